@@ -1,0 +1,70 @@
+# Build conventions shared by every layer.
+#
+# corvanta_layer(NAME DEPS ... [UI_DEPS ...] [LIBS ...] [UI_LIBS ...])
+#   Builds the folder's *.cpp (tests excluded) into corvanta_NAME, linking the given layers
+#   and outside libraries. Files in the folder's ui/ subfolder build corvanta_NAME_ui, the
+#   only part of the layer that sees wxWidgets. *Test.cpp beside the code build the layer's
+#   GoogleTest binary (ui/*Test.cpp build a second one, labelled gui, run under a display).
+
+set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-unused-parameter -Wno-missing-field-initializers)
+
+add_library(corvanta_options INTERFACE)
+target_compile_options(corvanta_options INTERFACE ${CORVANTA_WARNINGS})
+target_include_directories(corvanta_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(corvanta_options INTERFACE
+    CORVANTA_VERSION_TEXT="${PROJECT_VERSION}"
+    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(CORVANTA_SANITIZE)
+  target_compile_options(corvanta_options INTERFACE
+      -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(corvanta_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(_corvanta_tests target label)
+  if(NOT CORVANTA_TESTS)
+    return()
+  endif()
+  set(sources ${ARGN})
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${_CORVANTA_TEST_LINKS} GTest::gtest GTest::gmock
+                        GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${label}" ENVIRONMENT "CORVANTA_TESTING=1")
+endfunction()
+
+function(corvanta_layer name)
+  cmake_parse_arguments(L "" "" "DEPS;UI_DEPS;LIBS;UI_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  set(lib corvanta_${name})
+  if(sources)
+    add_library(${lib} STATIC ${sources})
+  else()
+    add_library(${lib} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  target_link_libraries(${lib} PUBLIC corvanta_options ${L_DEPS} ${L_LIBS})
+
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  file(GLOB ui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*Test.cpp)
+  if(ui_tests)
+    list(REMOVE_ITEM ui_sources ${ui_tests})
+  endif()
+  if(ui_sources)
+    add_library(${lib}_ui STATIC ${ui_sources})
+    target_link_libraries(${lib}_ui PUBLIC ${lib} ${L_UI_DEPS} corvanta_wx ${L_UI_LIBS})
+  endif()
+
+  set(_CORVANTA_TEST_LINKS ${lib})
+  _corvanta_tests(${lib}_tests unit ${tests})
+  if(ui_tests)
+    set(_CORVANTA_TEST_LINKS ${lib}_ui)
+    _corvanta_tests(${lib}_ui_tests gui ${ui_tests})
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+# Outside libraries, each found once here and used by the layer that hides it.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo pango fontconfig)
+pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+find_package(CURL REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+
+# wx as an imported target, so that only the ui libraries and the executable see its flags.
+add_library(corvanta_wx INTERFACE)
+target_include_directories(corvanta_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(corvanta_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(corvanta_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(corvanta_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+if(CORVANTA_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(CORVANTA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,94 @@
+#include "platform/MessageSink.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/TextEncoding.h"
+
+namespace platform {
+namespace {
+
+class StandardErrorSink : public MessageSink {
+public:
+    MessageBoxAnswer Show(const MessageBoxRequest& request) override
+    {
+        std::string line = Cp1252ToUtf8(request.caption) + ": " + Cp1252ToUtf8(request.text) + "\n";
+        std::fputs(line.c_str(), stderr);
+        return {DefaultAnswerForStyle(request.style), false};
+    }
+};
+
+StandardErrorSink g_standardErrorSink;
+std::atomic<MessageSink*> g_sink{nullptr};
+
+} // namespace
+
+int DefaultAnswerForStyle(UINT style)
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+        return IDYES;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    default:
+        return IDOK;
+    }
+}
+
+MessageSink& GetMessageSink()
+{
+    MessageSink* sink = g_sink.load();
+    return sink ? *sink : g_standardErrorSink;
+}
+
+MessageSink* SetMessageSink(MessageSink* sink)
+{
+    return g_sink.exchange(sink);
+}
+
+MessageBoxAnswer RecordingMessageSink::Show(const MessageBoxRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(request);
+    if (m_answers.empty())
+        return {DefaultAnswerForStyle(request.style), false};
+    MessageBoxAnswer answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void RecordingMessageSink::QueueAnswer(int result, bool checked)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back({result, checked});
+}
+
+std::vector<MessageBoxRequest> RecordingMessageSink::Requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+size_t RecordingMessageSink::Count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+MessageBoxRequest RecordingMessageSink::Last() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.empty() ? MessageBoxRequest{} : m_requests.back();
+}
+
+void RecordingMessageSink::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+    m_answers.clear();
+}
+
+} // namespace platform

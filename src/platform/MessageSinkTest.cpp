@@ -1,0 +1,35 @@
+#include "platform/MessageSink.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(MessageSink, RecorderKeepsRequestsAndAnswersFromItsScript)
+{
+    ScopedMessageRecorder recorder;
+    recorder.QueueAnswer(IDNO);
+    EXPECT_EQ(GetMessageSink().Show({1, "first", MB_YESNO, "Corvanta", ""}).result, IDNO);
+    EXPECT_EQ(GetMessageSink().Show({2, "second", MB_YESNO, "Corvanta", ""}).result, IDYES);
+    ASSERT_EQ(recorder.Count(), 2u);
+    EXPECT_EQ(recorder.Last().text, "second");
+}
+
+TEST(MessageSink, DefaultAnswerIsTheFirstButton)
+{
+    EXPECT_EQ(DefaultAnswerForStyle(MB_OK | MB_ICONHAND), IDOK);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_OKCANCEL), IDOK);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_ABORTRETRYIGNORE), IDABORT);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_YESNO), IDYES);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_RETRYCANCEL), IDRETRY);
+}
+
+TEST(MessageSink, ScopeRestoresThePreviousSink)
+{
+    MessageSink* before = &GetMessageSink();
+    {
+        ScopedMessageRecorder recorder;
+        EXPECT_EQ(&GetMessageSink(), &recorder);
+    }
+    EXPECT_EQ(&GetMessageSink(), before);
+}

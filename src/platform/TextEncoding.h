@@ -1,0 +1,18 @@
+// Texts are kept as the course formats store them, in Windows-1252. These two functions are the
+// one place where they are converted, where text meets the window toolkit or a UTF-8 output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Every byte maps to one character; the five bytes that Windows-1252 leaves undefined map to
+// the control characters of the same number, as Windows does.
+std::string Cp1252ToUtf8(std::string_view text);
+
+// Characters that Windows-1252 cannot hold become "?"; malformed UTF-8 bytes are taken as
+// Windows-1252 bytes, so no input is lost or rejected.
+std::string Utf8ToCp1252(std::string_view text);
+
+} // namespace platform
