@@ -11,20 +11,10 @@
 
 namespace {
 
-class CapturedFile : public CFile {
+// An output file in memory; its text is what was written.
+class CapturedFile : public CMemFile {
 public:
-    UINT Read(void*, UINT) override { return 0; }
-    UINT Write(const void* buffer, UINT count) override
-    {
-        m_text.append(static_cast<const char*>(buffer), count);
-        return count;
-    }
-    int64_t Seek(int64_t, UINT) override { return -1; }
-    uint64_t GetPosition() const override { return m_text.size(); }
-    uint64_t GetLength() const override { return m_text.size(); }
-    void Close() override {}
-
-    std::string m_text;
+    std::string Text() const { return std::string(Bytes().begin(), Bytes().end()); }
 };
 
 // The global settings are unbound in these tests: assigning them writes nothing.
@@ -111,12 +101,12 @@ TEST(HtmlOutputTest, CallerTextInMarkupStaysInertText)
 
     CapturedFile out;
     WriteLayerTag(&out, 0, 0, 1, 1, "a onmouseover=x");
-    EXPECT_EQ(out.m_text.find("onmouseover="), std::string::npos);
+    EXPECT_EQ(out.Text().find("onmouseover="), std::string::npos);
 
     ScopedSetting crlf(g_DebugStripJSWhiteSpace, 0);
     CapturedFile script;
     WriteFormButton(&script, "Go\"</script><b>", 1, 2, 3, 4, 0, "f");
-    EXPECT_NE(script.m_text.find("OutputFormButton(\"Go\\\"<\\/script><b>\",1,2,3,4,0,\"f()\");"), std::string::npos);
+    EXPECT_NE(script.Text().find("OutputFormButton(\"Go\\\"<\\/script><b>\",1,2,3,4,0,\"f()\");"), std::string::npos);
     EXPECT_EQ(EscapeScriptText("a\\b'c\r\n"), "a\\\\b\\'c\\r\\n");
 }
 
@@ -125,10 +115,10 @@ TEST(HtmlOutputTest, LayerTagSpansTheRectangle)
     ScopedSetting crlf(g_DebugStripJSWhiteSpace, 0);
     CapturedFile named;
     WriteLayerTag(&named, 10, 20, 100, 50, "L1");
-    EXPECT_EQ(named.m_text, "<LAYER NAME=L1 PAGEX=0 PAGEY=0 CLIP=10,20,110,70>\r\n");
+    EXPECT_EQ(named.Text(), "<LAYER NAME=L1 PAGEX=0 PAGEY=0 CLIP=10,20,110,70>\r\n");
     CapturedFile anonymous;
     WriteLayerTag(&anonymous, 0, 0, 5, 5, "");
-    EXPECT_EQ(anonymous.m_text, "<LAYER PAGEX=0 PAGEY=0 CLIP=0,0,5,5>\r\n");
+    EXPECT_EQ(anonymous.Text(), "<LAYER PAGEX=0 PAGEY=0 CLIP=0,0,5,5>\r\n");
 }
 
 TEST(HtmlOutputTest, ScriptBlocksHeadsAndSeparators)
@@ -137,12 +127,12 @@ TEST(HtmlOutputTest, ScriptBlocksHeadsAndSeparators)
     CapturedFile out;
     WriteScriptBegin(&out);
     WriteScriptEnd(&out);
-    EXPECT_EQ(out.m_text, "<SCRIPT Language=\"JAVASCRIPT\">\r\n<!--// Hide from old browsers\r\n"
+    EXPECT_EQ(out.Text(), "<SCRIPT Language=\"JAVASCRIPT\">\r\n<!--// Hide from old browsers\r\n"
                           "\r\n//-->\r\n</SCRIPT>\r\n\r\n");
 
     CapturedFile head;
     WriteNoCacheHead(&head, TRUE);
-    EXPECT_EQ(head.m_text, "<HEAD>\r\n<META HTTP-EQUIV='pragma' Content='no-cache'>\r\n"
+    EXPECT_EQ(head.Text(), "<HEAD>\r\n<META HTTP-EQUIV='pragma' Content='no-cache'>\r\n"
                            "<META HTTP-EQUIV=\"Expires\" CONTENT=\"-1\">\r\n</HEAD>\r\n");
 
     CapturedFile separators;
@@ -150,7 +140,7 @@ TEST(HtmlOutputTest, ScriptBlocksHeadsAndSeparators)
     WriteScriptSeparator(&separators, &line, FALSE);
     const std::string separator = "//---------------------------------------------------//";
     EXPECT_EQ(separator.size(), 55u);
-    EXPECT_EQ(separators.m_text, separator + "\r\n" + separator + "\r\n");
+    EXPECT_EQ(separators.Text(), separator + "\r\n" + separator + "\r\n");
 }
 
 TEST(HtmlOutputTest, AppletButtonAndFormField)
@@ -161,7 +151,7 @@ TEST(HtmlOutputTest, AppletButtonAndFormField)
     CapturedFile out;
     WriteAppletButton(&out, "Next", 80, 20, "Btn1", "Arial", 10, 0, 13026246);
     g_strButtonApplet = saved;
-    EXPECT_EQ(out.m_text, "<Applet Code='cvbutton24.class' width='80' height='20' NAME='Btn1' MAYSCRIPT>\r\n"
+    EXPECT_EQ(out.Text(), "<Applet Code='cvbutton24.class' width='80' height='20' NAME='Btn1' MAYSCRIPT>\r\n"
                           "<PARAM name='EVAL'      value='Btn1()'>\r\n"
                           "<PARAM name='TEXT'      value=\"Next\">\r\n"
                           "<PARAM name='WIDTH'     value='80'>\r\n"
@@ -174,7 +164,7 @@ TEST(HtmlOutputTest, AppletButtonAndFormField)
 
     CapturedFile form;
     WriteTextFormField(&form, "F", "Answer", 100, 20);
-    EXPECT_EQ(form.m_text, " <FORM NAME='F' METHOD='POST'>\r\n"
+    EXPECT_EQ(form.Text(), " <FORM NAME='F' METHOD='POST'>\r\n"
                            "    <INPUT TYPE='TEXT' NAME='Answer' style='width=100;HEIGHT=20'>\r\n"
                            "  </FORM>\r\n");
 }
@@ -184,13 +174,13 @@ TEST(HtmlOutputTest, MediaPlayerObjectEndsWithTwoLineEnds)
     ScopedSetting crlf(g_DebugStripJSWhiteSpace, 0);
     CapturedFile out;
     WriteMediaPlayerObject(&out, "snd", "intro.wav", "ignored", "true");
-    EXPECT_EQ(out.m_text.rfind("<OBJECT ID='sndO'\r\n", 0), 0u);
-    EXPECT_NE(out.m_text.find("         SRC ='intro.wav'\r\n"), std::string::npos);
-    EXPECT_NE(out.m_text.find("/activex/controls/mplayer/en/nsmp2inf.cab#Version=5,1,52,701'\r\n"),
+    EXPECT_EQ(out.Text().rfind("<OBJECT ID='sndO'\r\n", 0), 0u);
+    EXPECT_NE(out.Text().find("         SRC ='intro.wav'\r\n"), std::string::npos);
+    EXPECT_NE(out.Text().find("/activex/controls/mplayer/en/nsmp2inf.cab#Version=5,1,52,701'\r\n"),
               std::string::npos);
-    EXPECT_EQ(out.m_text.find("ignored"), std::string::npos);
+    EXPECT_EQ(out.Text().find("ignored"), std::string::npos);
     const std::string end = "VALUE='1'>\r\n</OBJECT>\r\n\r\n";
-    EXPECT_EQ(out.m_text.substr(out.m_text.size() - end.size()), end);
+    EXPECT_EQ(out.Text().substr(out.Text().size() - end.size()), end);
 }
 
 TEST(HtmlOutputTest, ScriptRenamesOnlyWhileCompactOutputIsOn)

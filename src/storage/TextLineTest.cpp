@@ -11,21 +11,10 @@
 
 namespace {
 
-// An output file that keeps what is written to it.
-class CapturedFile : public CFile {
+// An output file in memory; its text is what was written.
+class CapturedFile : public CMemFile {
 public:
-    UINT Read(void*, UINT) override { return 0; }
-    UINT Write(const void* buffer, UINT count) override
-    {
-        m_text.append(static_cast<const char*>(buffer), count);
-        return count;
-    }
-    int64_t Seek(int64_t, UINT) override { return -1; }
-    uint64_t GetPosition() const override { return m_text.size(); }
-    uint64_t GetLength() const override { return m_text.size(); }
-    void Close() override {}
-
-    std::string m_text;
+    std::string Text() const { return std::string(Bytes().begin(), Bytes().end()); }
 };
 
 // The global setting is unbound in tests: assigning it writes nothing.
@@ -43,7 +32,7 @@ std::string WriteLines(CTextLine& line, std::initializer_list<const char*> texts
     CapturedFile out;
     for (const char* text : texts)
         line.SetText(text).WriteLine(&out);
-    return out.m_text;
+    return out.Text();
 }
 
 } // namespace
@@ -83,8 +72,8 @@ TEST(TextLineTest, ElseIsFollowedByASpaceInsteadOfALineEnd)
         line.SetAllOptions(TRUE);
         CapturedFile out;
         line.SetText(text).WriteLine(&out);
-        EXPECT_EQ(out.m_text.back(), ' ') << text;
-        EXPECT_EQ(out.m_text.find('\n'), std::string::npos) << text;
+        EXPECT_EQ(out.Text().back(), ' ') << text;
+        EXPECT_EQ(out.Text().find('\n'), std::string::npos) << text;
     }
 }
 
@@ -102,7 +91,7 @@ TEST(TextLineTest, JoinedOutputLineEndsOncePastTwoHundredCharacters)
     for (int i = 0; i < 11; ++i)
         expected += statement;
     expected += "\n" + statement;
-    EXPECT_EQ(out.m_text, expected);
+    EXPECT_EQ(out.Text(), expected);
 }
 
 struct CompactCase {
@@ -118,7 +107,7 @@ TEST_P(TextLineCompactTest, WhiteSpaceIsSqueezedOutsideQuotes)
     line.SetCompactScript(TRUE);
     CapturedFile out;
     line.SetText(GetParam().input).Write(&out);
-    EXPECT_EQ(out.m_text, GetParam().output);
+    EXPECT_EQ(out.Text(), GetParam().output);
     EXPECT_EQ(line.m_strLine, GetParam().output);
 }
 
@@ -149,7 +138,7 @@ TEST(TextLineTest, CommentsAreCutOutsideQuotesOnly)
         line.SetStripComments(TRUE);
         CapturedFile out;
         line.SetText(c.input).Write(&out);
-        EXPECT_EQ(out.m_text, c.output) << c.input;
+        EXPECT_EQ(out.Text(), c.output) << c.input;
     }
 }
 
@@ -159,7 +148,7 @@ TEST(TextLineTest, TrimmingLeavesAllBlankLineToTheRightTrim)
     left.SetTrimLeft(TRUE);
     CapturedFile out;
     left.SetText("  \t ").Write(&out);
-    EXPECT_EQ(out.m_text, "  \t ");
+    EXPECT_EQ(out.Text(), "  \t ");
     left.SetText("  x  ").Write(&out);
     EXPECT_EQ(left.m_strLine, "x  ");
 
