@@ -147,7 +147,7 @@ TEST(CpuIdentificationTest, DescriptionHasItsThreeLines)
     GetCpuidText(0, leaf);
     unsigned a, b, c, d;
     EXPECT_EQ(std::sscanf(leaf.c_str(), "EAX=%8X, EBX=%8X, ECX=%8X, EDX=%8X", &a, &b, &c, &d), 4) << leaf;
-    EXPECT_EQ(leaf.size(), 46u);
+    EXPECT_EQ(leaf.size(), 54u);
 }
 
 TEST(CpuIdentificationTest, FastCopyCopiesWholeBlocksAndTheRest)
