@@ -1,11 +1,15 @@
-// The disk file of the Windows design, over a POSIX descriptor. The program's file classes
-// (the one file class, the scrambled text file) derive from it. Failures never throw: a failed
-// open returns FALSE and fills the caller's exception record, a failed read returns the bytes it
-// got, a failed write or seek returns what it could do and leaves the cause in LastError().
+// The file object of the Windows design: CFile is a disk file over a POSIX descriptor, and the
+// base that writers of the program's formats write through; the program's file classes (the one
+// file class, the scrambled text file) derive from it. CMemFile keeps its bytes in memory (page
+// images are built in one before they are compressed). Failures never throw: a failed open
+// returns FALSE and fills the caller's exception record, a failed read returns the bytes it got,
+// a write reports what it stored, so a failed write is never taken for success, and a failed
+// seek returns -1; the cause stays in LastError().
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -123,4 +127,29 @@ protected:
     int m_hFile = -1;
     std::string m_strFileName;
     int m_lastError = 0;
+};
+
+class CMemFile : public CFile {
+public:
+    CMemFile() = default;
+    explicit CMemFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    UINT Read(void* buffer, UINT count) override;
+    UINT Write(const void* buffer, UINT count) override;
+    int64_t Seek(int64_t offset, UINT from) override;
+    uint64_t GetPosition() const override { return m_position; }
+    uint64_t GetLength() const override { return m_bytes.size(); }
+    BOOL SetLength(uint64_t length) override
+    {
+        m_bytes.resize(static_cast<size_t>(length));
+        return TRUE;
+    }
+    void Close() override {}
+
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    std::vector<uint8_t> Detach();
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_position = 0;
 };

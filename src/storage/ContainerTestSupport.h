@@ -1,45 +1,17 @@
-// Test support: a private folder for the life of a test, small containers made by the test
-// itself, and whole-file reads and writes to inspect and damage them.
+// Test support: small containers made by the test itself, and whole-file reads and writes to
+// inspect and damage them.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/TestFolder.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
 
 namespace corvanta::testing {
-
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("corvanta-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
