@@ -253,7 +253,7 @@ BOOL CMultimediaCache::Close(BOOL clearWhenLast)
     const BOOL locked = Lock();
     // Other programs may have added entries since this one loaded the index: the last user
     // must see all of them to clear them.
-    LoadIndex();
+    ReloadIndex();
     if (ReadHeader()) {
         if (m_nOpenCount > 0)
             --m_nOpenCount;
@@ -309,7 +309,7 @@ BOOL CMultimediaCache::MakeCacheFileName(const std::string& source, std::string&
         // Under the lock the list must be what every program sees, or two programs could give
         // two sources one name.
         if (Lock()) {
-            LoadIndex();
+            ReloadIndex();
             Unlock();
         }
         if (const Entry* entry = FindBySource(source)) {
@@ -344,7 +344,7 @@ BOOL CMultimediaCache::AddFile(const std::string& source, std::string& cachePath
         if (locked)
             Unlock();
     };
-    if (locked && !LoadIndex()) {
+    if (locked && !ReloadIndex()) {
         unlock();
         return FALSE;
     }
@@ -475,6 +475,21 @@ BOOL CMultimediaCache::LoadIndex()
     return result;
 }
 
+BOOL CMultimediaCache::ReloadIndex()
+{
+    // Hits and dates are counted in memory only, so this program's counts survive a reload.
+    const std::vector<Entry> previous = m_entries;
+    if (!LoadIndex())
+        return FALSE;
+    for (auto& entry : m_entries)
+        for (const auto& old : previous)
+            if (old.source == entry.source && old.cachePath == entry.cachePath) {
+                entry.hits = std::max(entry.hits, old.hits);
+                entry.date = std::max(entry.date, old.date);
+            }
+    return TRUE;
+}
+
 BOOL CMultimediaCache::Clear()
 {
     if (!m_indexFile.IsOpen() || m_entries.empty())
@@ -554,7 +569,7 @@ BOOL CMultimediaCache::RemoveFile(const std::string& cachePath)
         return FALSE;
     const BOOL locked = Lock();
     if (locked)
-        LoadIndex();
+        ReloadIndex();
     BOOL result = FALSE;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].cachePath != cachePath)
@@ -592,7 +607,7 @@ void CMultimediaCache::Purge(uint32_t sizeLimit, uint32_t margin, int ageLimit)
         return;
     const BOOL locked = Lock();
     if (locked)
-        LoadIndex();
+        ReloadIndex();
     auto fileSize = [](const std::string& path) -> int64_t {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;

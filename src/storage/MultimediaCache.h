@@ -81,6 +81,8 @@ private:
     BOOL RemoveEntry(size_t index);
     BOOL WriteIndex();
     BOOL LoadIndex();
+    // Loads what other programs wrote, keeping this program's own counts.
+    BOOL ReloadIndex();
     BOOL Clear();
     BOOL CopyFile(const std::string& cachePath, const std::string& source);
     BOOL ReadHeader();
