@@ -4,6 +4,8 @@
 #include "course/CourseView.h"
 #include "course/NavObjArray.h"
 #include "storage/DataChunk.h"
+#include "storage/MessageBox.h"
+#include "storage/TextLine.h"
 
 int g_nRunningActions = 0;
 
@@ -91,7 +93,8 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
         WriteGuid(c, m_jumpPageGuid, kJumpGuidKeys);
         WriteGuid(c, m_guid, kGuidKeys);
         if (m_data.GetData() && m_data.GetSize() != 0)
-            c.SetCharArray(ACTION_KEY_DATA, static_cast<int>(m_data.GetSize()), m_data.GetData());
+            c.SetCharArray(ACTION_KEY_DATA, static_cast<uint32_t>(m_data.GetSize()),
+                           m_data.GetData());
         return;
     }
 
@@ -144,10 +147,10 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
     if (m_guid == CGuid(FALSE))
         m_guid.Create();
 
-    int length = 0;
-    const uint8_t* bytes = nullptr;
+    DWORD length = 0;
+    const BYTE* bytes = nullptr;
     if (c.GetCharArray(ACTION_KEY_DATA, length, bytes) && bytes && length > 0)
-        m_data.Assign(bytes, static_cast<size_t>(length));
+        m_data.Assign(bytes, length);
 }
 
 int CAction::Execute()
@@ -200,11 +203,39 @@ int GetRunningActionCount()
     return g_nRunningActions;
 }
 
-void CAction::WriteHtmlFunction(CTextLine&, const std::string&, int, const std::string&) const {}
+void CAction::WriteHtmlFunction(CFile*, const std::string&, int, const std::string&) const {}
 
-void CAction::WriteHtmlCall(CTextLine&, const std::string&, const std::string&) const {}
+void CAction::WriteHtmlCall(CFile*, const std::string&, const std::string&) const {}
 
 std::string CAction::GetHtmlText() const
 {
     return "Not Implemented";
+}
+
+void CAction::WriteHtmlLink(CFile* file, const std::string& functionName) const
+{
+    CTextLine line;
+    // An action that runs at once is called directly; one with a start time is armed first.
+    if (m_nStartTime == 0 && m_nDuration == -1 && m_nResetTime == -1)
+        line.SetText(FormatText("              Javascript:%s();", functionName.c_str()));
+    else if (m_nStartTime >= 0)
+        line.SetText(FormatText("              Javascript:%sInit();", functionName.c_str()));
+    else
+        return;
+    line.WriteLine(file);
+}
+
+void CAction::WriteHtmlPlayStateScript(CFile* file, const std::string& playerName) const
+{
+    CTextLine line;
+    line.SetText(FormatText("<SCRIPT LANGUAGE='JavaScript' FOR='%s' EVENT='PlayStateChange(OldState, "
+                            "NewState)'>",
+                            playerName.c_str()))
+        .WriteLine(file);
+    line.SetText("<!--").WriteLine(file);
+    line.SetText("if(is_ie) { iPlayState = NewState; }; // 0=Stopped, 1=Paused, 2=Playing, "
+                 "3=Waiting...")
+        .WriteLine(file);
+    line.SetText("// -->").WriteLine(file);
+    line.SetText("</SCRIPT>").WriteLine(file);
 }

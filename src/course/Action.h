@@ -11,7 +11,7 @@
 
 class CDataChunk;
 class CPmtFile;
-class CTextLine;
+class CFile;
 class CourseView;
 namespace platform {
 class Window;
@@ -107,11 +107,11 @@ public:
     }
 
     // Export writers of an action's script; the function and call writers write nothing.
-    void WriteHtmlLink(CTextLine& file, const std::string& functionName) const;
-    void WriteHtmlPlayStateScript(CTextLine& file, const std::string& playerName) const;
-    void WriteHtmlFunction(CTextLine& file, const std::string& name, int value,
+    void WriteHtmlLink(CFile* file, const std::string& functionName) const;
+    void WriteHtmlPlayStateScript(CFile* file, const std::string& playerName) const;
+    void WriteHtmlFunction(CFile* file, const std::string& name, int value,
                            const std::string& text) const;
-    void WriteHtmlCall(CTextLine& file, const std::string& name, const std::string& text) const;
+    void WriteHtmlCall(CFile* file, const std::string& name, const std::string& text) const;
     std::string GetHtmlText() const;
 
     // Stored fields.

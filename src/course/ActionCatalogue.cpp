@@ -1,5 +1,6 @@
 #include "course/ActionCatalogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -179,8 +180,9 @@ namespace {
 
 void StoreText(char* buffer, const std::string& text)
 {
-    std::strncpy(buffer, text.c_str(), kActionTextBufferSize - 1);
-    buffer[kActionTextBufferSize - 1] = '\0';
+    const size_t length = std::min(text.size(), static_cast<size_t>(kActionTextLimit - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
 }
 
 } // namespace

@@ -10,8 +10,10 @@ struct ActionCode {
     const char* pszGroup;
 };
 
-// Every buffer holds 51 characters and the terminator.
-constexpr int kActionTextBufferSize = 52;
+// A text passed through the text service is kept to 51 characters and the terminator. The
+// buffers are larger, so that the longest default name stands whole until it is translated.
+constexpr int kActionTextLimit = 52;
+constexpr int kActionTextBufferSize = 64;
 
 // The catalogue, then the navigation list and the other choosable actions; each ends with a
 // row of code -1.

@@ -6,6 +6,10 @@
 #include "platform/RegistryStore.h"
 #include "storage/ChunkFile.h"
 #include "storage/MessageBox.h"
+#include "storage/ProfileSetting.h"
+#include "storage/ProgramSettings.h"
+#include "storage/TextConversions.h"
+#include "storage/TextLine.h"
 
 const char* const kDefaultManagerAddress = "http://localhost/PostScore.asp";
 
@@ -14,40 +18,6 @@ namespace {
 constexpr const char* kSettingsFile = "CourseSettings.cfg";
 constexpr const char* kScreenSection = "SCREENSIZE";
 constexpr const char* kTrackingSection = "TRACKING";
-
-DisplayMetrics g_displayMetrics;
-
-int ProfileInt(const char* section, const char* name, int fallback)
-{
-    auto value = platform::RegistryStore::Instance().GetValue(
-        platform::RegistryStore::ProfileKey(section), name);
-    if (!value || value->type != platform::RegType::Dword)
-        return fallback;
-    return static_cast<int>(value->AsDword());
-}
-
-std::string ProfileString(const char* section, const char* name, const std::string& fallback)
-{
-    auto value = platform::RegistryStore::Instance().GetValue(
-        platform::RegistryStore::ProfileKey(section), name);
-    if (!value || (value->type != platform::RegType::String &&
-                   value->type != platform::RegType::ExpandString))
-        return fallback;
-    return value->AsString();
-}
-
-void WriteProfileInt(const char* section, const char* name, int value)
-{
-    platform::RegistryStore::Instance().SetValue(platform::RegistryStore::ProfileKey(section), name,
-                                                 platform::RegValue::FromDword(
-                                                     static_cast<uint32_t>(value)));
-}
-
-void WriteProfileString(const char* section, const char* name, const std::string& value)
-{
-    platform::RegistryStore::Instance().SetValue(platform::RegistryStore::ProfileKey(section), name,
-                                                 platform::RegValue::FromString(value));
-}
 
 void GetIntIfPresent(CDataChunk& chunk, int key, int& field)
 {
@@ -91,16 +61,6 @@ std::string NewCourseMetaTag(int language)
 
 } // namespace
 
-const DisplayMetrics& GetDisplayMetrics()
-{
-    return g_displayMetrics;
-}
-
-void SetDisplayMetrics(const DisplayMetrics& metrics)
-{
-    g_displayMetrics = metrics;
-}
-
 CCourseSettings::CCourseSettings()
 {
     SetDefaults();
@@ -133,10 +93,10 @@ CCourseSettings::~CCourseSettings()
 void CCourseSettings::SetDefaults()
 {
     m_astrMetaTags.clear();
-    m_nWindowWidth = ProfileInt(kScreenSection, "Width", 640);
-    m_nWindowHeight = ProfileInt(kScreenSection, "Height", 480);
-    m_nScreenSize = ProfileInt(kScreenSection, "ScreenSize", SCREEN_800x600);
-    m_bShowHtmlScrollBars = ProfileInt(kScreenSection, "ShowHtmlScrollBars", 0) & 1;
+    m_nWindowWidth = GetProfileInt(kScreenSection, "Width", 640);
+    m_nWindowHeight = GetProfileInt(kScreenSection, "Height", 480);
+    m_nScreenSize = GetProfileInt(kScreenSection, "ScreenSize", SCREEN_800x600);
+    m_bShowHtmlScrollBars = GetProfileInt(kScreenSection, "ShowHtmlScrollBars", 0) & 1;
     m_bDisplayLarger = 0;
     m_dwWriterPasswordCrc = 0xFFFFFFFF;
     m_bUseWriterPassword = 0;
@@ -145,32 +105,32 @@ void CCourseSettings::SetDefaults()
     m_bUseReaderPassword = 0;
     m_strTitleBarText = MLGetString(284007, "Corvanta");
     m_strBkgAudio.clear();
-    m_bEncryptData = ProfileInt(kTrackingSection, "EncryptData", 0);
-    m_bIncludeKeyLines = ProfileInt(kTrackingSection, "IncludeKey", 0);
-    m_bIncludeExtendedInfo = ProfileInt(kTrackingSection, "ExtendedInfo", 0);
-    m_bTrackTest = ProfileInt(kTrackingSection, "Track", 0);
-    m_bRestrictAccess = ProfileInt(kTrackingSection, "RestrictAccess", 0);
-    m_strScoreDirectory = ProfileString(kTrackingSection, "ScoreDefaultDir", "C:\\");
-    m_bTrackEmail = ProfileInt(kTrackingSection, "SendEmail", 0);
-    m_strEmailRecipient = ProfileString(kTrackingSection, "EmailRecipient", "");
-    m_bTrackCgi = ProfileInt(kTrackingSection, "SendCgi", 0);
-    m_strCgiAddress = ProfileString(kTrackingSection, "CGIAddress", "");
+    m_bEncryptData = GetProfileInt(kTrackingSection, "EncryptData", 0);
+    m_bIncludeKeyLines = GetProfileInt(kTrackingSection, "IncludeKey", 0);
+    m_bIncludeExtendedInfo = GetProfileInt(kTrackingSection, "ExtendedInfo", 0);
+    m_bTrackTest = GetProfileInt(kTrackingSection, "Track", 0);
+    m_bRestrictAccess = GetProfileInt(kTrackingSection, "RestrictAccess", 0);
+    m_strScoreDirectory = GetProfileString(kTrackingSection, "ScoreDefaultDir", "C:\\");
+    m_bTrackEmail = GetProfileInt(kTrackingSection, "SendEmail", 0);
+    m_strEmailRecipient = GetProfileString(kTrackingSection, "EmailRecipient", "");
+    m_bTrackCgi = GetProfileInt(kTrackingSection, "SendCgi", 0);
+    m_strCgiAddress = GetProfileString(kTrackingSection, "CGIAddress", "");
     m_bUsePageCompression = 0;
     m_bNewWindowOnJump = 0;
-    m_bUsePageTransitions = ProfileInt(kScreenSection, "UseIEPageTranition", 1);
-    m_bTrackFtp = ProfileInt(kTrackingSection, "SendFTP", 0);
+    m_bUsePageTransitions = GetProfileInt(kScreenSection, "UseIEPageTranition", 1);
+    m_bTrackFtp = GetProfileInt(kTrackingSection, "SendFTP", 0);
     m_strFtpAddress.clear();
     m_strFtpPassword.clear();
     m_strFtpUser.clear();
     m_strFtpProxy = g_ScoringFtpProxy;
     m_bReserved = 1;
-    m_strManagerAddress = ProfileString(kTrackingSection, "ManagerAddress", kDefaultManagerAddress);
+    m_strManagerAddress = GetProfileString(kTrackingSection, "ManagerAddress", kDefaultManagerAddress);
     m_bHtmlExportOption = 1;
     m_bPathloreSupport = 0;
     m_crBkgColor = 16777215;
     m_guid.Create();
     m_bGuidWasStored = 0;
-    m_bTrackCourse = ProfileInt(kTrackingSection, "TrackCourse", 0);
+    m_bTrackCourse = GetProfileInt(kTrackingSection, "TrackCourse", 0);
     m_nScoringMethod = 1;
     m_strAuthorTitle.clear();
     m_strAuthorSubject.clear();
@@ -322,7 +282,8 @@ void CCourseSettings::ExchangeChunk(int direction)
     m_astrMetaTags.clear();
     int count = 0;
     c.GetInt(CRS_KEY_META_TAG_COUNT, count);
-    const int variables = static_cast<int>(c.GetVariableIds().size());
+    const auto ids = c.GetVariableIds();
+    const int variables = ids ? static_cast<int>(ids->size()) : 0;
     std::string previous;
     for (int i = 0; i < count && i < variables; ++i) {
         c.GetString(CRS_BAND_META_TAG + i, previous);
@@ -434,4 +395,29 @@ void CCourseSettings::SetScreenSize(int width, int height, int code)
     m_nWindowWidth = width;
     m_nWindowHeight = height;
     m_nScreenSize = code;
+}
+
+void CCourseSettings::WriteHtmlMetaTags(CFile* file) const
+{
+    CTextLine line;
+    for (const std::string& tag : m_astrMetaTags) {
+        // Three fields separated by character 127; a tag with fewer is skipped.
+        std::vector<std::string> fields;
+        size_t start = 0;
+        while (fields.size() < 3) {
+            size_t end = tag.find(kMetaTagSeparator, start);
+            fields.push_back(tag.substr(start, end == std::string::npos ? std::string::npos
+                                                                        : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        if (fields.size() < 3)
+            continue;
+        for (std::string& field : fields)
+            MakeJsSafeText(field);
+        line.SetText(FormatText("<meta %s=\"%s\" content=\"%s\">", fields[0].c_str(),
+                                fields[1].c_str(), fields[2].c_str()))
+            .WriteLine(file);
+    }
 }

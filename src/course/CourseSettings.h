@@ -15,7 +15,7 @@
 #include "storage/Guid.h"
 
 class CPmtFile;
-class CTextLine;
+class CFile;
 class CourseView;
 
 // Keys of the chunk "CRS_CFG".
@@ -107,7 +107,7 @@ public:
     // The outer window size for a screen size code (-1: the course's own code).
     SIZE GetWindowSize(int captionAdjust, int previewAdjust, int code) const;
     // One "<meta ...>" line per meta tag with its three fields.
-    void WriteHtmlMetaTags(CTextLine& file) const;
+    void WriteHtmlMetaTags(CFile* file) const;
     void SetScreenSize(int width, int height, int code);
     // The page size of a code (-1 x -1 for full screen); a code outside 0-6 counts as 640 x 480.
     SIZE GetPageSize(int code) const;

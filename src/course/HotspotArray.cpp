@@ -186,7 +186,7 @@ std::vector<std::string> CHotspotArray::GetActionMediaNames() const
     return names;
 }
 
-void CHotspotArray::WriteHtmlActions(CTextLine& file, const std::string& prefix,
+void CHotspotArray::WriteHtmlActions(CFile* file, const std::string& prefix,
                                      const std::string& text) const
 {
     for (int i = 0; i < GetSize(); ++i)
@@ -194,7 +194,7 @@ void CHotspotArray::WriteHtmlActions(CTextLine& file, const std::string& prefix,
             m_data[static_cast<size_t>(i)]->WriteHtmlAction(file, HotspotName(prefix, i), text);
 }
 
-void CHotspotArray::WriteHtmlClickHandlers(CTextLine& file, const std::string& prefix,
+void CHotspotArray::WriteHtmlClickHandlers(CFile* file, const std::string& prefix,
                                            int value) const
 {
     for (int i = 0; i < GetSize(); ++i)

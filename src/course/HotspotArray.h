@@ -12,7 +12,7 @@
 #include "course/PointArray.h"
 #include "platform/WinTypes.h"
 
-class CTextLine;
+class CFile;
 
 // Message of a hotspot list whose flat image runs past its data.
 constexpr UINT kHotspotsDamagedMessage = 29010;
@@ -58,9 +58,9 @@ public:
     std::vector<std::string> GetActionMediaNames() const;
 
     // Export writers; each hotspot is named "%sH%u" from the prefix and its index.
-    void WriteHtmlActions(CTextLine& file, const std::string& prefix, const std::string& text) const;
-    void WriteHtmlClickHandlers(CTextLine& file, const std::string& prefix, int value) const;
-    void WriteHtmlElements(CTextLine& file) const {}
+    void WriteHtmlActions(CFile* file, const std::string& prefix, const std::string& text) const;
+    void WriteHtmlClickHandlers(CFile* file, const std::string& prefix, int value) const;
+    void WriteHtmlElements(CFile* file) const {}
 
     int m_nReserved1 = -1;
     int m_nReserved2 = -1;

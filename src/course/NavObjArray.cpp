@@ -6,6 +6,7 @@
 
 #include "course/CourseFile.h"
 #include "storage/MessageBox.h"
+#include "storage/PmtSubFile.h"
 #include "storage/NumberWords.h"
 
 namespace {
@@ -227,12 +228,13 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
 {
     int added = 0;
     CDataChunk chunk;
-    if (chunk.ReadImage(buffer.data(), buffer.size()) && chunk.IsName("NAVLST")) {
+    if (chunk.AttachImageBuffer(buffer) && chunk.IsName("NAVLST")) {
         int count = 0;
         chunk.GetInt(NAVLST_KEY_COUNT, count);
         // Every name is one variable of the chunk, so the chunk cannot name more books than it
         // holds variables; a count beyond the names it holds is damage.
-        const int variables = static_cast<int>(chunk.GetVariableIds().size());
+        const auto ids = chunk.GetVariableIds();
+        const int variables = ids ? static_cast<int>(ids->size()) : 0;
         int named = 0;
         for (int k = 0; k < count && k < variables; ++k) {
             std::string name;
@@ -268,4 +270,44 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
         }
     }
     return added;
+}
+
+int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
+{
+    int count = 0;
+    std::vector<uint8_t> list;
+    // The whole list with zero bytes behind it, so that its text form always ends.
+    if (ReadInternalFile(container, "NAV.LST", 0, list, 5) == InternalFileRead::Ok) {
+        count = books.LoadBookList(container, list, "~");
+    } else if (container) {
+        // Without a list every internal file whose name ends in ".NAV" (that very case) is a book.
+        CPmtSubFile directory(container);
+        for (int32_t slot = directory.FindFirst(); slot != -1; slot = directory.FindNext(slot)) {
+            const std::string name = directory.GetName();
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".NAV") != 0)
+                continue;
+            auto book = std::make_unique<CNavObjBase>(container, -1);
+            book->m_strFileName = name;
+            book->m_pContainer = container;
+            if (!book->Load(0))
+                continue;
+            if (!books.m_pCurrentBook)
+                books.m_pCurrentBook = book.get();
+            books.AddBook(std::move(book));
+            ++count;
+        }
+    }
+    if (count == 0) {
+        auto book = std::make_unique<CNavObjBase>(container, books.NewBookId());
+        book->SetName(MLGetString(284021, "MAIN"));
+        book->m_strFileName = "MAIN.NAV";
+        book->m_pContainer = container;
+        book->SetModified(1);
+        book->Save(0);
+        if (!books.m_pCurrentBook)
+            books.m_pCurrentBook = book.get();
+        books.AddBook(std::move(book));
+        count = 1;
+    }
+    return count;
 }

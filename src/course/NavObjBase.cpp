@@ -176,8 +176,9 @@ int CNavObjBase::LoadFromBytes(std::span<const uint8_t> data)
     size_t offset = 0;
     while (offset < data.size()) {
         CDataChunk image;
+        size_t imageSize = 0;
         // An image that is not a valid chunk, or that runs past the data, ends the walk.
-        if (!image.ReadImage(data.data() + offset, data.size() - offset))
+        if (!image.AttachImageBuffer(data.subspan(offset), &imageSize) || imageSize == 0)
             break;
         if (!image.CheckCrc(0, 1)) {
             MLMessageBox(167006, "Bad CRC on Nav chunk.", MB_ICONERROR);
@@ -188,7 +189,7 @@ int CNavObjBase::LoadFromBytes(std::span<const uint8_t> data)
             m_chunk = image;
             whole = ExchangeChunk(0);
         }
-        offset += image.GetImageSize();
+        offset += imageSize;
     }
     if (!whole)
         MLMessageBoxF(kBookDamagedMessage, MB_ICONERROR,
@@ -201,7 +202,7 @@ int CNavObjBase::LoadFromBytes(std::span<const uint8_t> data)
 int CNavObjBase::Load(int quiet)
 {
     std::vector<uint8_t> data;
-    switch (ReadInternalFile(m_pContainer, m_strFileName, data)) {
+    switch (ReadInternalFile(m_pContainer, m_strFileName, 2, data)) {
     case InternalFileRead::CannotOpen:
         if (!quiet)
             MLMessageBoxF(167008, MB_ICONERROR, "Cannot open nav object file: %s",

@@ -12,7 +12,7 @@
 #include "course/Action.h"
 #include "platform/WinTypes.h"
 
-class CTextLine;
+class CFile;
 
 // Click conditions of a hotspot.
 constexpr uint32_t HOTSPOT_LEFT_BUTTON = 0x01;
@@ -72,9 +72,9 @@ public:
 
     // Export writers: the click handler of the hotspot's script, and the action's call (which
     // writes nothing here).
-    void WriteHtmlClickHandler(CTextLine& file, const std::string& name, int value) const;
-    void WriteHtmlAction(CTextLine& file, const std::string& name, const std::string& text) const;
-    void WriteHtmlElement(CTextLine& file, const std::string& name, const RECT& rect) const {}
+    void WriteHtmlClickHandler(CFile* file, const std::string& name, int value) const;
+    void WriteHtmlAction(CFile* file, const std::string& name, const std::string& text) const;
+    void WriteHtmlElement(CFile* file, const std::string& name, const RECT& rect) const {}
 
     int m_nId = -1;
     uint32_t m_dwFlags = HOTSPOT_LEFT_BUTTON;
