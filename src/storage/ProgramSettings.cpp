@@ -1,44 +1,14 @@
 #include "storage/ProgramSettings.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <variant>
 
+#include "platform/DiskPath.h"
 #include "platform/RegistryStore.h"
+#include "platform/SystemFolders.h"
 #include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
 
 namespace {
-
-// The program's folder with a trailing separator, and the folder that stands for the Windows
-// drive's root in defaults that name one.
-std::string ProgramFolder()
-{
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "./";
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-std::string DataFolder()
-{
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/corvanta";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/corvanta";
-    return "/tmp/corvanta";
-}
-
-bool PathExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
 
 // The settings write themselves back when they are destroyed at program end, through the
 // process-wide registry store. Touching the store's statics before the settings are
@@ -153,7 +123,7 @@ CProfileString g_DistribWizOrvPassword;
 CProfileGroup g_settingsGroup;
 std::string g_szLanguage = "English";
 std::string g_strButtonApplet;
-std::string g_strLastOpenFolder = ProgramFolder();
+std::string g_strLastOpenFolder = GetProgramDirectory();
 std::string g_strCourseHtmlName;
 std::vector<std::string> g_extraPackageFiles;
 std::set<std::string> g_importedSimulations;
@@ -231,10 +201,10 @@ void AfterBinding(const void* setting)
                          "Step through each page of the course, and save.",
                          MB_OK | MB_ICONINFORMATION);
     } else if (setting == &g_SettingsTemplateDirectory) {
-        if (!PathExists(g_SettingsTemplateDirectory))
+        if (!platform::DiskPathExists(g_SettingsTemplateDirectory.GetValue()))
             g_SettingsTemplateDirectory = g_SettingsTemplateDirectory.m_strDefault;
     } else if (setting == &g_SettingsCourseWizardDirectory) {
-        if (!PathExists(g_SettingsCourseWizardDirectory))
+        if (!platform::DiskPathExists(g_SettingsCourseWizardDirectory.GetValue()))
             g_SettingsCourseWizardDirectory = g_SettingsCourseWizardDirectory.m_strDefault;
     }
 }
@@ -249,11 +219,13 @@ void LoadGlobalSettings()
     g_settingsGroup.m_pFirstInt = g_settingsGroup.m_pLastInt = nullptr;
     g_settingsGroup.m_pFirstString = g_settingsGroup.m_pLastString = nullptr;
 
-    // Folders that the Windows design puts on drive C: live under the program's data folder;
-    // the program's own folders sit beside the executable.
-    const std::string drive = DataFolder();
-    const std::string programFolder = ProgramFolder();                              // with "/"
-    const std::string program = programFolder.substr(0, programFolder.size() - 1); // without
+    // Folders that the Windows design puts on drive C: live under the program's data folder
+    // (the Windows folder of the platform layer); the program's own folders sit beside the
+    // executable.
+    const std::string drive = platform::WindowsDirectory();
+    const std::string programFolder = GetProgramDirectory(); // with its separator
+    std::string program = programFolder;
+    GetDirectoryOnly(program);
     const std::string mediaFolder = drive + "/MEDIA/";
     // Placeholders that reach no outside machine until the user sets them.
     const std::string localMail = "user@localhost";

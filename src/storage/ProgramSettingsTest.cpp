@@ -9,6 +9,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/RegistryStore.h"
+#include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 
 using platform::RegistryStore;
@@ -29,6 +30,8 @@ size_t StoredValueCount(RegistryStore& store)
 class ProgramSettingsTest : public ::testing::Test {
 protected:
     corvanta::testing::TemporaryRegistry m_registry;
+    corvanta::testing::TemporaryFolder m_data;
+    corvanta::testing::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_data.Path()};
     platform::ScopedMessageRecorder m_messages;
 
     // The global settings outlive the test: unbind them so that nothing writes at process end.
@@ -88,6 +91,10 @@ TEST_F(ProgramSettingsTest, EmptyProfileGivesEveryDefault)
     EXPECT_EQ(g_DistribWizPassword.GetValue(), "tulipbox");
     EXPECT_EQ(g_SettingsInitialRun.m_strKey, "Initial Run");
     EXPECT_EQ(g_SettingsCurrentLanguage.m_strKey, "Current Language");
+
+    // Folders of drive C: are folders of the program's data folder.
+    EXPECT_EQ(g_SettingsDirAudio.GetValue(), m_data.Path() + "/corvanta");
+    EXPECT_EQ(g_CDBrowserSoundPath.GetValue(), m_data.Path() + "/corvanta/MEDIA/SOUND");
 
     // Defaults name no outside machine.
     EXPECT_EQ(g_DistribWizSMTPServer.GetValue(), "localhost");
