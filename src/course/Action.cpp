@@ -1,11 +1,8 @@
 #include "course/Action.h"
 
 #include "course/ActionCatalogue.h"
-#include "course/CourseView.h"
-#include "course/NavObjArray.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
-#include "storage/TextLine.h"
 
 int g_nRunningActions = 0;
 
@@ -173,14 +170,6 @@ int CAction::GetTimingFlags(int mask) const
     return GetActionTimingFlags(m_nCode, mask);
 }
 
-std::string CAction::GetTargetPageCaption() const
-{
-    CNavObjArray* books = m_pView ? m_pView->GetBookList() : nullptr;
-    if (!books)
-        return std::string();
-    return books->GetPageCaption(m_nJumpBookId, m_jumpPageGuid);
-}
-
 void CAction::SetRunning(int on)
 {
     int value = on ? 1 : 0;
@@ -210,32 +199,4 @@ void CAction::WriteHtmlCall(CFile*, const std::string&, const std::string&) cons
 std::string CAction::GetHtmlText() const
 {
     return "Not Implemented";
-}
-
-void CAction::WriteHtmlLink(CFile* file, const std::string& functionName) const
-{
-    CTextLine line;
-    // An action that runs at once is called directly; one with a start time is armed first.
-    if (m_nStartTime == 0 && m_nDuration == -1 && m_nResetTime == -1)
-        line.SetText(FormatText("              Javascript:%s();", functionName.c_str()));
-    else if (m_nStartTime >= 0)
-        line.SetText(FormatText("              Javascript:%sInit();", functionName.c_str()));
-    else
-        return;
-    line.WriteLine(file);
-}
-
-void CAction::WriteHtmlPlayStateScript(CFile* file, const std::string& playerName) const
-{
-    CTextLine line;
-    line.SetText(FormatText("<SCRIPT LANGUAGE='JavaScript' FOR='%s' EVENT='PlayStateChange(OldState, "
-                            "NewState)'>",
-                            playerName.c_str()))
-        .WriteLine(file);
-    line.SetText("<!--").WriteLine(file);
-    line.SetText("if(is_ie) { iPlayState = NewState; }; // 0=Stopped, 1=Paused, 2=Playing, "
-                 "3=Waiting...")
-        .WriteLine(file);
-    line.SetText("// -->").WriteLine(file);
-    line.SetText("</SCRIPT>").WriteLine(file);
 }

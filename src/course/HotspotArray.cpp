@@ -12,11 +12,6 @@ std::unique_ptr<CPointArray> CopyOf(const CPointArray* hotspot)
     return hotspot ? std::make_unique<CPointArray>(*hotspot) : nullptr;
 }
 
-std::string HotspotName(const std::string& prefix, int index)
-{
-    return FormatText("%sH%u", prefix.c_str(), static_cast<unsigned>(index));
-}
-
 } // namespace
 
 void CHotspotArray::SetSize(int newSize, int growBy)
@@ -184,21 +179,4 @@ std::vector<std::string> CHotspotArray::GetActionMediaNames() const
         if (hotspot && !hotspot->m_action.m_strMediaName.empty())
             names.push_back(hotspot->m_action.m_strMediaName);
     return names;
-}
-
-void CHotspotArray::WriteHtmlActions(CFile* file, const std::string& prefix,
-                                     const std::string& text) const
-{
-    for (int i = 0; i < GetSize(); ++i)
-        if (m_data[static_cast<size_t>(i)])
-            m_data[static_cast<size_t>(i)]->WriteHtmlAction(file, HotspotName(prefix, i), text);
-}
-
-void CHotspotArray::WriteHtmlClickHandlers(CFile* file, const std::string& prefix,
-                                           int value) const
-{
-    for (int i = 0; i < GetSize(); ++i)
-        if (m_data[static_cast<size_t>(i)])
-            m_data[static_cast<size_t>(i)]->WriteHtmlClickHandler(file, HotspotName(prefix, i),
-                                                                  value);
 }

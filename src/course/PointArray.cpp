@@ -6,7 +6,6 @@
 #include "platform/ByteOrder.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
-#include "storage/TextLine.h"
 
 namespace {
 
@@ -218,37 +217,4 @@ BOOL CPointArray::ReadFlat(const uint8_t* image, size_t size)
     chunk.UpdateCrc(TRUE);
     m_action.ExchangeChunk(0, &chunk);
     return TRUE;
-}
-
-void CPointArray::WriteHtmlClickHandler(CFile* file, const std::string& name, int value) const
-{
-    int button = 0;
-    if (m_dwFlags & HOTSPOT_LEFT_BUTTON)
-        button = 0;
-    else if (m_dwFlags & HOTSPOT_MIDDLE_BUTTON)
-        button = 1;
-    else if (m_dwFlags & HOTSPOT_RIGHT_BUTTON)
-        button = 2;
-    const char* event = (m_dwFlags & HOTSPOT_DOUBLE_CLICK) ? "'dblclick'" : "'click'";
-    const char* shift = (m_dwFlags & HOTSPOT_SHIFT) ? "true" : "false";
-    const char* ctrl = (m_dwFlags & HOTSPOT_CTRL) ? "true" : "false";
-
-    CTextLine line;
-    line.SetText("").WriteLine(file);
-    line.SetText(FormatText("function %s_Click(e) {", name.c_str())).WriteLine(file);
-    line.SetText(FormatText("\tbResult = HotspotClick(e, %d, %s, %s, %s);", button, event, shift,
-                            ctrl))
-        .WriteLine(file);
-    line.SetText("\tif (bResult == false) return false;").WriteLine(file);
-    line.SetText("").WriteLine(file);
-    line.SetText(FormatText("\t%s();", name.c_str())).WriteLine(file);
-    line.SetText("};").WriteLine(file);
-    line.SetText("").WriteLine(file);
-    m_action.WriteHtmlFunction(file, name, value, std::string());
-}
-
-void CPointArray::WriteHtmlAction(CFile* file, const std::string& name,
-                                  const std::string& text) const
-{
-    m_action.WriteHtmlCall(file, name, text);
 }
