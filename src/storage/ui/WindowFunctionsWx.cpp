@@ -36,7 +36,7 @@ void ForEachInGroup(wxWindow* first, Action action)
 
 bool IsWindowGroupStart(wxWindow* window)
 {
-    return window && wxDynamicCast(window, wxRadioButton) && window->HasFlag(wxRB_GROUP);
+    return window && window->IsKindOf(wxCLASSINFO(wxRadioButton)) && window->HasFlag(wxRB_GROUP);
 }
 
 void EnableChildWindows(wxWindow* parent, BOOL enable)
