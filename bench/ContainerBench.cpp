@@ -83,16 +83,23 @@ BenchFiles& Files()
     return files;
 }
 
+// Reads the open file to its end in blocks; both readers below move the same bytes this way.
+uint64_t ReadToEnd(CFile& file)
+{
+    static std::vector<uint8_t> buffer(kBlock);
+    uint64_t total = 0;
+    for (UINT n; (n = file.Read(buffer.data(), kBlock)) > 0;)
+        total += n;
+    return total;
+}
+
 void BM_PlainReadOfTheContainerFile(benchmark::State& state)
 {
-    const std::string& path = Files().container;
-    std::vector<uint8_t> buffer(kBlock);
     uint64_t total = 0;
     for (auto _ : state) {
         CFile file;
-        file.Open(path, CFile::modeRead);
-        for (UINT n; (n = file.Read(buffer.data(), kBlock)) > 0;)
-            total += n;
+        file.Open(Files().container, CFile::modeRead);
+        total += ReadToEnd(file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(total));
 }
@@ -100,19 +107,16 @@ BENCHMARK(BM_PlainReadOfTheContainerFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadEveryInternalFile(benchmark::State& state)
 {
-    const std::string& path = Files().container;
-    std::vector<uint8_t> buffer(kBlock);
     uint64_t total = 0;
     for (auto _ : state) {
         CPmtFile course;
-        course.Open(path, FALSE);
+        course.Open(Files().container, FALSE);
         course.LoadTables();
         for (const std::string& name : course.GetFileNames()) {
             CAppFile file;
             file.m_nMode = CAppFile::modeInternal;
             file.OpenInContainer(&course, name, CFile::modeRead);
-            for (UINT n; (n = file.Read(buffer.data(), kBlock)) > 0;)
-                total += n;
+            total += ReadToEnd(file);
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(total));
