@@ -95,10 +95,11 @@ uint64_t ReadToEnd(CFile& file)
 
 void BM_PlainReadOfTheContainerFile(benchmark::State& state)
 {
+    const std::string& path = Files().container; // made before the timing starts
     uint64_t total = 0;
     for (auto _ : state) {
         CFile file;
-        file.Open(Files().container, CFile::modeRead);
+        file.Open(path, CFile::modeRead);
         total += ReadToEnd(file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(total));
@@ -107,10 +108,11 @@ BENCHMARK(BM_PlainReadOfTheContainerFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadEveryInternalFile(benchmark::State& state)
 {
+    const std::string& path = Files().container;
     uint64_t total = 0;
     for (auto _ : state) {
         CPmtFile course;
-        course.Open(Files().container, FALSE);
+        course.Open(path, FALSE);
         course.LoadTables();
         for (const std::string& name : course.GetFileNames()) {
             CAppFile file;
