@@ -131,6 +131,11 @@ BOOL CRegistry::Result(LONG code)
     return code == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
+BOOL CRegistry::Unsupported(LONG stateCode)
+{
+    return Result(stateCode != ERROR_SUCCESS ? stateCode : ERROR_NOT_SUPPORTED);
+}
+
 LONG CRegistry::CheckOpenKey(REGSAM needed) const
 {
     if (!m_bKeyOpen)
@@ -237,8 +242,7 @@ BOOL CRegistry::Flush()
 
 BOOL CRegistry::NotifyChange(void* event, DWORD filter, BOOL watchSubtree, BOOL asynchronous)
 {
-    LONG code = CheckOpenKey(KEY_NOTIFY);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(KEY_NOTIFY));
 }
 
 BOOL CRegistry::QueryInfo()
@@ -530,53 +534,47 @@ BOOL CRegistry::Load(const char* subkeyName, const char* fileName)
 {
     if (!subkeyName || !fileName)
         return Result(ERROR_INVALID_PARAMETER);
-    return Result(m_hRootKey ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return Unsupported(m_hRootKey ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
 }
 
 BOOL CRegistry::UnLoad(const char* subkeyName)
 {
     if (!subkeyName)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }
 
 BOOL CRegistry::Save(const char* fileName, void* securityAttributes)
 {
     if (!fileName)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }
 
 BOOL CRegistry::Restore(const char* fileName, DWORD flags)
 {
     if (!fileName)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }
 
 BOOL CRegistry::Replace(const char* subkeyName, const char* newFileName, const char* oldFileName)
 {
     if (!subkeyName || !newFileName || !oldFileName)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }
 
 BOOL CRegistry::GetSecurity(DWORD securityInformation, void* descriptor, DWORD* size)
 {
     if (!descriptor || !size)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }
 
 BOOL CRegistry::SetSecurity(DWORD securityInformation, const void* descriptor)
 {
     if (!descriptor)
         return Result(ERROR_INVALID_PARAMETER);
-    LONG code = CheckOpenKey(0);
-    return Result(code != ERROR_SUCCESS ? code : ERROR_NOT_SUPPORTED);
+    return Unsupported(CheckOpenKey(0));
 }

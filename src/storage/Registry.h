@@ -135,6 +135,9 @@ protected:
 private:
     // The registry call's result becomes the error code; TRUE exactly when it is 0.
     BOOL Result(LONG code);
+    // A call the registry here cannot make: the state's code, or "not supported" when the
+    // object is in a state to make it.
+    BOOL Unsupported(LONG stateCode);
     // 0 when a key is open with all of the rights, else the code the registry gives.
     LONG CheckOpenKey(REGSAM needed) const;
     std::string RootPath() const;
