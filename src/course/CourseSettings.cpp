@@ -369,10 +369,18 @@ void CCourseSettings::CheckDisplaySize(int check)
     const DisplayMetrics& m = GetDisplayMetrics();
     if (m_nScreenSize != SCREEN_FULL) {
         SIZE page = GetPageSize(m_nScreenSize);
-        if (m.screenWidth < page.cx || m.screenHeight < page.cy)
+        if (kEditionFlag) {
+            // An author needs room around the page for the tools.
+            if (m.screenWidth <= page.cx && m.screenHeight <= page.cy)
+                MLConfirmBoxF(118010, MB_ICONWARNING, "AuthorScreenSize",
+                              "This course is best authored with a   \nWindows display size "
+                              "larger than   \n%u x %u",
+                              static_cast<unsigned>(page.cx), static_cast<unsigned>(page.cy));
+        } else if (m.screenWidth < page.cx || m.screenHeight < page.cy) {
             MLMessageBoxF(118006, MB_ICONWARNING,
                           "This course is best viewed with\na Windows display size of %u x %u",
                           static_cast<unsigned>(page.cx), static_cast<unsigned>(page.cy));
+        }
         // The display is larger than the course when it exceeds the page either way.
         if (m.screenWidth > page.cx || m.screenHeight > page.cy)
             m_bDisplayLarger = 1;

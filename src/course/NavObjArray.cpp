@@ -10,6 +10,7 @@
 #include "storage/Counters.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtSubFile.h"
+#include "storage/TraceClient.h"
 
 namespace {
 
@@ -287,10 +288,12 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
 {
     int count = 0;
     std::vector<uint8_t> list;
+    g_trace.Trace("Reading nav objects from COURSE.LST");
     // The whole list with zero bytes behind it, so that its text form always ends.
     if (ReadInternalFile(container, "NAV.LST", 0, list, 5) == InternalFileRead::Ok) {
         count = books.LoadBookList(container, list, "~");
     } else if (container) {
+        g_trace.Trace("Reading Nav Objects.");
         // Without a list every internal file whose name ends in ".NAV" (that very case) is a book.
         CPmtSubFile directory(container);
         for (int32_t slot = directory.FindFirst(); slot != -1; slot = directory.FindNext(slot)) {
@@ -308,6 +311,7 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
             ++count;
         }
     }
+    g_trace.Trace("First Book Test");
     if (count == 0) {
         auto book = std::make_unique<CNavObjBase>(container, books.NewBookId());
         book->SetName(MLGetString(284021, "MAIN"));
