@@ -19,22 +19,29 @@ namespace {
 
 using platform::FileDescriptor;
 
-// Reads the whole file as raw bytes; false when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+// Hands the file's bytes, block by block, to take until nothing more can be read; false when
+// the file cannot be opened.
+template <size_t BlockSize, typename Take>
+bool ReadBlocks(const std::string& path, Take take)
 {
     FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
     if (!file.IsOpen())
         return false;
-    char block[65536];
+    std::vector<char> block(BlockSize);
     for (;;) {
-        ssize_t got = ::read(file.Get(), block, sizeof block);
+        ssize_t got = ::read(file.Get(), block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            break;
-        bytes.append(block, static_cast<size_t>(got));
+            return true;
+        take(block.data(), static_cast<size_t>(got));
     }
-    return true;
+}
+
+// Reads the whole file as raw bytes; false when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    return ReadBlocks<65536>(path, [&](const char* data, size_t size) { bytes.append(data, size); });
 }
 
 bool Exists(const std::string& disk)
@@ -236,19 +243,9 @@ BOOL CopyFileIntoFile(std::FILE* output, const std::string& path)
 {
     if (!output)
         return FALSE;
-    FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
-    if (!file.IsOpen())
-        return FALSE;
-    char block[512];
-    for (;;) {
-        ssize_t got = ::read(file.Get(), block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        std::fwrite(block, 1, static_cast<size_t>(got), output);
-    }
-    return TRUE;
+    return ReadBlocks<512>(path, [&](const char* data, size_t size) {
+        std::fwrite(data, 1, size, output);
+    }) ? TRUE : FALSE;
 }
 
 BOOL CreateDirectoryPath(const std::string& path, BOOL confirm)
