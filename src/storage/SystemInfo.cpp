@@ -11,6 +11,7 @@
 #include "platform/RegistryStore.h"
 #include "storage/Cpu.h"
 #include "storage/MessageBox.h"
+#include "storage/TraceClient.h"
 
 VolumeInformation g_volumeInformation;
 std::string g_strUserName;
@@ -252,6 +253,7 @@ void ShowSystemInformation()
     ListNetworkDrives();
 }
 
-void TraceNumber(int /*value*/)
+void TraceNumber(int value)
 {
+    g_trace.TraceValue(value);
 }

@@ -13,9 +13,10 @@ namespace {
 std::vector<uint8_t> MakeWave(const std::vector<int16_t>& samples)
 {
     constexpr uint32_t rate = 22050;
-    std::vector<uint8_t> bytes;
-    platform::ByteWriter w(bytes);
     uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(44 + dataSize);
+    platform::ByteWriter w(bytes);
     w.WriteBytes("RIFF", 4);
     w.Write32(36 + dataSize);
     w.WriteBytes("WAVEfmt ", 8);
