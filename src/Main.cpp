@@ -2,10 +2,13 @@
 // the version.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 
+#include "app/KestrinApp.h"
+#include "app/ui/MainFrameWindow.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -16,9 +19,19 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Corvanta");
-        frame->Show();
-        return true;
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i].utf8_string());
+        if (theApp().InitInstance(args, [] { return std::make_unique<MainFrameWindow>(); }))
+            return true;
+        // The frame goes while wx still runs.
+        theApp().ExitInstance();
+        return false;
+    }
+    int OnExit() override
+    {
+        theApp().ExitInstance();
+        return wxApp::OnExit();
     }
 };
 
