@@ -75,6 +75,19 @@ TEST_F(FileHelpers, ReadsWholeFiles)
     EXPECT_EQ(messages.Count(), 1u);
 }
 
+TEST_F(FileHelpers, SeeksAnOpenDescriptor)
+{
+    std::FILE* file = std::fopen(folder.Write("seek.bin", "0123456789").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const int fd = ::fileno(file);
+    EXPECT_EQ(SeekFileDescriptor(fd, 4, 0), 4);
+    EXPECT_EQ(SeekFileDescriptor(fd, 2, 1), 6);
+    EXPECT_EQ(SeekFileDescriptor(fd, -1, 2), 9);
+    EXPECT_EQ(SeekFileDescriptor(fd, -20, 0), -1);
+    EXPECT_EQ(SeekFileDescriptor(-1, 0, 0), -1);
+    std::fclose(file);
+}
+
 TEST_F(FileHelpers, SafeRewriteLeavesOnlyTheNewFile)
 {
     const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
