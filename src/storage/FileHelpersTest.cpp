@@ -113,6 +113,18 @@ TEST_F(FileHelpers, SafeRewriteThatCannotStartKeepsTarget)
               "Cannot create " + folder.Path() + "/Data/TABLE.~k1 in WriteBufferToFile.");
 }
 
+TEST_F(FileHelpers, SafeRewriteThatCannotMoveOldFileKeepsIt)
+{
+    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
+    folder.Write("Data/TABLE.~k2/blocker");  // the old contents cannot move to the second name
+    EXPECT_FALSE(WriteBufferToFile(target, "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
+    EXPECT_EQ(TemporaryFolder::Read(folder / "Data/TABLE.~k1"), "new");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "Cannot rename " + target + " to " + folder.Path() +
+                                         "/Data/TABLE.~k2 in WriteBufferToFile.");
+}
+
 TEST_F(FileHelpers, ReadsLinesOfAnyLength)
 {
     const std::string longLine(3000, 'x');

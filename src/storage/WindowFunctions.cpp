@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Display.h"
 #include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 #include "storage/MessageBox.h"
@@ -76,7 +77,32 @@ void ShowWindowGroup(Window* first, int show)
     ForEachInGroup(first, [&](Window* w) { w->ShowWindow(show); });
 }
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- display and colours
+
+BOOL GetScreenSize(short* width, short* height)
+{
+    auto display = platform::GetDisplayMetrics();
+    if (!display)
+        return FALSE;
+    if (width)
+        *width = static_cast<short>(display->width);
+    if (height)
+        *height = static_cast<short>(display->height);
+    return TRUE;
+}
+
+BYTE GetColorDepth()
+{
+    auto display = platform::GetDisplayMetrics();
+    if (!display || display->bitsPerPixel <= 0)
+        return 0;
+    if (display->bitsPerPixel == 16) {
+        short r = 0, g = 0, b = 0;
+        if (CountColorLevels(&r, &g, &b) && r == 32 && g == 32 && b == 32)
+            return 15;
+    }
+    return static_cast<BYTE>(display->bitsPerPixel);
+}
 
 BOOL CountColorLevels(short* red, short* green, short* blue)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Display.h"
 #include "platform/MessageSink.h"
 #include "platform/Sound.h"
 #include "platform/TestRegistry.h"
@@ -153,6 +154,21 @@ TEST(TextOutput, DrawTextLineMovesDownByTheLineHeight)
     DrawTextLine(&canvas, &x, &y, 15, "");
     EXPECT_EQ(y, 40);
     EXPECT_EQ(x, 20);
+}
+
+TEST(Display, SizeAndDepthComeFromTheDisplayOrFail)
+{
+    auto previous = platform::SetDisplayMetricsProvider(nullptr);
+    short w = 7, h = 7;
+    EXPECT_FALSE(GetScreenSize(&w, &h));
+    EXPECT_EQ(w, 7); // nothing stored
+    EXPECT_EQ(GetColorDepth(), 0);
+    platform::SetDisplayMetricsProvider([] { return std::optional(platform::DisplayMetrics{1280, 1024, 24}); });
+    EXPECT_TRUE(GetScreenSize(&w, &h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    EXPECT_EQ(GetColorDepth(), 24);
+    platform::SetDisplayMetricsProvider(previous);
 }
 
 TEST(Display, CountsTheGreyLevelsOfTheCanvas)
