@@ -6,12 +6,16 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "platform/ui/MessageDialogSink.h"
+
 namespace {
 
 class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
+        // From here on every message of the program is a dialog.
+        platform::InstallMessageDialogSink();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Corvanta");
         frame->Show();
         return true;
