@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/init.h>
 #include <wx/timer.h>
 
 using namespace platform;
@@ -102,12 +101,8 @@ private:
 
 TEST(MessageDialogSink, DialogShowsTheTextAndReportsTheCheckBox)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    // wx runs already: the program's gui tests share one start-up (WxTestEnvironment).
+    ASSERT_TRUE(wxTheApp);
     {
         MessageDialogSink sink;
         User user(wxID_YES);
@@ -122,6 +117,4 @@ TEST(MessageDialogSink, DialogShowsTheTextAndReportsTheCheckBox)
         EXPECT_TRUE(answer.checked);
         EXPECT_EQ(user.m_title, "Corvanta");
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
 }
