@@ -7,6 +7,9 @@
 #include <wx/frame.h>
 
 #include "platform/ui/MessageDialogSink.h"
+#include "storage/AFileSection.h"
+
+CORVANTA_DEFINE_AFILE_SECTION()
 
 namespace {
 

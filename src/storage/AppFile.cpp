@@ -152,7 +152,7 @@ BOOL CAppFile::OpenInContainer(CPmtFile* container, const std::string& name, UIN
             return FALSE;
         }
         m_pSubFile = std::move(sub);
-        const BOOL copied = CopyFromDisk(name, 199002);
+        const BOOL copied = CopyFromDisk(name);
         CloseInternal();
         if (!copied) {
             // An internal file that never received the disk file's bytes would stand in for
@@ -176,7 +176,7 @@ BOOL CAppFile::OpenInContainer(CPmtFile* container, const std::string& name, UIN
     }
 }
 
-BOOL CAppFile::CopyFromDisk(const std::string& diskPath, UINT copyMessageId)
+BOOL CAppFile::CopyFromDisk(const std::string& diskPath)
 {
     CFile disk;
     CFileException exception;
@@ -192,7 +192,6 @@ BOOL CAppFile::CopyFromDisk(const std::string& diskPath, UINT copyMessageId)
         if (m_pSubFile->Write(buffer.data(), n) != static_cast<int>(n))
             return FALSE;
     }
-    (void)copyMessageId; // the copy buffer is a vector; its failure ends the program instead
     return TRUE;
 }
 
@@ -438,7 +437,7 @@ BOOL CAppFile::ImportFile(CPmtFile* container, const std::string& diskPath, cons
     m_pSubFile = std::move(sub);
     m_nMode = modeInternal;
     m_strName = name;
-    if (!CopyFromDisk(diskPath, 199004)) {
+    if (!CopyFromDisk(diskPath)) {
         CloseInternal();
         return FALSE;
     }

@@ -135,7 +135,7 @@ public:
 private:
     std::unique_lock<std::recursive_mutex> Lock() const;
     void CloseInternal();
-    BOOL CopyFromDisk(const std::string& diskPath, UINT copyMessageId);
+    BOOL CopyFromDisk(const std::string& diskPath);
 
     std::unique_ptr<CPmtSubFile> m_pSubFile;
     const platform::ResourceTable* m_pModule = nullptr;

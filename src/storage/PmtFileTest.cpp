@@ -7,6 +7,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
+#include "storage/ContainerCheck.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtSubFile.h"
 
@@ -316,3 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& b, const auto&, size_t) { WriteLittleEndian32(&b[66], 500); }, false},
         DamageCase{"FileCutShort", [](auto& b, const auto&, size_t) { b.resize(80); }, false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PmtFileTest, CheckFindsNothingInASoundContainerAndEachFaultInADamagedOne)
+{
+    auto bytes = MakeCourseWith("data", std::vector<uint8_t>(3 * kSize, 'd'));
+    EXPECT_TRUE(CheckCourseContainer(m_path).empty());
+    const int32_t first = int32_t(ReadLittleEndian32(&bytes[96 + 4 * 14]));
+    WriteLittleEndian32(&bytes[SectorEntryOffset(uint32_t(first))], uint32_t(first));
+    WriteWholeFile(m_path, bytes);
+    const auto findings = CheckCourseContainer(m_path);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0], "page 14: chain loops at sector " + std::to_string(first));
+    EXPECT_TRUE(m_messages.Requests().empty()); // findings, not message boxes
+}
