@@ -17,6 +17,8 @@ std::vector<uint8_t> ActionChunkImage(const CAction& action)
     CDataChunk chunk;
     chunk.SetName("ACTION");
     const_cast<CAction&>(action).ExchangeChunk(1, &chunk);
+    // The image carries a true checksum, although readers recompute it.
+    chunk.UpdateCrc(TRUE);
     return chunk.GetHandle();
 }
 

@@ -289,3 +289,15 @@ TEST_F(AppFileTest, InternalStatusReportsTheEntry)
     EXPECT_EQ(status.m_szFullName, "S");
     EXPECT_EQ(status.m_ctime, -1);
 }
+
+TEST(AppFileResources, ResourcesEmbeddedAtBuildTimeOpenFromTheProgramsOwnTable)
+{
+    CAppFile file(ResourceKey::Number(101), ResourceKey::Text("TEXT"), CFile::modeRead);
+    ASSERT_TRUE(file.IsOpen());
+    std::string text(size_t(file.GetLength()), '\0');
+    EXPECT_EQ(file.Read(text.data(), UINT(text.size())), text.size());
+    EXPECT_EQ(text, "Resource bytes compiled into the test program.\n");
+    CFileStatus status;
+    ASSERT_TRUE(file.GetStatus(status));
+    EXPECT_EQ(status.m_szFullName, "[Resource type: 'TEXT', resource ID: 101]");
+}

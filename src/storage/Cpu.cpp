@@ -10,6 +10,7 @@
 #include "platform/ProcessorClock.h"
 #include "platform/RegistryStore.h"
 #include "storage/MessageBox.h"
+#include "storage/ProgramSettings.h"
 
 CpuIdentification g_cpuIdentification;
 int g_bHasMmx = 0;
@@ -23,15 +24,6 @@ int g_nHasRdtsc = -1;
 // Cycles of one pass of the timing loop, by processor family.
 constexpr uint32_t kLoopCycles[12] = {0, 0, 0, 115, 47, 43, 38, 38, 38, 38, 38, 38};
 constexpr uint32_t kTimeStampCounterBit = 1u << 4;
-
-void StoreCpuFrequencySetting(int32_t mhz)
-{
-    auto& registry = platform::RegistryStore::Instance();
-    const std::string key = platform::RegistryStore::ProfileKey("TechSupport");
-    auto stored = registry.GetValue(key, "CPUFrequency");
-    if (!stored || int32_t(stored->AsDword()) != mhz)
-        registry.SetValue(key, "CPUFrequency", platform::RegValue::FromDword(uint32_t(mhz)));
-}
 
 // The steady clock stands in for the cycle counter where the processor has none we can read.
 bool HasCycleCounter(uint32_t features)
@@ -167,7 +159,7 @@ CPU::CPU()
     if (g_nIsNT == -1)
         g_nIsNT = IsWindowsNT();
     m_nClock = int32_t(MeasureClock(0).normalisedMHz);
-    StoreCpuFrequencySetting(m_nClock);
+    g_TechSupportCPUFrequency = m_nClock;
 }
 
 CPU::CPU(const CPU& other) : m_nLast(other.m_nLast), m_dDeviation(other.m_dDeviation), m_dFrequency(other.m_dFrequency)

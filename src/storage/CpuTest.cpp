@@ -8,6 +8,7 @@
 #include "platform/ProcessorClock.h"
 #include "platform/RegistryStore.h"
 #include "platform/TestRegistry.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
 
 TEST_F(CpuTest, ConstructionMeasuresTheClockAndKeepsItInTheProfile)
 {
+    g_TechSupportCPUFrequency.Init(1, "CPUFrequency", "TechSupport", 7);
     CPU cpu;
     EXPECT_EQ(cpu.GetClock(), 100);
     auto stored = platform::RegistryStore::Instance().GetValue(platform::RegistryStore::ProfileKey("TechSupport"),

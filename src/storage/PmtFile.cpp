@@ -12,6 +12,7 @@
 #include "storage/AppFile.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtSubFile.h"
+#include "storage/TraceClient.h"
 
 using platform::ReadLittleEndian16;
 using platform::ReadLittleEndian32;
@@ -852,7 +853,9 @@ BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& d
 
 BOOL CPmtFile::WritePage(const void* buffer, UINT length, int32_t page)
 {
-    return WriteAt(page, buffer, length, 0) == length;
+    const BOOL written = WriteAt(page, buffer, length, 0) == length;
+    g_trace.Printf("Sects Written: %u\n", CountPageSectors(page));
+    return written;
 }
 
 BOOL CPmtFile::ReadPage(std::vector<uint8_t>& buffer, int32_t page)
@@ -863,5 +866,7 @@ BOOL CPmtFile::ReadPage(std::vector<uint8_t>& buffer, int32_t page)
     buffer.resize(static_cast<size_t>(bytes));
     const UINT n = ReadAt(page, buffer.data(), static_cast<UINT>(bytes), 0);
     buffer.resize(n);
+    g_trace.Printf("Sectors Read [%u]: %u\n", static_cast<unsigned>(page),
+                   static_cast<unsigned>((n + m_nSectorSize - 1) / m_nSectorSize));
     return n == bytes;
 }

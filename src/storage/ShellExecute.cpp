@@ -1,15 +1,16 @@
 #include "storage/ShellExecute.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
+#include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "platform/MachineInfo.h"
 #include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
 
 namespace {
 
@@ -66,22 +67,6 @@ bool IsAddress(const std::string& text)
     return std::all_of(text.begin(), text.begin() + long(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
-}
-
-// A Windows name as the disk knows it: separators become "/" and the drive letter goes.
-std::string ToDiskName(const std::string& name)
-{
-    std::string text = name;
-    if (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])))
-        text.erase(0, 2);
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
-bool IsExistingFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string CurrentFolderText()
@@ -164,15 +149,15 @@ UINT ShellExecuteFile(const char* command, int /*showMode*/)
     } else {
         const bool program = !parts.arguments.empty() || EndsWithNoCase(parts.file, ".EXE") ||
                              EndsWithNoCase(parts.file, ".COM");
-        std::string file = ToDiskName(parts.file);
+        std::string file = platform::ResolveDiskPath(parts.file);
         if (program) {
             // A bare name is looked up in the current folder first, then on PATH.
-            if (file.find('/') == std::string::npos && IsExistingFile(file))
+            if (file.find('/') == std::string::npos && platform::DiskPathExists(file))
                 file = "./" + file;
             if (!UserAgreesToStart(parts.file, parts.arguments))
                 return kAccessDenied;
             result = ResultFromErrno(launcher.StartProgram(file, SplitArgumentText(parts.arguments)));
-        } else if (!IsExistingFile(file)) {
+        } else if (!platform::DiskPathExists(file)) {
             result = kFileNotFound;
         } else {
             result = ResultFromErrno(launcher.OpenWithDesktop(file));
@@ -218,7 +203,10 @@ BOOL BrowseForFolder(void* owner, std::string& path)
     request.initialPath = path;
     request.callback = BrowseFolderCallback;
     request.callbackData = reinterpret_cast<LPARAM>(path.c_str());
+    // The chooser starts in the current folder, made the given one for the time it is open.
+    ChangeToDirectory(path);
     const std::string chosen = platform::GetChooserService().ChooseFolder(request);
+    RestoreDirectory();
     if (chosen.empty())
         return FALSE;
     path = chosen;

@@ -173,7 +173,9 @@ TEST(BrowseForFolderTest, CancelLeavesThePathAndChoiceReplacesIt)
 {
     ScopedChooser chooser;
     std::string path = "/tmp/";
+    const auto before = std::filesystem::current_path();
     EXPECT_FALSE(BrowseForFolder(nullptr, path));
+    EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_EQ(path, "/tmp/");
     EXPECT_EQ(chooser.folderRequest.title, "Choose Directory");
     EXPECT_EQ(chooser.selection, "/tmp") << "one trailing separator removed";
