@@ -6,7 +6,7 @@
 #   only part of the layer that sees wxWidgets. *Test.cpp beside the code build the layer's
 #   GoogleTest binary (ui/*Test.cpp build a second one, labelled gui, run under a display).
 
-set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Wno-unused-parameter -Wno-missing-field-initializers)
 
 add_library(corvanta_options INTERFACE)
@@ -23,6 +23,11 @@ if(CORVANTA_SANITIZE)
   target_compile_options(corvanta_options INTERFACE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(corvanta_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(CORVANTA_FUZZ)
+  # The libraries under a harness need coverage instrumentation too, or the fuzzer sees only
+  # the harness itself.
+  target_compile_options(corvanta_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 function(_corvanta_tests target label)

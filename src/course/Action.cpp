@@ -9,11 +9,6 @@ int g_nRunningActions = 0;
 
 CAction::CAction() : m_guid(TRUE), m_jumpPageGuid(FALSE) {}
 
-CAction::~CAction()
-{
-    // An action that still runs leaves the program-wide count.
-    SetRunning(0);
-}
 
 namespace {
 
@@ -121,11 +116,6 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
     const BYTE* bytes = nullptr;
     if (c.GetCharArray(ACTION_KEY_DATA, length, bytes) && bytes && length > 0)
         m_data.Assign(bytes, length);
-}
-
-int CAction::Execute()
-{
-    return 1;
 }
 
 std::string CAction::GetFunctionName() const
