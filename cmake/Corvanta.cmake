@@ -32,8 +32,11 @@ function(_corvanta_tests target label)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${_CORVANTA_TEST_LINKS} GTest::gtest GTest::gmock
                         GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${label}" ENVIRONMENT "CORVANTA_TESTING=1")
+  # One CTest test per binary: starting a sanitized process per test case would cost far more
+  # than the tests themselves. Test cases must therefore leave no state behind for the next.
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  set_tests_properties(${target} PROPERTIES LABELS "${label}" ENVIRONMENT "CORVANTA_TESTING=1"
+                       TIMEOUT 900)
 endfunction()
 
 function(corvanta_layer name)

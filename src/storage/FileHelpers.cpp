@@ -1,0 +1,395 @@
+#include "storage/FileHelpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "platform/DiskPath.h"
+#include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Close()
+    {
+        if (m_fd < 0)
+            return true;
+        int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int OpenForReading(const std::string& path)
+{
+    return ::open(platform::ResolveDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool ReadAll(int fd, BYTE* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::read(fd, data + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const BYTE* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Reads the whole file as raw bytes; false when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    Descriptor file(OpenForReading(path));
+    if (!file.IsOpen())
+        return false;
+    char block[65536];
+    for (;;) {
+        ssize_t got = ::read(file.Get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool Exists(const std::string& disk)
+{
+    struct stat st {};
+    return ::lstat(disk.c_str(), &st) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool HasWildcard(const std::string& name)
+{
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+} // namespace
+
+BOOL FileExists(const std::string& pathOrPattern)
+{
+    return platform::FindDiskEntries(pathOrPattern).empty() ? FALSE : TRUE;
+}
+
+int GetFileSizeByName(const std::string& pathOrPattern)
+{
+    std::vector<platform::DiskEntry> entries = platform::FindDiskEntries(pathOrPattern);
+    if (entries.empty())
+        return -1;
+    return static_cast<int>(static_cast<uint32_t>(entries.front().size & 0xFFFFFFFFu));
+}
+
+BOOL GetFileCreationTime(const std::string& pathOrPattern, std::time_t* out)
+{
+    std::vector<platform::DiskEntry> entries = platform::FindDiskEntries(pathOrPattern);
+    if (entries.empty())
+        return FALSE;
+    if (out)
+        *out = entries.front().creationTime;
+    return TRUE;
+}
+
+std::unique_ptr<std::vector<std::string>> FindFiles(const std::string& pattern)
+{
+    std::vector<platform::DiskEntry> entries = platform::FindDiskEntries(pattern);
+    if (entries.empty())
+        return nullptr;
+    auto paths = std::make_unique<std::vector<std::string>>();
+    for (const platform::DiskEntry& entry : entries)
+        paths->push_back(entry.path);
+    return paths;
+}
+
+void ListDirectoryFiles(const std::string& pattern, std::vector<std::string>* out)
+{
+    if (!out)
+        return;
+    for (const platform::DiskEntry& entry : platform::FindDiskEntries(pattern)) {
+        if (!entry.isDirectory && !entry.path.empty() && entry.path.front() != '.')
+            out->push_back(entry.path);
+    }
+}
+
+// The Windows design toggled an attribute of one name and watched the other; on this file
+// system the device and inode numbers say the same directly.
+BOOL IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    if (::stat(platform::ResolveDiskPath(a).c_str(), &first) != 0 ||
+        ::stat(platform::ResolveDiskPath(b).c_str(), &second) != 0)
+        return FALSE;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? TRUE : FALSE;
+}
+
+int SeekFileDescriptor(int descriptor, LONG distance, int method)
+{
+    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (descriptor < 0 || method < 0 || method > 2)
+        return -1;
+    off_t position = ::lseek(descriptor, distance, kWhence[method]);
+    if (position < 0 || position > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(position);
+}
+
+BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
+{
+    buffer.clear();
+    Descriptor file(OpenForReading(path));
+    if (!file.IsOpen())
+        return FALSE;
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
+        return FALSE;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    try {
+        if (size > std::numeric_limits<DWORD>::max())
+            throw std::bad_alloc();
+        buffer.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        buffer.clear();
+        MLMessageBox(0, "Cannot allocate memory for ReadFileToBuffer.", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (!ReadAll(file.Get(), buffer.data(), buffer.size())) {
+        buffer.clear();
+        buffer.shrink_to_fit();
+        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length)
+{
+    std::string target = platform::ResolveDiskPath(path);
+    std::string base = target;
+    RemoveExtension(base);
+    const std::string first = base + ".~k1";
+    const std::string second = base + ".~k2";
+
+    Descriptor file(::open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!file.IsOpen()) {
+        MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", first.c_str());
+        return FALSE;
+    }
+    // A short write must never replace good contents: the new file has to be whole first.
+    bool written = WriteAll(file.Get(), static_cast<const BYTE*>(data), length) &&
+                   ::fsync(file.Get()) == 0;
+    if (!file.Close() || !written) {
+        ::unlink(first.c_str());
+        MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", first.c_str());
+        return FALSE;
+    }
+
+    if (!Exists(target)) {
+        if (RenameFile(first, target))
+            return TRUE;
+        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
+                      target.c_str());
+        return FALSE;
+    }
+    ::unlink(second.c_str());
+    if (!RenameFile(target, second)) {
+        // The old contents are still under the target's name, the new ones under the first name.
+        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", target.c_str(),
+                      second.c_str());
+        return FALSE;
+    }
+    if (!RenameFile(first, target)) {
+        // Put the old contents back under their own name; the new ones stay under the first.
+        RenameFile(second, target);
+        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
+                      target.c_str());
+        return FALSE;
+    }
+    return ::unlink(second.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL ReadTextFileLines(const std::string& path, std::vector<std::string>* lines)
+{
+    if (path.empty() || !lines)
+        return FALSE;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return FALSE;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;  // a CR LF pair is one line end
+        lines->push_back(bytes.substr(start, end - start));
+        start = next;
+    }
+    return TRUE;
+}
+
+BOOL ReadTextFile(const std::string& path, std::string& text)
+{
+    std::string bytes;
+    if (path.empty() || !ReadWholeFile(path, bytes))
+        return FALSE;
+    text.reserve(text.size() + bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        text += bytes[i];
+    }
+    return TRUE;
+}
+
+BOOL CopyFileIntoFile(std::FILE* output, const std::string& path)
+{
+    if (!output)
+        return FALSE;
+    Descriptor file(OpenForReading(path));
+    if (!file.IsOpen())
+        return FALSE;
+    char block[512];
+    for (;;) {
+        ssize_t got = ::read(file.Get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        std::fwrite(block, 1, static_cast<size_t>(got), output);
+    }
+    return TRUE;
+}
+
+BOOL CreateDirectoryPath(const std::string& path, BOOL confirm)
+{
+    const char separator = platform::SeparatorFor(path);
+    if (FileExists(path + separator + "*.*"))
+        return TRUE;
+    if (confirm == 1 &&
+        MLMessageBoxF(148010, MB_YESNOCANCEL, "Confirm make directory:%s", path.c_str()) != IDYES)
+        return FALSE;
+
+    std::string full = path;
+    size_t start;
+    if (platform::DriveLength(full)) {
+        start = full.size() > 2 && platform::IsPathSeparator(full[2]) ? 3 : 2;
+    } else {
+        // A name without a drive is made from the root, as the Windows design does; a disk
+        // path already starts there.
+        if (full.empty() || !platform::IsPathSeparator(full.front()))
+            full.insert(full.begin(), separator);
+        start = 1;
+    }
+    for (size_t i = start; i < full.size(); ++i) {
+        bool last = i + 1 == full.size();
+        if (!platform::IsPathSeparator(full[i]) && !last)
+            continue;
+        std::string prefix = last && !platform::IsPathSeparator(full[i]) ? full : full.substr(0, i);
+        if (prefix.empty() || platform::IsPathSeparator(prefix.back()) || FileExists(prefix))
+            continue;
+        if (!MakeSingleDirectory(prefix))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MakeSingleDirectory(const std::string& path)
+{
+    std::string disk = platform::ResolveDiskPath(path);
+    if (disk.empty())
+        return FALSE;
+    if (::mkdir(disk.c_str(), 0777) == 0)
+        return TRUE;
+    struct stat st {};
+    return errno == EEXIST && ::stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? TRUE : FALSE;
+}
+
+std::string GetCourseMediaPath(const std::string& coursePath, const std::string& name)
+{
+    std::string file = name;
+    StripDirectory(file);
+    std::string course = coursePath;
+    GetDirectoryOnly(course);
+    const std::string program = GetProgramDirectory();
+
+    // Course data may name places on another machine or try to climb out of the course: only a
+    // plain relative name, or an absolute one inside the course's or the program's folder, is
+    // taken as it stands.
+    const bool asWritten =
+        platform::IsContainedRelativeName(name) ||
+        (!coursePath.empty() && !course.empty() && platform::IsPathInsideFolder(name, course)) ||
+        platform::IsPathInsideFolder(name, program);
+    const std::string fallback = asWritten ? name : file;
+    if (HasWildcard(name) || file.empty() || file == "." || file == "..")
+        return fallback;
+
+    std::vector<std::string> candidates;
+    if (asWritten)
+        candidates.push_back(name);
+    candidates.push_back(program + file);
+    if (!course.empty())
+        candidates.push_back(JoinPath(course, file));
+    candidates.push_back(file);
+    candidates.push_back(program + "MEDIA" + platform::SeparatorFor(program) + file);
+    if (!course.empty())
+        candidates.push_back(JoinPath(JoinPath(course, "MEDIA"), file));
+    for (const std::string& candidate : candidates) {
+        std::vector<platform::DiskEntry> found = platform::FindDiskEntries(candidate);
+        if (!found.empty())
+            return found.front().path;
+    }
+    return fallback;
+}
+
+BOOL IsVideoFileName(const std::string& name)
+{
+    if (name.size() < 3)
+        return FALSE;
+    std::string last = name.substr(name.size() - 3);
+    for (char& c : last)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return last == "AVI" || last == "MOV" || last == "MPG" || last == "FLC" || last == "FLI" ? TRUE
+                                                                                              : FALSE;
+}

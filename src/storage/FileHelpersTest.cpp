@@ -1,0 +1,220 @@
+#include "storage/FileHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+
+using corvanta::testing::ScopedCurrentFolder;
+using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+class FileHelpers : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    platform::ScopedMessageRecorder messages;
+};
+
+TEST_F(FileHelpers, QueriesFindFilesIgnoringCase)
+{
+    folder.Write("Data/Table.dat", "12345");
+    folder.Write("Data/b.txt");
+    folder.MakeFolder("Data/Sub");
+    const std::string data = folder.Path() + "\\DATA";
+
+    EXPECT_TRUE(FileExists(data + "\\TABLE.DAT"));
+    EXPECT_TRUE(FileExists(data + "\\*.*"));
+    EXPECT_TRUE(FileExists(data + "\\."));
+    EXPECT_TRUE(FileExists(folder.Path() + "\\data\\sub\\*.*")) << "an empty folder has its dots";
+    EXPECT_FALSE(FileExists(data + "\\*.pg"));
+    EXPECT_FALSE(FileExists(""));
+
+    EXPECT_EQ(GetFileSizeByName(data + "\\table.DAT"), 5);
+    EXPECT_EQ(GetFileSizeByName(data + "\\none"), -1);
+    std::time_t created = 0;
+    EXPECT_TRUE(GetFileCreationTime(data + "\\*.dat", &created));
+    EXPECT_GT(created, 0);
+    EXPECT_FALSE(GetFileCreationTime(data + "\\none", &created));
+
+    auto found = FindFiles(data + "\\*");
+    ASSERT_TRUE(found);
+    const std::string disk = folder.Path() + "/Data/";
+    EXPECT_EQ(*found, (std::vector<std::string>{disk + ".", disk + "..", disk + "Sub", disk + "Table.dat",
+                                                disk + "b.txt"}));
+    EXPECT_FALSE(FindFiles(data + "\\*.none"));
+
+    std::vector<std::string> files{"kept"};
+    ListDirectoryFiles(data + "\\*.*", &files);
+    EXPECT_EQ(files, (std::vector<std::string>{"kept", disk + "Table.dat", disk + "b.txt"}));
+}
+
+TEST_F(FileHelpers, SameFileThroughDifferentNames)
+{
+    std::string path = folder.Write("Media/clip.avi");
+    std::filesystem::create_symlink(path, folder / "link.avi");
+    folder.Write("other.avi");
+    EXPECT_TRUE(IsSameFile(path, folder.Path() + "\\MEDIA\\Clip.AVI"));
+    EXPECT_TRUE(IsSameFile(folder / "link.avi", path));
+    EXPECT_FALSE(IsSameFile(folder / "other.avi", path));
+    EXPECT_FALSE(IsSameFile(folder / "none.avi", path));
+}
+
+TEST_F(FileHelpers, ReadsWholeFiles)
+{
+    std::vector<BYTE> buffer{1, 2, 3};
+    EXPECT_TRUE(ReadFileToBuffer(folder.Write("empty.dat"), buffer));
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_TRUE(ReadFileToBuffer(folder.Write("x.dat", std::string("a\0b", 3)), buffer));
+    EXPECT_EQ(buffer, (std::vector<BYTE>{'a', 0, 'b'}));
+    EXPECT_FALSE(ReadFileToBuffer(folder / "missing.dat", buffer));
+    EXPECT_EQ(messages.Count(), 0u) << "a missing file is no message";
+    EXPECT_FALSE(ReadFileToBuffer(folder.MakeFolder("dir"), buffer));
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
+TEST_F(FileHelpers, SafeRewriteLeavesOnlyTheNewFile)
+{
+    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
+    folder.Write("Data/TABLE.~k2", "leftover of an interrupted run");
+    ASSERT_TRUE(WriteBufferToFile(folder.Path() + "\\data\\table.dat", "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data/TABLE.~k1"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data/TABLE.~k2"));
+
+    ASSERT_TRUE(WriteBufferToFile(folder / "Data/NEW.BIN", "", 0));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Data/NEW.BIN"));
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(FileHelpers, SafeRewriteThatCannotStartKeepsTarget)
+{
+    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
+    folder.MakeFolder("Data/TABLE.~k1");  // the first temporary name cannot be created
+    EXPECT_FALSE(WriteBufferToFile(target, "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text,
+              "Cannot create " + folder.Path() + "/Data/TABLE.~k1 in WriteBufferToFile.");
+}
+
+TEST_F(FileHelpers, ReadsLinesOfAnyLength)
+{
+    const std::string longLine(3000, 'x');
+    folder.Write("lines.txt", "one\r\ntwo\n" + longLine + "\n\nlast without end");
+    std::vector<std::string> lines{"kept"};
+    ASSERT_TRUE(ReadTextFileLines(folder.Path() + "\\LINES.TXT", &lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept", "one", "two", longLine, "", "last without end"}));
+    EXPECT_FALSE(ReadTextFileLines("", &lines));
+    EXPECT_FALSE(ReadTextFileLines(folder / "none.txt", &lines));
+
+    std::string text = ">";
+    ASSERT_TRUE(ReadTextFile(folder / "lines.txt", text));
+    EXPECT_EQ(text, ">one\ntwo\n" + longLine + "\n\nlast without end");
+}
+
+TEST_F(FileHelpers, CopiesFileIntoOpenOutput)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    const std::string content(1300, 'z');
+    EXPECT_TRUE(CopyFileIntoFile(out, folder.Write("in.bin", content)));
+    EXPECT_EQ(std::ftell(out), 1300);
+    EXPECT_FALSE(CopyFileIntoFile(out, folder / "none.bin"));
+    EXPECT_FALSE(CopyFileIntoFile(nullptr, folder / "in.bin"));
+    std::fclose(out);
+}
+
+TEST_F(FileHelpers, CreatesEveryMissingFolder)
+{
+    folder.MakeFolder("A");
+    ASSERT_TRUE(CreateDirectoryPath(folder.Path() + "\\a\\B\\C", FALSE));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "A/B/C"));
+    EXPECT_TRUE(CreateDirectoryPath(folder.Path() + "\\A\\B\\C", TRUE)) << "exists: no question";
+    EXPECT_EQ(messages.Count(), 0u);
+
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(CreateDirectoryPath(folder / "X/Y", TRUE));
+    EXPECT_EQ(messages.Last().id, 148010u);
+    EXPECT_EQ(messages.Last().text, "Confirm make directory:" + folder.Path() + "/X/Y");
+    EXPECT_FALSE(std::filesystem::exists(folder / "X"));
+    messages.QueueAnswer(IDYES);
+    EXPECT_TRUE(CreateDirectoryPath(folder / "X/Y", TRUE));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "X/Y"));
+
+    folder.Write("file");
+    EXPECT_FALSE(CreateDirectoryPath(folder / "file/sub", FALSE));
+    EXPECT_TRUE(MakeSingleDirectory(folder / "single"));
+    EXPECT_TRUE(MakeSingleDirectory(folder / "single"));
+    EXPECT_FALSE(MakeSingleDirectory(folder / "file"));
+    EXPECT_FALSE(MakeSingleDirectory(folder / "none/sub"));
+}
+
+// A course in root/course, with its media; root/etc/passwd stands for anything outside the
+// places a course may reach. The current folder is an empty root/work.
+class CourseMedia : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Write("course/Course.aqc");
+        folder.Write("course/media/intro.wav");
+        folder.Write("course/media/clip.avi");
+        folder.Write("course/top.gif");
+        folder.Write("etc/passwd", "secret");
+        here = std::make_unique<ScopedCurrentFolder>(folder.MakeFolder("work"));
+    }
+    std::string Root(const std::string& text) const
+    {
+        return text[0] == '@' ? folder.Path() + text.substr(1) : text;
+    }
+    TemporaryFolder folder;
+    std::unique_ptr<ScopedCurrentFolder> here;
+};
+
+struct MediaCase {
+    const char* name;      // "@" stands for the test's root folder
+    const char* expected;
+    friend std::ostream& operator<<(std::ostream& out, const MediaCase& c) { return out << c.name; }
+};
+
+class CourseMediaLookup : public CourseMedia, public ::testing::WithParamInterface<MediaCase> {};
+
+TEST_P(CourseMediaLookup, FindsMediaOnlyInAllowedFolders)
+{
+    std::string found = GetCourseMediaPath(folder / "course/Course.aqc", Root(GetParam().name));
+    EXPECT_EQ(found, Root(GetParam().expected));
+    EXPECT_NE(TemporaryFolder::Read(found), "secret");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CourseMediaLookup,
+    ::testing::Values(MediaCase{"MEDIA\\Intro.WAV", "@/course/media/intro.wav"},
+                      MediaCase{"D:\\old\\clip.avi", "@/course/media/clip.avi"},
+                      MediaCase{"TOP.GIF", "@/course/top.gif"},
+                      MediaCase{"@/course/media/clip.avi", "@/course/media/clip.avi"},
+                      MediaCase{"..\\course\\top.gif", "../course/top.gif"},
+                      MediaCase{"missing.wav", "missing.wav"},
+                      MediaCase{"..\\..\\etc\\passwd", "passwd"},
+                      MediaCase{"..\\etc\\passwd", "passwd"},
+                      MediaCase{"@/etc/passwd", "passwd"},
+                      MediaCase{"C:\\etc\\passwd", "passwd"},
+                      MediaCase{"..\\etc\\*", "*"},
+                      MediaCase{"..\\", ""}));
+
+TEST_F(CourseMedia, NameAsWrittenComesFirst)
+{
+    folder.Write("work/MEDIA/intro.wav");
+    EXPECT_EQ(GetCourseMediaPath(folder / "course/Course.aqc", "media\\INTRO.wav"), "MEDIA/intro.wav");
+}
+
+TEST(FileHelpersNames, VideoNamesByLastThreeLetters)
+{
+    for (const char* name : {"a.avi", "B.MOV", "c.mpg", "d.flc", "e.FLI", "MPG"})
+        EXPECT_TRUE(IsVideoFileName(name)) << name;
+    for (const char* name : {"a.wav", "b.mp4", "vi", ""})
+        EXPECT_FALSE(IsVideoFileName(name)) << name;
+}
+
+} // namespace
