@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/File.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"

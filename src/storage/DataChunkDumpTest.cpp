@@ -107,7 +107,7 @@ TEST(DataChunkDump, IndentStopsAt49)
     gradient.SetName("GRADIENT");
     gradient.SetInt(17001, 1);
     const std::string text = Dump(gradient, 0, 1, 60);
-    EXPECT_EQ(text.substr(0, 57), std::string(49, ' ') + "OBJECT:");
+    EXPECT_EQ(text.substr(0, 56), std::string(49, ' ') + "OBJECT:");
     EXPECT_NE(text.find(std::string(49, ' ') + "COLOR = 1;"), std::string::npos);
     EXPECT_EQ(text.find(std::string(50, ' ')), std::string::npos);
 }
