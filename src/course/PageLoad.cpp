@@ -10,7 +10,7 @@
 #include "course/PageView.h"
 #include "platform/WindowTypes.h"
 #include "storage/AppFile.h"
-#include "storage/DataChunkArray.h"
+#include "storage/ChunkFile.h"
 #include "storage/MessageBox.h"
 
 namespace {

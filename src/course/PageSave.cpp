@@ -12,7 +12,7 @@
 #include "course/PageView.h"
 #include "platform/ByteOrder.h"
 #include "platform/File.h"
-#include "storage/DataChunkArray.h"
+#include "storage/ChunkFile.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
 

@@ -17,7 +17,7 @@
 #include "platform/Window.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/DataChunk.h"
-#include "storage/DataChunkArray.h"
+#include "storage/ChunkFile.h"
 
 namespace corvanta::testing {
 
