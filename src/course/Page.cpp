@@ -3,7 +3,7 @@
 
 #include "course/CourseSettings.h"
 #include "course/PageView.h"
-#include "storage/ControlIds.h"
+#include "storage/Counters.h"
 #include "storage/ProgramSettings.h"
 
 int g_bLoadingMasterPage = 0;

@@ -11,7 +11,7 @@
 #include "course/Page.h"
 #include "course/PageView.h"
 #include "platform/WindowTypes.h"
-#include "storage/ControlIds.h"
+#include "storage/Counters.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
