@@ -206,7 +206,7 @@ CPageObject* CPage::InsertImage(int interactive, const std::string& fileName, in
 {
     std::string name = fileName;
     if (!name.empty())
-        g_trace.Trace(2, "Insert: %s", name.c_str());
+        g_trace.PrintfLevel(2, "Insert: %s", name.c_str());
     if (interactive != 0 && name.empty()) {
         if (!m_pParent || !m_pParent->ChooseMediaFile(dialogKind, &name))
             return nullptr;

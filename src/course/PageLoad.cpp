@@ -11,7 +11,9 @@
 #include "platform/WindowTypes.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
+#include "storage/Counters.h"
 #include "storage/MessageBox.h"
+#include "storage/WindowFunctions.h"
 
 namespace {
 
@@ -245,11 +247,9 @@ void CPage::PlaceBackground(CPageObject& background)
     platform::Window* window = background.GetWindow();
     if (!settings || !window)
         return;
-    int width = 0;
-    int height = 0;
-    settings->GetWindowSize(0, 0, -1, width, height);
-    window->MoveWindow(0, 0, width - kBackgroundWidthAllowance,
-                       height - BackgroundHeightAllowance(), TRUE);
+    const SIZE size = settings->GetWindowSize(0, 0, -1);
+    window->MoveWindow(0, 0, size.cx - kBackgroundWidthAllowance,
+                       size.cy - BackgroundHeightAllowance(), TRUE);
     window->Invalidate(TRUE);
 }
 
@@ -465,15 +465,14 @@ CPageObject* CPage::CreateGradientFromChunk(const CDataChunk& chunk, int check)
     CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr;
     platform::Window* window = gradient->GetWindow();
     if (window) {
-        int width = -1;
-        int height = -1;
+        SIZE size{-1, -1};
         if (settings)
-            settings->GetWindowSize(0, 0, -1, width, height);
-        if (width == -1) {
+            size = settings->GetWindowSize(0, 0, -1);
+        if (size.cx == -1) {
             if (platform::Window* view = GetViewWindow())
                 window->MoveWindow(view->GetClientRect(), TRUE);
         } else {
-            window->MoveWindow(0, 0, width, height, FALSE);
+            window->MoveWindow(0, 0, size.cx, size.cy, FALSE);
         }
     }
     return gradient;
@@ -490,11 +489,10 @@ CPageObject* CPage::CreateBackgroundFromChunk(const CDataChunk& chunk, int check
     }
     if (CDataChunk* own = background->GetDataChunk())
         *own = chunk;
-    int width = 0;
-    int height = 0;
+    SIZE size{0, 0};
     if (CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr)
-        settings->GetWindowSize(0, 0, -1, width, height);
-    const RECT rect{0, 0, width - kBackgroundWidthAllowance, height - BackgroundHeightAllowance()};
+        size = settings->GetWindowSize(0, 0, -1);
+    const RECT rect{0, 0, size.cx - kBackgroundWidthAllowance, size.cy - BackgroundHeightAllowance()};
     background->CreateObjectWindow(WS_CHILD | WS_CLIPSIBLINGS, rect, GetViewWindow(),
                                    NextControlId());
     if (platform::Window* window = background->GetWindow())

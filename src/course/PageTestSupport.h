@@ -145,17 +145,4 @@ inline std::vector<std::string> ChunkNames(CDataChunkArray& chunks)
     return names;
 }
 
-inline std::vector<uint8_t> ReadInternalFile(CPmtFile& container, const std::string& name)
-{
-    CPmtSubFile file(&container);
-    std::vector<uint8_t> bytes;
-    if (!file.Open(name))
-        return bytes;
-    bytes.resize(file.GetSize());
-    if (!bytes.empty())
-        bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
-    file.Close();
-    return bytes;
-}
-
 }  // namespace corvanta::testing
