@@ -6,6 +6,10 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "storage/AFileSection.h"
+
+CORVANTA_DEFINE_AFILE_SECTION()
+
 namespace {
 
 class CorvantaApp : public wxApp {

@@ -1,7 +1,338 @@
 #include "platform/File.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/MessageSink.h"
+
+int CFileException::OsErrorToException(LONG error)
+{
+    switch (error) {
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return badPath;
+    case EMFILE:
+    case ENFILE:
+        return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return accessDenied;
+    case EBADF:
+        return invalidFile;
+    case EINVAL:
+    case ESPIPE:
+        return badSeek;
+    case EIO:
+        return hardIO;
+    case ENOSPC:
+    case EFBIG:
+        return diskFull;
+    default:
+        return genericException;
+    }
+}
+
+std::string CFileException::GetErrorMessage() const
+{
+    const std::string name = m_strFileName.empty() ? std::string("an unnamed file") : m_strFileName;
+    switch (m_cause) {
+    case fileNotFound:
+        return name + " was not found.";
+    case badPath:
+        return "All or part of the path " + name + " is invalid.";
+    case tooManyOpenFiles:
+        return "There were too many open files.";
+    case accessDenied:
+        return "Access to " + name + " was denied.";
+    case badSeek:
+        return "An error occurred while setting the file pointer for " + name + ".";
+    case hardIO:
+        return "There was a hardware error while accessing " + name + ".";
+    case diskFull:
+        return "There is not enough space on the disk.";
+    case endOfFile:
+        return "An attempt was made to access " + name + " beyond its end.";
+    default:
+        return "An unknown error occurred while accessing " + name + ".";
+    }
+}
+
+void CFileException::ReportError() const
+{
+    platform::MessageBoxRequest request;
+    request.text = GetErrorMessage();
+    request.style = MB_OK | MB_ICONERROR;
+    request.caption = "Corvanta";
+    platform::GetMessageSink().Show(request);
+}
+
+CFile::~CFile()
+{
+    if (m_hFile >= 0)
+        ::close(m_hFile);
+}
+
+BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
+{
+    if (m_hFile >= 0)
+        Close();
+    m_lastError = 0;
+    int flags = O_CLOEXEC;
+    switch (openFlags & 3) {
+    case modeWrite:
+        flags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        flags |= O_RDWR;
+        break;
+    default:
+        flags |= O_RDONLY;
+        break;
+    }
+    if (openFlags & modeCreate) {
+        flags |= O_CREAT;
+        if (!(openFlags & modeNoTruncate))
+            flags |= O_TRUNC;
+    }
+    const int fd = fileName ? ::open(fileName, flags, 0644) : -1;
+    if (fd < 0) {
+        m_lastError = fileName ? errno : ENOENT;
+        if (error) {
+            error->m_lOsError = m_lastError;
+            error->m_cause = CFileException::OsErrorToException(m_lastError);
+            error->m_strFileName = fileName ? fileName : "";
+        }
+        return FALSE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        m_lastError = EISDIR;
+        if (error) {
+            error->m_lOsError = EISDIR;
+            error->m_cause = CFileException::accessDenied;
+            error->m_strFileName = fileName;
+        }
+        return FALSE;
+    }
+    m_hFile = fd;
+    m_strFileName = fileName;
+    return TRUE;
+}
+
+int64_t CFile::Seek(int64_t offset, UINT from)
+{
+    int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    if (from > end || m_hFile < 0) {
+        m_lastError = EINVAL;
+        return -1;
+    }
+    const off_t pos = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+    if (pos < 0) {
+        m_lastError = errno;
+        return -1;
+    }
+    return pos;
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (m_hFile < 0 || count == 0)
+        return 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_hFile, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_lastError = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+UINT CFile::Write(const void* buffer, UINT count)
+{
+    if (m_hFile < 0) {
+        m_lastError = EBADF;
+        return 0;
+    }
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(m_hFile, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_lastError = errno;
+            break;
+        }
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+UINT CFile::ReadAt(uint64_t offset, void* buffer, UINT count)
+{
+    if (m_hFile < 0 || count == 0)
+        return 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_lastError = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+UINT CFile::WriteAt(uint64_t offset, const void* buffer, UINT count)
+{
+    if (m_hFile < 0) {
+        m_lastError = EBADF;
+        return 0;
+    }
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_lastError = errno;
+            break;
+        }
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+uint64_t CFile::GetLength() const
+{
+    struct stat st {};
+    if (m_hFile < 0 || ::fstat(m_hFile, &st) != 0)
+        return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t CFile::GetPosition() const
+{
+    if (m_hFile < 0)
+        return 0;
+    const off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);
+    return pos < 0 ? 0 : static_cast<uint64_t>(pos);
+}
+
+BOOL CFile::SetLength(uint64_t length)
+{
+    if (m_hFile < 0 || ::ftruncate(m_hFile, static_cast<off_t>(length)) != 0) {
+        m_lastError = m_hFile < 0 ? EBADF : errno;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CFile::Flush() {}
+
+void CFile::Close()
+{
+    if (m_hFile >= 0)
+        ::close(m_hFile);
+    m_hFile = -1;
+    m_strFileName.clear();
+}
+
+void CFile::Abort()
+{
+    Close();
+}
+
+std::string CFile::GetFileName() const
+{
+    const size_t slash = m_strFileName.find_last_of('/');
+    return slash == std::string::npos ? m_strFileName : m_strFileName.substr(slash + 1);
+}
+
+namespace {
+
+void FillStatus(const struct stat& st, CFileStatus& status)
+{
+    status.m_ctime = st.st_ctime;
+    status.m_mtime = st.st_mtime;
+    status.m_atime = st.st_atime;
+    status.m_size = static_cast<uint64_t>(st.st_size);
+    status.m_attribute = S_ISDIR(st.st_mode) ? 0x10 : ((st.st_mode & S_IWUSR) ? 0x20 : 0x21);
+}
+
+} // namespace
+
+BOOL CFile::GetStatus(CFileStatus& status) const
+{
+    struct stat st {};
+    if (m_hFile < 0 || ::fstat(m_hFile, &st) != 0)
+        return FALSE;
+    FillStatus(st, status);
+    status.m_szFullName = m_strFileName;
+    return TRUE;
+}
+
+BOOL CFile::GetStatus(const char* fileName, CFileStatus& status)
+{
+    struct stat st {};
+    if (!fileName || ::stat(fileName, &st) != 0)
+        return FALSE;
+    FillStatus(st, status);
+    status.m_szFullName = fileName;
+    return TRUE;
+}
+
+BOOL CFile::SetStatus(const char* fileName, const CFileStatus& status)
+{
+    if (!fileName)
+        return FALSE;
+    struct timespec times[2];
+    times[0].tv_sec = status.m_atime >= 0 ? status.m_atime : status.m_mtime;
+    times[0].tv_nsec = status.m_atime >= 0 || status.m_mtime >= 0 ? 0 : UTIME_OMIT;
+    times[1].tv_sec = status.m_mtime;
+    times[1].tv_nsec = status.m_mtime >= 0 ? 0 : UTIME_OMIT;
+    return ::utimensat(AT_FDCWD, fileName, times, 0) == 0;
+}
+
+BOOL CFile::Remove(const char* fileName)
+{
+    return fileName && ::unlink(fileName) == 0;
+}
+
+BOOL CFile::Rename(const char* oldName, const char* newName)
+{
+    return oldName && newName && std::rename(oldName, newName) == 0;
+}
 
 UINT CMemFile::Read(void* buffer, UINT count)
 {

@@ -34,13 +34,20 @@ protected:
     corvanta::testing::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_data.Path()};
     platform::ScopedMessageRecorder m_messages;
 
-    // The global settings outlive the test: unbind them so that nothing writes at process end.
+    // The global settings outlive the test: unbind them, back at their defaults, so that
+    // nothing writes at process end and later tests see no stored values.
     void TearDown() override
     {
-        for (CProfileInt* s = g_settingsGroup.m_pFirstInt; s; s = s->m_pNext)
-            s->SetFlags(0);
-        for (CProfileString* s = g_settingsGroup.m_pFirstString; s; s = s->m_pNext)
-            s->SetFlags(0);
+        for (CProfileInt *s = g_settingsGroup.m_pFirstInt, *next = nullptr; s; s = next) {
+            next = s->m_pNext;
+            s->Init(s->m_nDefault, "", "Settings", 0);
+        }
+        for (CProfileString *s = g_settingsGroup.m_pFirstString, *next = nullptr; s; s = next) {
+            next = s->m_pNext;
+            s->Init(s->m_strDefault, "", "Settings", 0);
+        }
+        g_settingsGroup.m_pFirstInt = g_settingsGroup.m_pLastInt = nullptr;
+        g_settingsGroup.m_pFirstString = g_settingsGroup.m_pLastString = nullptr;
         g_szLanguage = "English";
     }
 

@@ -57,6 +57,14 @@ public:
     BOOL IsLevelEnabled(int level) const;
     int GetLevelCount() const { return static_cast<int>(m_levels.size()); }
 
+    // Forgets an earlier miss and connection, so that the next line looks for the monitor
+    // again (tests that start their own monitor).
+    void ResetConnection()
+    {
+        m_monitor.Disconnect();
+        m_bMonitorMissing = 0;
+    }
+
     // The text of the last line built.
     const std::string& GetText() const { return m_text; }
 

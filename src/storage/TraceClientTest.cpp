@@ -24,6 +24,8 @@ protected:
         if (old)
             m_old = old;
         setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+        // Other tests of this program may have traced with no monitor listening.
+        g_trace.ResetConnection();
     }
     void TearDown() override
     {

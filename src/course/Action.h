@@ -1,0 +1,160 @@
+// One action: a code from the action catalogue and the settings that code needs (target page,
+// media file, program, pop-up window, timing). Buttons, hotspots, hyperlinks, answers and pages
+// each hold their action by value and store it inside their own data chunk.
+#pragma once
+
+#include <string>
+
+#include "course/MemoryBuffer.h"
+#include "platform/WinTypes.h"
+#include "storage/Guid.h"
+
+class CDataChunk;
+class CPmtFile;
+class CFile;
+class CourseView;
+namespace platform {
+class Window;
+}
+
+// Chunk keys of an action inside its owner's chunk.
+enum ActionChunkKey : int {
+    ACTION_KEY_MEDIA_NAME = 25,
+    ACTION_KEY_DATA = 1401,
+    ACTION_KEY_CODE = 14000,
+    ACTION_KEY_START_TIME = 14001,
+    ACTION_KEY_DURATION = 14002,
+    ACTION_KEY_RESET_TIME = 14003,
+    ACTION_KEY_JUMP_BOOK_ID = 14004,
+    ACTION_KEY_JUMP_GUID_1 = 14005,
+    ACTION_KEY_JUMP_GUID_2 = 14006,
+    ACTION_KEY_JUMP_PAGE_NAME = 14008,
+    ACTION_KEY_JUMP_SCOPE = 14009,
+    ACTION_KEY_LINK_QUESTION_ID = 14010,
+    ACTION_KEY_LINK_ANSWER_ID = 14011,
+    ACTION_KEY_EXE_NAME = 14012,
+    ACTION_KEY_JUMP_GUID_3 = 14013,
+    ACTION_KEY_JUMP_GUID_4 = 14014,
+    ACTION_KEY_GUID_1 = 14015,
+    ACTION_KEY_GUID_2 = 14016,
+    ACTION_KEY_GUID_3 = 14017,
+    ACTION_KEY_GUID_4 = 14018,
+    ACTION_KEY_SCRIPT = 14020,
+    ACTION_KEY_WINDOW_HEIGHT = 14021,
+    ACTION_KEY_WINDOW_WIDTH = 14022,
+    ACTION_KEY_WIDGET_SHORTCUT = 14023,
+    ACTION_KEY_MEDIA_EXTERNAL = 14024,
+    ACTION_KEY_WINDOW_TOP = 14025,
+    ACTION_KEY_WINDOW_LEFT = 14026,
+    ACTION_KEY_CENTER_TEXT = 14027,
+    ACTION_KEY_RESERVED_1 = 14030,
+    ACTION_KEY_RESERVED_TEXT = 14031,
+    ACTION_KEY_RESERVED_2 = 14032,
+    ACTION_KEY_RESERVED_3 = 14033,
+    ACTION_KEY_RESERVED_4 = 14034,
+};
+
+// Codes the model itself treats specially.
+constexpr int ACTION_UNDEFINED = -1;
+constexpr int ACTION_DO_NOTHING = -2;
+constexpr int ACTION_POPUP_TEXT = 2;
+constexpr int ACTION_EXTENDED_TEXT = 10;
+
+class CAction {
+public:
+    // A new identity and the catalogue defaults.
+    CAction();
+    ~CAction();
+    // Copies are taken of actions at rest: every stored field (the same identity included),
+    // the owner links and the run-time counters.
+    CAction(const CAction& other) = default;
+    CAction& operator=(const CAction& other) = default;
+
+    // 1: the record into the chunk; 0: the chunk into the record. Nothing without a chunk.
+    void ExchangeChunk(int direction, CDataChunk* chunk);
+
+    // Runs the action. The executor comes with the running page; until then nothing runs.
+    int Execute();
+
+    // The catalogue name of the code; "Go to first page" for a code the catalogue lacks.
+    std::string GetFunctionName() const;
+    int GetMediaKind() const;
+    int GetTimingFlags(int mask) const;
+    int HasResetTime() const { return GetTimingFlags(4) ? 1 : 0; }
+    int CanStopAfterDuration() const { return GetTimingFlags(2) ? 1 : 0; }
+    int IsPopupText() const
+    {
+        return m_nCode == ACTION_POPUP_TEXT || m_nCode == ACTION_EXTENDED_TEXT ? 1 : 0;
+    }
+    // The caption of the target page, through the view's book list; empty when not found.
+    std::string GetTargetPageCaption() const;
+
+    // The action editor. It shows nothing and answers IDCANCEL, so a caller applies no edit;
+    // it takes whatever options its caller offers.
+    template <typename... Options>
+    int EditSettings(Options&&...)
+    {
+        return IDCANCEL;
+    }
+
+    // The running flag and the program-wide count of running actions.
+    void SetRunning(int on);
+    static int GetRunningCount();
+    void ResetTimer()
+    {
+        m_nTickGuard = 0;
+        m_nTick = 0;
+    }
+
+    // Export writers of an action's script; the function and call writers write nothing.
+    void WriteHtmlLink(CFile* file, const std::string& functionName) const;
+    void WriteHtmlPlayStateScript(CFile* file, const std::string& playerName) const;
+    void WriteHtmlFunction(CFile* file, const std::string& name, int value,
+                           const std::string& text) const;
+    void WriteHtmlCall(CFile* file, const std::string& name, const std::string& text) const;
+    std::string GetHtmlText() const;
+
+    // Stored fields.
+    CGuid m_guid;
+    int m_nCode = ACTION_DO_NOTHING;
+    int m_nStartTime = -1;
+    int m_nDuration = -1;
+    int m_nResetTime = -1;
+    std::string m_strWidgetShortcut;
+    std::string m_strMediaName;
+    std::string m_strExeName;
+    int m_nJumpBookId = -1;
+    int m_nJumpScope = 0;
+    std::string m_strJumpPageName;
+    CGuid m_jumpPageGuid;
+    std::string m_strLinkQuestionId;
+    std::string m_strLinkAnswerId;
+    std::string m_strScript;
+    int m_nWindowHeight = 150;
+    int m_nWindowWidth = 250;
+    int m_nWindowTop = 0;
+    int m_nWindowLeft = 0;
+    BYTE m_bCenterText = 1;
+    int m_bMediaExternal = 0;
+    int m_nReserved1 = 0;
+    std::string m_strReserved;
+    int m_nReserved2 = 1;
+    int m_nReserved3 = 0;
+    int m_nReserved4 = 0;
+    CMemoryBuffer m_data;
+
+    // Run-time fields, set by the owner after construction.
+    int m_nTickGuard = 0;
+    int m_nTick = 0;
+    int m_nExecCount = 0;
+    CourseView* m_pView = nullptr;
+    platform::Window* m_pParentWnd = nullptr;
+    CPmtFile* m_pContainer = nullptr;
+    int m_bMediaCheck = 1;
+    int m_bExecuted = 0;
+    int m_bRunning = 0;
+};
+
+// The number of actions whose running flag is set, program-wide.
+extern int g_nRunningActions;
+int GetRunningActionCount();

@@ -1,0 +1,254 @@
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+struct White : Canvas {
+    White(int w = 40, int h = 40) : Canvas(w, h) { FillSolidRect(RECT{0, 0, w, h}, kWhite); }
+};
+
+int CountColour(const Canvas& c, COLORREF colour)
+{
+    int n = 0;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            n += c.GetPixel(x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+TEST(Canvas, NewCanvasIsBlack)
+{
+    Canvas c(3, 3);
+    EXPECT_EQ(c.GetPixel(1, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(3, 0), CLR_INVALID);
+}
+
+TEST(Canvas, RectangleCoversLeftToRightMinusOne)
+{
+    White c;
+    c.SelectPen(Pen{PS_SOLID, 1, kRed});
+    c.SelectBrush(Brush::Solid(kBlue));
+    c.Rectangle(10, 10, 20, 15);
+    EXPECT_EQ(c.GetPixel(10, 10), kRed);
+    EXPECT_EQ(c.GetPixel(19, 14), kRed);
+    EXPECT_EQ(c.GetPixel(20, 14), kWhite);
+    EXPECT_EQ(c.GetPixel(19, 15), kWhite);
+    EXPECT_EQ(c.GetPixel(15, 12), kBlue);
+    EXPECT_EQ(CountColour(c, kRed), 2 * 10 + 2 * 3);
+}
+
+TEST(Canvas, LineLeavesOutItsLastPoint)
+{
+    White c;
+    c.SelectPen(Pen{PS_SOLID, 1, kBlack});
+    c.MoveTo(0, 5);
+    c.LineTo(10, 5);
+    EXPECT_EQ(c.GetPixel(9, 5), kBlack);
+    EXPECT_EQ(c.GetPixel(10, 5), kWhite);
+    EXPECT_EQ(CountColour(c, kBlack), 10);
+}
+
+TEST(Canvas, DashedPenDrawsGapsInTheBackgroundWhenOpaque)
+{
+    White c(40, 4);
+    c.SelectPen(Pen{PS_DOT, 1, kBlack});
+    c.SetBkColor(kRed);
+    c.MoveTo(0, 1);
+    c.LineTo(12, 1);
+    EXPECT_EQ(c.GetPixel(0, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(3, 1), kRed);
+    c.SetBkMode(TRANSPARENT);
+    c.MoveTo(0, 2);
+    c.LineTo(12, 2);
+    EXPECT_EQ(c.GetPixel(3, 2), kWhite);
+}
+
+TEST(Canvas, ClipAndOriginLimitDrawing)
+{
+    White c;
+    c.SaveState();
+    c.SetOrigin(10, 10);
+    c.IntersectClipRect(RECT{0, 0, 5, 5});
+    c.FillSolidRect(RECT{-10, -10, 30, 30}, kRed);
+    EXPECT_EQ(c.GetClipBox(), (RECT{0, 0, 5, 5}));
+    c.RestoreState();
+    EXPECT_EQ(CountColour(c, kRed), 25);
+    EXPECT_EQ(c.GetPixel(10, 10), kRed);
+    EXPECT_EQ(c.GetPixel(15, 15), kWhite);
+}
+
+TEST(Canvas, MonochromePatternUsesTextAndBackgroundColoursFromTheBrushOrigin)
+{
+    White c(16, 2);
+    c.SetTextColor(kBlack);
+    c.SetBkColor(kWhite);
+    c.SelectBrush(Brush::MonoPattern({0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}));
+    c.PatBlt(0, 0, 16, 1, PATCOPY);
+    // 0 bits (pixels 0-3) in the text colour, 1 bits (4-7) in the background colour.
+    EXPECT_EQ(c.GetPixel(0, 0), kBlack);
+    EXPECT_EQ(c.GetPixel(4, 0), kWhite);
+    EXPECT_EQ(c.GetPixel(8, 0), kBlack);
+    c.SetBrushOrg(2, 0);
+    c.PatBlt(0, 1, 16, 1, PATCOPY);
+    EXPECT_EQ(c.GetPixel(1, 1), kWhite);
+    EXPECT_EQ(c.GetPixel(2, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(6, 1), kWhite);
+}
+
+TEST(Canvas, HatchBrushFillsOnlyItsLinesWhenTransparent)
+{
+    White c(8, 8);
+    c.SetBkMode(TRANSPARENT);
+    c.FillRect(RECT{0, 0, 8, 8}, Brush::Hatched(HS_HORIZONTAL, kBlue));
+    EXPECT_EQ(CountColour(c, kBlue), 8);
+    c.SetBkMode(OPAQUE);
+    c.SetBkColor(kRed);
+    c.FillRect(RECT{0, 0, 8, 8}, Brush::Hatched(HS_CROSS, kBlue));
+    EXPECT_EQ(CountColour(c, kBlue), 15);
+    EXPECT_EQ(CountColour(c, kRed), 49);
+}
+
+TEST(Canvas, EllipseAndPolygonStayInTheirBounds)
+{
+    White c;
+    c.SelectPen(Pen{PS_NULL});
+    c.SelectBrush(Brush::Solid(kRed));
+    c.Ellipse(10, 10, 30, 30);
+    EXPECT_EQ(c.GetPixel(20, 20), kRed);
+    EXPECT_EQ(c.GetPixel(10, 10), kWhite);
+    EXPECT_EQ(c.GetPixel(30, 20), kWhite);
+    POINT triangle[] = {{0, 0}, {8, 0}, {0, 8}};
+    c.SelectBrush(Brush::Solid(kBlue));
+    c.Polygon(triangle, 3);
+    EXPECT_EQ(c.GetPixel(1, 1), kBlue);
+    EXPECT_EQ(c.GetPixel(7, 7), kWhite);
+}
+
+TEST(Canvas, InvertsAndFillsByRasterOperation)
+{
+    White c(4, 4);
+    c.PatBlt(0, 0, 2, 2, DSTINVERT);
+    EXPECT_EQ(c.GetPixel(0, 0), kBlack);
+    EXPECT_EQ(c.GetPixel(2, 2), kWhite);
+    c.PatBlt(0, 0, 4, 4, BLACKNESS);
+    EXPECT_EQ(CountColour(c, kBlack), 16);
+}
+
+TEST(Canvas, TextIsDrawnInTheTextColourWithinItsMeasuredExtent)
+{
+    White c(200, 60);
+    LOGFONT font;
+    font.lfHeight = -20;
+    font.lfWeight = FW_BOLD;
+    font.lfFaceName = "Arial";
+    c.SelectFont(font);
+    SIZE size = c.GetTextExtent("Hello");
+    EXPECT_GT(size.cx, 30);
+    EXPECT_LT(size.cx, 90);
+    EXPECT_GE(size.cy, 20);
+    EXPECT_EQ(c.GetTextExtent("Hello Hello").cx > size.cx * 2 - 2, true);
+    c.SetTextColor(kBlue);
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(10, 10, "Hello");
+    int blueLeft = 1000, blueRight = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (c.GetPixel(x, y) == kBlue) {
+                blueLeft = std::min(blueLeft, x);
+                blueRight = std::max(blueRight, x);
+            }
+    EXPECT_GE(blueLeft, 10);
+    EXPECT_LE(blueRight, 10 + size.cx);
+    TEXTMETRIC tm = c.GetTextMetrics();
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_GE(tm.tmHeight, 20);
+}
+
+TEST(Canvas, WindowsTextBytesAreShownAsTheirCharacters)
+{
+    White c(100, 30);
+    // 0x80 is the euro sign in Windows-1252; it must measure as one glyph, not as a broken byte.
+    SIZE euro = c.GetTextExtent("\x80");
+    EXPECT_GT(euro.cx, 2);
+    EXPECT_LT(euro.cx, 20);
+}
+
+TEST(Canvas, DrawTextCentresASingleLine)
+{
+    White c(100, 40);
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextColor(kBlack);
+    RECT r{0, 0, 100, 40};
+    RECT measured = r;
+    c.DrawText("Mid", &measured, DT_CALCRECT | DT_SINGLELINE);
+    int width = measured.right;
+    c.DrawText("Mid", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    int left = 1000;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (c.GetPixel(x, y) != kWhite)
+                left = std::min(left, x);
+    EXPECT_NEAR(left, (100 - width) / 2, 3);
+}
+
+TEST(Canvas, ImageIsStretchedAndBlendedByItsAlpha)
+{
+    PixelImage image(2, 1);
+    image.SetPixel(0, 0, kRed);
+    image.SetPixel(1, 0, kBlue);
+    White c(10, 10);
+    c.DrawImage(image, 0, 0, 4, 2, 0, 0, 2, 1);
+    EXPECT_EQ(c.GetPixel(1, 1), kRed);
+    EXPECT_EQ(c.GetPixel(2, 0), kBlue);
+    EXPECT_EQ(c.GetPixel(4, 0), kWhite);
+    PixelImage clear(1, 1, 0x00000000);
+    c.DrawImage(clear, 0, 0, 4, 4, 0, 0, 1, 1);
+    EXPECT_EQ(c.GetPixel(1, 1), kRed);
+    // A source part reaching past the picture reads nothing outside it.
+    c.DrawImage(image, 6, 0, 8, 2, 0, 0, 4, 1);
+    EXPECT_EQ(c.GetPixel(6, 0), kRed);
+    EXPECT_EQ(c.GetPixel(9, 0), kBlue);
+}
+
+TEST(Canvas, CopiesFromAnotherCanvas)
+{
+    White source(4, 4);
+    source.FillSolidRect(RECT{2, 2, 4, 4}, kRed);
+    Canvas target(4, 4);
+    target.BitBlt(0, 0, 2, 2, source, 2, 2);
+    EXPECT_EQ(target.GetPixel(0, 0), kRed);
+    EXPECT_EQ(target.GetPixel(3, 3), kBlack);
+}
+
+TEST(Canvas, SavesAsPngAndCountsPages)
+{
+    White c(8, 8);
+    auto file = std::filesystem::temp_directory_path() / "corvanta-canvas.png";
+    ASSERT_TRUE(c.SavePng(file));
+    std::filesystem::remove(file);
+    auto pdf = std::filesystem::temp_directory_path() / "corvanta-canvas.pdf";
+    {
+        auto printer = Canvas::CreatePdf(pdf, 100, 100);
+        ASSERT_TRUE(printer->IsValid());
+        printer->StartPage();
+        printer->TextOut(10, 10, "One");
+        printer->EndPage();
+        printer->StartPage();
+        printer->EndPage();
+        EXPECT_EQ(printer->GetPageCount(), 2);
+    }
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
+}

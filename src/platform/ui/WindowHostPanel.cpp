@@ -1,0 +1,245 @@
+#include "platform/ui/WindowHostPanel.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/bitmap.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/TextEncoding.h"
+
+namespace platform {
+
+WindowHostPanel::WindowHostPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &WindowHostPanel::OnPaintEvent, this);
+    Bind(wxEVT_SIZE, &WindowHostPanel::OnSizeEvent, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+                      wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION,
+                      wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
+        Bind(type, &WindowHostPanel::OnMouseEvent, this);
+    Bind(wxEVT_KEY_DOWN, &WindowHostPanel::OnKeyEvent, this);
+    Bind(wxEVT_KEY_UP, &WindowHostPanel::OnKeyEvent, this);
+    Bind(wxEVT_CHAR, &WindowHostPanel::OnKeyEvent, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &WindowHostPanel::OnCaptureLost, this);
+    wxSize client = GetClientSize();
+    Resize(client.x, client.y);
+}
+
+WindowHostPanel::~WindowHostPanel()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+POINT WindowHostPanel::GetScreenOrigin() const
+{
+    wxPoint p = ClientToScreen(wxPoint(0, 0));
+    return POINT{p.x, p.y};
+}
+
+void WindowHostPanel::OnInvalidate()
+{
+    RECT r = GetInvalid();
+    RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+}
+
+void WindowHostPanel::OnPresent(const RECT& r)
+{
+    RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+    Update();
+}
+
+void WindowHostPanel::OnPaintEvent(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    PaintInvalid();
+    Canvas& canvas = GetCanvas();
+    wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, canvas.Width(), canvas.Height()));
+    if (box.IsEmpty())
+        return;
+    // The canvas keeps 0x00RRGGBB words; wx images take RGB bytes.
+    canvas.Flush();
+    wxImage image(box.width, box.height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < box.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(canvas.Data() + static_cast<size_t>(box.y + y) * canvas.Stride());
+        for (int x = 0; x < box.width; ++x) {
+            uint32_t p = row[box.x + x];
+            *out++ = static_cast<unsigned char>(p >> 16);
+            *out++ = static_cast<unsigned char>(p >> 8);
+            *out++ = static_cast<unsigned char>(p);
+        }
+    }
+    dc.DrawBitmap(wxBitmap(image), box.x, box.y, false);
+}
+
+void WindowHostPanel::OnSizeEvent(wxSizeEvent& event)
+{
+    wxSize client = GetClientSize();
+    Resize(client.x, client.y);
+    Refresh(false);
+    event.Skip();
+}
+
+namespace {
+
+UINT MouseFlags(const wxMouseEvent& e)
+{
+    UINT flags = 0;
+    if (e.LeftIsDown())
+        flags |= MK_LBUTTON;
+    if (e.RightIsDown())
+        flags |= MK_RBUTTON;
+    if (e.MiddleIsDown())
+        flags |= MK_MBUTTON;
+    if (e.ShiftDown())
+        flags |= MK_SHIFT;
+    if (e.ControlDown())
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+} // namespace
+
+void WindowHostPanel::OnMouseEvent(wxMouseEvent& e)
+{
+    POINT p{e.GetX(), e.GetY()};
+    UINT flags = MouseFlags(e);
+    wxEventType type = e.GetEventType();
+    if (type == wxEVT_MOTION) {
+        MouseMove(flags, p);
+    } else if (type == wxEVT_LEAVE_WINDOW) {
+        if (!HasCapture())
+            MouseLeft();
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        int delta = e.GetWheelDelta() ? e.GetWheelRotation() * WHEEL_DELTA / e.GetWheelDelta() : 0;
+        MouseWheel(flags, static_cast<short>(delta), p);
+    } else {
+        UINT message = 0;
+        if (type == wxEVT_LEFT_DOWN) message = WM_LBUTTONDOWN;
+        else if (type == wxEVT_LEFT_UP) message = WM_LBUTTONUP;
+        else if (type == wxEVT_LEFT_DCLICK) message = WM_LBUTTONDBLCLK;
+        else if (type == wxEVT_RIGHT_DOWN) message = WM_RBUTTONDOWN;
+        else if (type == wxEVT_RIGHT_UP) message = WM_RBUTTONUP;
+        else if (type == wxEVT_RIGHT_DCLICK) message = WM_RBUTTONDBLCLK;
+        else if (type == wxEVT_MIDDLE_DOWN) message = WM_MBUTTONDOWN;
+        else if (type == wxEVT_MIDDLE_UP) message = WM_MBUTTONUP;
+        else if (type == wxEVT_MIDDLE_DCLICK) message = WM_MBUTTONDBLCLK;
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
+            SetFocus();
+        if (message)
+            MouseButton(message, flags, p);
+    }
+    e.Skip(type == wxEVT_LEAVE_WINDOW);
+}
+
+UINT WindowHostPanel::VirtualKeyFromWx(int k)
+{
+    if (k >= 'a' && k <= 'z')
+        return static_cast<UINT>(k - 'a' + 'A');
+    if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9'))
+        return static_cast<UINT>(k);
+    if (k >= WXK_F1 && k <= WXK_F24)
+        return VK_F1 + static_cast<UINT>(k - WXK_F1);
+    switch (k) {
+    case WXK_BACK: return VK_BACK;
+    case WXK_TAB: return VK_TAB;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_SPACE: return VK_SPACE;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return VK_DELETE;
+    case WXK_INSERT: return VK_INSERT;
+    case WXK_SHIFT: return VK_SHIFT;
+    case WXK_CONTROL: return VK_CONTROL;
+    case WXK_ALT: return VK_MENU;
+    case WXK_PAUSE: return VK_PAUSE;
+    case WXK_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: return VK_NEXT;
+    case WXK_END: return VK_END;
+    case WXK_HOME: return VK_HOME;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_UP: return VK_UP;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_DOWN: return VK_DOWN;
+    case ';': case ':': return VK_OEM_1;
+    case '=': case '+': return VK_OEM_PLUS;
+    case ',': case '<': return VK_OEM_COMMA;
+    case '-': case '_': return VK_OEM_MINUS;
+    case '.': case '>': return VK_OEM_PERIOD;
+    case '/': case '?': return VK_OEM_2;
+    case '`': case '~': return VK_OEM_3;
+    case '[': case '{': return VK_OEM_4;
+    case '\\': case '|': return VK_OEM_5;
+    case ']': case '}': return VK_OEM_6;
+    case '\'': case '"': return VK_OEM_7;
+    default: return 0;
+    }
+}
+
+void WindowHostPanel::OnKeyEvent(wxKeyEvent& e)
+{
+    wxEventType type = e.GetEventType();
+    if (type == wxEVT_CHAR) {
+        wxChar c = e.GetUnicodeKey();
+        if (c == WXK_NONE)
+            c = static_cast<wxChar>(e.GetKeyCode() < 256 ? e.GetKeyCode() : 0);
+        if (!c)
+            return;
+        wxString s(c);
+        std::string bytes = Utf8ToCp1252(std::string(s.utf8_str()));
+        if (bytes.size() == 1)
+            Key(WM_CHAR, static_cast<unsigned char>(bytes[0]));
+        return;
+    }
+    UINT vk = VirtualKeyFromWx(e.GetKeyCode());
+    if (vk)
+        Key(type == wxEVT_KEY_DOWN ? WM_KEYDOWN : WM_KEYUP, vk);
+    // Let the key event become a character event.
+    e.Skip();
+}
+
+void WindowHostPanel::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    Window::ReleaseCapture();
+}
+
+void WindowHostPanel::OnCaptureChanged(bool captured)
+{
+    if (captured && !HasCapture())
+        CaptureMouse();
+    else if (!captured && HasCapture())
+        ReleaseMouse();
+}
+
+void WindowHostPanel::OnCursorChanged(Cursor cursor)
+{
+    wxStockCursor stock = wxCURSOR_ARROW;
+    switch (cursor) {
+    case Cursor::Arrow: stock = wxCURSOR_ARROW; break;
+    case Cursor::IBeam: stock = wxCURSOR_IBEAM; break;
+    case Cursor::Wait: stock = wxCURSOR_WAIT; break;
+    case Cursor::Cross: stock = wxCURSOR_CROSS; break;
+    case Cursor::Hand: stock = wxCURSOR_HAND; break;
+    case Cursor::SizeAll: stock = wxCURSOR_SIZING; break;
+    case Cursor::SizeNWSE: stock = wxCURSOR_SIZENWSE; break;
+    case Cursor::SizeNESW: stock = wxCURSOR_SIZENESW; break;
+    case Cursor::SizeWE: stock = wxCURSOR_SIZEWE; break;
+    case Cursor::SizeNS: stock = wxCURSOR_SIZENS; break;
+    case Cursor::No: stock = wxCURSOR_NO_ENTRY; break;
+    }
+    SetCursor(wxCursor(stock));
+}
+
+void WindowHostPanel::OnToolTipChanged(const std::string& text)
+{
+    if (text.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(wxString::FromUTF8(Cp1252ToUtf8(text)));
+}
+
+} // namespace platform

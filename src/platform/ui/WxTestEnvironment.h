@@ -1,0 +1,48 @@
+// Test support for gui tests: starts wx once for the test program (under Xvfb in CI) and runs its
+// event loop until a condition holds. Include it in one test file of a gui test program.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace corvanta::testing {
+
+class WxTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "corvanta-gui-test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp());
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not start (no display?)";
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override
+    {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+};
+
+// Lets wx handle its events until the condition holds or the time is up; returns the condition.
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done && done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done ? done() : true;
+}
+
+} // namespace corvanta::testing

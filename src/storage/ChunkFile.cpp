@@ -1,0 +1,132 @@
+#include "storage/ChunkFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "platform/ByteOrder.h"
+#include "storage/AppFile.h"
+#include "storage/MessageBox.h"
+
+namespace {
+
+constexpr size_t kCompressedHeader = 9;
+// deflate never packs more tightly than about 1:1032, so a larger unpacked size is a lie.
+constexpr uint64_t kMostInflation = 1032;
+
+void ReportDamaged(const std::string& name)
+{
+    MLMessageBoxF(0, MB_ICONERROR, "The data file %s is damaged.", name.c_str());
+}
+
+} // namespace
+
+BOOL CDataChunkArray::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& plain)
+{
+    plain.clear();
+    if (size < kCompressedHeader || data[0] != '!')
+        return FALSE;
+    const uint32_t unpacked = platform::ReadLittleEndian32(data + 1);
+    const uint32_t packed = platform::ReadLittleEndian32(data + 5);
+    if (packed > size - kCompressedHeader ||
+        static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * kMostInflation + 64)
+        return FALSE;
+    plain.resize(unpacked);
+    uLongf produced = unpacked;
+    uLong consumed = packed;
+    const int result = uncompress2(plain.data(), &produced, data + kCompressedHeader, &consumed);
+    plain.resize(std::min<size_t>(produced, unpacked));
+    return result == Z_OK && produced == unpacked;
+}
+
+BOOL CDataChunkArray::LoadImage(const uint8_t* data, size_t size, const std::string& name)
+{
+    size_t position = 0;
+    while (position < size) {
+        const std::span<const uint8_t> rest(data + position, size - position);
+        if (!CDataChunk::IsValidImage(rest))
+            break;
+        auto chunk = std::make_unique<CDataChunk>();
+        size_t imageSize = 0;
+        if (!chunk->AttachImageBuffer(rest, &imageSize) || imageSize == 0) {
+            ReportDamaged(name);
+            return FALSE;
+        }
+        if (!chunk->CheckCrc(FALSE, TRUE)) {
+            MLMessageBoxF(0, MB_ICONERROR, "Bad CRC on page chunk: %s.", chunk->GetName().c_str());
+            return FALSE;
+        }
+        m_chunks.push_back(std::move(chunk));
+        position += imageSize;
+    }
+    return TRUE;
+}
+
+BOOL CDataChunkArray::LoadFile(const std::string& name, CPmtFile* container, int fileMode)
+{
+    CAppFile file;
+    file.m_nMode = fileMode;
+    if (!file.OpenInContainer(container, name, CFile::modeReadWrite))
+        return FALSE;
+    CFileStatus status;
+    if (!file.GetStatus(status)) {
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot get data file status for %s.", name.c_str());
+        return FALSE;
+    }
+    // The whole file is read into memory and closed before any chunk is built. Its size comes
+    // from the file system or the container's checked directory entry.
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(status.m_size));
+    } catch (const std::bad_alloc&) {
+        MLMessageBox(0, "Cannot allocate memory for page.", MB_ICONERROR);
+        return FALSE;
+    }
+    bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+    file.Close();
+
+    if (!bytes.empty() && bytes[0] == '!') {
+        std::vector<uint8_t> plain;
+        const BOOL inflated = Inflate(bytes.data(), bytes.size(), plain);
+        const BOOL loaded = LoadImage(plain.data(), plain.size(), name);
+        if (!inflated && loaded)
+            ReportDamaged(name);
+        return inflated && loaded;
+    }
+    return LoadImage(bytes.data(), bytes.size(), name);
+}
+
+BOOL CDataChunkArray::GetChunk(int index, CDataChunk& chunk) const
+{
+    const CDataChunk* found = GetAt(index);
+    if (!found)
+        return FALSE;
+    chunk = *found;
+    return TRUE;
+}
+
+BOOL CDataChunkArray::FindChunk(const char* name, CDataChunk& chunk) const
+{
+    for (const auto& held : m_chunks) {
+        if (held && held->IsName(name)) {
+            chunk = *held;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+const CDataChunk* CDataChunkArray::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_chunks[static_cast<size_t>(index)].get();
+}
+
+int CDataChunkArray::Add(std::unique_ptr<CDataChunk> chunk)
+{
+    m_chunks.push_back(std::move(chunk));
+    return GetUpperBound();
+}

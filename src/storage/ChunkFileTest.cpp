@@ -1,0 +1,140 @@
+#include "storage/ChunkFile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/MessageSink.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkFileTestSupport.h"
+#include "storage/ContainerTestSupport.h"
+
+using corvanta::testing::AddInternalFile;
+using corvanta::testing::CompressChunkFile;
+using corvanta::testing::MakeChunk;
+using corvanta::testing::MakeContainer;
+using corvanta::testing::PlainChunkFile;
+using corvanta::testing::WriteWholeFile;
+
+namespace {
+
+class ChunkFileTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ASSERT_TRUE(MakeContainer(m_container, m_folder / "c.aqc", 16, 128, 512)); }
+
+    // The page file's bytes in the form the test's parameter asks for.
+    std::vector<uint8_t> PageFile(std::vector<uint8_t> plain) const
+    {
+        return GetParam() ? CompressChunkFile(plain) : plain;
+    }
+
+    std::vector<uint8_t> TwoChunks()
+    {
+        std::vector<CDataChunk> chunks{MakeChunk("PAGEDATA", 3), MakeChunk("IMAGE", 5)};
+        return PlainChunkFile(chunks);
+    }
+
+    corvanta::testing::TemporaryFolder m_folder;
+    platform::ScopedMessageRecorder m_messages;
+    CPmtFile m_container;
+};
+
+} // namespace
+
+TEST_P(ChunkFileTest, ChunksLoadInFileOrderFromTheContainer)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "P.PG", PageFile(TwoChunks())));
+    CDataChunkArray array;
+    ASSERT_TRUE(array.LoadFile("P.PG", &m_container, CAppFile::modeInternal));
+    ASSERT_EQ(array.GetCount(), 2);
+    EXPECT_EQ(array.GetUpperBound(), 1);
+    EXPECT_EQ(array.GetAt(0)->GetName(), "PAGEDATA");
+    CDataChunk image;
+    ASSERT_TRUE(array.FindChunk("IMAGE", image));
+    EXPECT_EQ(image.GetString(5004), "IMAGE text 4");
+    CDataChunk chunk;
+    EXPECT_FALSE(array.GetChunk(-1, chunk));
+    EXPECT_FALSE(array.GetChunk(2, chunk));
+    EXPECT_TRUE(array.GetChunk(1, chunk));
+    EXPECT_FALSE(array.FindChunk("image", chunk));
+    array.DeleteAll();
+    EXPECT_EQ(array.GetCount(), 0);
+    EXPECT_TRUE(m_messages.Requests().empty());
+}
+
+TEST_P(ChunkFileTest, DamagedSecondChunkKeepsTheFirst)
+{
+    auto plain = TwoChunks();
+    plain[plain.size() - 20] ^= 0x40; // a record byte of the second chunk
+    ASSERT_TRUE(AddInternalFile(m_container, "P.PG", PageFile(plain)));
+    CDataChunkArray array;
+    EXPECT_FALSE(array.LoadFile("P.PG", &m_container, CAppFile::modeInternal));
+    ASSERT_EQ(array.GetCount(), 1);
+    EXPECT_EQ(array.GetAt(0)->GetName(), "PAGEDATA");
+    EXPECT_EQ(m_messages.Last().text, "Bad CRC on page chunk: IMAGE.");
+}
+
+TEST_P(ChunkFileTest, BytesAfterTheLastChunkAreIgnored)
+{
+    auto plain = TwoChunks();
+    for (char c : std::string("trailing junk"))
+        plain.push_back(uint8_t(c));
+    const std::string path = m_folder / "settings.cfg";
+    WriteWholeFile(path, PageFile(plain));
+    CDataChunkArray array;
+    EXPECT_TRUE(array.LoadFile(path, nullptr, CAppFile::modeInternalOrDisk));
+    EXPECT_EQ(array.GetCount(), 2);
+}
+
+TEST_P(ChunkFileTest, AChunkRunningPastTheDataIsDamage)
+{
+    auto plain = TwoChunks();
+    plain.resize(plain.size() - 10);
+    WriteWholeFile(m_folder / "cut.pg", PageFile(plain));
+    CDataChunkArray array;
+    EXPECT_FALSE(array.LoadFile(m_folder / "cut.pg", nullptr, CAppFile::modeDisk));
+    EXPECT_EQ(array.GetCount(), 1);
+    EXPECT_EQ(m_messages.Last().text, "The data file " + (m_folder / "cut.pg") + " is damaged.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ChunkFileTest, ::testing::Values(false, true),
+                         [](const auto& form) { return form.param ? "Compressed" : "Plain"; });
+
+TEST(ChunkFile, EmptyFileLoadsAsNoChunks)
+{
+    corvanta::testing::TemporaryFolder folder;
+    WriteWholeFile(folder / "empty", {});
+    CDataChunkArray array;
+    EXPECT_TRUE(array.LoadFile(folder / "empty", nullptr, CAppFile::modeDisk));
+    EXPECT_EQ(array.GetCount(), 0);
+    EXPECT_FALSE(array.LoadFile(folder / "missing", nullptr, CAppFile::modeDisk));
+}
+
+// Compressed bodies whose sizes or stream lie: each reports the file as damaged.
+TEST(ChunkFile, DamagedCompressedBodiesAreReported)
+{
+    std::vector<CDataChunk> chunks{MakeChunk("PAGEDATA", 40)};
+    const auto good = CompressChunkFile(PlainChunkFile(chunks));
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"TooShortForSizes", [](auto& b) { b.resize(6); }},
+        {"PackedSizeBeyondTheFile", [](auto& b) { platform::WriteLittleEndian32(&b[5], 0x7FFFFFFF); }},
+        {"UnpackedSizeTooLarge", [](auto& b) { platform::WriteLittleEndian32(&b[1], 0xFFFFFFF0); }},
+        {"UnpackedSizeTooSmall", [](auto& b) { platform::WriteLittleEndian32(&b[1], 10); }},
+        {"UnpackedSizeOneMore",
+         [](auto& b) { platform::WriteLittleEndian32(&b[1], platform::ReadLittleEndian32(&b[1]) + 1); }},
+        {"StreamDoesNotInflate", [](auto& b) { b[12] ^= 0xFF; b[13] ^= 0xFF; }},
+        {"StreamCutShort", [](auto& b) { b.resize(b.size() / 2); platform::WriteLittleEndian32(&b[5], uint32_t(b.size() - 9)); }},
+    };
+    corvanta::testing::TemporaryFolder folder;
+    for (const Case& c : cases) {
+        platform::ScopedMessageRecorder messages;
+        auto bytes = good;
+        c.damage(bytes);
+        WriteWholeFile(folder / "p.pg", bytes);
+        CDataChunkArray array;
+        EXPECT_FALSE(array.LoadFile(folder / "p.pg", nullptr, CAppFile::modeDisk)) << c.name;
+        EXPECT_FALSE(messages.Requests().empty()) << c.name;
+    }
+}

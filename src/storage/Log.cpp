@@ -1,0 +1,118 @@
+#include "storage/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/DiskPath.h"
+
+namespace {
+
+class File {
+public:
+    File(const std::string& path, int flags) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {}
+    ~File()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Rewrites the log from the first line start at or after the cut position on, through a
+// temporary file that then replaces it.
+bool CutLog(const std::string& log, off_t cut)
+{
+    const std::string temporary = log + ".tmp";
+    {
+        File out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        File in(log, O_RDONLY);
+        if (!out.IsOpen() || !in.IsOpen() || ::lseek(in.Get(), cut, SEEK_SET) < 0)
+            return false;
+        char c;
+        ssize_t got;
+        off_t start = cut;
+        while ((got = ::read(in.Get(), &c, 1)) == 1) {
+            ++start;
+            if (c == '\n')
+                break;
+        }
+        if (got != 1)
+            start = cut;  // no line feed follows: keep everything from the cut on
+        if (::lseek(in.Get(), start, SEEK_SET) < 0)
+            return false;
+        std::vector<char> block(65536);
+        while ((got = ::read(in.Get(), block.data(), block.size())) > 0) {
+            if (!WriteAll(out.Get(), block.data(), static_cast<size_t>(got)))
+                return false;
+        }
+        if (got < 0)
+            return false;
+    }
+    return ::rename(temporary.c_str(), log.c_str()) == 0;
+}
+
+} // namespace
+
+CLog::CLog(const std::string& path, unsigned keepSize, unsigned maxSize)
+    : m_strPath(path), m_nMaxSize(maxSize), m_nKeepSize(keepSize)
+{
+    if (m_nMaxSize < m_nKeepSize)
+        m_nKeepSize = m_nMaxSize / 2;
+}
+
+void CLog::Message(const std::string& text)
+{
+    const std::string log = platform::ResolveDiskPath(m_strPath);
+    off_t length;
+    {
+        File file(log, O_RDWR | O_CREAT);
+        struct stat st {};
+        if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0)
+            return;
+        length = st.st_size;
+    }
+    if (length > static_cast<off_t>(m_nMaxSize)) {
+        if (!CutLog(log, static_cast<off_t>(m_nMaxSize - m_nKeepSize))) {
+            std::remove((log + ".tmp").c_str());
+            return;
+        }
+    }
+    File file(log, O_WRONLY | O_CREAT | O_APPEND);
+    if (!file.IsOpen())
+        return;
+    char stamp[128];
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    size_t stampLength = std::strftime(stamp, sizeof stamp, "%c ", &local);
+    std::string line(stamp, stampLength);
+    line += text;
+    line += '\n';
+    WriteAll(file.Get(), line.data(), line.size());
+}

@@ -1,0 +1,335 @@
+#include "storage/MultimediaCache.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/ByteOrder.h"
+#include "platform/MessageSink.h"
+#include "platform/SharedFile.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+#include "storage/ProfileSetting.h"
+
+namespace fs = std::filesystem;
+using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+class MultimediaCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = m_temp.MakeFolder("cache");
+        m_index = m_folder + "/mmcache.idx";
+    }
+
+    // A cache object set up as the view sets it up: folder, index created when missing, open.
+    bool OpenCache(CMultimediaCache& cache)
+    {
+        cache.SetCacheDirectory(m_folder);
+        cache.SetLockRetryDelay(0);
+        if (cache.Open(m_index))
+            return true;
+        return cache.Create(m_index) && cache.Open(m_index);
+    }
+
+    std::string IndexBytes() const { return TemporaryFolder::Read(m_index); }
+    uint32_t OpenCountInFile() const
+    {
+        const std::string bytes = IndexBytes();
+        return bytes.size() >= 12 ? platform::ReadLittleEndian32(reinterpret_cast<const uint8_t*>(bytes.data()) + 8)
+                                  : 0xDEAD;
+    }
+
+    corvanta::testing::TemporaryRegistry m_registry;
+    platform::ScopedMessageRecorder m_messages;
+    TemporaryFolder m_temp;
+    std::string m_folder;
+    std::string m_index;
+};
+
+} // namespace
+
+TEST_F(MultimediaCacheTest, CreateWritesAnEmptyHeaderOnce)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(cache.Create(m_index));
+    EXPECT_EQ(IndexBytes(), std::string("mmC\0\0\0\0\0\0\0\0\0", 12));
+    EXPECT_FALSE(cache.Create(m_index)) << "a file of that path exists";
+    ASSERT_TRUE(cache.Open(m_index));
+    EXPECT_EQ(OpenCountInFile(), 1u);
+    EXPECT_FALSE(cache.Open(m_index)) << "already open";
+    EXPECT_FALSE(cache.Create(m_temp / "other.idx")) << "an index is open";
+    EXPECT_EQ(cache.GetIndexPath(), m_index);
+}
+
+TEST_F(MultimediaCacheTest, DamagedIndexIsRefusedAndKeepsItsOpenCount)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"bad signature", std::string("mmX\0\0\0\0\0\3\0\0\0", 12)},
+        {"short header", std::string("mmC\0\0\0", 6)},
+        {"length not 12 + 520 x count", std::string("mmC\0\1\0\0\0\3\0\0\0", 12)},
+        {"stray bytes after the header", std::string("mmC\0\0\0\0\0\3\0\0\0xyz", 15)},
+    };
+    for (const auto& c : cases) {
+        m_temp.Write("cache/mmcache.idx", c.bytes);
+        CMultimediaCache cache;
+        cache.SetLockRetryDelay(0);
+        EXPECT_FALSE(cache.Open(m_index)) << c.name;
+        EXPECT_FALSE(cache.IsOpen()) << c.name;
+        EXPECT_EQ(IndexBytes(), c.bytes) << c.name;
+    }
+}
+
+TEST_F(MultimediaCacheTest, TwoProcessesShareOneCacheAndTheLastClears)
+{
+    const std::string media = m_temp.Write("media/Intro Movie.avi", std::string(100000, 'v'));
+    CMultimediaCache first;
+    ASSERT_TRUE(OpenCache(first));
+    std::string copy;
+    ASSERT_TRUE(first.AddFile(media, copy, TRUE));
+    EXPECT_EQ(copy, m_folder + "/Intro_Movie.avi");
+    EXPECT_EQ(TemporaryFolder::Read(copy), std::string(100000, 'v'));
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        uint32_t result = 0;
+        {
+            CMultimediaCache second;
+            if (OpenCache(second)) {
+                result = second.GetOpenCount();
+                if (!second.Contains(media))
+                    result += 100;
+                second.Close(TRUE);
+            }
+        }
+        (void)!::write(pipeFds[1], &result, sizeof(result));
+        ::_exit(0);
+    }
+    uint32_t seen = 0;
+    ASSERT_EQ(::read(pipeFds[0], &seen, sizeof(seen)), ssize_t(sizeof(seen)));
+    ::waitpid(child, nullptr, 0);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+
+    EXPECT_EQ(seen, 2u) << "the second program saw both users and the listed copy";
+    EXPECT_EQ(OpenCountInFile(), 1u);
+    EXPECT_TRUE(fs::exists(copy)) << "the first close keeps the copies";
+
+    EXPECT_TRUE(first.Close(TRUE));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_index));
+    EXPECT_FALSE(first.IsOpen());
+}
+
+TEST_F(MultimediaCacheTest, CloseWithoutClearKeepsEverything)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    std::string copy;
+    ASSERT_TRUE(cache.AddFile(m_temp.Write("a.wav", "x"), copy, TRUE));
+    EXPECT_TRUE(cache.Close(FALSE));
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(OpenCountInFile(), 0u);
+    EXPECT_FALSE(cache.Close(FALSE)) << "not open";
+}
+
+TEST_F(MultimediaCacheTest, AddingAListedSourceOnlyCountsAHit)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    std::string first;
+    ASSERT_TRUE(cache.AddFile("MEDIA\\voice.wav", first, FALSE));
+    const std::string before = IndexBytes();
+    ASSERT_EQ(before.size(), 12u + 520u);
+    std::string again;
+    ASSERT_TRUE(cache.AddFile("MEDIA\\voice.wav", again, FALSE));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(cache.GetEntries()[0].hits, 2u);
+    EXPECT_EQ(IndexBytes(), before);
+    EXPECT_TRUE(cache.Contains("MEDIA\\voice.wav"));
+    EXPECT_FALSE(cache.Contains("MEDIA\\other.wav"));
+}
+
+TEST_F(MultimediaCacheTest, NamesFromCoursesStayInTheCacheFolder)
+{
+    struct Case {
+        const char* source;
+        const char* name; // nullptr: refused
+    } cases[] = {
+        {"..\\..\\x.wav", "x.wav"},
+        {"../../etc/passwd", "passwd"},
+        {"D:\\My Media\\a b.wav", "a_b.wav"},
+        {"C:\\Media\\Intro Movie.avi", "Intro_Movie.avi"},
+        {"C:clip.avi", "clip.avi"},
+        {"dir\\a:b.wav", "ab.wav"},
+        {"..", nullptr},
+        {"media\\", nullptr},
+        {"", nullptr},
+    };
+    CMultimediaCache cache;
+    cache.SetCacheDirectory(m_folder);
+    for (const auto& c : cases) {
+        std::string name = "old";
+        const BOOL made = cache.MakeCacheFileName(c.source, name);
+        if (c.name) {
+            EXPECT_TRUE(made) << c.source;
+            EXPECT_EQ(name, m_folder + "/" + c.name) << c.source;
+        } else {
+            EXPECT_FALSE(made) << c.source;
+            EXPECT_EQ(name, "") << c.source;
+        }
+    }
+    std::string tooLong;
+    EXPECT_FALSE(cache.MakeCacheFileName(std::string(300, 'a') + ".wav", tooLong));
+}
+
+TEST_F(MultimediaCacheTest, HostileSourceIsCopiedInsideTheFolder)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    m_temp.Write("x.wav", "sound");
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(m_folder);
+    std::string copy;
+    const BOOL added = cache.AddFile("..\\x.wav", copy, TRUE);
+    fs::current_path(cwd);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(copy, m_folder + "/x.wav");
+    EXPECT_EQ(TemporaryFolder::Read(copy), "sound");
+    std::string outside = m_temp / "elsewhere.wav";
+    ASSERT_TRUE(cache.AddFile("y.wav", outside, FALSE));
+    EXPECT_EQ(outside, m_folder + "/y.wav") << "a cache path outside the folder is not taken";
+}
+
+TEST_F(MultimediaCacheTest, TwoMediaOfOneNameNeverShareACopy)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    std::string a;
+    std::string b;
+    ASSERT_TRUE(cache.AddFile("Unit1\\intro.wav", a, FALSE));
+    std::string planned;
+    ASSERT_TRUE(cache.MakeCacheFileName("Unit2\\intro.wav", planned));
+    EXPECT_NE(planned, a);
+    b = planned;
+    ASSERT_TRUE(cache.AddFile("Unit2\\intro.wav", b, FALSE));
+    EXPECT_EQ(b, planned) << "the name the view copied to is the name recorded";
+    EXPECT_EQ(b.substr(m_folder.size() + 1 + 8), "intro.wav");
+    std::string lookup;
+    ASSERT_TRUE(cache.MakeCacheFileName("Unit1\\intro.wav", lookup));
+    EXPECT_EQ(lookup, a);
+    ASSERT_TRUE(cache.MakeCacheFileName("Unit2\\intro.wav", lookup));
+    EXPECT_EQ(lookup, b);
+}
+
+TEST_F(MultimediaCacheTest, ClearingDeletesOnlyFilesInsideTheFolder)
+{
+    const std::string precious = m_temp.Write("precious.txt", "keep me");
+    std::string bytes("mmC\0\1\0\0\0\0\0\0\0", 12);
+    std::string entry(520, '\0');
+    entry[0] = 1;
+    entry.replace(8, 5, "x.wav");
+    entry.replace(264, precious.size(), precious);
+    m_temp.Write("cache/mmcache.idx", bytes + entry);
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    ASSERT_EQ(cache.GetEntries().size(), 1u);
+    EXPECT_TRUE(cache.Close(TRUE));
+    EXPECT_EQ(TemporaryFolder::Read(precious), "keep me");
+    EXPECT_FALSE(fs::exists(m_index));
+}
+
+TEST_F(MultimediaCacheTest, RefusedLockAsksAndCancelFails)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    platform::SharedFile other;
+    ASSERT_TRUE(other.Open(m_index));
+    ASSERT_TRUE(other.TryLock(0, 4294967295u));
+    m_messages.QueueAnswer(IDRETRY);
+    m_messages.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(cache.Lock());
+    ASSERT_EQ(m_messages.Count(), 2u);
+    EXPECT_EQ(m_messages.Last().id, 202002u);
+    EXPECT_EQ(m_messages.Last().text, "Cannot Lock Cache File");
+    EXPECT_EQ(m_messages.Last().style & MB_TYPEMASK, MB_RETRYCANCEL);
+    EXPECT_TRUE(cache.Unlock()) << "nothing to unlock";
+    other.Unlock(0, 4294967295u);
+    EXPECT_TRUE(cache.Lock());
+    EXPECT_TRUE(cache.Lock());
+    EXPECT_FALSE(other.TryLock(0, 10)) << "held by the cache";
+    EXPECT_TRUE(cache.Unlock());
+    EXPECT_FALSE(other.TryLock(0, 10)) << "still held at depth 1";
+    EXPECT_TRUE(cache.Unlock());
+    EXPECT_TRUE(other.TryLock(0, 10));
+}
+
+TEST_F(MultimediaCacheTest, PurgeDropsTheLeastUsedFirst)
+{
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    cache.SetToday(CMultimediaCache::PackDate(2026, 12, 1));
+    std::string a, b, c, gone;
+    ASSERT_TRUE(cache.AddFile(m_temp.Write("a.wav", std::string(1000, 'a')), a, TRUE));
+    ASSERT_TRUE(cache.AddFile(m_temp.Write("b.wav", std::string(1000, 'b')), b, TRUE));
+    ASSERT_TRUE(cache.AddFile(m_temp.Write("c.wav", std::string(1000, 'c')), c, TRUE));
+    ASSERT_TRUE(cache.AddFile("missing.wav", gone, FALSE));
+    for (int i = 0; i < 3; ++i)
+        cache.AddFile(m_temp / "a.wav", a, FALSE);
+    cache.AddFile(m_temp / "c.wav", c, FALSE);
+    cache.Purge(2500, 600, 30);
+    ASSERT_EQ(cache.GetEntries().size(), 1u) << "the missing copy and the two least used are gone";
+    EXPECT_EQ(cache.GetEntries()[0].cachePath, a);
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_FALSE(fs::exists(c));
+    EXPECT_TRUE(fs::exists(a));
+
+    cache.SetToday(CMultimediaCache::PackDate(2027, 2, 1));
+    cache.Purge(5000, 0, 30);
+    EXPECT_EQ(cache.GetEntries().size(), 1u) << "below the limit nothing is deleted";
+    EXPECT_EQ(cache.GetEntries()[0].hits, 0u) << "an old entry counts as unused";
+}
+
+TEST_F(MultimediaCacheTest, CounterLivesInTheProfile)
+{
+    WriteProfileInt("Config", "FileCounter", 41);
+    {
+        CMultimediaCache cache;
+        EXPECT_EQ(cache.GetCounter(), 41u);
+        ASSERT_TRUE(OpenCache(cache));
+        std::string path;
+        cache.AddFile("a.wav", path, FALSE);
+        std::string name;
+        cache.MakeCounterName(name);
+        EXPECT_EQ(name, "0000002A.cch");
+    }
+    EXPECT_EQ(GetProfileInt("Config", "FileCounter", 0), 42);
+}
+
+TEST(MediaCacheFolderTest, OneFolderPerCourseReadableByTheUserAlone)
+{
+    TemporaryFolder temp;
+    corvanta::testing::ScopedEnvironment cacheHome("XDG_CACHE_HOME", temp.Path());
+    const std::string a = MakeMediaCacheFolder("/courses/one/Safety.aqc");
+    const std::string b = MakeMediaCacheFolder("/courses/two/Safety.aqc");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, MakeMediaCacheFolder("/courses/one/Safety.aqc"));
+    EXPECT_EQ(a.rfind(temp.Path() + "/corvanta/Safety-", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((temp.Path() + "/corvanta").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}

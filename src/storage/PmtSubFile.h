@@ -1,0 +1,75 @@
+// One named internal file of a course container, read and written as a stream, and the
+// directory operations that work entry by entry. The directory entry reflects writes only once
+// the file is closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/WinTypes.h"
+#include "storage/PmtFile.h"
+
+class CPmtSubFile {
+public:
+    static constexpr size_t kMaxName = pmt_directory::kNameSize - 1;
+
+    explicit CPmtSubFile(CPmtFile* container = nullptr);
+    ~CPmtSubFile();
+    CPmtSubFile(const CPmtSubFile&) = delete;
+    CPmtSubFile& operator=(const CPmtSubFile&) = delete;
+
+    void SetContainer(CPmtFile* container) { m_pPmtFile = container; }
+    CPmtFile* GetContainer() const { return m_pPmtFile; }
+
+    BOOL Open(const std::string& name);
+    BOOL Create(const std::string& name);
+    UINT Read(void* buffer, UINT count);
+    int Write(const void* buffer, UINT count);
+    int32_t Seek(int32_t offset, UINT from);
+    BOOL SetLength(uint32_t length);
+    int64_t GetTime() const { return m_nTime; }
+    void SetTime(int64_t time) { m_nTime = time; }
+    BOOL Close();
+    BOOL Delete(const std::string& name);
+
+    BOOL ReadEntry(int32_t slot);
+    BOOL WriteEntry(int32_t slot);
+    int32_t FindEntry(const std::string& name);
+    int32_t FindFirst();
+    int32_t FindNext(int32_t slot);
+    int32_t CountEntries();
+    BOOL ClearDirectory(int32_t entries);
+
+    void ClearUseCounts();
+    BOOL AddUse(const std::string& name);
+    int32_t DeleteUnused();
+    BOOL SelfTest();
+
+    BOOL IsOpen() const { return m_nPage != -1; }
+    const std::string& GetName() const { return m_strName; }
+    uint32_t GetSize() const { return m_nSize; }
+    int32_t GetPosition() const { return m_nPosition; }
+    int32_t GetPage() const { return m_nPage; }
+    int32_t GetSlot() const { return m_nSlot; }
+    int32_t GetUseCount() const { return m_nUseCount; }
+    // The entry last read by ReadEntry (or a walk), in the directory's layout.
+    const pmt_directory::Entry& GetEntry() const { return m_entry; }
+    int32_t GetEntryState() const { return pmt_directory::GetInt(m_entry, pmt_directory::kStateOffset); }
+    std::string GetEntryName() const { return pmt_directory::GetName(m_entry); }
+
+private:
+    BOOL HasDirectory() const;
+    void TakeEntryFields();
+    void Reset();
+
+    CPmtFile* m_pPmtFile = nullptr;
+    std::string m_strName;
+    int32_t m_nPosition = 0;
+    int32_t m_nPage = -1;
+    uint32_t m_nSize = 0;
+    int64_t m_nTime = -1;
+    int32_t m_nSlot = -1;
+    int32_t m_nUseCount = -1;
+    BOOL m_bChanged = FALSE;
+    pmt_directory::Entry m_entry{};
+};

@@ -1,0 +1,224 @@
+#include "storage/ShellExecute.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Launcher.h"
+#include "platform/MessageSink.h"
+
+namespace {
+
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    platform::ScopedLauncherRecorder m_launcher;
+    platform::ScopedMessageRecorder m_messages;
+};
+
+std::string CurrentFolder()
+{
+    return std::filesystem::current_path().string().substr(0, 128);
+}
+
+class ScriptedChooser : public platform::ChooserService, public platform::FolderChooserControl {
+public:
+    std::string ChooseFolder(const platform::FolderChooserRequest& request) override
+    {
+        folderRequest = request;
+        if (request.callback) {
+            request.callback(this, platform::BFFM_INITIALIZED, 0, request.callbackData);
+            request.callback(this, platform::BFFM_SELCHANGED, reinterpret_cast<LPARAM>("/"), request.callbackData);
+        }
+        return folderAnswer;
+    }
+    platform::MediaChooserAnswer ChooseMediaFile(const platform::MediaChooserRequest& request) override
+    {
+        mediaRequest = request;
+        ++mediaCalls;
+        return mediaAnswer;
+    }
+    void SetSelection(const std::string& path) override { selection = path; }
+    void SetStatusText(const std::string& text) override { status = text; }
+
+    platform::FolderChooserRequest folderRequest;
+    std::string folderAnswer;
+    platform::MediaChooserRequest mediaRequest;
+    platform::MediaChooserAnswer mediaAnswer;
+    int mediaCalls = 0;
+    std::string selection;
+    std::string status;
+};
+
+class ScopedChooser : public ScriptedChooser {
+public:
+    ScopedChooser() : m_previous(platform::SetChooserService(this)) {}
+    ~ScopedChooser() override { platform::SetChooserService(m_previous); }
+
+private:
+    platform::ChooserService* m_previous;
+};
+
+} // namespace
+
+TEST(ShellCommandTest, SplitsAtTheProgramExtension)
+{
+    struct Case {
+        const char* command;
+        const char* file;
+        const char* arguments;
+    } cases[] = {
+        {"C:\\TOOLS\\APP.EXE /x", "C:\\TOOLS\\APP.EXE", "/x"},
+        {"RUN.COM a b", "RUN.COM", "a b"},
+        {"c:\\tools\\app.exe /x /y", "c:\\tools\\app.exe", "/x /y"},
+        {"notes.txt", "notes.txt", ""},
+        {"APP.EXE", "APP.EXE", ""},
+        {"A.EXE B.COM c", "A.EXE B.COM", "c"},
+    };
+    for (const auto& c : cases) {
+        const ShellCommand parts = SplitShellCommand(c.command);
+        EXPECT_EQ(parts.file, c.file) << c.command;
+        EXPECT_EQ(parts.arguments, c.arguments) << c.command;
+    }
+    EXPECT_EQ(SplitArgumentText("/x \"two words\"  last"), (std::vector<std::string>{"/x", "two words", "last"}));
+    EXPECT_EQ(SplitArgumentText("\"\""), (std::vector<std::string>{""}));
+}
+
+TEST_F(ShellExecuteTest, ProgramStartsWithItsArgumentsAfterTheUserAgrees)
+{
+    m_messages.QueueAnswer(IDYES);
+    EXPECT_GE(ShellExecuteFile("C:\\TOOLS\\APP.EXE /x", 0), 32u);
+    const auto requests = m_launcher.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].program);
+    EXPECT_EQ(requests[0].target, "/TOOLS/APP.EXE");
+    EXPECT_EQ(requests[0].arguments, std::vector<std::string>{"/x"});
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.Last().text.find("[C:\\TOOLS\\APP.EXE /x]"), std::string::npos);
+    EXPECT_EQ(m_messages.Last().style & MB_TYPEMASK, MB_YESNO);
+}
+
+TEST_F(ShellExecuteTest, ProgramTheUserRefusesDoesNotStart)
+{
+    m_messages.QueueAnswer(IDNO);
+    EXPECT_LT(ShellExecuteFile("SETUP.EXE /quiet", 0), 32u);
+    EXPECT_TRUE(m_launcher.Requests().empty());
+    EXPECT_EQ(m_messages.Count(), 1u) << "no failure message after a refusal";
+}
+
+TEST_F(ShellExecuteTest, AddressesGoToTheOpenerWhole)
+{
+    for (const char* address : {"http://example.com/a b", "HTTP://EXAMPLE.COM", "mailto:someone@example.com",
+                                "ftp://files.example.com/x"}) {
+        EXPECT_GE(ShellExecuteFile(address, 1), 32u);
+        const auto requests = m_launcher.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_FALSE(requests.back().program);
+        EXPECT_EQ(requests.back().target, address);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(ShellExecuteTest, DocumentOpensWithTheOpener)
+{
+    const std::string name = "corvanta-shell-test-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(name) << "notes";
+    EXPECT_GE(ShellExecuteFile(name.c_str(), 0), 32u);
+    std::filesystem::remove(name);
+    const auto requests = m_launcher.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].program);
+    EXPECT_EQ(requests[0].target, name);
+}
+
+TEST_F(ShellExecuteTest, MissingDocumentReportsFileNotFound)
+{
+    EXPECT_EQ(ShellExecuteFile("no-such-notes.txt", 0), 2u);
+    EXPECT_TRUE(m_launcher.Requests().empty());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().id, 148006u);
+    EXPECT_EQ(m_messages.Last().style & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(m_messages.Last().text, "Cannot Run Application...\n\nCmd Line: [no-such-notes.txt]\nWinExec returned: 2\n"
+                                      "File Not Found.\n\nShellExecute returned: 2\nCurrent Dir: [" +
+                                          CurrentFolder() + "]");
+}
+
+TEST_F(ShellExecuteTest, FailedProgramStartIsReported)
+{
+    m_launcher.SetResult(EACCES);
+    m_messages.QueueAnswer(IDYES);
+    EXPECT_EQ(ShellExecuteFile("C:\\TOOLS\\APP.EXE /x", 0), 5u);
+    ASSERT_EQ(m_messages.Count(), 2u);
+    EXPECT_EQ(m_messages.Last().text, "Cannot Run Application...\n\nCmd Line: [C:\\TOOLS\\APP.EXE]\nWinExec returned: 5\n"
+                                      "\n\nShellExecute returned: 5\nCurrent Dir: [" +
+                                          CurrentFolder() + "]");
+}
+
+TEST(SystemLauncherTest, ProgramsStartFromAnArgumentArrayWithoutAShell)
+{
+    const std::string marker = "/tmp/corvanta-launch-" + std::to_string(::getpid());
+    // Were this text given to a shell, the ";" would run a second command.
+    ASSERT_EQ(platform::GetLauncher().StartProgram("touch", {marker + ";x"}), 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker + ";x"); ++i)
+        ::usleep(10000);
+    EXPECT_TRUE(std::filesystem::exists(marker + ";x"));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::filesystem::remove(marker + ";x");
+    EXPECT_EQ(platform::GetLauncher().StartProgram("/no/such/program", {}), ENOENT);
+}
+
+TEST(BrowseForFolderTest, CancelLeavesThePathAndChoiceReplacesIt)
+{
+    ScopedChooser chooser;
+    std::string path = "/tmp/";
+    const auto before = std::filesystem::current_path();
+    EXPECT_FALSE(BrowseForFolder(nullptr, path));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_EQ(path, "/tmp/");
+    EXPECT_EQ(chooser.folderRequest.title, "Choose Directory");
+    EXPECT_EQ(chooser.selection, "/tmp") << "one trailing separator removed";
+    EXPECT_EQ(chooser.status.rfind("/  (free space - ", 0), 0u);
+    EXPECT_EQ(chooser.status.substr(chooser.status.size() - 4), " MB)");
+
+    chooser.folderAnswer = "/var";
+    EXPECT_TRUE(BrowseForFolder(nullptr, path));
+    EXPECT_EQ(path, "/var");
+    EXPECT_EQ(MakeFolderStatusText("/no/such/folder"), "/no/such/folder");
+}
+
+TEST(BrowseForMediaFileTest, KindsChooseFilterSetsAndNoFileIsAChoice)
+{
+    ScopedChooser chooser;
+    std::string path = "old.wav";
+    int noFile = 1;
+    int filterIndex = 2;
+    EXPECT_EQ(BrowseForMediaFile(7, path, &noFile, &filterIndex, nullptr), IDCANCEL);
+    EXPECT_EQ(BrowseForMediaFile(0, path, &noFile, &filterIndex, nullptr), IDCANCEL);
+    EXPECT_EQ(chooser.mediaCalls, 0);
+
+    const int expected[] = {2, 1, 4, 8, 16, 32};
+    for (int kind = 1; kind <= 6; ++kind) {
+        BrowseForMediaFile(kind, path, &noFile, &filterIndex, nullptr);
+        EXPECT_EQ(chooser.mediaRequest.filterSets, expected[kind - 1]);
+    }
+
+    noFile = 1;
+    chooser.mediaAnswer = {IDCANCEL, "", 0, 1};
+    EXPECT_EQ(BrowseForMediaFile(2, path, &noFile, &filterIndex, nullptr), IDOK);
+    EXPECT_EQ(chooser.mediaRequest.noFileFlag, 1);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(noFile, 1);
+
+    path = "old.wav";
+    chooser.mediaAnswer = {IDOK, "/media/new.wav", 3, 0};
+    EXPECT_EQ(BrowseForMediaFile(2, path, &noFile, &filterIndex, nullptr), IDOK);
+    EXPECT_EQ(path, "/media/new.wav");
+    EXPECT_EQ(filterIndex, 3);
+    EXPECT_EQ(noFile, 0);
+
+    chooser.mediaAnswer = {IDCANCEL, "", 0, 0};
+    EXPECT_EQ(BrowseForMediaFile(2, path, &noFile, &filterIndex, nullptr), IDCANCEL);
+    EXPECT_EQ(path, "/media/new.wav");
+}

@@ -1,0 +1,141 @@
+// coursetool: a small command line over the course container.
+//   coursetool list COURSE.aqc                  the directory: name, size, time
+//   coursetool extract COURSE.aqc NAME OUTFILE  copies one internal file out
+//   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
+//   coursetool create COURSE.aqc FILE...        a new container holding the files by name
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/MessageSink.h"
+#include "storage/AppFile.h"
+#include "storage/ContainerCheck.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: coursetool list COURSE.aqc\n"
+                 "       coursetool extract COURSE.aqc NAME OUTFILE\n"
+                 "       coursetool check COURSE.aqc\n"
+                 "       coursetool create COURSE.aqc FILE...\n");
+    return 2;
+}
+
+// Messages of the libraries go to standard error, never to a dialog.
+class StandardErrorSink : public platform::MessageSink {
+public:
+    platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "coursetool: %s\n", request.text.c_str());
+        return {platform::DefaultAnswerForStyle(request.style), false};
+    }
+};
+
+bool OpenCourse(CPmtFile& container, const std::string& path)
+{
+    if (!container.Open(path, FALSE)) {
+        std::fprintf(stderr, "coursetool: cannot open %s\n", path.c_str());
+        return false;
+    }
+    return container.LoadTables();
+}
+
+std::string TimeText(int64_t time)
+{
+    if (time < 0)
+        return "-";
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+int List(const std::string& path)
+{
+    CPmtFile container;
+    if (!OpenCourse(container, path))
+        return 1;
+    CPmtSubFile walker(&container);
+    for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
+        std::printf("%-40s %10u  %s\n", walker.GetName().c_str(), walker.GetSize(),
+                    TimeText(walker.GetTime()).c_str());
+    return container.DamageFound() ? 1 : 0;
+}
+
+int Extract(const std::string& path, const std::string& name, const std::string& out)
+{
+    CPmtFile container;
+    if (!OpenCourse(container, path))
+        return 1;
+    if (!CAppFile::ExistsInContainer(&container, name)) {
+        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
+        return 1;
+    }
+    if (!container.ExtractFile(name, out) || container.DamageFound()) {
+        std::fprintf(stderr, "coursetool: cannot extract %s to %s\n", name.c_str(), out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Check(const std::string& path)
+{
+    const std::vector<std::string> findings = CheckCourseContainer(path);
+    for (const std::string& finding : findings)
+        std::printf("%s\n", finding.c_str());
+    if (findings.empty())
+        std::printf("%s: no damage found\n", path.c_str());
+    return findings.empty() ? 0 : 1;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Create(const std::string& path, const std::vector<std::string>& files)
+{
+    CPmtFile container;
+    if (!container.CreateNew(path) || !container.Open(path, TRUE) || !container.LoadTables()) {
+        std::fprintf(stderr, "coursetool: cannot create %s\n", path.c_str());
+        return 1;
+    }
+    for (const std::string& file : files) {
+        CAppFile importer;
+        if (!importer.ImportFile(&container, file, BaseName(file).c_str())) {
+            std::fprintf(stderr, "coursetool: cannot add %s\n", file.c_str());
+            return 1;
+        }
+        CFileStatus status;
+        if (CFile::GetStatus(file.c_str(), status))
+            importer.SetLastWriteTime(status.m_mtime);
+        importer.Close();
+    }
+    return container.Close() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StandardErrorSink sink;
+    platform::SetMessageSink(&sink);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    if (args.size() == 4 && args[0] == "extract")
+        return Extract(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "check")
+        return Check(args[1]);
+    if (args.size() >= 2 && args[0] == "create")
+        return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    return Usage();
+}
