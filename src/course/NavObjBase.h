@@ -110,6 +110,9 @@ public:
     int GetChapterNumbering() const { return m_bChapterNumbering; }
     void SetChapterNumbering(int flag) { m_bChapterNumbering = flag; }
     const CGuid& GetGuid() const { return m_guid; }
+    // Developer aids over the book chunk.
+    void ShowChunkHexDump() const { m_chunk.ShowHexDump(); }
+    void ShowChunkList() const { m_chunk.ShowChunkList(); }
     CDataChunk& GetChunk() { return m_chunk; }
 
     // Validity, counts and the current page.

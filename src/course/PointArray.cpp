@@ -5,6 +5,7 @@
 
 #include "platform/ByteOrder.h"
 #include "storage/DataChunk.h"
+#include "storage/Geometry.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -17,6 +18,8 @@ std::vector<uint8_t> ActionChunkImage(const CAction& action)
     CDataChunk chunk;
     chunk.SetName("ACTION");
     const_cast<CAction&>(action).ExchangeChunk(1, &chunk);
+    // The image carries a true checksum, although readers recompute it.
+    chunk.UpdateCrc(TRUE);
     return chunk.GetHandle();
 }
 
@@ -217,4 +220,13 @@ BOOL CPointArray::ReadFlat(const uint8_t* image, size_t size)
     chunk.UpdateCrc(TRUE);
     m_action.ExchangeChunk(0, &chunk);
     return TRUE;
+}
+
+POINT CPointArray::MapPoint(POINT point, SIZE firstSize, SIZE secondSize)
+{
+    const RECT second{0, 0, secondSize.cx, secondSize.cy};
+    const RECT first{0, 0, firstSize.cx, firstSize.cy};
+    const RECT at{point.x, point.y, point.x, point.y};
+    RECT mapped = FitRectInFrame(second, second, first, at, TRUE, FALSE, FALSE);
+    return POINT{mapped.right, mapped.bottom};
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/TextEncoding.h"
 
@@ -181,7 +182,10 @@ std::string FamilyFor(const LOGFONT& font)
 // Ratio of the em size to the cell height (ascent + descent) of a family, measured once.
 double EmPerCell(PangoContext* context, const std::string& family)
 {
+    // Canvases are drawn on from more than one thread (printing and export workers).
+    static std::mutex mutex;
     static std::map<std::string, double> cache;
+    std::lock_guard lock(mutex);
     auto it = cache.find(family);
     if (it != cache.end())
         return it->second;

@@ -252,3 +252,38 @@ TEST(Canvas, SavesAsPngAndCountsPages)
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
     std::filesystem::remove(pdf);
 }
+
+TEST(Canvas, WidePenAndRoundRectStayInsideTheirBox)
+{
+    White c;
+    c.SelectPen(Pen{PS_SOLID, 4, kRed});
+    c.SelectBrush(Brush::Solid(kBlue));
+    c.Rectangle(5, 5, 25, 25);
+    EXPECT_EQ(c.GetPixel(5, 5), kRed);
+    EXPECT_EQ(c.GetPixel(8, 15), kRed);
+    EXPECT_EQ(c.GetPixel(15, 15), kBlue);
+    EXPECT_EQ(c.GetPixel(25, 15), kWhite);
+    White r;
+    r.SelectPen(Pen{PS_NULL});
+    r.SelectBrush(Brush::Solid(kRed));
+    r.RoundRect(0, 0, 30, 30, 16, 16);
+    EXPECT_EQ(r.GetPixel(0, 0), kWhite); // the corner is cut off
+    EXPECT_EQ(r.GetPixel(15, 0), kRed);
+    EXPECT_EQ(r.GetPixel(15, 15), kRed);
+}
+
+TEST(Canvas, DrawTextBreaksLongTextIntoLines)
+{
+    White c(120, 200);
+    RECT one{0, 0, 120, 0};
+    int oneLine = c.DrawText("Short", &one, DT_CALCRECT | DT_WORDBREAK);
+    RECT many{0, 0, 120, 0};
+    int height = c.DrawText("A longer text that cannot fit on one line of the box", &many, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(height, 2 * oneLine);
+    EXPECT_LE(many.right, 120);
+    RECT prefixed{0, 0, 120, 40};
+    RECT plain = prefixed;
+    c.DrawText("&File", &prefixed, DT_CALCRECT | DT_SINGLELINE);
+    c.DrawText("File", &plain, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(prefixed.right, plain.right); // the prefix sign is not shown
+}

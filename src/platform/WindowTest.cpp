@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 
 #include "platform/Canvas.h"
@@ -86,9 +88,24 @@ TEST(Window, TreePaintsBackToFrontClippedToParents)
     EXPECT_EQ(page.At(110, 45), kGrey);  // blue is cut at its parent's edge
     EXPECT_EQ(page.At(60, 50), kGreen);  // green is above red
     EXPECT_EQ(page.At(60, 95), kGrey);   // the root clips green at 90 only: 95 is root
+    // The PNG holds exactly what the canvas holds.
     auto file = std::filesystem::temp_directory_path() / "corvanta-window-tree.png";
     ASSERT_TRUE(page.host.GetCanvas().SavePng(file));
-    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(png), 200);
+    ASSERT_EQ(cairo_image_surface_get_height(png), 100);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) +
+                                                      y * cairo_image_surface_get_stride(png));
+        for (int x = 0; x < 200; ++x) {
+            uint32_t p = row[x];
+            differing += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) != page.At(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    cairo_surface_destroy(png);
     std::filesystem::remove(file);
 }
 

@@ -11,81 +11,37 @@
 #include <new>
 
 #include "platform/DiskPath.h"
+#include "platform/FileDescriptor.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    bool Close()
-    {
-        if (m_fd < 0)
-            return true;
-        int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0;
-    }
+using platform::FileDescriptor;
 
-private:
-    int m_fd;
-};
-
-int OpenForReading(const std::string& path)
+// Hands the file's bytes, block by block, to take until nothing more can be read; false when
+// the file cannot be opened.
+template <size_t BlockSize, typename Take>
+bool ReadBlocks(const std::string& path, Take take)
 {
-    return ::open(platform::ResolveDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-}
-
-bool ReadAll(int fd, BYTE* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::read(fd, data + done, size - done);
+    FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
+    if (!file.IsOpen())
+        return false;
+    std::vector<char> block(BlockSize);
+    for (;;) {
+        ssize_t got = ::read(file.Get(), block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
+            return true;
+        take(block.data(), static_cast<size_t>(got));
     }
-    return true;
-}
-
-bool WriteAll(int fd, const BYTE* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
 }
 
 // Reads the whole file as raw bytes; false when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    Descriptor file(OpenForReading(path));
-    if (!file.IsOpen())
-        return false;
-    char block[65536];
-    for (;;) {
-        ssize_t got = ::read(file.Get(), block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(block, static_cast<size_t>(got));
-    }
-    return true;
+    return ReadBlocks<65536>(path, [&](const char* data, size_t size) { bytes.append(data, size); });
 }
 
 bool Exists(const std::string& disk)
@@ -175,7 +131,7 @@ int SeekFileDescriptor(int descriptor, LONG distance, int method)
 BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
 {
     buffer.clear();
-    Descriptor file(OpenForReading(path));
+    FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
     if (!file.IsOpen())
         return FALSE;
     struct stat st {};
@@ -193,7 +149,7 @@ BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
         MLMessageBox(0, "Cannot allocate memory for ReadFileToBuffer.", MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    if (!ReadAll(file.Get(), buffer.data(), buffer.size())) {
+    if (!platform::ReadFully(file.Get(), buffer.data(), buffer.size())) {
         buffer.clear();
         buffer.shrink_to_fit();
         MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
@@ -210,13 +166,13 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length)
     const std::string first = base + ".~k1";
     const std::string second = base + ".~k2";
 
-    Descriptor file(::open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    FileDescriptor file(first, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
     if (!file.IsOpen()) {
         MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", first.c_str());
         return FALSE;
     }
     // A short write must never replace good contents: the new file has to be whole first.
-    bool written = WriteAll(file.Get(), static_cast<const BYTE*>(data), length) &&
+    bool written = platform::WriteFully(file.Get(), data, length) &&
                    ::fsync(file.Get()) == 0;
     if (!file.Close() || !written) {
         ::unlink(first.c_str());
@@ -287,19 +243,9 @@ BOOL CopyFileIntoFile(std::FILE* output, const std::string& path)
 {
     if (!output)
         return FALSE;
-    Descriptor file(OpenForReading(path));
-    if (!file.IsOpen())
-        return FALSE;
-    char block[512];
-    for (;;) {
-        ssize_t got = ::read(file.Get(), block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        std::fwrite(block, 1, static_cast<size_t>(got), output);
-    }
-    return TRUE;
+    return ReadBlocks<512>(path, [&](const char* data, size_t size) {
+        std::fwrite(data, 1, size, output);
+    }) ? TRUE : FALSE;
 }
 
 BOOL CreateDirectoryPath(const std::string& path, BOOL confirm)

@@ -75,6 +75,19 @@ TEST_F(FileHelpers, ReadsWholeFiles)
     EXPECT_EQ(messages.Count(), 1u);
 }
 
+TEST_F(FileHelpers, SeeksAnOpenDescriptor)
+{
+    std::FILE* file = std::fopen(folder.Write("seek.bin", "0123456789").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const int fd = ::fileno(file);
+    EXPECT_EQ(SeekFileDescriptor(fd, 4, 0), 4);
+    EXPECT_EQ(SeekFileDescriptor(fd, 2, 1), 6);
+    EXPECT_EQ(SeekFileDescriptor(fd, -1, 2), 9);
+    EXPECT_EQ(SeekFileDescriptor(fd, -20, 0), -1);
+    EXPECT_EQ(SeekFileDescriptor(-1, 0, 0), -1);
+    std::fclose(file);
+}
+
 TEST_F(FileHelpers, SafeRewriteLeavesOnlyTheNewFile)
 {
     const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
@@ -98,6 +111,18 @@ TEST_F(FileHelpers, SafeRewriteThatCannotStartKeepsTarget)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text,
               "Cannot create " + folder.Path() + "/Data/TABLE.~k1 in WriteBufferToFile.");
+}
+
+TEST_F(FileHelpers, SafeRewriteThatCannotMoveOldFileKeepsIt)
+{
+    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
+    folder.Write("Data/TABLE.~k2/blocker");  // the old contents cannot move to the second name
+    EXPECT_FALSE(WriteBufferToFile(target, "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
+    EXPECT_EQ(TemporaryFolder::Read(folder / "Data/TABLE.~k1"), "new");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "Cannot rename " + target + " to " + folder.Path() +
+                                         "/Data/TABLE.~k2 in WriteBufferToFile.");
 }
 
 TEST_F(FileHelpers, ReadsLinesOfAnyLength)

@@ -1,5 +1,7 @@
 #include "storage/Geometry.h"
 
+#include "storage/NumberWords.h"
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -7,18 +9,6 @@
 namespace {
 
 std::atomic<double> g_lastFitScale{1.0};
-
-// Truncation toward zero that cannot leave the int range (a NaN gives 0).
-int32_t Truncate(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 } // namespace
 
@@ -125,18 +115,18 @@ RECT FitRectInFrame(RECT source, RECT design, RECT target, RECT rect, BOOL scale
         g_lastFitScale = t;
         if (mode == 13) {
             if (t == sx)
-                offsetY += (targetHeight - Truncate(H * t)) / 2;
+                offsetY += (targetHeight - TruncateToInt32(H * t)) / 2;
             else
-                offsetX += (targetWidth - Truncate(W * t)) / 2;
+                offsetX += (targetWidth - TruncateToInt32(W * t)) / 2;
         }
         break;
     }
     }
     RECT mapped;
-    mapped.left = Truncate(rect.left / s * factor + offsetX);
-    mapped.right = Truncate(rect.right / s * factor + offsetX);
-    mapped.top = Truncate(rect.top / s * factorY + offsetY);
-    mapped.bottom = Truncate(rect.bottom / s * factorY + offsetY);
+    mapped.left = TruncateToInt32(rect.left / s * factor + offsetX);
+    mapped.right = TruncateToInt32(rect.right / s * factor + offsetX);
+    mapped.top = TruncateToInt32(rect.top / s * factorY + offsetY);
+    mapped.bottom = TruncateToInt32(rect.bottom / s * factorY + offsetY);
     return mapped;
 }
 
@@ -147,7 +137,7 @@ double GetLastFitScale()
 
 int32_t ScaleAndOffset(uint32_t value, double divisor, double factor, uint32_t offset)
 {
-    return Truncate(value / divisor * factor + offset);
+    return TruncateToInt32(value / divisor * factor + offset);
 }
 
 BOOL IsInRange(int32_t value, int32_t low, int32_t high)

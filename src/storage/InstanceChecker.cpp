@@ -2,33 +2,11 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "platform/InstanceLock.h"
+#include "platform/SystemFolders.h"
+#include "storage/PathHelpers.h"
 
 CAutoHandle g_instanceMappingHandle;
-
-namespace {
-
-std::string RunningExecutablePath()
-{
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : path.string();
-}
-
-// The file name without folder and extension; both kinds of separator count.
-std::string FileTitleOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
-
-} // namespace
 
 void CAutoHandle::Close()
 {
@@ -46,8 +24,9 @@ CInstanceChecker::~CInstanceChecker()
 
 std::string CInstanceChecker::GetMappingName() const
 {
-    const std::string exe = m_strExecutablePath.empty() ? RunningExecutablePath() : m_strExecutablePath;
-    return "CInstanceChecker_MMF_" + FileTitleOf(exe);
+    std::string title = m_strExecutablePath.empty() ? platform::ExecutablePath() : m_strExecutablePath;
+    GetFileTitleOnly(title);
+    return "CInstanceChecker_MMF_" + title;
 }
 
 BOOL CInstanceChecker::OtherInstanceExists()

@@ -10,39 +10,11 @@
 #include <vector>
 
 #include "platform/DiskPath.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
-class File {
-public:
-    File(const std::string& path, int flags) : m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {}
-    ~File()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
+using File = platform::FileDescriptor;
 
 // Rewrites the log from the first line start at or after the cut position on, through a
 // temporary file that then replaces it.
@@ -68,7 +40,7 @@ bool CutLog(const std::string& log, off_t cut)
             return false;
         std::vector<char> block(65536);
         while ((got = ::read(in.Get(), block.data(), block.size())) > 0) {
-            if (!WriteAll(out.Get(), block.data(), static_cast<size_t>(got)))
+            if (!platform::WriteFully(out.Get(), block.data(), static_cast<size_t>(got)))
                 return false;
         }
         if (got < 0)
@@ -114,5 +86,5 @@ void CLog::Message(const std::string& text)
     std::string line(stamp, stampLength);
     line += text;
     line += '\n';
-    WriteAll(file.Get(), line.data(), line.size());
+    platform::WriteFully(file.Get(), line.data(), line.size());
 }

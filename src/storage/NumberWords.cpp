@@ -47,7 +47,9 @@ long LeadingNumber(const std::string& text)
     return value < 0 ? 0 : value;
 }
 
-int32_t ClampToInt32(double value)
+} // namespace
+
+int32_t TruncateToInt32(double value)
 {
     if (!(value == value))
         return 0;
@@ -57,8 +59,6 @@ int32_t ClampToInt32(double value)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
-
-} // namespace
 
 void NumberToWords(uint32_t n, char* out)
 {
@@ -107,7 +107,7 @@ int32_t EstimateTimeLeft(int32_t total, int32_t done, int32_t elapsedSeconds)
     if (total == 0 || done == 0 || elapsedSeconds < 3)
         return -1;
     const double fraction = static_cast<double>(done) / total;
-    return ClampToInt32(elapsedSeconds / fraction - elapsedSeconds);
+    return TruncateToInt32(elapsedSeconds / fraction - elapsedSeconds);
 }
 
 int32_t ParseTimeText(const char* text)
@@ -158,7 +158,7 @@ int32_t TextToMicroPeriod(const char* text)
 {
     const double rate = text ? std::atof(text) : 0.0;
     if (rate >= 0.0001)
-        return ClampToInt32(1000000.0 / rate + 0.5);
+        return TruncateToInt32(1000000.0 / rate + 0.5);
     return 0;
 }
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+// Truncation toward zero that stays inside the int range (a NaN gives 0): floating-point
+// results become integers this way throughout.
+int32_t TruncateToInt32(double value);
+
 // English words for n (0 to 10000; empty text above) into out, which must hold 64 characters.
 // The tens keep their trailing blank ("Fourty " for 40).
 void NumberToWords(uint32_t n, char* out);

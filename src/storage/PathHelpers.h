@@ -48,6 +48,10 @@ std::string& RemoveExtension(std::string& path);   // keeps drive, folder and na
 // folder of a disk path stays "/".
 std::string& GetDirectoryOnly(std::string& path);
 
+// The same operations under the names some callers know them by.
+inline std::string& GetFileNameWithExtension(std::string& path) { return StripDirectory(path); }
+inline std::string& KeepFileTitle(std::string& path) { return GetFileTitleOnly(path); }
+
 // The running program's folder with its trailing separator.
 std::string GetProgramDirectory();
 

@@ -26,6 +26,10 @@ std::string Apply(const std::string& operation, std::string path)
         return StripDirectory(path);
     if (operation == "GetFileTitleOnly")
         return GetFileTitleOnly(path);
+    if (operation == "KeepFileTitle")
+        return KeepFileTitle(path);
+    if (operation == "GetFileNameWithExtension")
+        return GetFileNameWithExtension(path);
     if (operation == "RemoveExtension")
         return RemoveExtension(path);
     if (operation == "GetDirectoryOnly")
@@ -70,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StripDirectory", "..\\..\\etc\\passwd", "passwd"},
         PathCase{"GetFileTitleOnly", "C:\\a\\b.txt", "b"},
         PathCase{"GetFileTitleOnly", "media/.hidden", ""},
+        PathCase{"KeepFileTitle", "C:\\a.b\\c.d.txt", "c.d"},
+        PathCase{"GetFileNameWithExtension", "C:\\a\\b.txt", "b.txt"},
         PathCase{"RemoveExtension", "C:\\Data\\TABLE.DAT", "C:\\Data\\TABLE"},
         PathCase{"RemoveExtension", "a.b\\c", "a.b\\c"},
         PathCase{"GetUpperExtension", "page.html", ".HTML"},

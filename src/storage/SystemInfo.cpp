@@ -9,9 +9,11 @@
 
 #include "platform/MachineInfo.h"
 #include "platform/RegistryStore.h"
+#include "platform/SystemFolders.h"
 #include "storage/Cpu.h"
 #include "storage/MessageBox.h"
 #include "storage/TraceClient.h"
+#include "storage/VersionInfo.h"
 
 VolumeInformation g_volumeInformation;
 std::string g_strUserName;
@@ -20,21 +22,6 @@ std::string g_strVolumeSerial;
 std::string g_strHostText;
 
 namespace {
-
-// The version resource's "FileVersion" of the running program, in the resource's own form.
-std::string ReadProgramFileVersion()
-{
-    std::string version = CORVANTA_VERSION_TEXT;
-    int parts = 1;
-    for (char c : version)
-        parts += c == '.';
-    for (; parts < 4; ++parts)
-        version += ".0";
-    std::string text;
-    for (char c : version)
-        text += c == '.' ? std::string(", ") : std::string(1, c);
-    return text;
-}
 
 void RandomBytes(uint8_t* bytes, size_t count)
 {
@@ -65,7 +52,11 @@ std::string MakeVersionText(const std::string& fileVersion)
 
 std::string GetProgramVersionText()
 {
-    const std::string version = ReadProgramFileVersion();
+    CVersionInfo info;
+    const std::string program = platform::ExecutablePath().substr(0, 512);
+    if (!info.Load(program.c_str()))
+        return "Unknown Version";
+    const std::string version = info.GetFileVersion();
     if (version.empty())
         return "Unknown Version";
     return MakeVersionText(version);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Display.h"
 #include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 #include "storage/MessageBox.h"
@@ -76,7 +77,32 @@ void ShowWindowGroup(Window* first, int show)
     ForEachInGroup(first, [&](Window* w) { w->ShowWindow(show); });
 }
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- display and colours
+
+BOOL GetScreenSize(short* width, short* height)
+{
+    auto display = platform::GetDisplayMetrics();
+    if (!display)
+        return FALSE;
+    if (width)
+        *width = static_cast<short>(display->width);
+    if (height)
+        *height = static_cast<short>(display->height);
+    return TRUE;
+}
+
+BYTE GetColorDepth()
+{
+    auto display = platform::GetDisplayMetrics();
+    if (!display || display->bitsPerPixel <= 0)
+        return 0;
+    if (display->bitsPerPixel == 16) {
+        short r = 0, g = 0, b = 0;
+        if (CountColorLevels(&r, &g, &b) && r == 32 && g == 32 && b == 32)
+            return 15;
+    }
+    return static_cast<BYTE>(display->bitsPerPixel);
+}
 
 BOOL CountColorLevels(short* red, short* green, short* blue)
 {
@@ -143,6 +169,13 @@ COLORREF ChooseColorWithCustomUsing(COLORREF initial, BOOL allowCustom, const Co
 
 // ---------------------------------------------------------------- sounds
 
+namespace {
+std::vector<uint8_t> WaveBytes(const platform::ResourceData& data)
+{
+    return std::vector<uint8_t>(data.bytes, data.bytes + data.size);
+}
+} // namespace
+
 BOOL HasWaveOutDevice() { return platform::SoundOutput::Instance().HasDevice() ? TRUE : FALSE; }
 
 BOOL PlayWaveResource(const char* name, int)
@@ -150,12 +183,12 @@ BOOL PlayWaveResource(const char* name, int)
     if (!HasWaveOutDevice())
         return FALSE;
     const char* shown = name ? name : "";
-    const std::vector<uint8_t>* wave = FindWaveResource(shown);
-    if (!wave) {
+    platform::ResourceData wave = FindWaveResource(shown);
+    if (!wave.bytes) {
         MLMessageBoxHelpF(148007, MB_ICONSTOP, 0, "Cannot Find Resource: %s", shown);
         return FALSE;
     }
-    return platform::SoundOutput::Instance().PlayWave(*wave, SND_SYNC | SND_MEMORY | SND_NODEFAULT);
+    return platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_SYNC | SND_MEMORY | SND_NODEFAULT);
 }
 
 BOOL PlayClickSound() { return PlayWaveResource("CLICK", 0); }
@@ -164,8 +197,8 @@ BOOL PlayBeepSound()
 {
     if (!HasWaveOutDevice())
         return FALSE;
-    const std::vector<uint8_t>* wave = FindWaveResource("BEEP");
-    return wave ? platform::SoundOutput::Instance().PlayWave(*wave, SND_SYNC | SND_MEMORY) : FALSE;
+    platform::ResourceData wave = FindWaveResource("BEEP");
+    return wave.bytes ? platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_SYNC | SND_MEMORY) : FALSE;
 }
 
 // The system's message beeps are one sound here, played without waiting for it.
@@ -173,8 +206,9 @@ void PlayMessageBeep(UINT)
 {
     if (!HasWaveOutDevice())
         return;
-    if (const std::vector<uint8_t>* wave = FindWaveResource("BEEP"))
-        platform::SoundOutput::Instance().PlayWave(*wave, SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
+    platform::ResourceData wave = FindWaveResource("BEEP");
+    if (wave.bytes)
+        platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
 }
 
 std::string GetMciErrorText(DWORD error)

@@ -21,6 +21,11 @@ void SendMessageToChildren(platform::Window* parent, WORD message, WPARAM wParam
 void EnableWindowGroup(platform::Window* first, BOOL enable);
 void ShowWindowGroup(platform::Window* first, int show);
 
+// The display's resolution and colour depth (as the wx layer reports them; FALSE and 0 without
+// a display). A 16-bit display that keeps 32 levels per channel reports 15.
+BOOL GetScreenSize(short* width, short* height);
+BYTE GetColorDepth();
+
 // Display colour levels: in a one-pixel bitmap of the display's kind, how many of the grey levels
 // 255 .. 0 each channel keeps apart. FALSE (and 0s) when no pixel can be set.
 BOOL CountColorLevels(short* red, short* green, short* blue);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Display.h"
 #include "platform/MessageSink.h"
 #include "platform/Sound.h"
 #include "platform/TestRegistry.h"
@@ -155,6 +156,21 @@ TEST(TextOutput, DrawTextLineMovesDownByTheLineHeight)
     EXPECT_EQ(x, 20);
 }
 
+TEST(Display, SizeAndDepthComeFromTheDisplayOrFail)
+{
+    auto previous = platform::SetDisplayMetricsProvider(nullptr);
+    short w = 7, h = 7;
+    EXPECT_FALSE(GetScreenSize(&w, &h));
+    EXPECT_EQ(w, 7); // nothing stored
+    EXPECT_EQ(GetColorDepth(), 0);
+    platform::SetDisplayMetricsProvider([] { return std::optional(platform::DisplayMetrics{1280, 1024, 24}); });
+    EXPECT_TRUE(GetScreenSize(&w, &h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    EXPECT_EQ(GetColorDepth(), 24);
+    platform::SetDisplayMetricsProvider(previous);
+}
+
 TEST(Display, CountsTheGreyLevelsOfTheCanvas)
 {
     short r = 0, g = 0, b = 0;
@@ -199,9 +215,9 @@ TEST(CustomColours, OkWritesAllSixteenAndTheDialogSeesThemNextTime)
 TEST(Sounds, ResourcesPlayAndAMissingOneIsReported)
 {
     ::setenv("CORVANTA_AUDIO_SINK", "fakesink", 1);
-    ASSERT_NE(FindWaveResource("beep"), nullptr);
-    ASSERT_NE(FindWaveResource("CLICK"), nullptr);
-    EXPECT_TRUE(platform::LooksLikeWave(FindWaveResource("BEEP")->data(), FindWaveResource("BEEP")->size()));
+    ASSERT_NE(FindWaveResource("beep").bytes, nullptr);
+    ASSERT_NE(FindWaveResource("CLICK").bytes, nullptr);
+    EXPECT_TRUE(platform::LooksLikeWave(FindWaveResource("BEEP").bytes, FindWaveResource("BEEP").size));
     platform::ScopedMessageRecorder recorder;
     EXPECT_TRUE(PlayBeepSound());
     EXPECT_TRUE(PlayClickSound());

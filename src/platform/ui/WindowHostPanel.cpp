@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "platform/TextEncoding.h"
+#include "platform/ui/WxDisplay.h"
 
 namespace platform {
 
 WindowHostPanel::WindowHostPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE)
 {
+    InstallWxDisplayMetrics();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &WindowHostPanel::OnPaintEvent, this);
     Bind(wxEVT_SIZE, &WindowHostPanel::OnSizeEvent, this);

@@ -129,38 +129,12 @@ void SelectListItem(wxListCtrl* list, int index)
 
 // ---------------------------------------------------------------- placement and display
 
-BOOL GetScreenSize(short* width, short* height)
-{
-    int w = 0, h = 0;
-    wxDisplaySize(&w, &h);
-    if (w <= 0 || h <= 0)
-        return FALSE;
-    if (width)
-        *width = static_cast<short>(w);
-    if (height)
-        *height = static_cast<short>(h);
-    return TRUE;
-}
-
-BYTE GetColorDepth()
-{
-    int depth = wxDisplayDepth();
-    if (depth <= 0)
-        return 0;
-    if (depth == 16) {
-        short r = 0, g = 0, b = 0;
-        if (CountColorLevels(&r, &g, &b) && r == 32 && g == 32 && b == 32)
-            return 15;
-    }
-    return static_cast<BYTE>(depth);
-}
-
 void CentreWindowOnScreen(wxWindow* window)
 {
     if (!window)
         return;
-    int sw = 0, sh = 0;
-    wxDisplaySize(&sw, &sh);
+    short sw = 0, sh = 0;
+    GetScreenSize(&sw, &sh);
     wxSize size = window->GetSize();
     window->Move(sw / 2 - size.x / 2, sh / 2 - size.y / 2);
 }
@@ -174,8 +148,8 @@ void PlaceWindowOver(wxWindow* window, wxWindow* other)
     wxSize own = window->GetSize(), over = other->GetSize();
     int x = std::max(0, over.x / 2 - own.x / 2);
     int y = std::max(0, over.y / 2 - own.y / 2);
-    int sw = 0, sh = 0;
-    wxDisplaySize(&sw, &sh);
+    short sw = 0, sh = 0;
+    GetScreenSize(&sw, &sh);
     if (x + own.x > sw)
         x = sw - own.x;
     if (y + own.y > sh)

@@ -32,9 +32,7 @@ inline int GetListSelectionEnd(wxListCtrl* list) { return GetFirstSelectedPositi
 int GetNextSelectedItem(wxListCtrl* list, int* position);
 void SelectListItem(wxListCtrl* list, int index);
 
-// Placement and the display.
-BOOL GetScreenSize(short* width, short* height);
-BYTE GetColorDepth();
+// Placement (the display's size comes from GetScreenSize).
 void CentreWindowOnScreen(wxWindow* window);
 void PlaceWindowOver(wxWindow* window, wxWindow* other);
 

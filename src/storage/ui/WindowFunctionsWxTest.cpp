@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/WxDisplay.h"
 #include "platform/ui/WxTestEnvironment.h"
 
 static ::testing::Environment* const g_wx =
@@ -87,6 +88,7 @@ TEST(WxListViews, ExtendedStylesReplaceEachOther)
 
 TEST(WxDisplay, ScreenSizeAndDepthAreRead)
 {
+    platform::InstallWxDisplayMetrics();
     short w = 0, h = 0;
     ASSERT_TRUE(GetScreenSize(&w, &h));
     EXPECT_GT(w, 0);
