@@ -9,6 +9,7 @@
 
 #include "app/KestrinApp.h"
 #include "app/ui/MainFrameWindow.h"
+#include "platform/ui/MessageDialogSink.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -19,6 +20,8 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
+        // From here on every message of the program is a dialog.
+        platform::InstallMessageDialogSink();
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
             args.push_back(argv[i].utf8_string());

@@ -1,6 +1,7 @@
 #include "course/Action.h"
 
 #include "course/ActionCatalogue.h"
+#include "course/ChunkFields.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
 
@@ -8,20 +9,8 @@ int g_nRunningActions = 0;
 
 CAction::CAction() : m_guid(TRUE), m_jumpPageGuid(FALSE) {}
 
-CAction::~CAction()
-{
-    // An action that still runs leaves the program-wide count.
-    SetRunning(0);
-}
 
 namespace {
-
-void ReadInt(CDataChunk& chunk, int key, int& field)
-{
-    int value = 0;
-    if (chunk.GetInt(key, value))
-        field = value;
-}
 
 // A missing text reads as empty.
 void ReadText(CDataChunk& chunk, int key, std::string& field)
@@ -29,31 +18,6 @@ void ReadText(CDataChunk& chunk, int key, std::string& field)
     field = chunk.GetString(key);
 }
 
-void WriteGuid(CDataChunk& chunk, const CGuid& guid, const int (&keys)[4])
-{
-    uint32_t words[4];
-    guid.GetParts(&words[0], &words[1], &words[2], &words[3]);
-    for (int i = 0; i < 4; ++i)
-        chunk.SetInt(keys[i], static_cast<int>(words[i]));
-}
-
-// Each missing word keeps the word the GUID had.
-void ReadGuid(CDataChunk& chunk, CGuid& guid, const int (&keys)[4])
-{
-    uint32_t words[4];
-    guid.GetParts(&words[0], &words[1], &words[2], &words[3]);
-    for (int i = 0; i < 4; ++i) {
-        int value = 0;
-        if (chunk.GetInt(keys[i], value))
-            words[i] = static_cast<uint32_t>(value);
-    }
-    guid.SetParts(words[0], words[1], words[2], words[3]);
-}
-
-constexpr int kJumpGuidKeys[4] = {ACTION_KEY_JUMP_GUID_1, ACTION_KEY_JUMP_GUID_2,
-                                  ACTION_KEY_JUMP_GUID_3, ACTION_KEY_JUMP_GUID_4};
-constexpr int kGuidKeys[4] = {ACTION_KEY_GUID_1, ACTION_KEY_GUID_2, ACTION_KEY_GUID_3,
-                              ACTION_KEY_GUID_4};
 
 } // namespace
 
@@ -87,25 +51,27 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
         c.SetInt(ACTION_KEY_RESERVED_2, m_nReserved2);
         c.SetInt(ACTION_KEY_RESERVED_3, m_nReserved3);
         c.SetInt(ACTION_KEY_RESERVED_4, m_nReserved4);
-        WriteGuid(c, m_jumpPageGuid, kJumpGuidKeys);
-        WriteGuid(c, m_guid, kGuidKeys);
+        WriteGuidWords(c, m_jumpPageGuid, ACTION_KEY_JUMP_GUID_1, ACTION_KEY_JUMP_GUID_2,
+                       ACTION_KEY_JUMP_GUID_3, ACTION_KEY_JUMP_GUID_4);
+        WriteGuidWords(c, m_guid, ACTION_KEY_GUID_1, ACTION_KEY_GUID_2, ACTION_KEY_GUID_3,
+                       ACTION_KEY_GUID_4);
         if (m_data.GetData() && m_data.GetSize() != 0)
             c.SetCharArray(ACTION_KEY_DATA, static_cast<uint32_t>(m_data.GetSize()),
                            m_data.GetData());
         return;
     }
 
-    ReadInt(c, ACTION_KEY_CODE, m_nCode);
+    ReadIntIfPresent(c, ACTION_KEY_CODE, m_nCode);
     std::string shortcut;
     if (c.GetString(ACTION_KEY_WIDGET_SHORTCUT, shortcut))
         m_strWidgetShortcut = shortcut;
-    ReadInt(c, ACTION_KEY_START_TIME, m_nStartTime);
-    ReadInt(c, ACTION_KEY_DURATION, m_nDuration);
-    ReadInt(c, ACTION_KEY_RESET_TIME, m_nResetTime);
+    ReadIntIfPresent(c, ACTION_KEY_START_TIME, m_nStartTime);
+    ReadIntIfPresent(c, ACTION_KEY_DURATION, m_nDuration);
+    ReadIntIfPresent(c, ACTION_KEY_RESET_TIME, m_nResetTime);
     ReadText(c, ACTION_KEY_MEDIA_NAME, m_strMediaName);
     ReadText(c, ACTION_KEY_EXE_NAME, m_strExeName);
-    ReadInt(c, ACTION_KEY_JUMP_BOOK_ID, m_nJumpBookId);
-    ReadInt(c, ACTION_KEY_JUMP_SCOPE, m_nJumpScope);
+    ReadIntIfPresent(c, ACTION_KEY_JUMP_BOOK_ID, m_nJumpBookId);
+    ReadIntIfPresent(c, ACTION_KEY_JUMP_SCOPE, m_nJumpScope);
     ReadText(c, ACTION_KEY_JUMP_PAGE_NAME, m_strJumpPageName);
     ReadText(c, ACTION_KEY_LINK_QUESTION_ID, m_strLinkQuestionId);
     ReadText(c, ACTION_KEY_LINK_ANSWER_ID, m_strLinkAnswerId);
@@ -130,15 +96,17 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
     else if (extendedText)
         m_bCenterText = 1;
 
-    ReadInt(c, ACTION_KEY_MEDIA_EXTERNAL, m_bMediaExternal);
-    ReadInt(c, ACTION_KEY_RESERVED_1, m_nReserved1);
+    ReadIntIfPresent(c, ACTION_KEY_MEDIA_EXTERNAL, m_bMediaExternal);
+    ReadIntIfPresent(c, ACTION_KEY_RESERVED_1, m_nReserved1);
     ReadText(c, ACTION_KEY_RESERVED_TEXT, m_strReserved);
-    ReadInt(c, ACTION_KEY_RESERVED_2, m_nReserved2);
-    ReadInt(c, ACTION_KEY_RESERVED_3, m_nReserved3);
-    ReadInt(c, ACTION_KEY_RESERVED_4, m_nReserved4);
+    ReadIntIfPresent(c, ACTION_KEY_RESERVED_2, m_nReserved2);
+    ReadIntIfPresent(c, ACTION_KEY_RESERVED_3, m_nReserved3);
+    ReadIntIfPresent(c, ACTION_KEY_RESERVED_4, m_nReserved4);
 
-    ReadGuid(c, m_jumpPageGuid, kJumpGuidKeys);
-    ReadGuid(c, m_guid, kGuidKeys);
+    ReadGuidWords(c, m_jumpPageGuid, ACTION_KEY_JUMP_GUID_1, ACTION_KEY_JUMP_GUID_2,
+                  ACTION_KEY_JUMP_GUID_3, ACTION_KEY_JUMP_GUID_4);
+    ReadGuidWords(c, m_guid, ACTION_KEY_GUID_1, ACTION_KEY_GUID_2, ACTION_KEY_GUID_3,
+                  ACTION_KEY_GUID_4);
     // An action stored without an identity gets a fresh one, so that two such actions never
     // share it.
     if (m_guid == CGuid(FALSE))
@@ -148,11 +116,6 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
     const BYTE* bytes = nullptr;
     if (c.GetCharArray(ACTION_KEY_DATA, length, bytes) && bytes && length > 0)
         m_data.Assign(bytes, length);
-}
-
-int CAction::Execute()
-{
-    return 1;
 }
 
 std::string CAction::GetFunctionName() const

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "course/ActionPlayers.h"
 #include "course/MemoryBuffer.h"
 #include "platform/WinTypes.h"
 #include "storage/Guid.h"
@@ -64,6 +65,7 @@ class CAction {
 public:
     // A new identity and the catalogue defaults.
     CAction();
+    // A running action is stopped first; the players it still holds go with it.
     ~CAction();
     // Copies are taken of actions at rest: every stored field (the same identity included),
     // the owner links and the run-time counters.
@@ -73,8 +75,17 @@ public:
     // 1: the record into the chunk; 0: the chunk into the record. Nothing without a chunk.
     void ExchangeChunk(int direction, CDataChunk* chunk);
 
-    // Runs the action. The executor comes with the running page; until then nothing runs.
+    // Runs the action: 1 when it was performed (or there was nothing to perform), 0 when it
+    // failed or when the call stopped the action that was running.
     int Execute();
+    // Stops a running action and releases what it holds; 0 without a view or for codes -1
+    // and 10, else 1.
+    int Stop();
+    // One tick of the owner's timer: starts the action at its start time, stops it after its
+    // duration or when its media ended, re-arms it at its reset time.
+    void OnTimer();
+    // Stops the action when its media window or wave player has finished.
+    void CheckFinished();
 
     // The catalogue name of the code; "Go to first page" for a code the catalogue lacks.
     std::string GetFunctionName() const;
@@ -153,6 +164,8 @@ public:
     int m_bMediaCheck = 1;
     int m_bExecuted = 0;
     int m_bRunning = 0;
+    // The players and windows the running action holds (never copied).
+    ActionPlayerSlot m_players;
 };
 
 // The number of actions whose running flag is set, program-wide.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "course/ChunkFields.h"
 #include "course/CourseFile.h"
 #include "course/CourseView.h"
 #include "course/Edition.h"
@@ -21,20 +22,6 @@ namespace {
 constexpr const char* kSettingsFile = "CourseSettings.cfg";
 constexpr const char* kScreenSection = "SCREENSIZE";
 constexpr const char* kTrackingSection = "TRACKING";
-
-void GetIntIfPresent(CDataChunk& chunk, int key, int& field)
-{
-    int value = 0;
-    if (chunk.GetInt(key, value))
-        field = value;
-}
-
-void GetUIntIfPresent(CDataChunk& chunk, int key, uint32_t& field)
-{
-    int value = 0;
-    if (chunk.GetInt(key, value))
-        field = static_cast<uint32_t>(value);
-}
 
 // The meta tag of a new course, by the interface language.
 std::string NewCourseMetaTag(int language)
@@ -204,10 +191,7 @@ void CCourseSettings::ExchangeChunk(int direction)
         c.SetInt(CRS_KEY_META_TAG_COUNT, static_cast<int>(m_astrMetaTags.size()));
         for (size_t i = 0; i < m_astrMetaTags.size(); ++i)
             c.SetString(CRS_BAND_META_TAG + static_cast<int>(i), m_astrMetaTags[i]);
-        uint32_t w[4];
-        m_guid.GetParts(&w[0], &w[1], &w[2], &w[3]);
-        for (int i = 0; i < 4; ++i)
-            c.SetInt(CRS_KEY_GUID_1 + i, static_cast<int>(w[i]));
+        WriteGuidWords(c, m_guid, CRS_KEY_GUID_1, CRS_KEY_GUID_2, CRS_KEY_GUID_3, CRS_KEY_GUID_4);
         c.SetString(CRS_KEY_BKG_AUDIO, m_strBkgAudio);
         c.SetInt(CRS_KEY_LOOP_BKG_AUDIO, m_bLoopBkgAudio);
         c.SetInt(CRS_KEY_TRACK_COURSE, m_bTrackCourse);
@@ -231,33 +215,33 @@ void CCourseSettings::ExchangeChunk(int direction)
         return;
     }
 
-    GetIntIfPresent(c, CRS_KEY_WINDOW_WIDTH, m_nWindowWidth);
-    GetIntIfPresent(c, CRS_KEY_WINDOW_HEIGHT, m_nWindowHeight);
-    GetIntIfPresent(c, CRS_KEY_SCREEN_SIZE, m_nScreenSize);
+    ReadIntIfPresent(c, CRS_KEY_WINDOW_WIDTH, m_nWindowWidth);
+    ReadIntIfPresent(c, CRS_KEY_WINDOW_HEIGHT, m_nWindowHeight);
+    ReadIntIfPresent(c, CRS_KEY_SCREEN_SIZE, m_nScreenSize);
     // The scroll-bar option always comes from the profile; 20042 is written, never read.
-    GetIntIfPresent(c, CRS_KEY_USE_PAGE_TRANSITIONS, m_bUsePageTransitions);
-    GetUIntIfPresent(c, CRS_KEY_BKG_COLOR, m_crBkgColor);
-    GetIntIfPresent(c, CRS_KEY_USE_PAGE_COMPRESSION, m_bUsePageCompression);
-    GetIntIfPresent(c, CRS_KEY_NEW_WINDOW_ON_JUMP, m_bNewWindowOnJump);
-    GetIntIfPresent(c, CRS_KEY_USE_WRITER_PASSWORD, m_bUseWriterPassword);
-    GetUIntIfPresent(c, CRS_KEY_WRITER_PASSWORD_CRC, m_dwWriterPasswordCrc);
-    GetIntIfPresent(c, CRS_KEY_USE_READER_PASSWORD, m_bUseReaderPassword);
-    GetUIntIfPresent(c, CRS_KEY_READER_PASSWORD_CRC, m_dwReaderPasswordCrc);
-    GetUIntIfPresent(c, CRS_KEY_READER_PASSWORD_CRC16, m_dwReaderPasswordCrc16);
-    GetIntIfPresent(c, CRS_KEY_TRACK_TEST, m_bTrackTest);
-    GetIntIfPresent(c, CRS_KEY_ENCRYPT_DATA, m_bEncryptData);
-    GetIntIfPresent(c, CRS_KEY_INCLUDE_KEY_LINES, m_bIncludeKeyLines);
-    GetIntIfPresent(c, CRS_KEY_INCLUDE_EXTENDED_INFO, m_bIncludeExtendedInfo);
-    GetIntIfPresent(c, CRS_KEY_SCORING_METHOD, m_nScoringMethod);
-    GetIntIfPresent(c, CRS_KEY_RESTRICT_ACCESS, m_bRestrictAccess);
-    GetIntIfPresent(c, CRS_KEY_PATHLORE_SUPPORT, m_bPathloreSupport);
-    GetIntIfPresent(c, CRS_KEY_TRACK_EMAIL, m_bTrackEmail);
-    GetIntIfPresent(c, CRS_KEY_TRACK_CGI, m_bTrackCgi);
-    GetIntIfPresent(c, CRS_KEY_TRACK_FTP, m_bTrackFtp);
-    GetIntIfPresent(c, CRS_KEY_LOOP_BKG_AUDIO, m_bLoopBkgAudio);
-    GetIntIfPresent(c, CRS_KEY_TRACK_COURSE, m_bTrackCourse);
-    GetIntIfPresent(c, CRS_KEY_USER_FUNCTIONS_SRC, m_nUserFunctionsSrc);
-    GetIntIfPresent(c, CRS_KEY_DESIGN_TIME, m_nDesignTime);
+    ReadIntIfPresent(c, CRS_KEY_USE_PAGE_TRANSITIONS, m_bUsePageTransitions);
+    ReadUIntIfPresent(c, CRS_KEY_BKG_COLOR, m_crBkgColor);
+    ReadIntIfPresent(c, CRS_KEY_USE_PAGE_COMPRESSION, m_bUsePageCompression);
+    ReadIntIfPresent(c, CRS_KEY_NEW_WINDOW_ON_JUMP, m_bNewWindowOnJump);
+    ReadIntIfPresent(c, CRS_KEY_USE_WRITER_PASSWORD, m_bUseWriterPassword);
+    ReadUIntIfPresent(c, CRS_KEY_WRITER_PASSWORD_CRC, m_dwWriterPasswordCrc);
+    ReadIntIfPresent(c, CRS_KEY_USE_READER_PASSWORD, m_bUseReaderPassword);
+    ReadUIntIfPresent(c, CRS_KEY_READER_PASSWORD_CRC, m_dwReaderPasswordCrc);
+    ReadUIntIfPresent(c, CRS_KEY_READER_PASSWORD_CRC16, m_dwReaderPasswordCrc16);
+    ReadIntIfPresent(c, CRS_KEY_TRACK_TEST, m_bTrackTest);
+    ReadIntIfPresent(c, CRS_KEY_ENCRYPT_DATA, m_bEncryptData);
+    ReadIntIfPresent(c, CRS_KEY_INCLUDE_KEY_LINES, m_bIncludeKeyLines);
+    ReadIntIfPresent(c, CRS_KEY_INCLUDE_EXTENDED_INFO, m_bIncludeExtendedInfo);
+    ReadIntIfPresent(c, CRS_KEY_SCORING_METHOD, m_nScoringMethod);
+    ReadIntIfPresent(c, CRS_KEY_RESTRICT_ACCESS, m_bRestrictAccess);
+    ReadIntIfPresent(c, CRS_KEY_PATHLORE_SUPPORT, m_bPathloreSupport);
+    ReadIntIfPresent(c, CRS_KEY_TRACK_EMAIL, m_bTrackEmail);
+    ReadIntIfPresent(c, CRS_KEY_TRACK_CGI, m_bTrackCgi);
+    ReadIntIfPresent(c, CRS_KEY_TRACK_FTP, m_bTrackFtp);
+    ReadIntIfPresent(c, CRS_KEY_LOOP_BKG_AUDIO, m_bLoopBkgAudio);
+    ReadIntIfPresent(c, CRS_KEY_TRACK_COURSE, m_bTrackCourse);
+    ReadIntIfPresent(c, CRS_KEY_USER_FUNCTIONS_SRC, m_nUserFunctionsSrc);
+    ReadIntIfPresent(c, CRS_KEY_DESIGN_TIME, m_nDesignTime);
 
     // The title and the score page address stay when missing; the other texts become empty.
     c.GetString(CRS_KEY_TITLE_BAR_TEXT, m_strTitleBarText);
@@ -293,17 +277,8 @@ void CCourseSettings::ExchangeChunk(int direction)
         m_astrMetaTags.push_back(previous);
     }
 
-    uint32_t w[4];
-    m_guid.GetParts(&w[0], &w[1], &w[2], &w[3]);
-    int present = 0;
-    for (int i = 0; i < 4; ++i) {
-        int value = 0;
-        if (c.GetInt(CRS_KEY_GUID_1 + i, value)) {
-            w[i] = static_cast<uint32_t>(value);
-            ++present;
-        }
-    }
-    m_guid.SetParts(w[0], w[1], w[2], w[3]);
+    const int present =
+        ReadGuidWords(c, m_guid, CRS_KEY_GUID_1, CRS_KEY_GUID_2, CRS_KEY_GUID_3, CRS_KEY_GUID_4);
     m_bGuidWasStored = present == 4 ? 1 : 0;
 
     // The size limit is 1282 x 1026, two pixels beyond the largest code's page.

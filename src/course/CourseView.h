@@ -7,8 +7,15 @@
 
 #include "platform/WinTypes.h"
 
+class CAction;
+class CCourseSettings;
 class CGuid;
 class CNavObjArray;
+class CPage;
+class CPmtFile;
+namespace platform {
+class Window;
+}
 
 class CourseView {
 public:
@@ -24,6 +31,45 @@ public:
     virtual void ApplyScreenSize(int width, int height, int code) = 0;
     // The open course's book list, or none.
     virtual CNavObjArray* GetBookList() = 0;
+
+    // What running actions and pages ask of the view. Each answer has the neutral default of
+    // a view that has nothing to offer.
+
+    // The view's window: the parent of the page's objects and of the action's pop-ups, and
+    // the window the executor posts the view's commands to.
+    virtual platform::Window* GetWindow() { return nullptr; }
+    // Posts WM_COMMAND with the command and no sender to the main window (open, close, exit).
+    virtual BOOL PostMainWindowCommand(UINT command) { return FALSE; }
+    // The application-wide course that the next Open command opens without its dialog.
+    virtual void SetCourseToOpen(const std::string& path) {}
+    // The open course's settings, or none.
+    virtual CCourseSettings* GetCourseSettings() { return nullptr; }
+    // The full path of the open course file; "" while there is none.
+    virtual std::string GetDocumentPath() { return {}; }
+    // The page the view shows, or none.
+    virtual CPage* GetCurrentPage() { return nullptr; }
+    // 1 while a test runs.
+    virtual int IsTestRunning() { return 0; }
+    // 1 when no test runs or the learner agreed to end it.
+    virtual int QueryEndTest() { return 1; }
+    virtual void EndTest(int flag) {}
+    // Selects an answer of a question on the current page.
+    virtual void SelectAnswer(const std::string& questionId, const std::string& answerId) {}
+    // Copies a course media file into the media cache: 1 with the cached copy's path, 0 after
+    // the view's own message.
+    virtual int CacheMediaFile(const std::string& name, std::string* cachedPath) { return 0; }
+    // The "Document Information" dialog with the course's seven texts, modal.
+    virtual BOOL ShowDocumentInformation() { return FALSE; }
+    // The modal image window of "Display an image"; FALSE when it cannot be shown.
+    virtual BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container)
+    {
+        return FALSE;
+    }
+
+    // The media switch: 1 when the view is made; the media actions turn it off and on.
+    int m_bMediaEnabled = 1;
+    // The last action run other than the media switches; cleared when an action stops or goes.
+    CAction* m_pCurrentAction = nullptr;
 };
 
 // The facts about the screen and the window frame that sizing the course window needs. The

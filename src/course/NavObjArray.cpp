@@ -253,9 +253,9 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
             MLMessageBox(kBookListDamagedMessage,
                          "The book list of this course is damaged: it names books it does not hold.",
                          MB_ICONERROR);
-        // A list that names its books is read as a list, even when none of them loads.
-        if (added > 0 || named > 0)
-            return added;
+        // A book list in chunk form is never text: its names were all tried, and a missing or
+        // damaged book has been reported by its load.
+        return added;
     }
 
     // The older form: the file names as text, split as strtok splits.

@@ -214,3 +214,10 @@ TEST(NavObjArrayLookupTest, FindsBooksByIdNameAndPages)
     books.DeleteAllBooks(1);
     EXPECT_EQ(books.GetCount(), 0);
 }
+
+TEST_F(NavObjArrayTest, EmptyChunkListIsNotReadAsText)
+{
+    CNavObjArray books;
+    EXPECT_EQ(books.LoadBookList(&m_container, NavListChunk({}), "~"), 0);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}

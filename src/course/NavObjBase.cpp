@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "course/ChunkFields.h"
 #include "course/CourseFile.h"
 #include "platform/ByteOrder.h"
 #include "storage/Counters.h"
@@ -67,41 +68,6 @@ void CNavObjBase::Reset(CPmtFile* container, int bookId)
     ExchangeChunk(1);
 }
 
-namespace {
-
-void SetGuidWords(CDataChunk& chunk, const CGuid& guid, int k1, int k2, int k3, int k4)
-{
-    uint32_t w1, w2, w3, w4;
-    guid.GetParts(&w1, &w2, &w3, &w4);
-    chunk.SetInt(k1, static_cast<int>(w1));
-    chunk.SetInt(k2, static_cast<int>(w2));
-    chunk.SetInt(k3, static_cast<int>(w3));
-    chunk.SetInt(k4, static_cast<int>(w4));
-}
-
-// Each missing word keeps the word the GUID had.
-void GetGuidWords(CDataChunk& chunk, CGuid& guid, int k1, int k2, int k3, int k4)
-{
-    uint32_t w[4];
-    guid.GetParts(&w[0], &w[1], &w[2], &w[3]);
-    const int keys[4] = {k1, k2, k3, k4};
-    for (int i = 0; i < 4; ++i) {
-        int value = 0;
-        if (chunk.GetInt(keys[i], value))
-            w[i] = static_cast<uint32_t>(value);
-    }
-    guid.SetParts(w[0], w[1], w[2], w[3]);
-}
-
-void GetIntIfPresent(CDataChunk& chunk, int key, int& field)
-{
-    int value = 0;
-    if (chunk.GetInt(key, value))
-        field = value;
-}
-
-} // namespace
-
 BOOL CNavObjBase::ExchangeChunk(int direction)
 {
     CDataChunk& c = m_chunk;
@@ -124,14 +90,14 @@ BOOL CNavObjBase::ExchangeChunk(int direction)
             c.SetString(NAV_BAND_HTML_NAME + i, e.m_strHtmlName);
             // The page GUID's first word is stored under the second band and the other way
             // round; the master GUID's words are in natural order.
-            SetGuidWords(c, e.m_pageGuid, NAV_BAND_PAGE_GUID_1 + i, NAV_BAND_PAGE_GUID_2 + i,
+            WriteGuidWords(c, e.m_pageGuid, NAV_BAND_PAGE_GUID_1 + i, NAV_BAND_PAGE_GUID_2 + i,
                          NAV_BAND_PAGE_GUID_3 + i, NAV_BAND_PAGE_GUID_4 + i);
             c.SetInt(NAV_BAND_MASTER_BOOK_ID + i, e.m_nMasterBookId);
-            SetGuidWords(c, e.m_masterGuid, NAV_BAND_MASTER_GUID_1 + i,
+            WriteGuidWords(c, e.m_masterGuid, NAV_BAND_MASTER_GUID_1 + i,
                          NAV_BAND_MASTER_GUID_2 + i, NAV_BAND_MASTER_GUID_3 + i,
                          NAV_BAND_MASTER_GUID_4 + i);
         }
-        SetGuidWords(c, m_guid, NAV_KEY_GUID_1, NAV_KEY_GUID_2, NAV_KEY_GUID_3, NAV_KEY_GUID_4);
+        WriteGuidWords(c, m_guid, NAV_KEY_GUID_1, NAV_KEY_GUID_2, NAV_KEY_GUID_3, NAV_KEY_GUID_4);
         return TRUE;
     }
 
@@ -146,24 +112,24 @@ BOOL CNavObjBase::ExchangeChunk(int direction)
     m_nBookId = 0;
     c.GetInt(NAV_KEY_BOOK_ID, m_nBookId);
     m_strName = c.GetString(NAV_KEY_NAME);
-    GetIntIfPresent(c, NAV_KEY_CHAPTER_NUMBERING, m_bChapterNumbering);
+    ReadIntIfPresent(c, NAV_KEY_CHAPTER_NUMBERING, m_bChapterNumbering);
     for (int i = 0; i < m_nPageCount; ++i) {
         CNavPageEntry& e = m_entries[static_cast<size_t>(i)];
-        GetIntIfPresent(c, NAV_BAND_PAGE_ID + i, e.m_nPageId);
-        GetIntIfPresent(c, NAV_BAND_HIDDEN + i, e.m_bHidden);
-        GetIntIfPresent(c, NAV_BAND_FINAL_PAGE + i, e.m_bFinalPage);
-        GetIntIfPresent(c, NAV_BAND_CHAPTER_START + i, e.m_bChapterStart);
-        GetIntIfPresent(c, NAV_BAND_AUTO_NAME + i, e.m_nAutoName);
+        ReadIntIfPresent(c, NAV_BAND_PAGE_ID + i, e.m_nPageId);
+        ReadIntIfPresent(c, NAV_BAND_HIDDEN + i, e.m_bHidden);
+        ReadIntIfPresent(c, NAV_BAND_FINAL_PAGE + i, e.m_bFinalPage);
+        ReadIntIfPresent(c, NAV_BAND_CHAPTER_START + i, e.m_bChapterStart);
+        ReadIntIfPresent(c, NAV_BAND_AUTO_NAME + i, e.m_nAutoName);
         e.m_strPageName = c.GetString(NAV_BAND_PAGE_NAME + i);
         e.m_strChapterName = c.GetString(NAV_BAND_CHAPTER_NAME + i);
         e.m_strHtmlName = c.GetString(NAV_BAND_HTML_NAME + i);
-        GetGuidWords(c, e.m_pageGuid, NAV_BAND_PAGE_GUID_1 + i, NAV_BAND_PAGE_GUID_2 + i,
+        ReadGuidWords(c, e.m_pageGuid, NAV_BAND_PAGE_GUID_1 + i, NAV_BAND_PAGE_GUID_2 + i,
                      NAV_BAND_PAGE_GUID_3 + i, NAV_BAND_PAGE_GUID_4 + i);
-        GetIntIfPresent(c, NAV_BAND_MASTER_BOOK_ID + i, e.m_nMasterBookId);
-        GetGuidWords(c, e.m_masterGuid, NAV_BAND_MASTER_GUID_1 + i, NAV_BAND_MASTER_GUID_2 + i,
+        ReadIntIfPresent(c, NAV_BAND_MASTER_BOOK_ID + i, e.m_nMasterBookId);
+        ReadGuidWords(c, e.m_masterGuid, NAV_BAND_MASTER_GUID_1 + i, NAV_BAND_MASTER_GUID_2 + i,
                      NAV_BAND_MASTER_GUID_3 + i, NAV_BAND_MASTER_GUID_4 + i);
     }
-    GetGuidWords(c, m_guid, NAV_KEY_GUID_1, NAV_KEY_GUID_2, NAV_KEY_GUID_3, NAV_KEY_GUID_4);
+    ReadGuidWords(c, m_guid, NAV_KEY_GUID_1, NAV_KEY_GUID_2, NAV_KEY_GUID_3, NAV_KEY_GUID_4);
     for (int i = m_nPageCount; i < kMaxPagesPerBook; ++i)
         m_entries[static_cast<size_t>(i)].Reset();
     return whole;

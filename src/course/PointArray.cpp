@@ -5,6 +5,7 @@
 
 #include "platform/ByteOrder.h"
 #include "storage/DataChunk.h"
+#include "storage/Geometry.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -219,4 +220,13 @@ BOOL CPointArray::ReadFlat(const uint8_t* image, size_t size)
     chunk.UpdateCrc(TRUE);
     m_action.ExchangeChunk(0, &chunk);
     return TRUE;
+}
+
+POINT CPointArray::MapPoint(POINT point, SIZE firstSize, SIZE secondSize)
+{
+    const RECT second{0, 0, secondSize.cx, secondSize.cy};
+    const RECT first{0, 0, firstSize.cx, firstSize.cy};
+    const RECT at{point.x, point.y, point.x, point.y};
+    RECT mapped = FitRectInFrame(second, second, first, at, TRUE, FALSE, FALSE);
+    return POINT{mapped.right, mapped.bottom};
 }

@@ -76,6 +76,9 @@ public:
     void WriteHtmlAction(CFile* file, const std::string& name, const std::string& text) const;
     void WriteHtmlElement(CFile* file, const std::string& name, const RECT& rect) const {}
 
+    // Maps a point from an area of the second size into one of the first size.
+    static POINT MapPoint(POINT point, SIZE firstSize, SIZE secondSize);
+
     int m_nId = -1;
     uint32_t m_dwFlags = HOTSPOT_LEFT_BUTTON;
     CAction m_action;

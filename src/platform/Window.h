@@ -5,7 +5,9 @@
 // As on the Windows design, the C++ object and the window are two things: a Window object exists
 // without a window until Create, and DestroyWindow (or the destructor) ends the window while the
 // object lives on. The window tree does not own its windows; the owner of each object does.
-// Destroying a window destroys the windows of its children (their objects stay).
+// Destroying a window destroys the windows of its children (their objects stay). The base
+// destructor ends a window that still exists, but by then the derived part is gone: a class
+// that handles OnDestroy calls DestroyWindow in its own destructor.
 //
 // Coordinates: a window's rectangle is in its parent's client coordinates (a root window's in its
 // host's); the client area is the whole window. "Screen" coordinates are the host's coordinates

@@ -31,10 +31,19 @@ bool HasCycleCounter(uint32_t features)
     return (features & kTimeStampCounterBit) || !platform::ProcessorHasCpuid();
 }
 
-void CheckVendor()
+// Leaf 0 names the vendor; any other than "GenuineIntel" counts as a clone. Returns the
+// highest leaf.
+uint32_t ReadVendor()
 {
-    if (std::memcmp(g_cpuIdentification.vendor, "GenuineIntel", 12) != 0)
-        g_cpuIdentification.clone = TRUE;
+    const auto leaf0 = platform::ReadCpuid(0);
+    auto& id = g_cpuIdentification;
+    std::memcpy(id.vendor, &leaf0.ebx, 4);
+    std::memcpy(id.vendor + 4, &leaf0.edx, 4);
+    std::memcpy(id.vendor + 8, &leaf0.ecx, 4);
+    id.vendor[12] = '\0';
+    if (std::memcmp(id.vendor, "GenuineIntel", 12) != 0)
+        id.clone = TRUE;
+    return leaf0.eax;
 }
 
 ClockInfo MeasureAgainstPerformanceCounter()
@@ -416,13 +425,7 @@ WORD GetCpuType()
         id.family = 4;
         return WORD(id.family | (id.clone ? 0x8000u : 0));
     }
-    const auto leaf0 = platform::ReadCpuid(0);
-    id.highestLeaf = leaf0.eax;
-    std::memcpy(id.vendor, &leaf0.ebx, 4);
-    std::memcpy(id.vendor + 4, &leaf0.edx, 4);
-    std::memcpy(id.vendor + 8, &leaf0.ecx, 4);
-    id.vendor[12] = '\0';
-    CheckVendor();
+    id.highestLeaf = ReadVendor();
     const auto leaf1 = platform::ReadCpuid(1);
     id.features = leaf1.edx & (0x3FFu | (0xFFu << 11) | (0x7u << 23));
     id.stepping = leaf1.eax & 0xF;
@@ -452,11 +455,7 @@ DWORD GetCpuSignature()
 {
     if (!platform::ProcessorHasCpuid())
         return DWORD(GetCpuType()) * 256;
-    const auto leaf0 = platform::ReadCpuid(0);
-    std::memcpy(g_cpuIdentification.vendor, &leaf0.ebx, 4);
-    std::memcpy(g_cpuIdentification.vendor + 4, &leaf0.edx, 4);
-    std::memcpy(g_cpuIdentification.vendor + 8, &leaf0.ecx, 4);
-    CheckVendor();
+    ReadVendor();
     return platform::ReadCpuid(1).eax;
 }
 
@@ -464,11 +463,7 @@ DWORD GetCpuFeatures()
 {
     if (!platform::ProcessorHasCpuid())
         return 0;
-    const auto leaf0 = platform::ReadCpuid(0);
-    std::memcpy(g_cpuIdentification.vendor, &leaf0.ebx, 4);
-    std::memcpy(g_cpuIdentification.vendor + 4, &leaf0.edx, 4);
-    std::memcpy(g_cpuIdentification.vendor + 8, &leaf0.ecx, 4);
-    CheckVendor();
+    ReadVendor();
     return platform::ReadCpuid(1).edx;
 }
 

@@ -53,13 +53,9 @@ CFileCopyProgressDlg::CFileCopyProgressDlg(void* parent) : m_pParent(parent)
 CFileCopyProgressDlg::~CFileCopyProgressDlg()
 {
     StopRun();
+    // Once more with the quit flag: the worker wakes, sees it and ends.
     m_bQuit = 1;
-    m_idleEvent.Wait();
-    m_ackEvent.Reset();
-    m_resumeEvent.Reset();
-    m_bStopRequest = 1;
-    m_workEvent.Set();
-    m_ackEvent.Wait();
+    RequestStop();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -103,7 +99,7 @@ bool CFileCopyProgressDlg::WaitForWork()
 }
 
 // Brings a run to its end and leaves the worker waiting for new work.
-void CFileCopyProgressDlg::StopRun()
+void CFileCopyProgressDlg::RequestStop()
 {
     m_idleEvent.Wait();
     m_ackEvent.Reset();
@@ -111,6 +107,11 @@ void CFileCopyProgressDlg::StopRun()
     m_bStopRequest = 1;
     m_workEvent.Set();
     m_ackEvent.Wait();
+}
+
+void CFileCopyProgressDlg::StopRun()
+{
+    RequestStop();
     m_workEvent.Reset();
     m_resumeEvent.Set();
 }

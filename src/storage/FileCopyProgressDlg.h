@@ -116,6 +116,8 @@ public:
 private:
     void WorkerMain();
     bool WaitForWork();
+    // Waits until the worker is idle, asks it to stop and waits for its acknowledgement.
+    void RequestStop();
     void StopRun();
     void CopyPairs();
     void Finish();

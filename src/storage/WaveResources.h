@@ -1,9 +1,11 @@
-// The program's own wave resources ("BEEP", "CLICK"), made once in memory as RIFF WAVE files.
+// The program's wave resources: type "WAVE" in the program's resource table, built in from
+// src/res/sounds ("BEEP", "CLICK").
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
-// The wave resource of that name (letter case ignored, as resource names are), or null.
-const std::vector<uint8_t>* FindWaveResource(std::string_view name);
+#include "platform/Resources.h"
+
+// The wave resource of that name (letter case ignored, as resource names are); bytes is null
+// when there is none.
+platform::ResourceData FindWaveResource(std::string_view name);

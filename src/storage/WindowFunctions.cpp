@@ -169,6 +169,13 @@ COLORREF ChooseColorWithCustomUsing(COLORREF initial, BOOL allowCustom, const Co
 
 // ---------------------------------------------------------------- sounds
 
+namespace {
+std::vector<uint8_t> WaveBytes(const platform::ResourceData& data)
+{
+    return std::vector<uint8_t>(data.bytes, data.bytes + data.size);
+}
+} // namespace
+
 BOOL HasWaveOutDevice() { return platform::SoundOutput::Instance().HasDevice() ? TRUE : FALSE; }
 
 BOOL PlayWaveResource(const char* name, int)
@@ -176,12 +183,12 @@ BOOL PlayWaveResource(const char* name, int)
     if (!HasWaveOutDevice())
         return FALSE;
     const char* shown = name ? name : "";
-    const std::vector<uint8_t>* wave = FindWaveResource(shown);
-    if (!wave) {
+    platform::ResourceData wave = FindWaveResource(shown);
+    if (!wave.bytes) {
         MLMessageBoxHelpF(148007, MB_ICONSTOP, 0, "Cannot Find Resource: %s", shown);
         return FALSE;
     }
-    return platform::SoundOutput::Instance().PlayWave(*wave, SND_SYNC | SND_MEMORY | SND_NODEFAULT);
+    return platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_SYNC | SND_MEMORY | SND_NODEFAULT);
 }
 
 BOOL PlayClickSound() { return PlayWaveResource("CLICK", 0); }
@@ -190,8 +197,8 @@ BOOL PlayBeepSound()
 {
     if (!HasWaveOutDevice())
         return FALSE;
-    const std::vector<uint8_t>* wave = FindWaveResource("BEEP");
-    return wave ? platform::SoundOutput::Instance().PlayWave(*wave, SND_SYNC | SND_MEMORY) : FALSE;
+    platform::ResourceData wave = FindWaveResource("BEEP");
+    return wave.bytes ? platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_SYNC | SND_MEMORY) : FALSE;
 }
 
 // The system's message beeps are one sound here, played without waiting for it.
@@ -199,8 +206,9 @@ void PlayMessageBeep(UINT)
 {
     if (!HasWaveOutDevice())
         return;
-    if (const std::vector<uint8_t>* wave = FindWaveResource("BEEP"))
-        platform::SoundOutput::Instance().PlayWave(*wave, SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
+    platform::ResourceData wave = FindWaveResource("BEEP");
+    if (wave.bytes)
+        platform::SoundOutput::Instance().PlayWave(WaveBytes(wave), SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
 }
 
 std::string GetMciErrorText(DWORD error)

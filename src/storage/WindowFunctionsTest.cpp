@@ -215,9 +215,9 @@ TEST(CustomColours, OkWritesAllSixteenAndTheDialogSeesThemNextTime)
 TEST(Sounds, ResourcesPlayAndAMissingOneIsReported)
 {
     ::setenv("CORVANTA_AUDIO_SINK", "fakesink", 1);
-    ASSERT_NE(FindWaveResource("beep"), nullptr);
-    ASSERT_NE(FindWaveResource("CLICK"), nullptr);
-    EXPECT_TRUE(platform::LooksLikeWave(FindWaveResource("BEEP")->data(), FindWaveResource("BEEP")->size()));
+    ASSERT_NE(FindWaveResource("beep").bytes, nullptr);
+    ASSERT_NE(FindWaveResource("CLICK").bytes, nullptr);
+    EXPECT_TRUE(platform::LooksLikeWave(FindWaveResource("BEEP").bytes, FindWaveResource("BEEP").size));
     platform::ScopedMessageRecorder recorder;
     EXPECT_TRUE(PlayBeepSound());
     EXPECT_TRUE(PlayClickSound());

@@ -1,0 +1,3 @@
+#include "course/ActionExecutor.h"
+
+void ResetPageQuestions(CPage*) {}
