@@ -74,15 +74,23 @@ int List(const std::string& path)
     return container.DamageFound() ? 1 : 0;
 }
 
+// Opens the course and makes sure it holds the internal file.
+bool OpenCourseFile(CPmtFile& container, const std::string& path, const std::string& name)
+{
+    if (!OpenCourse(container, path))
+        return false;
+    if (!CAppFile::ExistsInContainer(&container, name)) {
+        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Extract(const std::string& path, const std::string& name, const std::string& out)
 {
     CPmtFile container;
-    if (!OpenCourse(container, path))
+    if (!OpenCourseFile(container, path, name))
         return 1;
-    if (!CAppFile::ExistsInContainer(&container, name)) {
-        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
-        return 1;
-    }
     if (!container.ExtractFile(name, out) || container.DamageFound()) {
         std::fprintf(stderr, "coursetool: cannot extract %s to %s\n", name.c_str(), out.c_str());
         return 1;
@@ -94,12 +102,8 @@ int Extract(const std::string& path, const std::string& name, const std::string&
 int Dump(const std::string& path, const std::string& name)
 {
     CPmtFile container;
-    if (!OpenCourse(container, path))
+    if (!OpenCourseFile(container, path, name))
         return 1;
-    if (!CAppFile::ExistsInContainer(&container, name)) {
-        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
-        return 1;
-    }
     CDataChunkArray chunks;
     // A damaged chunk ends the file; the chunks before it are still shown.
     const BOOL whole = chunks.LoadFile(name, &container, CAppFile::modeInternal);
