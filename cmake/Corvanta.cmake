@@ -6,7 +6,7 @@
 #   only part of the layer that sees wxWidgets. *Test.cpp beside the code build the layer's
 #   GoogleTest binary (ui/*Test.cpp build a second one, labelled gui, run under a display).
 
-set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Wno-unused-parameter -Wno-missing-field-initializers)
 
 add_library(corvanta_options INTERFACE)
@@ -15,10 +15,19 @@ target_include_directories(corvanta_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(corvanta_options INTERFACE
     CORVANTA_VERSION_TEXT="${PROJECT_VERSION}"
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(CORVANTA_FUZZ)
+  # Coverage for every library, so the fuzzers see inside the readers they drive.
+  target_compile_options(corvanta_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(CORVANTA_SANITIZE)
   target_compile_options(corvanta_options INTERFACE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(corvanta_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(CORVANTA_FUZZ)
+  # The libraries under a harness need coverage instrumentation too, or the fuzzer sees only
+  # the harness itself.
+  target_compile_options(corvanta_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 function(_corvanta_tests target label)

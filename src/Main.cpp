@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "platform/ui/MessageDialogSink.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -16,6 +17,8 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
+        // From here on every message of the program is a dialog.
+        platform::InstallMessageDialogSink();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Corvanta");
         frame->Show();
         return true;

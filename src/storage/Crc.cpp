@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include "storage/MessageBox.h"
+#include "storage/TextLine.h"
+
 namespace {
 
 // The table of the reflected polynomial 0xA001, except entry 64: stored values (reader
@@ -64,4 +67,43 @@ uint16_t Crc16String(uint16_t start, const char* text)
     for (; *text; ++text)
         crc = Crc16Update(crc, static_cast<uint8_t>(*text));
     return crc;
+}
+
+void WriteCrc16Script(CFile* file)
+{
+    constexpr const char* kArray = "ct";
+    CTextLine line;
+    line.SetAllOptions(TRUE);
+    line.m_strLine = FormatText("var %s = new Array();\r\n", kArray);
+    line.Write(file);
+    // Four entries to a line.
+    for (unsigned i = 0; i < 256; i += 4) {
+        for (unsigned k = 0; k < 4; ++k) {
+            line.m_strLine = FormatText(" %s[%u]=0x%04X;", kArray, i + k, kCrc16Table[i + k]);
+            if (k < 3)
+                line.Write(file);
+            else
+                line.WriteLine(file);
+        }
+    }
+    const std::string lines[] = {
+        "",
+        "function crc16Add(crc, c)",
+        FormatText("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };\r\n", kArray),
+        "",
+        "function crc16AddString(string)",
+        "{ var j;",
+        "  var uCrc = 0;",
+        "  var uLength = string.length;",
+        "  for(j=0 ; j < uLength ; j++) { uCrc = crc16Add(uCrc, string.charCodeAt(j)); };",
+        "  return(uCrc);",
+        "};\r\n",
+    };
+    for (const std::string& text : lines) {
+        line.SetText(text);
+        line.WriteLine(file);
+    }
+    line.SetAllOptions(FALSE);
+    line.SetText("");
+    line.WriteLine(file);
 }

@@ -27,3 +27,9 @@ uint16_t Crc16(const void* data, size_t length);
 
 // The 16-bit check over a NUL-terminated text, starting from the caller's value.
 uint16_t Crc16String(uint16_t start, const char* text);
+
+class CFile;
+
+// Writes the JavaScript twin of Crc16 (the table "ct", crc16Add and crc16AddString) into a
+// generated page, through the text-line writer with its script compaction.
+void WriteCrc16Script(CFile* file);

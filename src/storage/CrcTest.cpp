@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "platform/File.h"
+#include "platform/TestRegistry.h"
 
 TEST(Crc32, KnownVectorFromAllOnesIsTheComplementOfTheCommonCheck)
 {
@@ -59,4 +67,34 @@ TEST(Crc16, StringFormStartsFromTheCallersValue)
     EXPECT_EQ(Crc16String(0, ""), 0);
     uint16_t first = Crc16String(0, "1234");
     EXPECT_EQ(Crc16String(first, "56789"), 0xBB3D);
+}
+
+TEST(Crc16Script, CarriesTheWholeTableAndBothFunctions)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    CMemFile file;
+    WriteCrc16Script(&file);
+    const std::string script(file.Bytes().begin(), file.Bytes().end());
+    // The writer compacts script white space, so the text is compared without it.
+    std::string bare = script;
+    bare.erase(std::remove_if(bare.begin(), bare.end(), [](unsigned char c) { return std::isspace(c); }), bare.end());
+    EXPECT_EQ(bare.rfind("varct=newArray();", 0), 0u);
+    // Every item reads ct[index]=0xHHHH; with four upper-case digits, in index order.
+    int count = 0;
+    for (size_t at = bare.find("ct[", 0); at != std::string::npos; at = bare.find("ct[", at + 1)) {
+        unsigned index = 0;
+        char hex[5] = {};
+        int used = 0;
+        if (std::sscanf(bare.c_str() + at, "ct[%u]=0x%4[0-9A-F];%n", &index, hex, &used) != 2 || used == 0)
+            continue;   // the table's use inside crc16Add
+        EXPECT_EQ(index, static_cast<unsigned>(count));
+        EXPECT_EQ(std::strtoul(hex, nullptr, 16), Crc16Table()[index % 256]);
+        ++count;
+    }
+    EXPECT_EQ(count, 256);
+    EXPECT_NE(script.find("ct[1]=0xC0C1;"), std::string::npos);
+    EXPECT_NE(bare.find("functioncrc16Add(crc,c){return(((crc>>8)&0x00ff)^(ct[(crc^c)&0x00ff]));};"),
+              std::string::npos);
+    EXPECT_NE(bare.find("functioncrc16AddString(string){varj;varuCrc=0;"), std::string::npos);
+    EXPECT_NE(bare.find("uCrc=crc16Add(uCrc,string.charCodeAt(j));};return(uCrc);};"), std::string::npos);
 }
