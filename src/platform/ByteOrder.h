@@ -178,8 +178,11 @@ public:
     void WriteDouble(double v) { Append(v, 8, WriteLittleEndianDouble); }
     void WriteBytes(const void* data, size_t n)
     {
-        const auto* p = static_cast<const uint8_t*>(data);
-        m_out.insert(m_out.end(), p, p + n);
+        if (n == 0)
+            return;
+        size_t at = m_out.size();
+        m_out.resize(at + n);
+        std::memcpy(m_out.data() + at, data, n);
     }
     // A fixed-size text field, NUL-padded; a longer text is cut to fit with its NUL.
     void WriteFixedString(std::string_view s, size_t n)

@@ -169,7 +169,7 @@ std::string ToDiskPath(std::string_view name)
         disk += c;
     }
     if (disk.empty() && drive)
-        disk = ".";
+        disk.push_back('.');
     return disk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "platform/TextEncoding.h"
 
@@ -25,17 +27,15 @@ std::atomic<MessageSink*> g_sink{nullptr};
 
 int DefaultAnswerForStyle(UINT style)
 {
-    switch (style & MB_TYPEMASK) {
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO:
-        return IDYES;
-    case MB_RETRYCANCEL:
-        return IDRETRY;
-    default:
-        return IDOK;
-    }
+    static const std::vector<int> kButtons[] = {
+        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL},
+    };
+    const UINT type = style & MB_TYPEMASK;
+    const std::vector<int>& buttons = type < std::size(kButtons) ? kButtons[type] : kButtons[0];
+    // The style names its default button; a question that asks for "No" first gets "No".
+    const size_t chosen = (style >> 8) & 0xF;
+    return buttons[chosen < buttons.size() ? chosen : 0];
 }
 
 MessageSink& GetMessageSink()

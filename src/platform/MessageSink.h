@@ -30,7 +30,8 @@ public:
     virtual MessageBoxAnswer Show(const MessageBoxRequest& request) = 0;
 };
 
-// The answer a user gives by pressing the default (first) button of the style.
+// The answer a user gives by pressing the style's default button (the first, unless
+// MB_DEFBUTTON2 or MB_DEFBUTTON3 names another).
 int DefaultAnswerForStyle(UINT style);
 
 // The process-wide sink. Without one set, messages go to standard error and are answered with

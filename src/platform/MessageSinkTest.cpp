@@ -14,7 +14,7 @@ TEST(MessageSink, RecorderKeepsRequestsAndAnswersFromItsScript)
     EXPECT_EQ(recorder.Last().text, "second");
 }
 
-TEST(MessageSink, DefaultAnswerIsTheFirstButton)
+TEST(MessageSink, DefaultAnswerIsTheStylesDefaultButton)
 {
     EXPECT_EQ(DefaultAnswerForStyle(MB_OK | MB_ICONHAND), IDOK);
     EXPECT_EQ(DefaultAnswerForStyle(MB_OKCANCEL), IDOK);
@@ -22,6 +22,9 @@ TEST(MessageSink, DefaultAnswerIsTheFirstButton)
     EXPECT_EQ(DefaultAnswerForStyle(MB_YESNOCANCEL), IDYES);
     EXPECT_EQ(DefaultAnswerForStyle(MB_YESNO), IDYES);
     EXPECT_EQ(DefaultAnswerForStyle(MB_RETRYCANCEL), IDRETRY);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+    EXPECT_EQ(DefaultAnswerForStyle(MB_OK | MB_DEFBUTTON3), IDOK);
 }
 
 TEST(MessageSink, ScopeRestoresThePreviousSink)

@@ -126,6 +126,10 @@ public:
     DWORD UpdateCrc(BOOL enable = TRUE);
     BOOL CheckCrc(BOOL show, BOOL enable);
 
+    // The chunk as course-template text (DataChunkDump.cpp): an "OBJECT:" block with one line
+    // per variable, named from the template vocabulary; sub-chunks follow with recurse.
+    BOOL DumpText(CFile& file, int recurse, int bracket, int indent, uint32_t subChunkId);
+
     // Developer aids.
     void ShowHexDump() const;
     void ShowChunkList() const;

@@ -1,0 +1,187 @@
+// The page the view shows: one page of one book, built from its internal page file in the
+// course container. The page owns every object on it (images, the background, videos,
+// function buttons and the host windows of the hosted objects), its settings record PAGEDATA
+// and its own action. Objects are made through the creators their kinds register (PageObject.h,
+// HostedObject.h); a chunk whose kind has no creator is kept and written back unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "course/Action.h"
+#include "course/PageObject.h"
+#include "course/PageObjectWindow.h"
+#include "platform/WinTypes.h"
+#include "storage/AppFile.h"
+#include "storage/DataChunk.h"
+#include "storage/Guid.h"
+
+class CDataChunkArray;
+class CFile;
+class CNavObjBase;
+class CPageView;
+class CPmtFile;
+
+// 1 while the objects of a master page are being created; every object made meanwhile marks
+// itself as the master page's.
+extern int g_bLoadingMasterPage;
+
+// The name patterns of exported question and page files.
+extern std::string g_strQuestionFilePattern;  // "Q%u", or "q%u" with lower-case HTML names
+extern std::string g_strPageFilePattern;      // "F%u", or "f%u"
+
+// PAGEDATA keys.
+enum PageDataKey : int {
+    PAGEDATA_LEGACY_NUMBER = 7,
+    PAGEDATA_BACKGROUND_FLAG = 201,
+    PAGEDATA_BACKGROUND_COLOR = 202,
+    PAGEDATA_CAPTION = 203,
+    PAGEDATA_PAGE_ID = 206,
+    PAGEDATA_GUID_1 = 207,
+    PAGEDATA_GUID_2 = 208,
+    PAGEDATA_GUID_3 = 209,
+    PAGEDATA_GUID_4 = 210,
+    PAGEDATA_RESERVED_ID = 211,
+    PAGEDATA_RESERVED_GUID_1 = 212,
+    PAGEDATA_RESERVED_GUID_2 = 213,
+    PAGEDATA_RESERVED_GUID_3 = 214,
+    PAGEDATA_RESERVED_GUID_4 = 215,
+};
+
+// The chunk variable that names an object's media file.
+constexpr int CHUNK_KEY_MEDIA_NAME = 25;
+
+class CPage {
+public:
+    CPage(CPageView* view, CNavObjBase* book, const CGuid& pageGuid, const std::string& fileName,
+          CPmtFile* container, int pageId);
+    // The same without switching the export name patterns; nothing calls it.
+    CPage(CPageView* view, CNavObjBase* book, const CGuid& pageGuid, const std::string& fileName,
+          CPmtFile* container, int pageId, int);
+    virtual ~CPage();
+    CPage(const CPage&) = delete;
+    CPage& operator=(const CPage&) = delete;
+
+    void Init(CPageView* view, const std::string& fileName);
+    void DeleteAllObjects();
+    void ExchangePageData(int direction);
+    void SetCaption(const std::string& caption) { m_strCaption = caption; }
+    void InvalidateView();
+
+    // Creating objects. interactive 0 makes an object at its default place for the load;
+    // 1 is the author's insert, which asks for a file and a size.
+    CPageObjectWindow* InsertObjectWindow(int type, int interactive);
+    CPageObjectWindow* InsertMultipleChoiceQuestion(int interactive);
+    CPageObjectWindow* InsertFillInTheBlankQuestion(int interactive);
+    CPageObjectWindow* InsertWebBrowser(int interactive);
+    CPageObjectWindow* InsertListQuestion(int interactive);
+    CPageObjectWindow* InsertOrderedQuestion(int interactive);
+    CPageObjectWindow* InsertTrueFalseQuestion(int interactive);
+    CPageObjectWindow* InsertMultipleMultipleChoiceQuestion(int interactive);
+    CPageObjectWindow* InsertScoreDisplay(int interactive);
+    CPageObjectWindow* InsertMatchingQuestion(int interactive);
+    CPageObjectWindow* InsertStreamingMedia(int interactive);
+    CPageObjectWindow* InsertWebWidget(int interactive);
+    CPageObjectWindow* InsertType11Object(int interactive);
+    CPageObjectWindow* InsertTextBox(int interactive);
+    CPageObjectWindow* InsertFlash(int interactive);
+    CPageObjectWindow* InsertEssayQuestion(int interactive);
+    CPageObjectWindow* InsertRadioButtonQuestion(int interactive);
+
+    CPageObject* InsertImage(int interactive, const std::string& fileName, int addToList,
+                             int dialogKind);
+    CPageObject* InsertVideo(int interactive, const std::string& fileName, int addToList,
+                             int dialogKind);
+    CPageObject* InsertFunctionButton(int edit, int show);
+    CPageObject* InsertBackgroundImage(int interactive, const std::string& fileName,
+                                       const CDataChunk* sourceChunk);
+    CPageObject* CreateBackgroundImageWindow(const std::string& fileName);
+    CPageObject* SetGradientBackground(int interactive);
+    int InsertAudioWindow(int interactive, const std::string& fileName, int addToList,
+                          int dialogKind);
+    // 1 when the file may be used (it is in the course file or was copied in), 2 when not.
+    int CheckMediaSize(const std::string& fileName);
+
+    // Loading.
+    void LoadWithMaster();
+    void Load(const std::string& fileName, int withTextBoxes);
+    void ReadMasterPageChunks(CDataChunkArray& chunks);
+    void CreateObjects(CDataChunkArray& chunks, int withTextBoxes);
+    void CreateTextBoxes(CDataChunkArray* chunks);
+    void CreateQuestionObjects(CDataChunkArray* chunks);
+    CPageObject* CreateImageFromChunk(const CDataChunk& chunk, int check);
+    CPageObject* CreateBackgroundFromChunk(const CDataChunk& chunk, int check);
+    CPageObject* CreateGradientFromChunk(const CDataChunk& chunk, int check);
+    CPageObject* CreateButtonFromChunk(const CDataChunk& chunk, int check);
+    CPageObjectWindow* CreateQuestionFromChunk(const CDataChunk& chunk, int check);
+    CPageObjectWindow* CreateTextBoxFromChunk(const CDataChunk& chunk, int check);
+    CPageObjectWindow* CreateWebWidgetFromChunk(const CDataChunk& chunk, int check);
+    int RunPageTransition();
+    void MergeMasterPage();
+
+    // Saving.
+    void Save(int flag);
+    void SaveAs(const std::string& fileName, int flag);
+    // The author-mode writer beneath SaveAs's edition check.
+    void WritePageFile(const std::string& fileName);
+    // The page as course-template text; 1 when the page file could be read.
+    int WriteTemplateText(CFile& file, int indent, int recurse);
+
+    // The z-order bands and showing, as the load leaves them.
+    void FixZOrder();
+    void ShowObjects(int showCommand);
+    void ShowTextBoxes();
+    void AssignPaletteModes();
+    void RealizePalettes();
+    int DrawGradient();
+
+    // Fields, in the record's order.
+    CPageObject* m_pHotKeyButton = nullptr;
+    CAppFile m_file;
+    CPageView* m_pParent = nullptr;
+    CPmtFile* m_pContainer = nullptr;
+    CNavObjBase* m_pBook = nullptr;
+    CAction m_action;
+    int m_bLoaded = 0;
+    std::string m_strFileName;
+    std::string m_strCaption;
+    int m_nPageId = -1;
+    int m_nLegacyNumber = 0;
+    CGuid m_pageGuid;
+    int m_nReservedId = -1;
+    CGuid m_reservedGuid{TRUE};
+    int m_bMasterQuestionWarned = 0;
+    int m_bBackgroundColor = 0;
+    COLORREF m_crBackground = 0;
+    CDataChunk m_pageData;
+    std::unique_ptr<CPageObject> m_pBackground;
+    std::unique_ptr<CPageObject> m_pOldBackground;
+    std::unique_ptr<CPageObject> m_pGradient;
+    std::vector<std::unique_ptr<CPageObjectWindow>> m_hosts;
+    std::vector<std::unique_ptr<CPageObject>> m_images;
+    std::vector<std::unique_ptr<CPageObject>> m_videos;
+    std::vector<std::unique_ptr<CPageObject>> m_audioWindows;
+    std::vector<std::unique_ptr<CPageObject>> m_buttons;
+    std::vector<std::unique_ptr<CPageObject>> m_editors;
+
+    // Chunks of the page's own file that made no object (a kind nobody registered, a name no
+    // reader knows, an object that could not be made), in file order. The author-mode save
+    // writes them back unchanged, each after the objects of its kind.
+    std::vector<std::unique_ptr<CDataChunk>> m_keptChunks;
+
+private:
+    COLORREF GetCourseBackgroundColor() const;
+    platform::Window* GetViewWindow() const;
+    std::unique_ptr<CPageObject> MakeObject(const char* chunkName);
+    void PlaceBackground(CPageObject& background);
+    CPageObjectWindow* ShowQuestion(CPageObjectWindow* host, const std::string& name);
+    void CreateQuestionsFrom(CDataChunkArray& chunks);
+    void CreateTextBoxesFrom(CDataChunkArray& chunks);
+    void MarkChunkUsed(int index);
+    BOOL WriteChunkTo(CDataChunk& chunk, CFile* memory);
+
+    // While the page's own file is read: which of its chunks made an object.
+    std::vector<char>* m_pChunkUse = nullptr;
+    int m_nCurrentChunk = -1;
+};

@@ -1,0 +1,80 @@
+// The page objects that are not hosted: images, the background picture, the gradient or colour
+// background, videos, audio windows and function buttons. Their classes live in the layers
+// above the course model and plug in here: each registers a creator under the chunk name its
+// objects are stored under ("IMAGE", "BKGIMG", "GRADIENT", "VIDEO", "FCNBT"), and the page
+// makes, stores and shows them only through CPageObject. Until a kind is registered the page
+// keeps its chunks unchanged and writes them back as they were.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+class CDataChunk;
+class CPage;
+namespace platform {
+class Window;
+}
+
+class CPageObject {
+public:
+    virtual ~CPageObject() = default;
+
+    // The object's window on the view; null before CreateObjectWindow succeeded.
+    virtual platform::Window* GetWindow() = 0;
+    // Makes the window as a child of the view. FALSE when it could not be made.
+    virtual BOOL CreateObjectWindow(UINT style, const RECT& rect, platform::Window* parent,
+                                    UINT id) = 0;
+
+    virtual CDataChunk* GetDataChunk() = 0;
+    // 1: the object's settings into its chunk; 0: from the chunk into the object.
+    virtual void UpdateDataChunk(int direction) = 0;
+
+    // The media file the object shows (an image's picture, a video's clip), or "".
+    virtual std::string GetFileName() const { return {}; }
+    virtual void SetFileName(const std::string& name) {}
+    // The files a pasted object must find room for in the course file: an image's picture; a
+    // button's face and focus pictures and its action's media file when that lies inside the
+    // course. Empty names are skipped by the caller.
+    virtual std::vector<std::string> GetMediaFilesToCheck() const
+    {
+        return {GetFileName()};
+    }
+
+    // Images free their picture before they go; a no-op for the other kinds.
+    virtual void FreePicture() {}
+    // After the chunk was read: an image or background reloads its picture, a video its media.
+    virtual void ReloadContent() {}
+    // Shows or hides the object (ShowImage, ShowWindow, ShowButton).
+    virtual void ShowObject(int showCommand) {}
+    // Palette role on 256-colour displays: 0 foreground, 1 background.
+    virtual void SetPaletteMode(int mode) {}
+    // The colour an image treats as transparent.
+    virtual void SetTransparentColor(COLORREF color) {}
+    // A background picture or gradient: its author's grid display.
+    virtual void SetGridDisplay(BOOL on) {}
+    // A gradient: its solid colour and whether it is in colour mode.
+    virtual BOOL GetSolidColor(COLORREF* color) const { return FALSE; }
+    // A gradient whose dialog chose no background marks itself for deletion.
+    virtual BOOL IsMarkedForDeletion() const { return FALSE; }
+
+    // The master-page mark: objects made while the master page loads are shown and run like
+    // the page's own but never written into the page's file.
+    BOOL IsMasterObject() const { return m_bMasterObject; }
+    virtual void SetMasterObject(BOOL master) { m_bMasterObject = master ? TRUE : FALSE; }
+    // The selected / marked-for-deletion mark.
+    int m_bSelected = 0;
+
+private:
+    BOOL m_bMasterObject = FALSE;
+};
+
+// Makes a new, window-less object of a kind for the page; null when it cannot be made.
+using PageObjectCreator = std::function<std::unique_ptr<CPageObject>(CPage& page)>;
+
+// Registers the creator for a chunk name; an empty creator removes it.
+void RegisterPageObjectCreator(const std::string& chunkName, PageObjectCreator creator);
+const PageObjectCreator* FindPageObjectCreator(const std::string& chunkName);

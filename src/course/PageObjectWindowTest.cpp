@@ -1,0 +1,141 @@
+#include "course/PageObjectWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "course/PageTestSupport.h"
+#include "platform/MessageSink.h"
+
+namespace {
+
+using namespace corvanta::testing;
+
+class HostTest : public ::testing::Test {
+protected:
+    // A host of the type made on the view, given the chunk and read from it.
+    std::unique_ptr<CPageObjectWindow> Load(int type, const CDataChunk& chunk)
+    {
+        auto host = std::make_unique<CPageObjectWindow>();
+        host->m_nType = type;
+        host->m_pView = &m_view;
+        EXPECT_TRUE(host->Create(WS_CHILD, RECT{0, 0, 195, 120}, &m_view.m_window, 6000));
+        host->SetObjectChunk(chunk);
+        host->UpdateDataChunk(0);
+        return host;
+    }
+
+    platform::ScopedMessageRecorder m_messages;
+    TestPageView m_view;
+};
+
+struct ClampCase {
+    int left, top, width, height;
+    int expectLeft, expectTop, expectWidth, expectHeight;
+};
+
+class HostClamp : public HostTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(HostClamp, KeepsTheObjectOnThePage)
+{
+    const ClampCase& c = GetParam();
+    auto host = Load(PAGE_OBJECT_WEB_BROWSER,
+                     MakeChunk("EXPLORER", {{0, c.left}, {1, c.top}, {2, c.width}, {3, c.height}}));
+    EXPECT_EQ(host->m_rect[0], c.expectLeft);
+    EXPECT_EQ(host->m_rect[1], c.expectTop);
+    EXPECT_EQ(host->m_rect[2], c.expectWidth);
+    EXPECT_EQ(host->m_rect[3], c.expectHeight);
+    EXPECT_EQ(host->GetWindowRectInParent(),
+              (RECT{c.expectLeft, c.expectTop, c.expectLeft + c.expectWidth,
+                    c.expectTop + c.expectHeight}));
+    EXPECT_EQ(host->GetTrackerRect(), (RECT{0, 0, c.expectWidth, c.expectHeight}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostClamp,
+                         ::testing::Values(ClampCase{-5, 5000, 0, 3000, 10, 10, 25, 400},
+                                           ClampCase{30, 40, -1, 24, 30, 40, 200, 25},
+                                           ClampCase{2048, 0, 1280, 1281, 2048, 0, 1280, 400},
+                                           ClampCase{2049, -1, 25, 26, 10, 10, 25, 26}));
+
+TEST_F(HostTest, OldTextBoxGrowsByItsFrameOnce)
+{
+    auto host = Load(PAGE_OBJECT_TEXT_BOX, MakeChunk("TERTEXT", {{0, 50}, {1, 60}, {2, 100}, {3, 80}}));
+    EXPECT_EQ(host->m_rect[0], 47);
+    EXPECT_EQ(host->m_rect[1], 57);
+    EXPECT_EQ(host->m_rect[2], 106);
+    EXPECT_EQ(host->m_rect[3], 86);
+    EXPECT_EQ(host->m_bTextFrameAdjusted, 1);
+
+    auto framed = Load(PAGE_OBJECT_TEXT_BOX,
+                       MakeChunk("TERTEXT", {{0, 50}, {1, 60}, {2, 100}, {3, 80}, {13027, 1}}));
+    EXPECT_EQ(framed->m_rect[0], 50);
+    EXPECT_EQ(framed->m_rect[2], 100);
+}
+
+TEST_F(HostTest, HostsAreTransparentWhateverTheChunkSaysButTextBoxes)
+{
+    auto browser = Load(PAGE_OBJECT_WEB_BROWSER, MakeChunk("EXPLORER", {{302, 0}}));
+    EXPECT_TRUE(browser->IsTransparent());
+    EXPECT_EQ(browser->m_bTransparent, 0);
+    auto text = Load(PAGE_OBJECT_TEXT_BOX, MakeChunk("TERTEXT", {{302, 0}, {13027, 1}}));
+    EXPECT_FALSE(text->IsTransparent());
+}
+
+TEST_F(HostTest, UnknownTypeSaysSoAndStaysEmpty)
+{
+    auto host = Load(3, MakeChunk("LIST", {}));
+    ASSERT_GE(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].text, "Undefined Question Type");
+    EXPECT_EQ(m_messages.Requests()[0].id, 104001u);
+    EXPECT_EQ(host->GetHostedObject(), nullptr);
+    EXPECT_EQ(host->GetAnswerCount(), 0);
+    EXPECT_EQ(host->GetObjectId(), "");
+    EXPECT_EQ(host->GetTypeName(), std::string());
+}
+
+TEST_F(HostTest, RegisteredKindExchangesTheCommonKeys)
+{
+    TestKinds kinds({}, {PAGE_OBJECT_MATCHING});
+    auto host = Load(PAGE_OBJECT_MATCHING, MakeChunk("MATCH", {{0, 15}, {1, 25}, {2, 300}, {3, 200}, {13001, 2}}));
+    ASSERT_NE(host->GetHostedObject(), nullptr);
+    EXPECT_EQ(host->m_nBorder, 2);
+    EXPECT_STREQ(host->GetTypeName(), "Matching");
+    host->m_nPageId = 9;
+    host->MoveWindow(40, 50, 260, 180, TRUE);
+    host->UpdateDataChunk(1);
+    CDataChunk* chunk = host->GetDataChunk();
+    ASSERT_NE(chunk, nullptr);
+    int value = 0;
+    EXPECT_TRUE(chunk->GetInt(0, value));
+    EXPECT_EQ(value, 40);
+    EXPECT_TRUE(chunk->GetInt(3, value));
+    EXPECT_EQ(value, 180);
+    EXPECT_TRUE(chunk->GetInt(13009, value));
+    EXPECT_EQ(value, 9);
+    EXPECT_TRUE(chunk->GetInt(13027, value));
+    EXPECT_TRUE(chunk->GetInt(13021, value));
+}
+
+TEST_F(HostTest, PostDeleteMarksTheHostAndAsksTheView)
+{
+    auto host = Load(PAGE_OBJECT_FLASH, MakeChunk("FLASH", {}));
+    host->PostDelete();
+    EXPECT_EQ(host->m_bSelected, 1);
+}
+
+TEST(PageObjectTypes, DefaultSizesFollowTheTable)
+{
+    struct Case {
+        int type;
+        SIZE size;
+    } cases[] = {{PAGE_OBJECT_FILL_IN, {270, 45}},  {PAGE_OBJECT_SCORE_DISPLAY, {195, 120}},
+                 {99, {195, 120}},                  {PAGE_OBJECT_LIST_QUESTION, {220, 140}},
+                 {PAGE_OBJECT_MATCHING, {250, 150}}, {PAGE_OBJECT_ESSAY, {270, 55}},
+                 {PAGE_OBJECT_RADIO, {200, 100}},    {PAGE_OBJECT_TEXT_BOX, {220, 140}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPageObjectDefaultSize(c.type), c.size) << c.type;
+    EXPECT_STREQ(GetPageObjectChunkName(PAGE_OBJECT_WEB_WIDGET), "WEBWIDGET");
+    EXPECT_EQ(FindPageObjectTypeByChunk("RADIO")->type, PAGE_OBJECT_RADIO);
+    EXPECT_TRUE(IsQuestionType(PAGE_OBJECT_ESSAY));
+    EXPECT_FALSE(IsQuestionType(PAGE_OBJECT_SCORE_DISPLAY));
+}
+
+}  // namespace

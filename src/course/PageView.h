@@ -1,0 +1,61 @@
+// What a page asks of the view that shows it. The view of the application shell implements
+// this; pages reach the view only through it, so that loading, saving and creating objects
+// stay testable without the shell. Only GetWindow must be supplied; every other answer has the
+// neutral default of a view that has nothing to offer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "course/CourseView.h"
+#include "platform/WinTypes.h"
+
+class CCourseSettings;
+class CHostedObject;
+class CPmtFile;
+namespace platform {
+class Window;
+}
+
+class CPageView : public CourseView {
+public:
+    // The view's window: the parent of every object window of the page.
+    virtual platform::Window* GetWindow() = 0;
+
+    // The open course's settings (background colour, page compression, window size), or none.
+    virtual CCourseSettings* GetCourseSettings() { return nullptr; }
+    // The path of the open course document; "" while the course has none.
+    virtual std::string GetDocumentPath() { return {}; }
+    // Marks the document modified (a master page reference was dropped, an object moved).
+    virtual void SetModifiedFlag(int modified) {}
+    // Whether a media file of that size may be added to the course (1) or not (below 1).
+    virtual int MayAddPage(int64_t size) { return 1; }
+    // Stores the current page before the course is closed for expansion.
+    virtual void SaveCurrentPage() {}
+    // Scrolls the page area to its origin so that objects are written in page coordinates.
+    virtual void ScrollToOrigin() {}
+    // Unselects every object (the selection lives in the view).
+    virtual void ClearSelection() {}
+    // The text box the view's text commands go to (null: none).
+    virtual void SetActiveEditor(CHostedObject* editor) {}
+    // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.
+    virtual BOOL EditObjectPlacement(RECT* rect) { return FALSE; }
+
+    // Authoring: the media file chooser of the given kind bits. FALSE on Cancel.
+    virtual BOOL ChooseMediaFile(int kind, std::string* fileName) { return FALSE; }
+    // Authoring: lets the author draw an object of the given size; FALSE on Cancel.
+    virtual BOOL TrackObjectSize(RECT* rect) { return FALSE; }
+    // Authoring: copies a disk file into the course file through the copy progress dialog; 1
+    // when it ended well.
+    virtual int CopyFileIntoCourse(const std::string& fileName) { return 0; }
+
+    // What the course model asks of every view; a page's view may leave it at nothing.
+    BOOL SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName,
+                        int bookId, int tag) override
+    {
+        return FALSE;
+    }
+    void PostPendingJump() override {}
+    void ApplyScreenSize(int width, int height, int code) override {}
+    CNavObjArray* GetBookList() override { return nullptr; }
+};
