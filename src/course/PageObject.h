@@ -58,6 +58,9 @@ public:
     virtual void SetGridDisplay(BOOL on) {}
     // A gradient: its solid colour and whether it is in colour mode.
     virtual BOOL GetSolidColor(COLORREF* color) const { return FALSE; }
+    // A function button: whether the key with these modifiers (bit 0 Shift, 1 Ctrl, 2 Alt) is
+    // its hot key.
+    virtual BOOL MatchesHotKey(UINT key, UINT modifiers) const { return FALSE; }
     // A gradient whose dialog chose no background marks itself for deletion.
     virtual BOOL IsMarkedForDeletion() const { return FALSE; }
 

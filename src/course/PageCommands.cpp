@@ -1,0 +1,102 @@
+// What the page answers about its file (the media it uses) and the small commands it carries
+// out for the view and the course builder.
+#include <memory>
+
+#include "course/HotspotArray.h"
+#include "course/NavObjBase.h"
+#include "course/Page.h"
+#include "storage/ChunkFile.h"
+#include "storage/MessageBox.h"
+
+namespace {
+
+constexpr int kHotspotImageKey = 10100;
+constexpr int kObjectMediaKeys[] = {25, 26, 27, 300002};
+constexpr int kActionMediaKeys[] = {25, 26, 27};
+// Prefer the internal file; fall back to the disk file of the same name.
+constexpr int kInternalFirstMode = 3;
+
+void AddName(std::vector<std::string>& names, const std::string& name)
+{
+    if (!name.empty())
+        names.push_back(name);
+}
+
+bool IsMediaKey(int32_t id)
+{
+    for (int key : kObjectMediaKeys) {
+        if (key == id)
+            return true;
+    }
+    return false;
+}
+
+// Every media name of one chunk, in the order of its variables.
+void CollectChunkMediaNames(const CDataChunk& chunk, std::vector<std::string>& names)
+{
+    std::optional<std::vector<uint32_t>> ids = chunk.GetVariableIds();
+    if (!ids)
+        return;
+    for (size_t n = 0; n < ids->size(); ++n) {
+        DataVariable variable = chunk.GetVariableAt(static_cast<int>(n));
+        if (!variable)
+            continue;
+        const int32_t id = variable.Id();
+        if (variable.Type() == DC_DATA_SUBCHUNK) {
+            // The objects' actions, one level down.
+            if (std::unique_ptr<CDataChunk> sub = chunk.GetDataChunk(id)) {
+                for (int key : kActionMediaKeys)
+                    AddName(names, sub->GetString(key));
+            }
+        } else if (id == kHotspotImageKey) {
+            DWORD length = 0;
+            const BYTE* image = nullptr;
+            CHotspotArray hotspots;
+            if (chunk.GetCharArray(id, length, image) && image && hotspots.ReadFlat(image, length)) {
+                for (const std::string& name : hotspots.GetActionMediaNames())
+                    AddName(names, name);
+            }
+        } else if (IsMediaKey(id)) {
+            AddName(names, chunk.GetString(id));
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<std::vector<std::string>> CPage::GetMediaFiles(const std::string& fileName)
+{
+    CDataChunkArray chunks;
+    const std::string& name = fileName.empty() ? m_strFileName : fileName;
+    if (!chunks.LoadFile(name, m_pContainer, kInternalFirstMode)) {
+        MLMessageBox(118015, "Cannot create data chunk array.", MB_ICONERROR);
+        return nullptr;
+    }
+    auto names = std::make_unique<std::vector<std::string>>();
+    for (int i = 0; i < chunks.GetCount(); ++i) {
+        if (const CDataChunk* chunk = chunks.GetAt(i))
+            CollectChunkMediaNames(*chunk, *names);
+    }
+    return names;
+}
+
+void CPage::StoreLegacyNumber()
+{
+    if (m_pBook)
+        m_pBook->SetCurrentLegacyNumber(m_nLegacyNumber);
+}
+
+void CPage::StoreCaptionInBook()
+{
+    if (m_pBook)
+        m_pBook->SetPageName(m_pBook->FindPage(m_pBook->GetBookId(), m_pageGuid), m_strCaption);
+}
+
+void CPage::ConvertLegacyJumps()
+{
+    for (auto& host : m_hosts) {
+        if (host)
+            host->ConvertLegacyJumps();
+    }
+}
+
