@@ -65,6 +65,9 @@ public:
     virtual void ResetQuestion() {}
     virtual void ConvertLegacyJumps() {}
     virtual void RenewIds(int argument) {}
+    // A text box points the "Link to an answer" actions of its hyperlinks that named a renewed
+    // question at its new id.
+    virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}
     // The essay's and fill-in question's OK button follows the answer; the essay limits its
     // answer box. Nothing for the other kinds.
     virtual void UpdateOkButton() {}

@@ -164,6 +164,9 @@ public:
     void StoreLegacyNumber();
     void StoreCaptionInBook();
     void ConvertLegacyJumps();
+    // Gives the page's questions new ids (a page pasted into the table of contents); with
+    // relink 1 the answer links that named a renewed question follow it.
+    void RenewQuestionIds(int argument, int relink);
 
     // Fields, in the record's order.
     CPageObject* m_pHotKeyButton = nullptr;

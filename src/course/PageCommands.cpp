@@ -100,3 +100,25 @@ void CPage::ConvertLegacyJumps()
     }
 }
 
+
+void CPage::RenewQuestionIds(int argument, int relink)
+{
+    for (auto& host : m_hosts) {
+        if (!host)
+            continue;
+        const std::string oldId = host->GetObjectId();
+        host->RenewQuestionIds(1, argument);
+        const std::string newId = host->GetObjectId();
+        if (relink != 1 || newId == oldId)
+            continue;
+        // Only the links that named this question follow it.
+        for (auto& button : m_buttons)
+            button->RelinkAnswerActions(oldId, newId);
+        for (auto& image : m_images)
+            image->RelinkAnswerActions(oldId, newId);
+        for (auto& textBox : m_hosts) {
+            if (textBox && textBox->m_nType == PAGE_OBJECT_TEXT_BOX && textBox->GetHostedObject())
+                textBox->GetHostedObject()->RelinkAnswerActions(oldId, newId);
+        }
+    }
+}

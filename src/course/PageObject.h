@@ -61,6 +61,9 @@ public:
     // A function button: whether the key with these modifiers (bit 0 Shift, 1 Ctrl, 2 Alt) is
     // its hot key.
     virtual BOOL MatchesHotKey(UINT key, UINT modifiers) const { return FALSE; }
+    // Points the "Link to an answer" actions (a button's, an image's hotspots') that named a
+    // renewed question at its new id.
+    virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}
     // A gradient whose dialog chose no background marks itself for deletion.
     virtual BOOL IsMarkedForDeletion() const { return FALSE; }
 

@@ -48,6 +48,11 @@ public:
         return key == m_nHotKey && modifiers == m_nHotKeyFlags;
     }
     void FreePicture() override { ++m_nFreed; }
+    void RelinkAnswerActions(const std::string& oldId, const std::string& newId) override
+    {
+        relinks.push_back(oldId + ">" + newId);
+    }
+    std::vector<std::string> relinks;
 
     SolidWindow m_window;
     CDataChunk m_chunk;
@@ -228,6 +233,41 @@ TEST(PageCommands, MediaFilesListObjectAndActionNames)
 
     EXPECT_EQ(page.GetMediaFiles("missing.pg"), nullptr);
     EXPECT_EQ(messages.Last().id, 118015u);
+}
+
+// A question whose id changes when it is renewed.
+class RenewableQuestion : public TestHostedObject {
+public:
+    RenewableQuestion() : TestHostedObject("MC") {}
+    std::string GetObjectId() const override { return m_id; }
+    void RenewIds(int) override { m_id = "Q2"; }
+    BOOL CanReset() const override { return TRUE; }
+    void ResetQuestion() override { ++m_nResets; }
+    std::string m_id = "Q1";
+    int m_nResets = 0;
+};
+
+TEST_F(PageRunTimeTest, RenewedQuestionTakesItsAnswerLinksAlong)
+{
+    RenewableQuestion* question = nullptr;
+    RegisterHostedObjectCreator(PAGE_OBJECT_MULTIPLE_CHOICE, [&](CPageObjectWindow&) {
+        auto made = std::make_unique<RenewableQuestion>();
+        question = made.get();
+        return made;
+    });
+    ASSERT_NE(m_page->InsertObjectWindow(PAGE_OBJECT_MULTIPLE_CHOICE, 0), nullptr);
+    RegisterHostedObjectCreator(PAGE_OBJECT_MULTIPLE_CHOICE, nullptr);
+    ASSERT_NE(question, nullptr);
+    SolidObject* button = Add(m_page->m_buttons, kButtonColour, RECT{0, 0, 1, 1});
+
+    ResetPageQuestions(m_page.get());
+    EXPECT_EQ(question->m_nResets, 1);
+
+    m_page->RenewQuestionIds(1, 0);
+    EXPECT_TRUE(button->relinks.empty()) << "relink 0 changes no action";
+    question->m_id = "Q1";
+    m_page->RenewQuestionIds(1, 1);
+    EXPECT_EQ(button->relinks, (std::vector<std::string>{"Q1>Q2"}));
 }
 
 } // namespace
