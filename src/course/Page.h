@@ -154,6 +154,11 @@ public:
     int HandleHotKey(UINT key, UINT modifiers);
     void ResetQuestions();
     void SelectAnswer(const std::string& questionId, const std::string& answerId);
+    // The text boxes' spelling check: the first result 0 stops it; 0 without text boxes.
+    int SpellCheckTextBoxes();
+    void InsertIndexBookmarks(const std::string& words);
+    // The plain text of every text box, one after the other.
+    std::string GetPlainText() const;
     // Deletes the first object marked for deletion; 1 when one went.
     int DeleteSelectedObject();
 

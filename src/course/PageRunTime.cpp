@@ -106,6 +106,47 @@ void CPage::SelectAnswer(const std::string& questionId, const std::string& answe
     }
 }
 
+namespace {
+
+// The editor of a text box, or none.
+CHostedObject* TextBoxEditor(const std::unique_ptr<CPageObjectWindow>& host)
+{
+    return host && host->m_nType == PAGE_OBJECT_TEXT_BOX ? host->GetHostedObject() : nullptr;
+}
+
+} // namespace
+
+int CPage::SpellCheckTextBoxes()
+{
+    int result = 0;
+    for (auto& host : m_hosts) {
+        if (CHostedObject* editor = TextBoxEditor(host)) {
+            result = editor->CheckSpelling();
+            if (result == 0)
+                return 0;
+        }
+    }
+    return result;
+}
+
+void CPage::InsertIndexBookmarks(const std::string& words)
+{
+    for (auto& host : m_hosts) {
+        if (CHostedObject* editor = TextBoxEditor(host))
+            editor->InsertIndexBookmarks(words, 0xFFFFFF, 128);
+    }
+}
+
+std::string CPage::GetPlainText() const
+{
+    std::string text;
+    for (auto& host : m_hosts) {
+        if (CHostedObject* editor = TextBoxEditor(host))
+            text += editor->GetPlainText();
+    }
+    return text;
+}
+
 int CPage::DeleteSelectedObject()
 {
     auto removeFirstSelected = [&](std::vector<std::unique_ptr<CPageObject>>& list, bool freePicture) {

@@ -208,6 +208,8 @@ TEST_F(PageRunTimeTest, ResetQuestionsActionReachesThePage)
     ResetPageQuestions(m_page.get());
     ResetPageQuestions(nullptr);
     m_page->SelectAnswer("no such question", "A");
+    EXPECT_EQ(m_page->SpellCheckTextBoxes(), 0) << "no text box";
+    EXPECT_EQ(m_page->GetPlainText(), "");
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
