@@ -172,6 +172,9 @@ public:
     // Gives the page's questions new ids (a page pasted into the table of contents); with
     // relink 1 the answer links that named a renewed question follow it.
     void RenewQuestionIds(int argument, int relink);
+    // Makes an object for a file dropped on the page at (x, y), by the file's extension; 1
+    // when an object was made.
+    int DropMediaFile(int x, int y, const std::string& fileName);
 
     // Fields, in the record's order.
     CPageObject* m_pHotKeyButton = nullptr;

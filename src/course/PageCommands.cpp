@@ -7,6 +7,10 @@
 #include "course/Page.h"
 #include "storage/ChunkFile.h"
 #include "storage/MessageBox.h"
+#include "course/PageView.h"
+#include "platform/Window.h"
+
+#include <cctype>
 
 namespace {
 
@@ -121,4 +125,67 @@ void CPage::RenewQuestionIds(int argument, int relink)
                 textBox->GetHostedObject()->RelinkAnswerActions(oldId, newId);
         }
     }
+}
+
+namespace {
+
+// The extension with its dot, upper-cased and followed by ";", found in a ";"-ended list.
+bool ExtensionIn(const std::string& fileName, const char* list)
+{
+    size_t dot = fileName.find_last_of('.');
+    size_t slash = fileName.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && slash > dot))
+        return false;
+    std::string key = fileName.substr(dot) + ";";
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::string(list).find(key) != std::string::npos;
+}
+
+} // namespace
+
+int CPage::DropMediaFile(int x, int y, const std::string& fileName)
+{
+    auto copyIntoCourse = [&] { return m_pParent && m_pParent->CopyFileIntoCourse(fileName) == 1; };
+    if (ExtensionIn(fileName, ".GIF;.JPG;.PNG;.BMP;.RLE;.WMF;.EMF;.PCX;.TIF;")) {
+        if (!copyIntoCourse())
+            return 0;
+        return InsertImage(1, fileName, 1, 2) ? 1 : 0;
+    }
+    if (ExtensionIn(fileName, ".AVI;.MPG;.MOV;.QT;")) {
+        if (!copyIntoCourse())
+            return 0;
+        CPageObject* video = InsertVideo(0, fileName, 1, 4);
+        if (!video)
+            return 0;
+        video->SetFileName(fileName);
+        if (platform::Window* window = video->GetWindow()) {
+            window->MoveWindow(x, y, 320, 250, FALSE);
+            window->Invalidate();
+        }
+        video->ShowObject(SW_SHOW);
+        return 1;
+    }
+    if (ExtensionIn(fileName, ".WAV;")) {
+        if (!copyIntoCourse())
+            return 0;
+        if (CPageObject* button = InsertFunctionButton(0, 1)) {
+            if (CAction* action = button->GetAction()) {
+                action->m_strMediaName = fileName;
+                action->m_nCode = 4;
+                action->m_nStartTime = -1;
+                action->m_nDuration = -1;
+                action->m_nResetTime = -1;
+            }
+            if (platform::Window* window = button->GetWindow()) {
+                window->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+                window->Invalidate();
+            }
+            button->ShowObject(SW_SHOW);
+        }
+        return 1;
+    }
+    // Text files become text boxes through the rich-text layer, which this page cannot reach
+    // yet; every other kind makes nothing.
+    return 0;
 }

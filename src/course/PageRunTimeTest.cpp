@@ -272,4 +272,40 @@ TEST_F(PageRunTimeTest, RenewedQuestionTakesItsAnswerLinksAlong)
     EXPECT_EQ(button->relinks, (std::vector<std::string>{"Q1>Q2"}));
 }
 
+class DropView : public TestPageView {
+public:
+    int CopyFileIntoCourse(const std::string& fileName) override
+    {
+        copied.push_back(fileName);
+        return 1;
+    }
+    std::vector<std::string> copied;
+};
+
+class ButtonWithAction : public TestPageObject {
+public:
+    ButtonWithAction() : TestPageObject("FCNBT") {}
+    CAction* GetAction() override { return &m_action; }
+    CAction m_action;
+};
+
+TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
+{
+    DropView view;
+    CPage page(&view, nullptr, CGuid(), "page.pg", nullptr, 1);
+    RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<ButtonWithAction>(); });
+    EXPECT_EQ(page.DropMediaFile(40, 50, "C:\\sounds\\Hello.wav"), 1);
+    EXPECT_EQ(page.DropMediaFile(40, 50, "letter.doc"), 0);
+    RegisterPageObjectCreator("FCNBT", nullptr);
+    ASSERT_EQ(page.m_buttons.size(), 1u);
+    CAction* action = page.m_buttons[0]->GetAction();
+    EXPECT_EQ(action->m_nCode, 4);
+    EXPECT_EQ(action->m_strMediaName, "C:\\sounds\\Hello.wav");
+    EXPECT_EQ(action->m_nStartTime, -1);
+    EXPECT_EQ(action->m_nDuration, -1);
+    EXPECT_EQ(action->m_nResetTime, -1);
+    EXPECT_EQ(page.m_buttons[0]->GetWindow()->GetWindowRectInParent().left, 40);
+    EXPECT_EQ(view.copied.size(), 1u);
+}
+
 } // namespace
