@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "course/ActionExecutor.h"
+#include "course/CourseTestSupport.h"
 #include "course/PageTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
@@ -64,22 +65,10 @@ public:
 // A view whose window keeps the commands posted to it.
 class CommandView : public TestPageView {
 public:
-    class Recorder : public platform::Window {
-    public:
-        std::vector<std::pair<WPARAM, LPARAM>> commands;
-
-    protected:
-        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-        {
-            commands.emplace_back(wParam, lParam);
-            return TRUE;
-        }
-    };
-
     CommandView() { recorder.Create(nullptr, RECT{0, 0, 800, 600}, WS_VISIBLE); }
     platform::Window* GetWindow() override { return &recorder; }
 
-    Recorder recorder;
+    CommandWindow recorder;
 };
 
 class PageRunTimeTest : public ::testing::Test {
