@@ -2,10 +2,13 @@
 // the version.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 
+#include "app/KestrinApp.h"
+#include "app/ui/MainFrameWindow.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "storage/AFileSection.h"
 
@@ -19,9 +22,19 @@ public:
     {
         // From here on every message of the program is a dialog.
         platform::InstallMessageDialogSink();
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Corvanta");
-        frame->Show();
-        return true;
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i].utf8_string());
+        if (theApp().InitInstance(args, [] { return std::make_unique<MainFrameWindow>(); }))
+            return true;
+        // The frame goes while wx still runs.
+        theApp().ExitInstance();
+        return false;
+    }
+    int OnExit() override
+    {
+        theApp().ExitInstance();
+        return wxApp::OnExit();
     }
 };
 

@@ -1,0 +1,85 @@
+#include "app/CourseWriting.h"
+
+#include "course/CourseSettings.h"
+#include "course/NavObjArray.h"
+#include "course/NavObjBase.h"
+#include "storage/DataChunk.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
+
+namespace {
+
+// Keys of the page data chunk.
+constexpr int kPageDataCaption = 203;
+constexpr int kPageDataPageId = 206;
+constexpr int kPageDataGuid = 207;
+
+bool WriteInternalFile(CPmtFile& container, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    CPmtSubFile file(&container);
+    if (!file.Create(name))
+        return false;
+    const bool ok = bytes.empty() ||
+                    file.Write(bytes.data(), static_cast<UINT>(bytes.size())) == static_cast<int>(bytes.size());
+    file.Close();
+    return ok;
+}
+
+std::vector<uint8_t> ChunkBytes(CDataChunk& chunk)
+{
+    chunk.UpdateCrc(TRUE);
+    return chunk.GetHandle();
+}
+
+bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& plan)
+{
+    for (int i = 0; i < book.GetPageCount(); ++i) {
+        CDataChunk page;
+        page.SetName("PAGEDATA");
+        page.SetString(kPageDataCaption, plan.pages[static_cast<size_t>(i)].caption);
+        page.SetInt(kPageDataPageId, book.GetPageId(i));
+        uint32_t words[4] = {};
+        book.GetPageGuid(i).GetParts(&words[0], &words[1], &words[2], &words[3]);
+        for (int k = 0; k < 4; ++k)
+            page.SetInt(kPageDataGuid + k, static_cast<int>(words[k]));
+        if (!WriteInternalFile(container, book.GetPageFileName(i), ChunkBytes(page)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
+{
+    CPmtFile container;
+    if (!container.CreateNew(path) || !container.Open(path, TRUE) || !container.LoadTables())
+        return false;
+    bool ok = true;
+
+    CCourseSettings settings;
+    settings.SetDefaults();
+    settings.m_strTitleBarText = plan.title;
+    settings.ExchangeChunk(1);
+    settings.GetChunk().SetName("CRS_CFG");
+    ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));
+
+    CDataChunk list;
+    list.SetName("NAVLST");
+    for (size_t b = 0; b < plan.books.size(); ++b) {
+        const BookPlan& bookPlan = plan.books[b];
+        CNavObjBase book(&container, bookPlan.bookId);
+        book.SetName(bookPlan.name);
+        for (const PagePlan& page : bookPlan.pages)
+            book.AddPage(page.caption, page.chapter, page.chapterStart, page.hidden, 0);
+        book.ExchangeChunk(1);
+        ok &= WriteInternalFile(container, bookPlan.fileName, ChunkBytes(book.GetChunk()));
+        ok &= WritePages(container, book, bookPlan);
+        list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(b), bookPlan.fileName);
+    }
+    list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(plan.books.size()));
+    if (plan.withBookList)
+        ok &= WriteInternalFile(container, "NAV.LST", ChunkBytes(list));
+    ok &= container.Close() != FALSE;
+    return ok;
+}

@@ -1,0 +1,30 @@
+// Writes a small course file from a plan of books and pages: the books' files, the book list
+// "NAV.LST", the course settings and one page file per page holding its page data. The sample
+// course of the build, the tests and the benchmarks make their courses with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PagePlan {
+    std::string caption;
+    std::string chapter;
+    int chapterStart = 0;
+    int hidden = 0;
+};
+
+struct BookPlan {
+    std::string fileName; // internal file, such as "TOUR.NAV"
+    int bookId = 0;
+    std::string name;
+    std::vector<PagePlan> pages;
+};
+
+struct CoursePlan {
+    std::string title;     // the course title the frame shows
+    bool withBookList = true;
+    std::vector<BookPlan> books;
+};
+
+// Creates the course file at path; false when any part could not be written.
+bool WriteCourseFile(const std::string& path, const CoursePlan& plan);

@@ -1,0 +1,67 @@
+// The course document: the open course container, the course's path and the window title.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppCommands.h"
+#include "storage/PmtFile.h"
+
+class CKestrinView;
+
+constexpr UINT kFileNotFoundMessage = 72008;
+constexpr UINT kRootFolderMessage = 72021;
+
+class CKestrinDoc : public CommandTarget {
+public:
+    CKestrinDoc();
+
+    BOOL OnOpenDocument(const std::string& path);
+    void OnCloseDocument();
+    BOOL CanCloseFrame();
+    void SetPathName(const std::string& path, BOOL addToRecent = TRUE);
+    const std::string& GetPathName() const { return m_strPathName; }
+    BOOL IsModified() const { return FALSE; }
+    void SetModifiedFlag(int) {}
+    void UpdateTitle();
+    const std::string& GetTitle() const { return m_strTitle; }
+    std::string GetDisplayName() const;
+    void SetTitleSuffix(const std::string& suffix);
+    int AddReportGroup(const std::string& name);
+    int GetReportGroupCount() const { return static_cast<int>(m_reportGroups.size()); }
+    std::string GetReportGroup(int index) const;
+    BOOL MayAddPage(int) const { return TRUE; }
+
+    void SetView(CKestrinView* view) { m_pView = view; }
+    CKestrinView* GetView() const { return m_pView; }
+
+    bool OnCmdMsg(UINT id, CCmdUI* ui) override;
+
+    // Called whenever the title changes (the frame shows it).
+    std::function<void(const std::string&)> m_titleChanged;
+    // Paths added to the recent-files list.
+    std::vector<std::string> m_recentFiles;
+
+    std::string m_strCoursePath;
+    std::string m_strWorkPath;
+    std::string m_strTitleSuffix;
+    int m_bSaveModifiedAsked = 0;
+    int m_bCompactRequested = 0;
+    int m_bCompactResult = 1;
+    int m_bSaveModifiedDone = 0;
+    int m_bSaveOnClose = 0;
+    int m_bSavedOnce = 0;
+    std::vector<std::string> m_reportGroups;
+    CPmtFile m_pmtFile;
+
+private:
+    CKestrinView* m_pView = nullptr;
+    std::string m_strPathName;
+    std::string m_strTitle;
+};
+
+// Whether a path names a course directly in the file-system root (refused as a course place).
+bool IsInRootFolder(const std::string& path);
+// Whether the running executable carries an appended file whose name ends in "AQC".
+bool ExecutableCarriesCourse();

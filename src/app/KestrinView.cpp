@@ -1,0 +1,595 @@
+#include "app/KestrinView.h"
+
+#include "app/KestrinDoc.h"
+#include "platform/Canvas.h"
+#include "storage/MessageBox.h"
+#include "storage/PmtFile.h"
+#include "storage/TraceClient.h"
+
+namespace {
+
+constexpr int kJumpPlain = 0;
+constexpr int kJumpWithReturn = 1;
+constexpr int kJumpReturn = 14;
+constexpr int kJumpStartTest = 260;
+
+constexpr UINT kFirstPageDelayMs = 333;
+constexpr UINT kTestClockMs = 1000;
+constexpr UINT kActionStepMs = 5000;
+constexpr int64_t kWarningSeconds = 120;
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Until the course model's page is wired in, a page that only carries its caption.
+class CaptionOnlyPage : public ViewPage {
+public:
+    void LoadWithMaster() override {}
+    void Save(int) override {}
+    void SetCaption(const std::string& caption) override { m_strCaption = caption; }
+    void OnTimer() override {}
+
+private:
+    std::string m_strCaption;
+};
+
+} // namespace
+
+CKestrinView::CKestrinView()
+{
+    m_pageFactory = [](CKestrinView&, CNavObjBase*, const CGuid&, const std::string&, CPmtFile*,
+                       int) -> std::unique_ptr<ViewPage> { return std::make_unique<CaptionOnlyPage>(); };
+    InitCourseState();
+}
+
+CKestrinView::~CKestrinView()
+{
+    ResetCourse();
+    DestroyWindow();
+}
+
+void CKestrinView::InitCourseState()
+{
+    m_nTimerDepth = 0;
+    m_pPage.reset();
+    m_pTestBook = nullptr;
+    m_bTestRunning = 0;
+    m_nSmartJumpCount = m_bSmartJumpChecked = m_bSmartJumpTaken = 0;
+    m_bReviewOffered = m_bShowScore = m_bAllowReview = m_bTestEnded = m_bCertificateJump = 0;
+    m_bTimeUpShown = m_bTwoMinutesShown = 0;
+    m_nFirstPageTimer = m_nTestClockTimer = m_nActionTimer = 0;
+    m_bMediaCacheOpen = 0;
+    m_nDefaultPageTag = 0;
+    m_nTocSelectCount = 0;
+    m_bLoggedIn = 0;
+    m_books.m_pCurrentBook = nullptr;
+}
+
+std::string CKestrinView::GetDocumentPath()
+{
+    return m_pDocument ? m_pDocument->m_strCoursePath : std::string();
+}
+
+void CKestrinView::SetModifiedFlag(int flag)
+{
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(flag);
+}
+
+int CKestrinView::OnCreate()
+{
+    return 0;
+}
+
+void CKestrinView::OnInitialUpdate()
+{
+    m_books.m_pOwnerView = this;
+    m_pPage.reset();
+    m_pPmtFile = m_pDocument ? &m_pDocument->m_pmtFile : nullptr;
+    if (!m_pPmtFile || !m_pPmtFile->IsOpen())
+        return;
+
+    g_trace.Trace("Loading course settings");
+    m_courseSettings.m_pView = this;
+    m_courseSettings.m_pContainer = m_pPmtFile;
+    m_courseSettings.Load();
+    m_courseSettings.ExchangeChunk(0);
+    m_courseSettings.CheckDisplaySize(1);
+
+    if (!m_courseSettings.m_strBkgAudio.empty()) {
+        std::string cached;
+        // The background sound player arrives with the media objects; the cached copy is made
+        // now so that it is ready for it.
+        CacheMediaFile(m_courseSettings.m_strBkgAudio, &cached);
+    }
+
+    if (m_setFrameTitle) {
+        m_setFrameTitle(m_courseSettings.m_strTitleBarText.empty()
+                            ? MLGetString(284007, "Corvanta")
+                            : m_courseSettings.m_strTitleBarText);
+    }
+
+    g_trace.Trace("Open Course");
+    LoadCourseBooks(m_books, m_pPmtFile);
+
+    g_trace.Trace("Writer Password");
+    if (m_courseSettings.m_bUseWriterPassword == 1 &&
+        AskWriterPassword(static_cast<int>(m_courseSettings.m_dwWriterPasswordCrc)) != 1) {
+        PostMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+        return;
+    }
+    g_trace.Trace("Go to first page.");
+
+    if (m_courseSettings.m_bTrackCourse == 1) {
+        if (AskCourseLogin() == 1) {
+            m_bLoggedIn = 1;
+        } else {
+            PostMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+            return;
+        }
+    }
+
+    m_nActionTimer = SetTimer(kActionTimer, kActionStepMs);
+    m_nFirstPageTimer = SetTimer(kFirstPageTimer, kFirstPageDelayMs);
+    m_nTestClockTimer = SetTimer(kTestClockTimer, kTestClockMs);
+}
+
+int CKestrinView::AskWriterPassword(int)
+{
+    // No password dialog yet: the course stays closed rather than opening unchecked.
+    return 0;
+}
+
+void CKestrinView::ResetCourse()
+{
+    if (IsWindow()) {
+        if (m_nTestClockTimer)
+            KillTimer(m_nTestClockTimer);
+        if (m_nActionTimer)
+            KillTimer(m_nActionTimer);
+        if (m_nFirstPageTimer)
+            KillTimer(m_nFirstPageTimer);
+    }
+    m_nTestClockTimer = m_nActionTimer = m_nFirstPageTimer = 0;
+    DeletePage();
+    m_books.DeleteAllBooks(1);
+    m_books.m_pCurrentBook = nullptr;
+    CloseMediaCache();
+}
+
+void CKestrinView::DeletePage()
+{
+    m_pPage.reset();
+}
+
+// ---- page turning ----
+
+void CKestrinView::GoToPage(int index, int saveFirst)
+{
+    if (m_pPage) {
+        if (saveFirst == 1)
+            m_pPage->Save(0);
+        DeletePage();
+    }
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (book) {
+        book->Save(0);
+        const std::string fileName = book->GetPageFileName(index);
+        book->SetCurrentPage(index);
+        m_pPage = m_pageFactory(*this, book, book->GetPageGuid(index), fileName, m_pPmtFile,
+                                book->GetPageId(index));
+    }
+    if (m_pPage) {
+        m_pPage->LoadWithMaster();
+        UpdatePageCaption();
+    }
+    SetFocus();
+}
+
+void CKestrinView::UpdatePageCaption()
+{
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return;
+    const std::string caption = book->GetPageCaption(book->GetCurrentPage());
+    if (m_pDocument)
+        m_pDocument->SetTitleSuffix(caption);
+    if (m_pPage)
+        m_pPage->SetCaption(caption);
+}
+
+void CKestrinView::ShowBookPage(CNavObjBase* book, int index)
+{
+    m_books.m_pCurrentBook = book;
+    GoToPage(index, 1);
+}
+
+void CKestrinView::OnGoFirst()
+{
+    OnNavigateHook();
+    GoToPage(0, 1);
+}
+
+void CKestrinView::OnGoLast()
+{
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return;
+    const int last = book->FindLastPage(1);
+    if (last >= 0) {
+        OnNavigateHook();
+        GoToPage(last, 1);
+    }
+}
+
+int CKestrinView::GoNextPage(int, int, int saveFirst, int tag)
+{
+    OnNavigateHook();
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return 1;
+    const bool tagGiven = tag != -1;
+    if (!tagGiven)
+        tag = m_pageStack.GetTopTag(m_nDefaultPageTag);
+    const int next = book->FindNextPage(1);
+    switch (tag) {
+    case 0:
+        if (next >= 0) {
+            GoToPage(next, saveFirst);
+            return 1;
+        }
+        if (CNavObjBase* nextBook = m_books.FindNextBookWithPage(1)) {
+            m_books.m_pCurrentBook = nextBook;
+            GoToPage(nextBook->FindFirstPage(1), saveFirst);
+            return 1;
+        }
+        return 0;
+    case 1:
+        if (next >= 0) {
+            GoToPage(next, 1);
+            return 1;
+        }
+        if (!tagGiven)
+            m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 2:
+        if (next >= 0 && !book->IsChapterStart(next)) {
+            GoToPage(next, 1);
+            return 1;
+        }
+        m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 3:
+        m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 4:
+        if (next >= 0) {
+            GoToPage(next, 1);
+            return 1;
+        }
+        if (QueryEndTest() == 1)
+            EndTest(0);
+        return 0;
+    case 5:
+        EndTest(0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CKestrinView::GoPrevPage(int tag)
+{
+    OnNavigateHook();
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return 1;
+    if (tag == -1)
+        tag = m_pageStack.GetTopTag(m_nDefaultPageTag);
+    const int prev = book->FindPrevPage(1);
+    switch (tag) {
+    case 0:
+        if (prev >= 0) {
+            GoToPage(prev, 1);
+            return 1;
+        }
+        if (CNavObjBase* prevBook = m_books.FindPrevBookWithPage(1)) {
+            m_books.m_pCurrentBook = prevBook;
+            GoToPage(prevBook->FindLastPage(1), 1);
+            return 1;
+        }
+        return 0;
+    case 1:
+        if (prev >= 0) {
+            GoToPage(prev, 1);
+            return 1;
+        }
+        m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 2:
+        // Leaving the chapter backwards: the current page is the one that starts it.
+        if (prev >= 0 && !book->IsChapterStart(book->GetCurrentPage())) {
+            GoToPage(prev, 1);
+            return 1;
+        }
+        m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 3:
+        m_pageStack.DoReturn(this, 1);
+        return 0;
+    case 4:
+        if (prev >= 0) {
+            GoToPage(prev, 1);
+            return 1;
+        }
+        if (QueryEndTest() == 1)
+            EndTest(0);
+        return 0;
+    case 5:
+        EndTest(0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool CKestrinView::MayGoNext() const
+{
+    const CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return false;
+    return !(m_pageStack.IsEmpty() && m_pageStack.GetTopTag(m_nDefaultPageTag) == 0 &&
+             book->FindNextPage(1) < 0 && !m_books.FindNextBookWithPage(1));
+}
+
+bool CKestrinView::MayGoPrevious() const
+{
+    const CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return false;
+    return !(m_pageStack.IsEmpty() && m_pageStack.GetTopTag(m_nDefaultPageTag) == 0 &&
+             book->FindPrevPage(1) < 0 && !m_books.FindPrevBookWithPage(1));
+}
+
+void CKestrinView::OnUpdateGoNext(CCmdUI& ui) const
+{
+    ui.Enable(MayGoNext());
+}
+
+void CKestrinView::OnUpdateGoPrevious(CCmdUI& ui) const
+{
+    ui.Enable(MayGoPrevious());
+}
+
+BOOL CKestrinView::GoToPageByGuid(int bookId, const CGuid& pageGuid)
+{
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book)
+        return FALSE;
+    const int index = book->FindPage(bookId, pageGuid);
+    if (index < 0)
+        return FALSE;
+    GoToPage(index, 1);
+    return TRUE;
+}
+
+// ---- pending jumps ----
+
+BOOL CKestrinView::SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName,
+                                  int bookId, int tag)
+{
+    if (m_pendingJump.m_bPending)
+        return FALSE;
+    m_pendingJump.m_nKind = kind;
+    m_pendingJump.m_nBookId = bookId;
+    m_pendingJump.m_pageGuid = pageGuid;
+    m_pendingJump.m_nTag = tag;
+    m_pendingJump.m_strTargetName = targetName;
+    m_pendingJump.m_bPending = 1;
+    return TRUE;
+}
+
+void CKestrinView::PostPendingJump()
+{
+    PostMessage(WM_COMMAND, ID_PENDING_JUMP, reinterpret_cast<LPARAM>(GetSafeHwnd()));
+}
+
+int CKestrinView::DoPendingJump()
+{
+    if (!m_pendingJump.m_bPending)
+        return 1;
+    m_pendingJump.m_bPending = 0;
+    const CPendingJump jump = m_pendingJump;
+
+    if (jump.m_nKind == kJumpStartTest) {
+        // Configured tests are built by the test flow; until a test book can be built here,
+        // the start is refused as a test that cannot be built.
+        MLMessageBox(kCannotStartTestMessage, "Cannot start configured test.", MB_ICONSTOP);
+        return 0;
+    }
+
+    if (jump.m_nKind != kJumpWithReturn && jump.m_nKind != kJumpReturn && m_bTestRunning) {
+        if (m_bCertificateJump) {
+            m_bCertificateJump = 0;
+        } else if ((m_books.m_pCurrentBook && EndsWith(m_books.m_pCurrentBook->GetName(), ".TST")) ||
+                   m_bSmartJumpTaken) {
+            MLMessageBox(kJumpOutOfTestMessage,
+                         "This page tried to jump to a page outside of this test\nThis would have "
+                         "prevented the test from ever ending, or\nscoring correctly. Please "
+                         "contact the course author.\n\nA jump-return should have been used "
+                         "instead of a jump.\n\nIf there isn't another way to exit the test, "
+                         "close the\nthe program to finish it.  You might not be able to answer\n"
+                         "the remaining questions.",
+                         MB_ICONSTOP);
+            return 0;
+        }
+    }
+    CNavObjBase* target = m_books.FindBookById(jump.m_nBookId);
+    const int index = target ? target->FindPage(jump.m_nBookId, jump.m_pageGuid) : -1;
+    if (index < 0)
+        return 0;
+
+    CNavObjBase* current = m_books.m_pCurrentBook;
+    if (current)
+        current->Save(0);
+    if (jump.m_nKind == kJumpWithReturn && current) {
+        CPageStackEntry entry;
+        entry.strName = current->GetName();
+        entry.nBookId = current->GetBookId();
+        entry.pageGuid = current->GetPageGuid(current->GetCurrentPage());
+        entry.nTag = jump.m_nTag;
+        m_pageStack.Push(entry);
+    } else if (jump.m_nKind != kJumpPlain && jump.m_nKind != kJumpReturn &&
+               jump.m_nKind != kJumpWithReturn) {
+        return 1;
+    }
+    ShowBookPage(target, index);
+    return 1;
+}
+
+void CKestrinView::OnTocSelect(CNavObjBase* book, int pageIndex, int force)
+{
+    ++m_nTocSelectCount;
+    if (m_nTocSelectCount <= 1 || !book)
+        return;
+    if (book == m_books.m_pCurrentBook && pageIndex == book->GetCurrentPage() && force != 1) {
+        UpdatePageCaption();
+        return;
+    }
+    ShowBookPage(book, pageIndex);
+    OnNavigateHook();
+}
+
+// ---- tests ----
+
+void CKestrinView::EndTest(int)
+{
+    if (m_bTestRunning)
+        --m_bTestRunning;
+    m_bTestEnded = 1;
+}
+
+void CKestrinView::CheckTestTimeLimit()
+{
+    if (!m_bTestRunning || !m_pTestBook || m_nTestLimitSeconds <= 0)
+        return;
+    const int64_t elapsed = (platform::MessageLoop::Current().Now() - m_nTestStartMs) / 1000;
+    const int64_t remaining = elapsed >= m_nTestLimitSeconds ? 0 : m_nTestLimitSeconds - elapsed;
+    if (!m_bTwoMinutesShown && remaining < kWarningSeconds) {
+        m_bTwoMinutesShown = 1;
+        if (m_nTestLimitSeconds >= kWarningSeconds)
+            MLMessageBox(kTwoMinutesLeftMessage, "You have two minutes left.", MB_OK);
+    }
+    if (remaining == 0 && !m_bTimeUpShown) {
+        m_bTimeUpShown = 1;
+        MLMessageBox(kTimeUpMessage, "Your time is up.", MB_OK);
+        EndTest(0);
+    }
+}
+
+// ---- messages ----
+
+void CKestrinView::OnFirstPageTimer()
+{
+    KillTimer(m_nFirstPageTimer);
+    m_nFirstPageTimer = 0;
+    OnGoFirst();
+    PruneMainMenu();
+}
+
+void CKestrinView::OnTimer(UINT_PTR id)
+{
+    if (++m_nTimerDepth == 1) {
+        if (m_nFirstPageTimer && id == m_nFirstPageTimer)
+            OnFirstPageTimer();
+        else if (m_nTestClockTimer && id == m_nTestClockTimer)
+            CheckTestTimeLimit();
+        else if (m_nActionTimer && id == m_nActionTimer && m_pPage)
+            m_pPage->OnTimer();
+    }
+    --m_nTimerDepth;
+}
+
+bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    if (ui) {
+        switch (id) {
+        case ID_GO_NEXT:
+            OnUpdateGoNext(*ui);
+            return true;
+        case ID_GO_PREVIOUS:
+            OnUpdateGoPrevious(*ui);
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (id) {
+    case ID_GO_FIRST:
+        OnGoFirst();
+        return true;
+    case ID_GO_NEXT:
+        OnGoNext();
+        return true;
+    case ID_GO_PREVIOUS:
+        OnGoPrevious();
+        return true;
+    case ID_GO_LAST:
+        OnGoLast();
+        return true;
+    case ID_PENDING_JUMP:
+        DoPendingJump();
+        return true;
+    case ID_FIX_ZORDER:
+        if (m_pPage)
+            m_pPage->FixZOrder();
+        return true;
+    default:
+        return false;
+    }
+}
+
+BOOL CKestrinView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+    const bool hasSender = lParam != 0;
+    if (m_pRouter)
+        return m_pRouter->Route(id, hasSender) ? TRUE : FALSE;
+    if (!hasSender) {
+        CCmdUI ui(id);
+        if (OnCmdMsg(id, &ui) && !ui.m_bEnabled)
+            return FALSE;
+    }
+    return OnCmdMsg(id, nullptr) ? TRUE : FALSE;
+}
+
+void CKestrinView::OnSize(UINT type, int cx, int cy)
+{
+    if (m_pPage)
+        m_pPage->OnSize(type, cx, cy);
+}
+
+void CKestrinView::OnClose()
+{
+    if (m_pPage)
+        m_pPage->Save(0);
+    if (m_books.m_pCurrentBook)
+        m_books.m_pCurrentBook->Save(0);
+    if (m_pPmtFile) {
+        m_books.SaveBookList(m_pPmtFile);
+        m_courseSettings.Save();
+    }
+    DestroyWindow();
+}
+
+void CKestrinView::OnDestroy()
+{
+    DeletePage();
+}
+
+void CKestrinView::OnPaint(platform::Canvas& canvas)
+{
+    canvas.FillSolidRect(GetClientRect(), m_courseSettings.m_crBkgColor);
+}

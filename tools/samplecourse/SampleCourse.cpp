@@ -1,0 +1,38 @@
+// Writes the sample tour course: two books with chapters, pages whose captions say where the
+// learner is, and one hidden page.
+#include <cstdio>
+
+#include "app/CourseWriting.h"
+#include "platform/MessageSink.h"
+#include "platform/TestRegistry.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: samplecourse OUTPUT.aqc\n");
+        return 2;
+    }
+    // The writer reads profile defaults; a private registry keeps the build from touching the
+    // user's settings.
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+
+    CoursePlan plan;
+    plan.title = "Corvanta Tour";
+    plan.books.push_back({"TOUR.NAV", 1, "Tour",
+                          {{"Welcome - Tour, chapter 1, page 1", "Getting started", 1},
+                           {"Turning pages - Tour, chapter 1, page 2", "Getting started"},
+                           {"Backstage - a hidden page", "Getting started", 0, 1},
+                           {"Books and chapters - Tour, chapter 2, page 1", "Finding your way", 1},
+                           {"Keys - Tour, chapter 2, page 2", "Finding your way"}}});
+    plan.books.push_back({"MORE.NAV", 2, "More",
+                          {{"More - chapter 1, page 1", "Going further", 1},
+                           {"The end - More, chapter 1, page 2", "Going further"}}});
+    if (!WriteCourseFile(argv[1], plan)) {
+        std::fprintf(stderr, "samplecourse: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    for (const auto& request : messages.Requests())
+        std::fprintf(stderr, "samplecourse: %s\n", request.text.c_str());
+    return 0;
+}
