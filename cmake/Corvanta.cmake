@@ -15,10 +15,6 @@ target_include_directories(corvanta_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(corvanta_options INTERFACE
     CORVANTA_VERSION_TEXT="${PROJECT_VERSION}"
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-if(CORVANTA_FUZZ)
-  # Coverage for every library, so the fuzzers see inside the readers they drive.
-  target_compile_options(corvanta_options INTERFACE -fsanitize=fuzzer-no-link)
-endif()
 if(CORVANTA_SANITIZE)
   target_compile_options(corvanta_options INTERFACE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -15,20 +15,8 @@
 
 namespace {
 
+using corvanta::testing::CommandWindow;
 using corvanta::testing::RecordingCourseView;
-
-// A window that keeps the commands posted to it with their senders.
-class CommandWindow : public platform::Window {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> commands;
-
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        commands.emplace_back(wParam, lParam);
-        return TRUE;
-    }
-};
 
 class FakeView : public RecordingCourseView {
 public:

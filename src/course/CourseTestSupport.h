@@ -2,12 +2,27 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "course/CourseView.h"
+#include "platform/Window.h"
 #include "storage/Guid.h"
 
 namespace corvanta::testing {
+
+// A window that keeps the commands posted or sent to it, with their senders.
+class CommandWindow : public platform::Window {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.emplace_back(wParam, lParam);
+        return TRUE;
+    }
+};
 
 struct RecordedJump {
     int kind = 0;

@@ -65,6 +65,14 @@ public:
     virtual void ResetQuestion() {}
     virtual void ConvertLegacyJumps() {}
     virtual void RenewIds(int argument) {}
+    // The text box's editor: its spelling check (0 stops the page's walk), the index words it
+    // marks and its plain text.
+    virtual int CheckSpelling() { return 1; }
+    virtual void InsertIndexBookmarks(const std::string& words, COLORREF textColour, int background) {}
+    virtual std::string GetPlainText() const { return {}; }
+    // A text box points the "Link to an answer" actions of its hyperlinks that named a renewed
+    // question at its new id.
+    virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}
     // The essay's and fill-in question's OK button follows the answer; the essay limits its
     // answer box. Nothing for the other kinds.
     virtual void UpdateOkButton() {}

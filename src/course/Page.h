@@ -22,6 +22,9 @@ class CFile;
 class CNavObjBase;
 class CPageView;
 class CPmtFile;
+namespace platform {
+class Canvas;
+}
 
 // 1 while the objects of a master page are being created; every object made meanwhile marks
 // itself as the master page's.
@@ -135,6 +138,43 @@ public:
     void AssignPaletteModes();
     void RealizePalettes();
     int DrawGradient();
+
+    // The running page (PageRunTime.cpp).
+    void OnQueryNewPalette();
+    void OnPaletteChanged(platform::Window* window);
+    // Fills the view with the page's own colour when it has one.
+    void DrawBackground(platform::Canvas& canvas);
+    // 1 when a background picture or gradient paints the background (the view erases nothing).
+    int HasBackground() const;
+    void OnSize(UINT type, int cx, int cy) {}
+    void OnContextMenu(platform::Window* window, POINT point) {}
+    // One tick of the page action on the view's page timer.
+    void OnTimer();
+    // Offers a key to the function buttons; 1 when one took it (the view then runs it).
+    int HandleHotKey(UINT key, UINT modifiers);
+    void ResetQuestions();
+    void SelectAnswer(const std::string& questionId, const std::string& answerId);
+    // The text boxes' spelling check: the first result 0 stops it; 0 without text boxes.
+    int SpellCheckTextBoxes();
+    void InsertIndexBookmarks(const std::string& words);
+    // The plain text of every text box, one after the other.
+    std::string GetPlainText() const;
+    // Deletes the first object marked for deletion; 1 when one went.
+    int DeleteSelectedObject();
+
+    // Queries and commands (PageCommands.cpp).
+    // The media names the page file (or the named file) uses, duplicates kept; none when the
+    // file cannot be read.
+    std::unique_ptr<std::vector<std::string>> GetMediaFiles(const std::string& fileName);
+    void StoreLegacyNumber();
+    void StoreCaptionInBook();
+    void ConvertLegacyJumps();
+    // Gives the page's questions new ids (a page pasted into the table of contents); with
+    // relink 1 the answer links that named a renewed question follow it.
+    void RenewQuestionIds(int argument, int relink);
+    // Makes an object for a file dropped on the page at (x, y), by the file's extension; 1
+    // when an object was made.
+    int DropMediaFile(int x, int y, const std::string& fileName);
 
     // Fields, in the record's order.
     CPageObject* m_pHotKeyButton = nullptr;

@@ -58,6 +58,14 @@ public:
     virtual void SetGridDisplay(BOOL on) {}
     // A gradient: its solid colour and whether it is in colour mode.
     virtual BOOL GetSolidColor(COLORREF* color) const { return FALSE; }
+    // A function button: whether the key with these modifiers (bit 0 Shift, 1 Ctrl, 2 Alt) is
+    // its hot key.
+    virtual BOOL MatchesHotKey(UINT key, UINT modifiers) const { return FALSE; }
+    // A function button's action; none for the other kinds.
+    virtual class CAction* GetAction() { return nullptr; }
+    // Points the "Link to an answer" actions (a button's, an image's hotspots') that named a
+    // renewed question at its new id.
+    virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}
     // A gradient whose dialog chose no background marks itself for deletion.
     virtual BOOL IsMarkedForDeletion() const { return FALSE; }
 

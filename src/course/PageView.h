@@ -36,6 +36,9 @@ public:
     virtual void ScrollToOrigin() {}
     // Unselects every object (the selection lives in the view).
     virtual void ClearSelection() {}
+    // Takes a page object or a host out of the view's selection before the page deletes it.
+    virtual void RemoveFromSelection(class CPageObject* object) {}
+    virtual void RemoveHostFromSelection(class CPageObjectWindow* host) {}
     // The text box the view's text commands go to (null: none).
     virtual void SetActiveEditor(CHostedObject* editor) {}
     // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.

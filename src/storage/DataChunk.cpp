@@ -211,20 +211,26 @@ BOOL CDataChunk::IsValid() const
 // ---------------------------------------------------------------------------------------------
 // Walking the records
 
-CDataChunk::RecordState CDataChunk::RecordAt(uint32_t offset) const
+BOOL CDataChunk::RecordFits(uint32_t offset) const
 {
     // Every walk stays inside the used bytes, which never exceed the buffer: a head, a record
     // size or a value that would run past them ends the walk as a record of size 0 does.
     if (!m_pBuffer || offset >= m_dwUsed || m_dwUsed - offset < kVariableHeadSize)
-        return RecordState::End;
+        return FALSE;
     DataVariable variable(m_pBuffer.get() + offset);
-    if (variable.Version() != 0)
-        return RecordState::BadVersion;
     const uint32_t size = variable.RecordSize();
-    if (size < kVariableHeadSize || size > m_dwUsed - offset ||
-        variable.DataSize() > size - kVariableHeadSize)
+    return size >= kVariableHeadSize && size <= m_dwUsed - offset &&
+           variable.DataSize() <= size - kVariableHeadSize;
+}
+
+CDataChunk::RecordState CDataChunk::RecordAt(uint32_t offset) const
+{
+    if (!m_pBuffer || offset >= m_dwUsed || m_dwUsed - offset < kVariableHeadSize)
         return RecordState::End;
-    return RecordState::Good;
+    // The version comes first: a damaged record is reported before its size is trusted.
+    if (DataVariable(m_pBuffer.get() + offset).Version() != 0)
+        return RecordState::BadVersion;
+    return RecordFits(offset) ? RecordState::Good : RecordState::End;
 }
 
 void CDataChunk::ReportBadVersion() const
@@ -276,22 +282,17 @@ std::optional<std::vector<uint32_t>> CDataChunk::GetVariableIds() const
 
 DataVariable CDataChunk::GetVariableAt(int n) const
 {
-    if (n < 0 || !m_pBuffer)
+    if (n < 0)
         return {};
     uint32_t offset = 0;
-    for (int i = 0;; ++i) {
-        // No version check here, but the same bounds.
-        if (offset >= m_dwUsed || m_dwUsed - offset < kVariableHeadSize)
-            return {};
+    // No version check here, but the same bounds.
+    for (int i = 0; RecordFits(offset); ++i) {
         DataVariable variable(m_pBuffer.get() + offset);
-        const uint32_t size = variable.RecordSize();
-        if (size < kVariableHeadSize || size > m_dwUsed - offset ||
-            variable.DataSize() > size - kVariableHeadSize)
-            return {};
         if (i == n)
             return variable;
-        offset += size;
+        offset += variable.RecordSize();
     }
+    return {};
 }
 
 uint8_t* CDataChunk::MutableRecord(const DataVariable& variable)

@@ -137,7 +137,9 @@ public:
 private:
     enum class RecordState { Good, BadVersion, End };
 
-    // Whether a whole, bounded record stands at the offset of the used bytes.
+    // Whether a whole record stands at the offset, inside the used bytes.
+    BOOL RecordFits(uint32_t offset) const;
+    // The same, with the version check of the reading walks.
     RecordState RecordAt(uint32_t offset) const;
     void ReportBadVersion() const;
     uint8_t* MutableRecord(const DataVariable& variable);

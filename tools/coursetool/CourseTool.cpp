@@ -3,13 +3,17 @@
 //   coursetool extract COURSE.aqc NAME OUTFILE  copies one internal file out
 //   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
 //   coursetool create COURSE.aqc FILE...        a new container holding the files by name
+//   coursetool dump COURSE.aqc NAME             a chunk file's chunks as course-template text
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/MessageSink.h"
+#include "platform/File.h"
 #include "storage/AppFile.h"
+#include "storage/ChunkFile.h"
+#include "storage/DataChunk.h"
 #include "storage/ContainerCheck.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
@@ -22,7 +26,8 @@ int Usage()
                  "usage: coursetool list COURSE.aqc\n"
                  "       coursetool extract COURSE.aqc NAME OUTFILE\n"
                  "       coursetool check COURSE.aqc\n"
-                 "       coursetool create COURSE.aqc FILE...\n");
+                 "       coursetool create COURSE.aqc FILE...\n"
+                 "       coursetool dump COURSE.aqc NAME\n");
     return 2;
 }
 
@@ -69,17 +74,50 @@ int List(const std::string& path)
     return container.DamageFound() ? 1 : 0;
 }
 
+// Opens the course and makes sure it holds the internal file.
+bool OpenCourseFile(CPmtFile& container, const std::string& path, const std::string& name)
+{
+    if (!OpenCourse(container, path))
+        return false;
+    if (!CAppFile::ExistsInContainer(&container, name)) {
+        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Extract(const std::string& path, const std::string& name, const std::string& out)
 {
     CPmtFile container;
-    if (!OpenCourse(container, path))
+    if (!OpenCourseFile(container, path, name))
         return 1;
-    if (!CAppFile::ExistsInContainer(&container, name)) {
-        std::fprintf(stderr, "coursetool: %s holds no file %s\n", path.c_str(), name.c_str());
-        return 1;
-    }
     if (!container.ExtractFile(name, out) || container.DamageFound()) {
         std::fprintf(stderr, "coursetool: cannot extract %s to %s\n", name.c_str(), out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Every chunk of an internal chunk file, sub-chunks included, in the template text form.
+int Dump(const std::string& path, const std::string& name)
+{
+    CPmtFile container;
+    if (!OpenCourseFile(container, path, name))
+        return 1;
+    CDataChunkArray chunks;
+    // A damaged chunk ends the file; the chunks before it are still shown.
+    const BOOL whole = chunks.LoadFile(name, &container, CAppFile::modeInternal);
+    CMemFile text;
+    for (int i = 0; i < chunks.GetCount(); ++i) {
+        CDataChunk chunk;
+        if (chunks.GetChunk(i, chunk))
+            chunk.DumpText(text, 1, 1, 0, 0);
+    }
+    chunks.DeleteAll();
+    const std::vector<uint8_t>& bytes = text.Bytes();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (!whole) {
+        std::fprintf(stderr, "coursetool: %s in %s is damaged\n", name.c_str(), path.c_str());
         return 1;
     }
     return 0;
@@ -135,6 +173,8 @@ int main(int argc, char** argv)
         return Extract(args[1], args[2], args[3]);
     if (args.size() == 2 && args[0] == "check")
         return Check(args[1]);
+    if (args.size() == 3 && args[0] == "dump")
+        return Dump(args[1], args[2]);
     if (args.size() >= 2 && args[0] == "create")
         return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     return Usage();

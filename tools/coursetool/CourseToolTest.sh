@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives coursetool through its four commands: a course made from two files lists them,
+# Drives coursetool through its commands: a course made from two files lists them,
 # extracts them unchanged and checks clean; a damaged course fails the check; errors exit non-zero.
 set -euo pipefail
 tool="$1"
@@ -18,6 +18,12 @@ grep -q '^b.bin  *70000 ' list.txt
 "$tool" extract course.aqc b.bin out.bin
 cmp out.bin b.bin
 "$tool" check course.aqc | grep -q 'no damage found'
+
+cp "$corpus/../chunkfile/plain-two-chunks" page.pg
+"$tool" create pages.aqc page.pg
+"$tool" dump pages.aqc page.pg > dump.txt
+test "$(grep -c '^OBJECT:' dump.txt)" = 2
+grep -q '^};' dump.txt
 
 if "$tool" check "$corpus/chain-loops" > findings.txt; then exit 1; fi
 grep -q 'chain loops' findings.txt

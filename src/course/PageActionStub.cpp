@@ -1,3 +1,0 @@
-#include "course/ActionExecutor.h"
-
-void ResetPageQuestions(CPage*) {}
