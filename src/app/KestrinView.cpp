@@ -1,6 +1,7 @@
 #include "app/KestrinView.h"
 
 #include "app/KestrinDoc.h"
+#include "course/Page.h"
 #include "platform/Canvas.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
@@ -23,24 +24,33 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Until the course model's page is wired in, a page that only carries its caption.
-class CaptionOnlyPage : public ViewPage {
+// The course model's page behind the view's page seam.
+class CoursePage : public ViewPage {
 public:
-    void LoadWithMaster() override {}
-    void Save(int) override {}
-    void SetCaption(const std::string& caption) override { m_strCaption = caption; }
-    void OnTimer() override {}
+    CoursePage(CKestrinView& view, CNavObjBase* book, const CGuid& pageGuid, const std::string& fileName,
+               CPmtFile* container, int pageId)
+        : m_page(&view, book, pageGuid, fileName, container, pageId)
+    {
+    }
+    void LoadWithMaster() override { m_page.LoadWithMaster(); }
+    void Save(int flag) override { m_page.Save(flag); }
+    void SetCaption(const std::string& caption) override { m_page.SetCaption(caption); }
+    void OnTimer() override { m_page.OnTimer(); }
+    void OnSize(UINT type, int cx, int cy) override { m_page.OnSize(type, cx, cy); }
+    void FixZOrder() override { m_page.FixZOrder(); }
 
 private:
-    std::string m_strCaption;
+    CPage m_page;
 };
 
 } // namespace
 
 CKestrinView::CKestrinView()
 {
-    m_pageFactory = [](CKestrinView&, CNavObjBase*, const CGuid&, const std::string&, CPmtFile*,
-                       int) -> std::unique_ptr<ViewPage> { return std::make_unique<CaptionOnlyPage>(); };
+    m_pageFactory = [](CKestrinView& view, CNavObjBase* book, const CGuid& guid, const std::string& fileName,
+                       CPmtFile* container, int pageId) -> std::unique_ptr<ViewPage> {
+        return std::make_unique<CoursePage>(view, book, guid, fileName, container, pageId);
+    };
     InitCourseState();
 }
 

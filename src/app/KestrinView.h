@@ -13,6 +13,7 @@
 #include "app/ViewPage.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
+#include "course/PageView.h"
 #include "course/NavObjArray.h"
 #include "course/PageStack.h"
 #include "platform/Window.h"
@@ -37,7 +38,7 @@ struct CPendingJump {
     std::string m_strTargetName;
 };
 
-class CKestrinView : public platform::Window, public CourseView, public CommandTarget {
+class CKestrinView : public platform::Window, public CPageView, public CommandTarget {
 public:
     static constexpr UINT_PTR kFirstPageTimer = 1;
     static constexpr UINT_PTR kTestClockTimer = 3;
