@@ -1,8 +1,5 @@
 // The view's per-course media cache: media files are copied out of the course container the
-// first time they are played, into a folder beside the course named after it.
-#include <sys/stat.h>
-
-#include <cstdlib>
+// first time they are played, into the user's cache folder of that course.
 #include <filesystem>
 
 #include "app/KestrinApp.h"
@@ -10,6 +7,7 @@
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
 #include "storage/MessageBox.h"
+#include "storage/MultimediaCache.h"
 #include "storage/PmtFile.h"
 
 namespace {
@@ -19,69 +17,33 @@ constexpr UINT kCannotCreateCacheMessage = 73039;
 constexpr UINT kCannotAddToCacheMessage = 73071;
 const char kIndexName[] = "/mmcache.idx";
 
-bool IsFolder(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string DropLastFour(const std::string& path)
-{
-    return path.size() > 4 ? path.substr(0, path.size() - 4) : path;
-}
-
-bool OpenOrCreate(CMultimediaCache& cache, const std::string& indexPath)
-{
-    cache.SetIndexPath(indexPath);
-    if (cache.Open(indexPath))
-        return true;
-    return cache.Create(indexPath) && cache.Open(indexPath);
-}
-
 } // namespace
 
 std::string ChooseMediaCacheFolder(const std::string& documentPath, bool attachedCourse)
 {
-    std::string folder = documentPath.empty() ? std::string("/tmp/BADCACHE") : DropLastFour(documentPath);
+    // A course carried by the executable is cached under the executable's name. The folder is
+    // the user's own, never one beside the course or in a shared temporary folder, so another
+    // user can neither read the copies nor plant files in their place.
+    std::string course = documentPath;
     std::string exe;
     if (attachedCourse && GetModuleExePath(exe))
-        folder = DropLastFour(exe);
-    return folder;
+        course = exe;
+    return MakeMediaCacheFolder(course);
 }
 
 BOOL CKestrinView::OpenMediaCache()
 {
-    std::string folder = ChooseMediaCacheFolder(GetDocumentPath(), theApp().m_bAttachedCourse == 1);
-    std::error_code error;
-    if (!IsFolder(folder))
-        std::filesystem::create_directories(folder, error);
-    bool open = OpenOrCreate(m_mediaCache, folder + kIndexName);
-    if (!open) {
-        // The course's own folder is not writable: a folder of the course's name in the
-        // temporary folder.
-        const std::string name = std::filesystem::path(folder).stem().string();
-        std::string base;
-        for (const char* variable : {"TEMP", "TMP"}) {
-            const char* value = std::getenv(variable);
-            if (value && IsFolder(value)) {
-                base = value;
-                break;
-            }
-        }
-        if (base.empty())
-            base = "/tmp";
-        folder = base + "/" + name;
-        if (!IsFolder(folder))
-            std::filesystem::create_directories(folder, error);
+    const std::string folder = ChooseMediaCacheFolder(GetDocumentPath(), theApp().m_bAttachedCourse == 1);
+    bool open = false;
+    if (!folder.empty()) {
         const std::string indexPath = folder + kIndexName;
-        m_mediaCache.SetIndexPath(indexPath);
-        if (!m_mediaCache.Open(indexPath)) {
+        m_mediaCache.SetCacheDirectory(folder);
+        open = m_mediaCache.Open(indexPath);
+        if (!open) {
             if (!m_mediaCache.Create(indexPath))
                 MLMessageBoxF(kCannotCreateCacheInMessage, MB_ICONSTOP,
                               "Cannot create Multimedia File Cache in\n%s.", folder.c_str());
             open = m_mediaCache.Open(indexPath);
-        } else {
-            open = true;
         }
     }
     if (!open) {
