@@ -9,6 +9,11 @@
 set(CORVANTA_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# GCC 12 reports std::string's own copies as overlapping at -O2 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND CORVANTA_WARNINGS -Wno-restrict)
+endif()
+
 add_library(corvanta_options INTERFACE)
 target_compile_options(corvanta_options INTERFACE ${CORVANTA_WARNINGS})
 target_include_directories(corvanta_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
