@@ -22,14 +22,22 @@ public:
         static char name[] = "corvanta-gui-test";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not start (no display?)";
+        m_started = wxEntryStart(argc, argv);
+        ASSERT_TRUE(m_started) << "wx could not start (no display?)";
         ASSERT_TRUE(wxTheApp->CallOnInit());
     }
     void TearDown() override
     {
+        // Without a display wx never started: there is nothing to end, and a clear failure
+        // from SetUp is all the run should report.
+        if (!m_started || !wxTheApp)
+            return;
         wxTheApp->OnExit();
         wxEntryCleanup();
     }
+
+private:
+    bool m_started = false;
 };
 
 // Lets wx handle its events until the condition holds or the time is up; returns the condition.
