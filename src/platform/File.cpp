@@ -12,6 +12,31 @@
 
 #include "platform/MessageSink.h"
 
+namespace {
+
+// Repeats a read or write until count bytes have moved, an error (kept in lastError) or the
+// end of the data (a transfer of nothing); returns the bytes moved.
+template <typename Transfer>
+UINT TransferAll(UINT count, int& lastError, Transfer transfer)
+{
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = transfer(done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            lastError = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+} // namespace
+
 int CFileException::OsErrorToException(LONG error)
 {
     switch (error) {
@@ -154,20 +179,7 @@ UINT CFile::Read(void* buffer, UINT count)
     if (m_hFile < 0 || count == 0)
         return 0;
     auto* p = static_cast<uint8_t*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_hFile, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_lastError = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<UINT>(n);
-    }
-    return done;
+    return TransferAll(count, m_lastError, [&](UINT done) { return ::read(m_hFile, p + done, count - done); });
 }
 
 UINT CFile::Write(const void* buffer, UINT count)
@@ -177,18 +189,7 @@ UINT CFile::Write(const void* buffer, UINT count)
         return 0;
     }
     const auto* p = static_cast<const uint8_t*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(m_hFile, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_lastError = errno;
-            break;
-        }
-        done += static_cast<UINT>(n);
-    }
-    return done;
+    return TransferAll(count, m_lastError, [&](UINT done) { return ::write(m_hFile, p + done, count - done); });
 }
 
 UINT CFile::ReadAt(uint64_t offset, void* buffer, UINT count)
@@ -196,20 +197,9 @@ UINT CFile::ReadAt(uint64_t offset, void* buffer, UINT count)
     if (m_hFile < 0 || count == 0)
         return 0;
     auto* p = static_cast<uint8_t*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_lastError = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<UINT>(n);
-    }
-    return done;
+    return TransferAll(count, m_lastError, [&](UINT done) {
+        return ::pread(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
+    });
 }
 
 UINT CFile::WriteAt(uint64_t offset, const void* buffer, UINT count)
@@ -219,18 +209,9 @@ UINT CFile::WriteAt(uint64_t offset, const void* buffer, UINT count)
         return 0;
     }
     const auto* p = static_cast<const uint8_t*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_lastError = errno;
-            break;
-        }
-        done += static_cast<UINT>(n);
-    }
-    return done;
+    return TransferAll(count, m_lastError, [&](UINT done) {
+        return ::pwrite(m_hFile, p + done, count - done, static_cast<off_t>(offset + done));
+    });
 }
 
 uint64_t CFile::GetLength() const
