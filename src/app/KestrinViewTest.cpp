@@ -9,6 +9,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "storage/MessageBox.h"
+#include "storage/ProgramSettings.h"
 
 using corvanta::testing::TemporaryFolder;
 
@@ -337,6 +338,9 @@ TEST_F(ViewTest, NoReportWithoutCourseTrackingOrBeforeTheTrackerStarted)
 
 TEST_F(ViewTest, FirstPageTimerPrunesTheBackgroundItemsOfTheMainMenu)
 {
+    // Printing stays in the menu only while the text engine has printers.
+    const int noPrinters = g_TechSupportTerNoPrinters.m_nValue;
+    g_TechSupportTerNoPrinters.m_nValue = 0;
     std::vector<UINT> deleted;
     View().m_deleteMainMenuItem = [&deleted](UINT command) {
         deleted.push_back(command);
@@ -344,8 +348,14 @@ TEST_F(ViewTest, FirstPageTimerPrunesTheBackgroundItemsOfTheMainMenu)
     };
     Open(ThreeBookPlan());
     Advance(333);
-    const std::vector<UINT> expected = {ID_BACKGROUND_IMAGE, ID_BACKGROUND_COLOR};
-    EXPECT_EQ(deleted, expected);
+    EXPECT_EQ(deleted, (std::vector<UINT>{ID_BACKGROUND_IMAGE, ID_BACKGROUND_COLOR}));
+
+    g_TechSupportTerNoPrinters.m_nValue = 1;
+    deleted.clear();
+    ASSERT_TRUE(m_frame.OpenDocumentFile(m_path));
+    Advance(333);
+    EXPECT_EQ(deleted, (std::vector<UINT>{ID_BACKGROUND_IMAGE, ID_BACKGROUND_COLOR, ID_PRINT_WINDOW}));
+    g_TechSupportTerNoPrinters.m_nValue = noPrinters;
 }
 
 TEST_F(ViewTest, RunningCourseCallsReachTheShell)
