@@ -37,6 +37,8 @@ public:
     void RemoveMainMenu();
     // Whether the splash window may show; the splash window itself arrives later.
     bool ShowSplashIfWanted(const std::vector<std::string>& args);
+    // Housekeeping the main frame's 60-second timer asks for; there is none in the player.
+    void OnPeriodicHook() {}
     int GetSpecialMode() const { return 0; }
     int GetUserLevel() const { return 0; }
     BOOL IsPrivilegedUser() const { return GetUserLevel() >= 1 && GetUserLevel() <= 8; }
