@@ -1,6 +1,9 @@
 // The corvanta executable: `corvanta [COURSE.aqc]` plays a course; `corvanta --version` prints
-// the version.
+// the version. With CORVANTA_MESSAGES=stderr in the environment the program's messages go to
+// standard error and are answered with their default button instead of showing dialogs, so
+// scripts can run it unattended.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 
 #include "app/KestrinApp.h"
 #include "app/ui/MainFrameWindow.h"
+#include "app/ui/ShellDialogsWx.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "storage/AFileSection.h"
 
@@ -16,12 +20,22 @@ CORVANTA_DEFINE_AFILE_SECTION()
 
 namespace {
 
+bool g_bStartRefused = false;
+
+bool MessagesToStandardError()
+{
+    const char* messages = std::getenv("CORVANTA_MESSAGES");
+    return messages && std::strcmp(messages, "stderr") == 0;
+}
+
 class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        // From here on every message of the program is a dialog.
-        platform::InstallMessageDialogSink();
+        if (!MessagesToStandardError())
+            platform::InstallMessageDialogSink();
+        InstallShellDialogs(theApp());
+        Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
             args.push_back(argv[i].utf8_string());
@@ -29,12 +43,25 @@ public:
             return true;
         // The frame goes while wx still runs.
         theApp().ExitInstance();
+        g_bStartRefused = true;
         return false;
     }
     int OnExit() override
     {
         theApp().ExitInstance();
         return wxApp::OnExit();
+    }
+    int FilterEvent(wxEvent& event) override
+    {
+        return FilterAppEvent(theApp(), event) ? Event_Processed : Event_Skip;
+    }
+
+private:
+    void OnIdleEvent(wxIdleEvent& event)
+    {
+        if (theApp().OnIdle(0))
+            event.RequestMore();
+        event.Skip();
     }
 };
 
@@ -50,5 +77,6 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    return wxEntry(argc, argv);
+    const int result = wxEntry(argc, argv);
+    return g_bStartRefused ? EXIT_FAILURE : result;
 }

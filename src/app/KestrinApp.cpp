@@ -1,11 +1,10 @@
 #include "app/KestrinApp.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 
 #include "app/MainFrame.h"
+#include "app/SplashWnd.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
 #include "storage/Cpu.h"
@@ -25,6 +24,12 @@ namespace {
 // Private formats take ids from the range the system gives registered formats.
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 
+// The framework's list of recently opened files.
+constexpr const char* kRecentFileSection = "Recent File List";
+constexpr int kRecentFileCount = 4;
+
+// The territory of the user's locale ("de_CH.UTF-8" gives "CH"): the country this system
+// names, at most 25 characters like the locale item it stands for.
 std::string CountryFromLocale()
 {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -57,21 +62,51 @@ CKestrinApp& theApp()
     return app;
 }
 
-bool CKestrinApp::ShowSplashIfWanted(const std::vector<std::string>& args)
+std::string CKestrinApp::CommandLineCourse(const std::vector<std::string>& args)
 {
-    m_bSplashWanted = args.empty() && g_ViewSplashScreen != 0 && !ExecutableCarriesCourse();
-    return m_bSplashWanted;
+    for (const std::string& arg : args) {
+        if (!arg.empty() && arg[0] != '-')
+            return arg;
+    }
+    return std::string();
+}
+
+void CKestrinApp::ShowSplashIfWanted(const std::vector<std::string>& args)
+{
+    const bool wanted = CommandLineCourse(args).empty() && g_ViewSplashScreen != 0 && !ExecutableCarriesCourse();
+    CSplashWnd::EnableSplashScreen(wanted ? TRUE : FALSE);
+}
+
+void CKestrinApp::LoadRecentFileList()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        std::string path = GetProfileString(kRecentFileSection, "File" + std::to_string(i), std::string());
+        if (!path.empty())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CKestrinApp::SaveRecentFileList()
+{
+    if (m_pMainWnd)
+        m_recentFiles = m_pMainWnd->GetDocument().m_recentFiles;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const size_t index = static_cast<size_t>(i - 1);
+        WriteProfileString(kRecentFileSection, "File" + std::to_string(i),
+                           index < m_recentFiles.size() ? m_recentFiles[index] : std::string());
+    }
 }
 
 BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const FrameMaker& makeFrame)
 {
-    m_pInstanceChecker = std::make_unique<CInstanceChecker>();
-    const BOOL otherInstance = m_pInstanceChecker->OtherInstanceExists();
-    if (otherInstance) {
+    CInstanceChecker instanceChecker;
+    if (instanceChecker.OtherInstanceExists()) {
         MLMessageBox(kAlreadyRunningMessage, "Application is already running.", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 
+    // The view's copy and paste find the formats under these ids for the rest of the run.
     g_cfKestrinImage = RegisterClipboardFormat("CF_KESTRIN_IMAGE");
     g_cfKestrinQuestion = RegisterClipboardFormat("CF_KESTRIN_QUESTION");
     g_cfKestrinFunctBtn = RegisterClipboardFormat("CF_KESTRIN_FUNCT_BTN");
@@ -81,30 +116,39 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
     g_cfKestrinWebWidget = RegisterClipboardFormat("CF_KESTRIN_WEB_WIDGET");
     g_cfKestrinMultipleObjects = RegisterClipboardFormat("CF_KESTRIN_MULTIPLE_OBJECTS");
 
+    // The profile lives under the registry root of the settings layer ("CorVanta8").
+    LoadRecentFileList();
     LoadGlobalSettings();
     SeedRandom();
+
+    const std::string country = CountryFromLocale();
     if (g_SettingsUserLocale.GetValue() == "X")
-        g_SettingsUserLocale = CountryFromLocale();
+        g_SettingsUserLocale = country;
 
     g_bHasMmx = HasMmx() ? 1 : 0;
     ShowSplashIfWanted(args);
 
-    CProfileInt showToolTips(1, "ShowToolTips", "Settings", 0);
-    if (showToolTips == 1)
-        showToolTips = 1;
-
-    std::string programFolder;
-    if (GetModuleExePath(programFolder))
-        g_strLastOpenFolder = programFolder.substr(0, programFolder.find_last_of('/') + 1);
+    // The key is written so that it exists for the tool-tip options.
+    if (GetProfileInt("Settings", "ShowToolTips", 1) == 1)
+        WriteProfileInt("Settings", "ShowToolTips", 1);
 
     m_pMainWnd = makeFrame();
-    if (!args.empty()) {
+    m_pMainWnd->GetDocument().m_recentFiles = m_recentFiles;
+
+    if (m_startEditorKit && !m_startEditorKit())
+        MLMessageBox(kEditorKitFailedMessage, "TER Static Init Failed.", MB_OK | MB_ICONSTOP);
+
+    const std::string course = CommandLineCourse(args);
+    if (!course.empty()) {
         m_bCommandLineCourse = 1;
-        if (!m_pMainWnd->OpenDocumentFile(args.front()))
+        // A course the user named and that cannot be opened ends the program, after the
+        // document's own message.
+        if (!m_pMainWnd->OpenDocumentFile(course))
             return FALSE;
         RemoveMainMenu();
     } else if (ExecutableCarriesCourse()) {
         m_bAttachedCourse = 1;
+        // The document knows the executable's own path as the course appended to it.
         std::string exe;
         GetModuleExePath(exe);
         m_pMainWnd->OpenDocumentFile(exe);
@@ -113,8 +157,12 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
         m_pMainWnd->OpenDocumentFile(std::string());
     }
 
+    // The display has no palette on this system.
+    g_nScreenPaletteSize = 0;
     m_pMainWnd->ShowMaximized();
-    m_pInstanceChecker->RegisterFirstInstance(0);
+
+    if (!instanceChecker.OtherInstanceExists())
+        instanceChecker.RegisterFirstInstance(0);
     if (g_SettingsAlwaysOnTop != 0)
         m_pMainWnd->MakeTopmost();
     return TRUE;
@@ -122,8 +170,9 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
 
 int CKestrinApp::ExitInstance()
 {
+    if (m_pMainWnd)
+        SaveRecentFileList();
     DestroyMainWnd();
-    m_pInstanceChecker.reset();
     return 0;
 }
 
@@ -140,19 +189,64 @@ void CKestrinApp::RemoveMainMenu()
     }
 }
 
+BOOL CKestrinApp::PreTranslateMessage(UINT message)
+{
+    return CSplashWnd::PreTranslateAppMessage(message);
+}
+
+BOOL CKestrinApp::OnIdle(long)
+{
+    if (m_pMainWnd)
+        m_pMainWnd->OnIdleHook();
+    return FALSE;
+}
+
+void CKestrinApp::OnFileNew()
+{
+    if (!m_pMainWnd)
+        return;
+    // A new document closes the course: the view must not read the old container again under
+    // the title "Untitled".
+    CKestrinDoc& document = m_pMainWnd->GetDocument();
+    CKestrinView& view = m_pMainWnd->GetView();
+    if (document.m_pmtFile.IsOpen()) {
+        view.ResetCourse();
+        document.OnCloseDocument();
+        view.InitCourseState();
+        view.m_courseSettings.SetDefaults();
+    }
+    document.SetPathName(std::string(), FALSE);
+    m_pMainWnd->OpenDocumentFile(std::string());
+}
+
 void CKestrinApp::OnFileOpen()
 {
     std::string path;
     if (g_strOpenCourseFile.empty()) {
-        path = m_chooseCourse ? m_chooseCourse() : std::string();
+        path = m_dialogs.chooseCourse ? m_dialogs.chooseCourse(g_strLastOpenFolder) : std::string();
+        // The next Open starts where this one ended.
+        if (!path.empty())
+            g_strLastOpenFolder = path.substr(0, path.find_last_of('/') + 1);
     } else {
+        // Cleared before opening, so that a course that fails to open is not tried again.
         path = g_strOpenCourseFile;
         g_strOpenCourseFile.clear();
     }
     if (path.empty() || !m_pMainWnd)
         return;
-    g_strLastOpenFolder = path.substr(0, path.find_last_of('/') + 1);
     m_pMainWnd->OpenDocumentFile(path);
+}
+
+void CKestrinApp::OnAppAbout()
+{
+    if (m_dialogs.showAbout)
+        m_dialogs.showAbout();
+}
+
+void CKestrinApp::OnAboutWindows()
+{
+    if (m_dialogs.showShellAbout)
+        m_dialogs.showShellAbout("Windows", std::string());
 }
 
 bool CKestrinApp::OnCmdMsg(UINT id, CCmdUI* ui)
@@ -160,12 +254,21 @@ bool CKestrinApp::OnCmdMsg(UINT id, CCmdUI* ui)
     if (ui)
         return false;
     switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        return true;
     case ID_FILE_OPEN:
         OnFileOpen();
         return true;
-    case ID_FILE_NEW:
-        if (m_pMainWnd)
-            m_pMainWnd->OpenDocumentFile(std::string());
+    case ID_FILE_PRINT_SETUP:
+        if (m_dialogs.showPrintSetup)
+            m_dialogs.showPrintSetup();
+        return true;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    case ID_ABOUT_WINDOWS:
+        OnAboutWindows();
         return true;
     default:
         return false;

@@ -7,6 +7,7 @@
 #include "app/HelpFile.h"
 #include "app/KestrinApp.h"
 #include "app/ScopeTrace.h"
+#include "app/SplashWnd.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -58,6 +59,7 @@ int CMainFrame::OnCreate()
     if (!m_pTimerWindow->Create(nullptr, none, 0))
         return -1;
     m_nTimerId = m_pTimerWindow->SetTimer(kIdleTimer, kIdleTimerMs);
+    CSplashWnd::ShowSplashScreen(this);
     return 0;
 }
 

@@ -1,0 +1,321 @@
+#include "app/KestrinApp.h"
+
+#include <gtest/gtest.h>
+
+#include "app/CourseWriting.h"
+#include "app/MainFrame.h"
+#include "app/SplashWnd.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+#include "platform/WindowTypes.h"
+#include "storage/InstanceChecker.h"
+#include "storage/ProfileSetting.h"
+#include "storage/ProgramSettings.h"
+
+using corvanta::testing::ScopedEnvironment;
+using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+// A frame that records the window operations start-up asks of it.
+class RecordingFrame : public CMainFrame {
+public:
+    void RemoveMenu() override { ++menuRemoved; }
+    void ShowMaximized() override { ++shown; }
+    void MakeTopmost() override { ++topmost; }
+    int menuRemoved = 0;
+    int shown = 0;
+    int topmost = 0;
+};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    ~StartUpTest() override
+    {
+        m_app.ExitInstance();
+        // The lock of this run and the globals start-up sets go with the test.
+        g_instanceMappingHandle.Close();
+        g_strOpenCourseFile.clear();
+        g_strLastOpenFolder = m_lastOpenFolder;
+        CSplashWnd::EnableSplashScreen(FALSE);
+    }
+
+    BOOL Start(const std::vector<std::string>& args)
+    {
+        return m_app.InitInstance(args, [this] {
+            ++m_framesMade;
+            auto frame = std::make_unique<RecordingFrame>();
+            m_pFrame = frame.get();
+            return frame;
+        });
+    }
+    std::string WriteCourse(const std::string& name)
+    {
+        CoursePlan plan;
+        plan.title = "Start-up Course";
+        plan.books.push_back({"A.NAV", 1, "A", {{"First"}, {"Second"}}});
+        const std::string path = m_folder / name;
+        EXPECT_TRUE(WriteCourseFile(path, plan));
+        return path;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& request : m_messages.Requests())
+            texts.push_back(request.text);
+        return texts;
+    }
+
+    corvanta::testing::TemporaryRegistry m_registry;
+    TemporaryFolder m_folder;
+    // Locks of other test runs, or of a player the user runs, stay out of sight.
+    ScopedEnvironment m_runtime{"XDG_RUNTIME_DIR", m_folder.MakeFolder("run")};
+    platform::ScopedMessageRecorder m_messages;
+    std::string m_lastOpenFolder = g_strLastOpenFolder;
+    CKestrinApp m_app;
+    RecordingFrame* m_pFrame = nullptr;
+    int m_framesMade = 0;
+};
+
+TEST_F(StartUpTest, SecondStartIsRefusedBeforeAnyWindow)
+{
+    CInstanceChecker firstInstance;
+    ASSERT_TRUE(firstInstance.RegisterFirstInstance(7));
+
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(m_framesMade, 0);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, "Application is already running.");
+    EXPECT_EQ(m_messages.Last().style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+}
+
+TEST_F(StartUpTest, FirstStartRegistersItselfForLaterCopies)
+{
+    ASSERT_TRUE(Start({}));
+    CInstanceChecker later;
+    EXPECT_TRUE(later.OtherInstanceExists());
+}
+
+TEST_F(StartUpTest, MissingCommandLineCourseEndsStartUpWithItsPath)
+{
+    for (const std::string& path : {std::string("/missing.aqc"), m_folder / "missing.aqc"}) {
+        SCOPED_TRACE(path);
+        m_messages.Clear();
+        EXPECT_FALSE(Start({path}));
+        EXPECT_EQ(Texts(), std::vector<std::string>{"File Not Found.\n" + path});
+        m_app.ExitInstance();
+    }
+}
+
+TEST_F(StartUpTest, CommandLineCoursePlaysWithoutMenuAndSplash)
+{
+    const std::string path = WriteCourse("Tour.aqc");
+    ASSERT_TRUE(Start({path}));
+    EXPECT_TRUE(m_app.IsPlayerMode());
+    EXPECT_EQ(m_app.m_bCommandLineCourse, 1);
+    EXPECT_EQ(m_app.m_bAttachedCourse, 0);
+    EXPECT_EQ(m_pFrame->menuRemoved, 1);
+    EXPECT_FALSE(m_pFrame->m_bHasMenu);
+    EXPECT_EQ(m_pFrame->shown, 1);
+    EXPECT_FALSE(CSplashWnd::c_bShowSplashWnd);
+    EXPECT_TRUE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+    EXPECT_EQ(m_pFrame->GetDocument().GetTitle(), "Tour");
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(StartUpTest, SplashIsWantedOnlyWithoutCourseAndWhileTheSettingAllowsIt)
+{
+    const std::string course = WriteCourse("Tour.aqc");
+    struct Case {
+        bool withCourse;
+        int setting;
+        BOOL splash;
+    } cases[] = {{false, 1, TRUE}, {false, 0, FALSE}, {true, 1, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.withCourse << " " << c.setting);
+        WriteProfileInt("View", "SplashScreen", c.setting);
+        ASSERT_TRUE(Start(c.withCourse ? std::vector<std::string>{course} : std::vector<std::string>{}));
+        EXPECT_EQ(CSplashWnd::c_bShowSplashWnd, c.splash);
+        m_app.ExitInstance();
+        g_instanceMappingHandle.Close();
+    }
+}
+
+TEST_F(StartUpTest, WithoutCourseTheDocumentIsEmptyAndTheMenuStays)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_FALSE(m_app.IsPlayerMode());
+    EXPECT_EQ(m_pFrame->menuRemoved, 0);
+    EXPECT_TRUE(m_pFrame->m_bHasMenu);
+    EXPECT_FALSE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+    EXPECT_EQ(m_pFrame->topmost, 0);
+}
+
+TEST_F(StartUpTest, AlwaysOnTopSettingPutsTheWindowOnTop)
+{
+    WriteProfileInt("Settings", "AlwaysOnTop", 1);
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_pFrame->topmost, 1);
+}
+
+TEST_F(StartUpTest, UserLocaleIsFilledOnlyWhileItHoldsX)
+{
+    ScopedEnvironment locale("LC_ALL", "de_CH.UTF-8");
+    struct Case {
+        const char* stored;
+        const char* expected;
+    } cases[] = {{"X", "CH"}, {"FR", "FR"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteProfileString("Settings", "UserLocale", c.stored);
+        ASSERT_TRUE(Start({}));
+        EXPECT_EQ(GetProfileString("Settings", "UserLocale", ""), c.expected);
+        m_app.ExitInstance();
+        g_instanceMappingHandle.Close();
+    }
+}
+
+TEST_F(StartUpTest, ShowToolTipsKeyExistsAfterStartUpUnlessSwitchedOff)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(GetProfileInt("Settings", "ShowToolTips", 5), 1);
+    m_app.ExitInstance();
+    g_instanceMappingHandle.Close();
+
+    WriteProfileInt("Settings", "ShowToolTips", 0);
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(GetProfileInt("Settings", "ShowToolTips", 5), 0);
+}
+
+TEST_F(StartUpTest, ClipboardFormatsAreRegisteredInTheirOrder)
+{
+    ASSERT_TRUE(Start({}));
+    const UINT ids[] = {g_cfKestrinImage,     g_cfKestrinQuestion,    g_cfKestrinFunctBtn,
+                        g_cfKestrinEditor,    g_cfKestrinBkgImage,    g_cfKestrinGradientBkg,
+                        g_cfKestrinWebWidget, g_cfKestrinMultipleObjects};
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_GE(ids[i], 0xC000u);
+        if (i > 0) {
+            EXPECT_LT(ids[i - 1], ids[i]);
+        }
+    }
+    EXPECT_EQ(RegisterClipboardFormat("CF_KESTRIN_MULTIPLE_OBJECTS"), g_cfKestrinMultipleObjects);
+}
+
+TEST_F(StartUpTest, RecentFilesSurviveARestart)
+{
+    const std::string path = WriteCourse("Tour.aqc");
+    ASSERT_TRUE(Start({path}));
+    m_app.ExitInstance();
+    g_instanceMappingHandle.Close();
+
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_pFrame->GetDocument().m_recentFiles, std::vector<std::string>{path});
+}
+
+TEST_F(StartUpTest, OpenTakesTheQueuedCourseWithoutDialogAndClearsItEvenOnFailure)
+{
+    int dialogs = 0;
+    m_app.m_dialogs.chooseCourse = [&](const std::string&) {
+        ++dialogs;
+        return std::string();
+    };
+    ASSERT_TRUE(Start({}));
+    const std::string folderBefore = g_strLastOpenFolder;
+
+    g_strOpenCourseFile = m_folder / "gone.aqc";
+    ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_OPEN, nullptr));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(g_strOpenCourseFile.empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"File Not Found.\n" + (m_folder / "gone.aqc")});
+
+    g_strOpenCourseFile = WriteCourse("Queued.aqc");
+    m_app.OnFileOpen();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(m_pFrame->GetDocument().GetTitle(), "Queued");
+    EXPECT_EQ(g_strLastOpenFolder, folderBefore);
+    // Opening through Open never selects player mode.
+    EXPECT_FALSE(m_app.IsPlayerMode());
+    EXPECT_TRUE(m_pFrame->m_bHasMenu);
+}
+
+TEST_F(StartUpTest, OpenDialogStartsWhereTheLastOneEnded)
+{
+    const std::string path = WriteCourse("Chosen.aqc");
+    std::vector<std::string> startFolders;
+    m_app.m_dialogs.chooseCourse = [&](const std::string& folder) {
+        startFolders.push_back(folder);
+        return path;
+    };
+    ASSERT_TRUE(Start({}));
+    m_app.OnFileOpen();
+    m_app.OnFileOpen();
+    ASSERT_EQ(startFolders.size(), 2u);
+    EXPECT_EQ(startFolders[0], m_lastOpenFolder);
+    EXPECT_EQ(startFolders[1], m_folder.Path() + "/");
+    EXPECT_EQ(m_pFrame->GetDocument().GetTitle(), "Chosen");
+}
+
+TEST_F(StartUpTest, NewClosesTheCourseAndLeavesAnUntitledDocument)
+{
+    ASSERT_TRUE(Start({WriteCourse("Tour.aqc")}));
+    ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_NEW, nullptr));
+    EXPECT_FALSE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+    EXPECT_EQ(m_pFrame->GetDocument().GetTitle(), "Untitled");
+    EXPECT_EQ(m_pFrame->GetView().GetPage(), nullptr);
+}
+
+TEST_F(StartUpTest, AboutCommandsShowTheirBoxes)
+{
+    int about = 0;
+    std::vector<std::pair<std::string, std::string>> shellAbout;
+    m_app.m_dialogs.showAbout = [&] { ++about; };
+    m_app.m_dialogs.showShellAbout = [&](const std::string& title, const std::string& extra) {
+        shellAbout.emplace_back(title, extra);
+    };
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(m_app.OnCmdMsg(ID_APP_ABOUT, nullptr));
+    EXPECT_TRUE(m_app.OnCmdMsg(ID_ABOUT_WINDOWS, nullptr));
+    EXPECT_EQ(about, 1);
+    EXPECT_EQ(shellAbout, (std::vector<std::pair<std::string, std::string>>{{"Windows", ""}}));
+    // Without the windows the commands still run and show nothing.
+    m_app.m_dialogs = ShellDialogs();
+    EXPECT_TRUE(m_app.OnCmdMsg(ID_APP_ABOUT, nullptr));
+    EXPECT_TRUE(m_app.OnCmdMsg(ID_ABOUT_WINDOWS, nullptr));
+}
+
+TEST_F(StartUpTest, EditorKitFailureIsReportedAndStartUpGoesOn)
+{
+    m_app.m_startEditorKit = [] { return FALSE; };
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"TER Static Init Failed."});
+}
+
+TEST_F(StartUpTest, CommandLineCourseIsTheFirstArgumentThatIsNoOption)
+{
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({}), "");
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({"--sync", "/c/a.aqc", "b.aqc"}), "/c/a.aqc");
+}
+
+TEST(SplashWnd, PressesCloseTheSplashWindowAndAreUsedUp)
+{
+    struct Case {
+        UINT message;
+        BOOL usedUp;
+    } cases[] = {{WM_KEYDOWN, TRUE},      {WM_SYSKEYDOWN, TRUE},   {WM_LBUTTONDOWN, TRUE},
+                 {WM_RBUTTONDOWN, TRUE},  {WM_MBUTTONDOWN, TRUE},  {0x00A1, TRUE},
+                 {WM_MOUSEMOVE, FALSE},   {WM_KEYUP, FALSE},       {WM_LBUTTONUP, FALSE}};
+    CKestrinApp app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CSplashWnd::c_pSplashWnd = new CSplashWnd;
+        EXPECT_EQ(app.PreTranslateMessage(c.message), c.usedUp);
+        EXPECT_EQ(CSplashWnd::c_pSplashWnd == nullptr, c.usedUp == TRUE);
+        CSplashWnd::HideSplashScreen();
+    }
+    // Without a splash window every press goes on to the program.
+    EXPECT_FALSE(app.PreTranslateMessage(WM_KEYDOWN));
+}
+
+} // namespace
