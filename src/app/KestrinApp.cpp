@@ -196,6 +196,8 @@ BOOL CKestrinApp::PreTranslateMessage(UINT message)
 
 BOOL CKestrinApp::OnIdle(long)
 {
+    if (m_pMainWnd)
+        m_pMainWnd->OnIdleHook();
     return FALSE;
 }
 

@@ -1,12 +1,47 @@
 #include "app/MainFrame.h"
 
+#include <sys/sysinfo.h>
+
+#include <algorithm>
+
+#include "app/HelpFile.h"
 #include "app/KestrinApp.h"
+#include "app/ScopeTrace.h"
+#include "app/SplashWnd.h"
+#include "storage/MessageBox.h"
+
+namespace {
+
+// The frame is no window of the page window layer; this hidden one carries its timer.
+class FrameTimerWindow : public platform::Window {
+public:
+    explicit FrameTimerWindow(CMainFrame* frame) : m_pFrame(frame) {}
+
+protected:
+    void OnTimer(UINT_PTR id) override { m_pFrame->OnTimer(id); }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+int RectWidth(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+
+int RectHeight(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
+
+} // namespace
 
 CMainFrame::CMainFrame() : m_pOwnedView(std::make_unique<CKestrinView>())
 {
     AttachView(m_pOwnedView.get());
     RECT place{0, 0, 800, 600};
     m_pView->Create(nullptr, place, WS_CHILD | WS_VISIBLE);
+    OnCreate();
 }
 
 CMainFrame::~CMainFrame()
@@ -15,6 +50,17 @@ CMainFrame::~CMainFrame()
     if (m_pView)
         m_pView->ResetCourse();
     m_document.OnCloseDocument();
+}
+
+int CMainFrame::OnCreate()
+{
+    m_pTimerWindow = std::make_unique<FrameTimerWindow>(this);
+    RECT none{0, 0, 0, 0};
+    if (!m_pTimerWindow->Create(nullptr, none, 0))
+        return -1;
+    m_nTimerId = m_pTimerWindow->SetTimer(kIdleTimer, kIdleTimerMs);
+    CSplashWnd::ShowSplashScreen(this);
+    return 0;
 }
 
 void CMainFrame::AttachView(CKestrinView* view)
@@ -68,16 +114,300 @@ void CMainFrame::CloseFrame()
 
 bool CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui)
 {
-    if (ui)
-        return false;
+    if (ui) {
+        if (id != ID_VIEW_FULLSCREEN)
+            return false;
+        OnUpdateFullScreen(*ui);
+        return true;
+    }
     switch (id) {
     case ID_FILE_CLOSE:
     case ID_APP_EXIT:
         CloseFrame();
         return true;
+    case ID_APP_HELP:
+        OnHelp();
+        return true;
+    case ID_HELP_FINDER:
+    case ID_DEFAULT_HELP:
+        OnHelpFinder();
+        return true;
+    case ID_NEW_FEATURES:
+        OnNewFeatures();
+        return true;
+    case ID_VIEW_TOOLBARS:
+        OnToolbars();
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        // The frame makes no status bar, so the toggle finds nothing to show or hide.
+        return true;
+    case ID_PRODUCT_UPDATE:
+        OnUpdateProduct();
+        return true;
+    case ID_VIEW_FULLSCREEN:
+        OnFullScreen();
+        return true;
     default:
         return false;
     }
+}
+
+void CMainFrame::SetPageFrame(int width, int height, BOOL limit)
+{
+    m_sizePage.cx = std::min(width, kMaxPageWidth);
+    m_sizePage.cy = std::min(height, kMaxPageHeight);
+    m_bPageFrame = limit;
+    OnSizeLimitsChanged();
+}
+
+FrameMetrics CMainFrame::GetFrameMetrics() const
+{
+    const DisplayMetrics& display = GetDisplayMetrics();
+    FrameMetrics metrics;
+    metrics.captionHeight = display.captionHeight;
+    metrics.frameWidth = display.frameWidth;
+    metrics.screenWidth = display.screenWidth;
+    metrics.screenHeight = display.screenHeight;
+    metrics.fullScreenClientWidth = display.screenWidth;
+    metrics.fullScreenClientHeight = display.screenHeight - display.captionHeight;
+    return metrics;
+}
+
+BOOL CMainFrame::GetWorkArea(RECT& area) const
+{
+    const FrameMetrics metrics = GetFrameMetrics();
+    area = RECT{0, 0, metrics.screenWidth, metrics.screenHeight};
+    return TRUE;
+}
+
+RECT CMainFrame::GetDesktopRect() const
+{
+    const FrameMetrics metrics = GetFrameMetrics();
+    return RECT{0, 0, metrics.screenWidth, metrics.screenHeight};
+}
+
+void CMainFrame::AdjustWindowRect(RECT& rect) const
+{
+    const FrameMetrics metrics = GetFrameMetrics();
+    rect.left -= metrics.fixedFrameWidth;
+    rect.right += metrics.fixedFrameWidth;
+    rect.top -= metrics.fixedFrameHeight + metrics.captionHeight + metrics.menuHeight;
+    rect.bottom += metrics.fixedFrameHeight;
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    (void)cx;
+    (void)cy;
+    if (type == SIZE_RESTORED) {
+        m_rectBorder = RECT{0, 0, 0, 0};
+    } else if (type == SIZE_MAXIMIZED) {
+        if (CKestrinView* view = GetActiveView()) {
+            const FrameMetrics metrics = GetFrameMetrics();
+            const int side = std::max(0, 7 - metrics.frameWidth);
+            if (view->GetCourseSettings()->m_bDisplayLarger)
+                m_rectBorder = RECT{0, 0, 0, 0};
+            else if (theApp().IsPlayerMode())
+                m_rectBorder = RECT{side, std::max(0, 22 - metrics.captionHeight), side, 3};
+            else
+                m_rectBorder = RECT{side, 0, side, 0};
+        }
+    } else {
+        return;
+    }
+    RecalcLayout();
+    OnNcPaint();
+}
+
+std::vector<RECT> CMainFrame::GetMarginBands(const RECT& client) const
+{
+    std::vector<RECT> bands;
+    const RECT& border = m_rectBorder;
+    if (border.left == 0 && border.top == 0 && border.right == 0 && border.bottom == 0)
+        return bands;
+    const int innerLeft = client.left + border.left;
+    const int innerRight = client.right - border.right;
+    if (border.left > 0)
+        bands.push_back(RECT{client.left, client.top, innerLeft, client.bottom});
+    if (border.right > 0)
+        bands.push_back(RECT{innerRight, client.top, client.right, client.bottom});
+    if (border.top > 0)
+        bands.push_back(RECT{innerLeft, client.top, innerRight, client.top + border.top});
+    if (border.bottom > 0)
+        bands.push_back(RECT{innerLeft, client.bottom - border.bottom, innerRight, client.bottom});
+    return bands;
+}
+
+COLORREF CMainFrame::GetMarginColor() const
+{
+    return m_pFullScreenWnd ? RGB(0, 0, 0) : GetButtonFaceColor();
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO& info)
+{
+    if (m_pFullScreenWnd) {
+        info.ptMaxSize = POINT{RectWidth(m_rcFullScreen), RectHeight(m_rcFullScreen)};
+        info.ptMaxTrackSize = info.ptMaxSize;
+        return;
+    }
+    if (!m_bPageFrame)
+        return;
+    CKestrinView* view = GetActiveView();
+    if (!view || !view->GetCourseSettings()->m_bDisplayLarger)
+        return;
+    const FrameMetrics metrics = GetFrameMetrics();
+    const int extraHeight = theApp().IsPlayerMode() ? 0 : metrics.menuHeight;
+    const int x = (metrics.fullScreenClientWidth - m_sizePage.cx) / 2;
+    if (x > 0)
+        info.ptMaxPosition.x = x;
+    const int y =
+        (metrics.fullScreenClientHeight - m_sizePage.cy + extraHeight + metrics.captionHeight) / 2;
+    if (y > 0)
+        info.ptMaxPosition.y = y;
+    info.ptMaxSize = POINT{m_sizePage.cx, m_sizePage.cy + extraHeight};
+    info.ptMaxTrackSize = info.ptMaxSize;
+}
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    // A tick that arrives while the hook still runs (inside a modal loop) runs no hook.
+    ++m_nTimerDepth;
+    if (m_nTimerDepth == 1 && id == m_nTimerId)
+        RunPeriodicHook();
+    --m_nTimerDepth;
+}
+
+void CMainFrame::RunPeriodicHook()
+{
+    theApp().OnPeriodicHook();
+}
+
+void CMainFrame::OnIdleHook()
+{
+    // Asking keeps the system's view of the program's memory current; the answer is not used.
+    struct sysinfo status {};
+    sysinfo(&status);
+}
+
+void CMainFrame::OnQueryNewPalette()
+{
+    if (CKestrinView* view = GetActiveView())
+        view->SendMessage(WM_QUERYNEWPALETTE, 0, 0);
+}
+
+void CMainFrame::OnPaletteChanged()
+{
+    if (CKestrinView* view = GetActiveView())
+        view->SendMessage(WM_PALETTECHANGED, 0, 0);
+}
+
+BOOL CMainFrame::OnToolTipText(UINT id, std::string& tip)
+{
+    // The tip buffer of the tool-tip control holds 80 characters with its end mark, the
+    // string buffer 256.
+    constexpr size_t kStringLength = 255;
+    constexpr size_t kTipLength = 79;
+    tip.clear();
+    if (id != 0) {
+        std::string text;
+        if (!LoadFrameString(id, text))
+            return FALSE;
+        text.resize(std::min(text.size(), kStringLength));
+        const size_t lineBreak = text.find('\n');
+        if (lineBreak != std::string::npos) {
+            const size_t end = text.find('\n', lineBreak + 1);
+            tip = text.substr(lineBreak + 1, end == std::string::npos ? std::string::npos : end - lineBreak - 1);
+        }
+    }
+    tip = MLGetString(id, tip);
+    tip.resize(std::min(tip.size(), kTipLength));
+    return TRUE;
+}
+
+void CMainFrame::OnHelp()
+{
+    OpenHelpFile(HELP_CONTENTS);
+}
+
+void CMainFrame::OnHelpFinder()
+{
+    OpenHelpFile(HELP_FINDER);
+}
+
+void CMainFrame::OnNewFeatures()
+{
+    RunNewFeaturesDialog();
+}
+
+void CMainFrame::OnUpdateProduct()
+{
+    RunAutoUpdateDialog();
+}
+
+void CMainFrame::OnUpdateFullScreen(CCmdUI& ui) const
+{
+    ui.Enable(TRUE);
+    ui.SetCheck(m_pFullScreenWnd ? 1 : 0);
+}
+
+void CMainFrame::OnFullScreen()
+{
+    if (m_pFullScreenWnd) {
+        SetSizingBorder(TRUE);
+        SetWindowPlacement(m_wpFullScreenWnd);
+        SetWindowPlacement(m_wpFrame);
+        m_pFullScreenWnd = nullptr;
+        OnSizeLimitsChanged();
+        return;
+    }
+    m_pFullScreenWnd = this;
+    m_wpFullScreenWnd = GetWindowPlacement();
+    m_wpFrame = GetWindowPlacement();
+    RECT rect;
+    RECT work;
+    if (GetWorkArea(work)) {
+        // The client area covers the whole screen; caption, menu and border lie outside it.
+        const FrameMetrics metrics = GetFrameMetrics();
+        rect = RECT{-work.left, -work.top, metrics.screenWidth - work.left, metrics.screenHeight - work.top};
+    } else {
+        rect = GetDesktopRect();
+    }
+    SetSizingBorder(FALSE);
+    AdjustWindowRect(rect);
+    rect.bottom += GetFrameMetrics().borderHeight;
+    m_rcFullScreen = rect;
+    WINDOWPLACEMENT placement = m_wpFrame;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = rect;
+    OnSizeLimitsChanged();
+    SetWindowPlacement(placement);
+}
+
+void CMainFrame::EndFullScreen()
+{
+    if (m_pFullScreenWnd)
+        OnFullScreen();
+}
+
+BOOL CMainFrame::GetFullScreenSize(CMainFrame* window, SIZE& size)
+{
+    CScopeTrace trace("CMainFrm::GetFullScreenSize()");
+    if (m_pFullScreenWnd && window == m_pFullScreenWnd) {
+        POINT corner{RectWidth(m_rcFullScreen), RectHeight(m_rcFullScreen)};
+        window->ScreenToClient(corner);
+        size = SIZE{corner.x, corner.y};
+    }
+    return m_pFullScreenWnd ? TRUE : FALSE;
+}
+
+void CMainFrame::NavigateToTocSelection(const std::string& path, int flag)
+{
+    (void)path;
+    if (!m_pNavigationBar || !m_pNavigationBar->IsWindowVisible() || !m_pNavigationBar->FollowsSelection())
+        return;
+    m_pNavigationBar->SelectPage();
+    if (CKestrinView* view = GetActiveView())
+        view->OnTocSelect(m_pNavigationBar->GetSelectedBook(), m_pNavigationBar->GetSelectedPageIndex(), flag);
 }
 
 const std::vector<AcceleratorKey>& FrameAccelerators()
@@ -100,4 +430,41 @@ const std::vector<AcceleratorKey>& FrameAccelerators()
         {true, false, false, 'Z', 34164},
     };
     return keys;
+}
+
+const std::vector<FrameMenuPopup>& FrameMenu()
+{
+    static const std::vector<FrameMenuPopup> menu = {
+        {"&File",
+         {{"&New\tCtrl+N", ID_FILE_NEW},
+          {"&Open...\tCtrl+O", ID_FILE_OPEN},
+          {},
+          {"P&rint Setup...", ID_FILE_PRINT_SETUP},
+          {},
+          {"Recent File", ID_FILE_MRU_FILE1, true},
+          {},
+          {"E&xit", ID_APP_EXIT}}},
+        {"&View", {{"&Toolbars", ID_VIEW_TOOLBARS}, {"&Status Bar", ID_VIEW_STATUS_BAR}}},
+        {"&Help",
+         {{"&Help Topics", ID_HELP_FINDER},
+          {},
+          {"&About Corvanta...", ID_APP_ABOUT},
+          {"About Windows...", ID_ABOUT_WINDOWS},
+          {"Corvanta Update", ID_PRODUCT_UPDATE}}},
+    };
+    return menu;
+}
+
+BOOL LoadFrameString(UINT id, std::string& text)
+{
+    switch (id) {
+    case ID_VIEW_FULLSCREEN:
+        text = "Switch to full screen mode\nFull Screen Toggle";
+        return TRUE;
+    case ID_NEW_FEATURES:
+        text = "Show new feature Tree.";
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

@@ -1,9 +1,13 @@
 #include "app/ui/MainFrameWindow.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/sizer.h>
+#include <wx/settings.h>
 
 #include "app/KestrinApp.h"
 #include "platform/TextEncoding.h"
@@ -58,6 +62,21 @@ wxString FromCp1252(const std::string& text)
     return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
 }
 
+RECT RectOf(const wxRect& rect)
+{
+    return RECT{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+}
+
+wxRect WxRectOf(const RECT& rect)
+{
+    return wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 class FrameWx : public wxFrame {
 public:
     explicit FrameWx(MainFrameWindow* owner)
@@ -65,8 +84,13 @@ public:
     {
         Bind(wxEVT_CLOSE_WINDOW, &FrameWx::OnCloseEvent, this);
         Bind(wxEVT_MENU, &FrameWx::OnMenu, this);
+        Bind(wxEVT_UPDATE_UI, &FrameWx::OnUpdateUi, this);
+        Bind(wxEVT_SIZE, &FrameWx::OnSizeEvent, this);
+        Bind(wxEVT_MAXIMIZE, &FrameWx::OnMaximizeEvent, this);
+        Bind(wxEVT_PAINT, &FrameWx::OnPaintEvent, this);
     }
     void Detach() { m_owner = nullptr; }
+    void AddGreyed(int id) { m_greyed.push_back(id); }
 
 private:
     void OnCloseEvent(wxCloseEvent& event)
@@ -87,30 +111,66 @@ private:
             if (const UINT command = CommandOfWxId(event.GetId()))
                 m_owner->PostCommand(command);
     }
+    void OnUpdateUi(wxUpdateUIEvent& event)
+    {
+        const UINT command = CommandOfWxId(event.GetId());
+        if (!m_owner || !command || std::find(m_greyed.begin(), m_greyed.end(), event.GetId()) != m_greyed.end())
+            return;
+        const CCmdUI state = m_owner->GetRouter().QueryState(command);
+        event.Enable(state.m_bEnabled);
+        if (state.m_nCheck)
+            event.Check(true);
+        if (state.m_bTextSet)
+            event.SetText(FromCp1252(state.m_strText));
+    }
+    void OnSizeEvent(wxSizeEvent&)
+    {
+        if (m_owner)
+            m_owner->FrameSized();
+    }
+    void OnMaximizeEvent(wxMaximizeEvent& event)
+    {
+        if (m_owner)
+            m_owner->FrameSized();
+        event.Skip();
+    }
+    void OnPaintEvent(wxPaintEvent&)
+    {
+        wxPaintDC dc(this);
+        if (!m_owner)
+            return;
+        const RECT client = RectOf(wxRect(wxPoint(0, 0), GetClientSize()));
+        const COLORREF color = m_owner->GetMarginColor();
+        const wxColour colour(GetRValue(color), GetGValue(color), GetBValue(color));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(colour));
+        for (const RECT& band : m_owner->GetMarginBands(client))
+            dc.DrawRectangle(WxRectOf(band));
+    }
 
     MainFrameWindow* m_owner;
+    std::vector<int> m_greyed;
 };
 
-wxMenuBar* MakeMenuBar()
+wxMenuBar* MakeMenuBar(FrameWx* frame)
 {
-    auto* file = new wxMenu;
-    file->Append(WxIdOf(ID_FILE_NEW), "&New\tCtrl+N");
-    file->Append(WxIdOf(ID_FILE_OPEN), "&Open...\tCtrl+O");
-    file->AppendSeparator();
-    file->Append(WxIdOf(ID_FILE_PRINT_SETUP), "P&rint Setup...");
-    file->AppendSeparator();
-    file->Append(WxIdOf(ID_APP_EXIT), "E&xit");
-    auto* go = new wxMenu;
-    go->Append(WxIdOf(ID_GO_FIRST), "&First Page");
-    go->Append(WxIdOf(ID_GO_NEXT), "&Next Page\tPgDn");
-    go->Append(WxIdOf(ID_GO_PREVIOUS), "&Previous Page\tPgUp");
-    go->Append(WxIdOf(ID_GO_LAST), "&Last Page");
-    auto* help = new wxMenu;
-    help->Append(WxIdOf(ID_APP_ABOUT), "&About Corvanta...");
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(go, "&Go");
-    bar->Append(help, "&Help");
+    for (const FrameMenuPopup& popup : FrameMenu()) {
+        auto* menu = new wxMenu;
+        for (const FrameMenuItem& item : popup.items) {
+            if (!item.command) {
+                menu->AppendSeparator();
+                continue;
+            }
+            const int id = WxIdOf(item.command);
+            menu->Append(id, FromCp1252(item.text));
+            if (item.greyed) {
+                menu->Enable(id, false);
+                frame->AddGreyed(id);
+            }
+        }
+        bar->Append(menu, FromCp1252(popup.text));
+    }
     return bar;
 }
 
@@ -120,7 +180,7 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
 {
     auto* frame = new FrameWx(this);
     m_pFrame = frame;
-    frame->SetMenuBar(MakeMenuBar());
+    frame->SetMenuBar(MakeMenuBar(frame));
     std::vector<wxAcceleratorEntry> entries;
     for (const AcceleratorKey& key : FrameAccelerators()) {
         int flags = wxACCEL_NORMAL;
@@ -134,10 +194,9 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
     }
     frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
     m_pPanel = new platform::WindowHostPanel(frame);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_pPanel, 1, wxEXPAND);
-    frame->SetSizer(sizer);
     m_pPanel->SetRoot(&GetView());
+    m_rectRestored = RectOf(frame->GetRect());
+    RecalcLayout();
     OnTitleChanged(GetWindowTitle());
 }
 
@@ -193,4 +252,144 @@ void MainFrameWindow::OnTitleChanged(const std::string& title)
 {
     if (m_pFrame)
         m_pFrame->SetTitle(FromCp1252(title.empty() ? std::string("Corvanta") : title));
+}
+
+void MainFrameWindow::FrameSized()
+{
+    if (!m_pFrame)
+        return;
+    UINT type = SIZE_RESTORED;
+    if (m_pFrame->IsIconized())
+        type = SIZE_MINIMIZED;
+    else if (m_pFrame->IsMaximized())
+        type = SIZE_MAXIMIZED;
+    else if (!m_pFrame->IsFullScreen())
+        m_rectRestored = RectOf(m_pFrame->GetRect());
+    const wxSize client = m_pFrame->GetClientSize();
+    OnSize(type, client.GetWidth(), client.GetHeight());
+    // The other size types keep the margins, but the view still follows the client area.
+    if (type == SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void MainFrameWindow::RecalcLayout()
+{
+    if (!m_pFrame || !m_pPanel)
+        return;
+    const RECT& border = GetBorderSpace();
+    const wxSize client = m_pFrame->GetClientSize();
+    m_pPanel->SetSize(border.left, border.top, std::max(0, client.GetWidth() - border.left - border.right),
+                      std::max(0, client.GetHeight() - border.top - border.bottom));
+}
+
+void MainFrameWindow::OnNcPaint()
+{
+    if (m_pFrame) {
+        m_pFrame->Refresh();
+        m_pFrame->Update();
+    }
+}
+
+FrameMetrics MainFrameWindow::GetFrameMetrics() const
+{
+    FrameMetrics metrics = CMainFrame::GetFrameMetrics();
+    // A metric the window system does not know keeps the classic value.
+    auto take = [this](wxSystemMetric which, int& value) {
+        const int known = wxSystemSettings::GetMetric(which, m_pFrame);
+        if (known > 0)
+            value = known;
+    };
+    take(wxSYS_CAPTION_Y, metrics.captionHeight);
+    take(wxSYS_FRAMESIZE_X, metrics.frameWidth);
+    take(wxSYS_MENU_Y, metrics.menuHeight);
+    take(wxSYS_BORDER_Y, metrics.borderHeight);
+    take(wxSYS_SCREEN_X, metrics.screenWidth);
+    take(wxSYS_SCREEN_Y, metrics.screenHeight);
+    RECT work;
+    if (GetWorkArea(work)) {
+        metrics.fullScreenClientWidth = work.right - work.left;
+        metrics.fullScreenClientHeight = work.bottom - work.top - metrics.captionHeight;
+    }
+    return metrics;
+}
+
+BOOL MainFrameWindow::GetWorkArea(RECT& area) const
+{
+    const int index = m_pFrame ? wxDisplay::GetFromWindow(m_pFrame) : wxNOT_FOUND;
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    if (!display.IsOk())
+        return FALSE;
+    const wxRect client = display.GetClientArea();
+    if (client.IsEmpty())
+        return FALSE;
+    area = RectOf(client);
+    return TRUE;
+}
+
+RECT MainFrameWindow::GetDesktopRect() const
+{
+    const wxDisplay display(0u);
+    return display.IsOk() ? RectOf(display.GetGeometry()) : CMainFrame::GetDesktopRect();
+}
+
+COLORREF MainFrameWindow::GetButtonFaceColor() const
+{
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    return RGB(face.Red(), face.Green(), face.Blue());
+}
+
+void MainFrameWindow::ScreenToClient(POINT& point) const
+{
+    if (!m_pFrame)
+        return;
+    const wxPoint client = m_pFrame->ScreenToClient(wxPoint(point.x, point.y));
+    point = POINT{client.x, client.y};
+}
+
+WINDOWPLACEMENT MainFrameWindow::GetWindowPlacement() const
+{
+    WINDOWPLACEMENT placement;
+    placement.rcNormalPosition = m_rectRestored;
+    if (m_pFrame && m_pFrame->IsIconized())
+        placement.showCmd = SW_SHOWMINIMIZED;
+    else if (m_pFrame && m_pFrame->IsMaximized())
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    return placement;
+}
+
+void MainFrameWindow::SetWindowPlacement(const WINDOWPLACEMENT& placement)
+{
+    if (!m_pFrame)
+        return;
+    // A desktop of this system keeps a window's caption on the screen, so the rectangle that
+    // pushes caption, menu and border off the screen becomes the window system's full screen.
+    if (IsFullScreen() && SameRect(placement.rcNormalPosition, GetFullScreenRect())) {
+        m_pFrame->ShowFullScreen(true, wxFULLSCREEN_ALL);
+        return;
+    }
+    if (m_pFrame->IsFullScreen())
+        m_pFrame->ShowFullScreen(false);
+    if (m_pFrame->IsMaximized())
+        m_pFrame->Maximize(false);
+    m_pFrame->SetSize(WxRectOf(placement.rcNormalPosition));
+    if (placement.showCmd == SW_SHOWMAXIMIZED)
+        m_pFrame->Maximize(true);
+    else if (placement.showCmd == SW_SHOWMINIMIZED)
+        m_pFrame->Iconize(true);
+}
+
+void MainFrameWindow::OnSizeLimitsChanged()
+{
+    if (!m_pFrame)
+        return;
+    // The window system's own limits stand wherever the frame sets none. It has no maximised
+    // position to give, so the page-sized window is not centred by this.
+    constexpr int kUnset = -1;
+    MINMAXINFO info;
+    info.ptMaxSize = info.ptMaxTrackSize = POINT{kUnset, kUnset};
+    OnGetMinMaxInfo(info);
+    if (info.ptMaxTrackSize.x == kUnset)
+        m_pFrame->SetMaxSize(wxDefaultSize);
+    else
+        m_pFrame->SetMaxSize(wxSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y));
 }

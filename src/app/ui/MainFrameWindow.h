@@ -1,5 +1,6 @@
 // The wx window of the main frame: a top-level frame with the menu bar and the accelerators,
-// hosting the course view's window.
+// hosting the course view's window. It feeds size changes to the frame's logic, paints the
+// margin bands, applies the size limits and shows the window full screen.
 #pragma once
 
 #include <memory>
@@ -26,9 +27,25 @@ public:
     wxFrame* GetWxFrame() const { return m_pFrame; }
     // The wx frame tells its owner that it is going away.
     void FrameGone();
+    // The wx frame's size or state changed.
+    void FrameSized();
+
+protected:
+    FrameMetrics GetFrameMetrics() const override;
+    BOOL GetWorkArea(RECT& area) const override;
+    RECT GetDesktopRect() const override;
+    COLORREF GetButtonFaceColor() const override;
+    void ScreenToClient(POINT& point) const override;
+    WINDOWPLACEMENT GetWindowPlacement() const override;
+    void SetWindowPlacement(const WINDOWPLACEMENT& placement) override;
+    void RecalcLayout() override;
+    void OnNcPaint() override;
+    void OnSizeLimitsChanged() override;
 
 private:
     wxFrame* m_pFrame = nullptr;
     platform::WindowHostPanel* m_pPanel = nullptr;
     std::unique_ptr<platform::WxLoopDriver> m_pDriver;
+    // Where the window stands when it is neither maximised, minimised nor full screen.
+    RECT m_rectRestored{};
 };

@@ -1,0 +1,82 @@
+// The wx frame over the frame's logic. This file also starts wx for the other gui tests of
+// the application layer.
+#include "app/ui/MainFrameWindow.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <gtest/gtest.h>
+
+#include "app/KestrinApp.h"
+#include "platform/MessageSink.h"
+#include "platform/TestRegistry.h"
+#include "platform/ui/WxTestEnvironment.h"
+
+static ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
+
+namespace {
+
+class MainFrameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_savedPlayerMode = theApp().m_bCommandLineCourse; }
+    void TearDown() override { theApp().m_bCommandLineCourse = m_savedPlayerMode; }
+
+    wxWindow* ViewPanel() { return m_frame.GetWxFrame()->GetChildren().GetFirst()->GetData(); }
+
+    corvanta::testing::TemporaryRegistry m_registry;
+    platform::ScopedMessageRecorder m_messages;
+    int m_savedPlayerMode = 0;
+    MainFrameWindow m_frame;
+};
+
+} // namespace
+
+TEST_F(MainFrameWindowTest, MenuBarCarriesFileViewAndHelp)
+{
+    wxMenuBar* bar = m_frame.GetWxFrame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
+    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    m_frame.RemoveMenu();
+    EXPECT_EQ(m_frame.GetWxFrame()->GetMenuBar(), nullptr);
+}
+
+TEST_F(MainFrameWindowTest, MaximisedPlayerWindowInsetsTheViewByTheMargins)
+{
+    theApp().m_bCommandLineCourse = 1;
+    m_frame.GetWxFrame()->SetClientSize(640, 480);
+    m_frame.OnSize(SIZE_MAXIMIZED, 640, 480);
+    const RECT border = m_frame.GetBorderSpace();
+    ASSERT_GT(border.bottom, 0);
+    const wxRect view = ViewPanel()->GetRect();
+    const wxSize client = m_frame.GetWxFrame()->GetClientSize();
+    EXPECT_EQ(view.GetLeft(), border.left);
+    EXPECT_EQ(view.GetTop(), border.top);
+    EXPECT_EQ(view.GetWidth(), client.GetWidth() - border.left - border.right);
+    EXPECT_EQ(view.GetHeight(), client.GetHeight() - border.top - border.bottom);
+    m_frame.OnSize(SIZE_RESTORED, 640, 480);
+    EXPECT_EQ(ViewPanel()->GetRect(), wxRect(wxPoint(0, 0), client));
+}
+
+TEST_F(MainFrameWindowTest, PageFrameLimitsTheMaximumSize)
+{
+    theApp().m_bCommandLineCourse = 1;
+    m_frame.GetView().GetCourseSettings()->m_bDisplayLarger = 1;
+    m_frame.SetPageFrame(800, 600, TRUE);
+    EXPECT_EQ(m_frame.GetWxFrame()->GetMaxSize(), wxSize(800, 600));
+    m_frame.SetPageFrame(800, 600, FALSE);
+    EXPECT_EQ(m_frame.GetWxFrame()->GetMaxSize(), wxDefaultSize);
+}
+
+TEST_F(MainFrameWindowTest, FullScreenCommandTogglesTheWindow)
+{
+    m_frame.GetWxFrame()->Show();
+    ASSERT_TRUE(m_frame.GetRouter().Route(ID_VIEW_FULLSCREEN, false));
+    EXPECT_TRUE(m_frame.GetWxFrame()->IsFullScreen());
+    m_frame.EndFullScreen();
+    EXPECT_FALSE(m_frame.GetWxFrame()->IsFullScreen());
+}
