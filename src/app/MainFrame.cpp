@@ -47,8 +47,12 @@ CMainFrame::CMainFrame() : m_pOwnedView(std::make_unique<CKestrinView>())
 CMainFrame::~CMainFrame()
 {
     m_router.RemoveTarget(this);
-    if (m_pView)
+    if (m_pView) {
+        // The view's window goes first: its destruction sends the final score report, which
+        // needs the books that the reset deletes.
+        m_pView->DestroyWindow();
         m_pView->ResetCourse();
+    }
     m_document.OnCloseDocument();
 }
 

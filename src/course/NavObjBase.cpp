@@ -183,3 +183,20 @@ int CNavObjBase::Load(int quiet)
     }
     return LoadFromBytes(data);
 }
+
+BOOL CNavObjBase::AddQuestion(int pageId, const CGuid& pageGuid, int index,
+                              const CGuid& questionGuid, const std::string& name, int edition,
+                              int category, int maxPoints, int included)
+{
+    QuestionRecordValues record;
+    record.bookId = pageId;
+    record.pageGuid = pageGuid;
+    record.index = index;
+    record.questionGuid = questionGuid;
+    record.reportName = name;
+    record.edition = edition;
+    record.category = category;
+    record.possiblePoints = maxPoints;
+    record.included = included;
+    return m_pQuestionList->AddQuestion(record);
+}

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "course/BookQuestionList.h"
 #include "platform/WinTypes.h"
 #include "storage/DataChunk.h"
 #include "storage/Guid.h"
@@ -200,6 +202,14 @@ public:
 
     const CNavPageEntry& GetEntry(int i) const { return m_entries[static_cast<size_t>(i)]; }
 
+    // The book's question list: adds one question of its pages (the page file's page id and
+    // GUID, the question's object id, GUID, name, edition, category, maximum points and whether
+    // it counts in the score); the list's answer: TRUE when the question GUID was listed already.
+    BOOL AddQuestion(int pageId, const CGuid& pageGuid, int index, const CGuid& questionGuid,
+                     const std::string& name, int edition, int category, int maxPoints,
+                     int included);
+    BookQuestionList& GetQuestionList() { return *m_pQuestionList; }
+
     // Set by the view and the book list before loading.
     std::string m_strFileName;
     CPmtFile* m_pContainer = nullptr;
@@ -230,4 +240,5 @@ private:
     int m_bChapterNumbering = 0;
     int m_bPersistent = 1;
     CDataChunk m_chunk;
+    std::unique_ptr<BookQuestionList> m_pQuestionList = MakeBookQuestionList();
 };

@@ -12,6 +12,7 @@
 #include "course/Action.h"
 #include "course/PageObject.h"
 #include "course/PageObjectWindow.h"
+#include "course/PageTransition.h"
 #include "platform/WinTypes.h"
 #include "storage/AppFile.h"
 #include "storage/DataChunk.h"
@@ -19,6 +20,7 @@
 
 class CDataChunkArray;
 class CFile;
+class CHostedObject;
 class CNavObjBase;
 class CPageView;
 class CPmtFile;
@@ -54,6 +56,14 @@ enum PageDataKey : int {
 
 // The chunk variable that names an object's media file.
 constexpr int CHUNK_KEY_MEDIA_NAME = 25;
+
+// A bare text editor for the page: made straight on the view at (x, y) with the size, with its
+// transparent flag set to value, shown when show is 1; none when it could not be made (after
+// a message). The caller owns it.
+namespace Editor {
+std::unique_ptr<CPageObject> InsertEditor(CPage& page, int show, int x, int y, int width,
+                                          int height, int value);
+}
 
 class CPage {
 public:
@@ -175,6 +185,30 @@ public:
     // Makes an object for a file dropped on the page at (x, y), by the file's extension; 1
     // when an object was made.
     int DropMediaFile(int x, int y, const std::string& fileName);
+    // Lists the page's questions in its book's question list (the given chunks, or the page's
+    // own file when none); the number of question chunks found.
+    int CollectQuestionRecords(CDataChunkArray* chunks);
+    // The view's "Background Color/Image" command.
+    void EditBackground();
+    // The view's "Audio" command: a button that plays a chosen sound.
+    void InsertAudio();
+    // The view's "Compose Slide Show" command.
+    void ComposeSlideShow();
+    // Checks the stored checksums of the images', buttons' and bare editors' chunks; 1 when
+    // all match.
+    int CheckChunks();
+    // The first image's hotspots in the Hex Dump dialog.
+    void ShowHotspotHexDump();
+
+    // The bare editors (m_editors).
+    // Names each editor by its index, the active one as selected.
+    void UpdateEditorNumbers(platform::Window* active);
+    void RemoveEditor(UINT id);
+    std::string GetFirstEditorText() const;
+    // Inserts into each editor the file its chunk names, under the folder prefix.
+    void OpenEditorFiles(const std::string& folder);
+    // The editor of the first text box, or none.
+    CHostedObject* GetFirstTextBoxEditor();
 
     // Fields, in the record's order.
     CPageObject* m_pHotKeyButton = nullptr;
@@ -203,7 +237,11 @@ public:
     std::vector<std::unique_ptr<CPageObject>> m_videos;
     std::vector<std::unique_ptr<CPageObject>> m_audioWindows;
     std::vector<std::unique_ptr<CPageObject>> m_buttons;
+    // Bare editors: only files dropped on the page make them. The page owns them for its
+    // life; the page file has no place for them, so they are never saved.
     std::vector<std::unique_ptr<CPageObject>> m_editors;
+    // The transition that brings the page's background onto the view.
+    std::unique_ptr<PageTransition> m_pTransition = MakePageTransition();
 
     // Chunks of the page's own file that made no object (a kind nobody registered, a name no
     // reader knows, an object that could not be made), in file order. The author-mode save
@@ -213,6 +251,8 @@ public:
 private:
     COLORREF GetCourseBackgroundColor() const;
     platform::Window* GetViewWindow() const;
+    RECT GetBackgroundRect() const;
+    void PaintBackgroundColour(platform::Canvas& view, const RECT& rect, COLORREF colour);
     std::unique_ptr<CPageObject> MakeObject(const char* chunkName);
     void PlaceBackground(CPageObject& background);
     CPageObjectWindow* ShowQuestion(CPageObjectWindow* host, const std::string& name);

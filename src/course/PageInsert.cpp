@@ -526,3 +526,36 @@ int CPage::CheckMediaSize(const std::string& fileName)
     }
     return m_pParent ? m_pParent->CopyFileIntoCourse(fileName) : 2;
 }
+
+namespace Editor {
+
+std::unique_ptr<CPageObject> InsertEditor(CPage& page, int show, int x, int y, int width,
+                                          int height, int value)
+{
+    g_trace.Trace("Editor::InsertEditor(): Entered");
+    struct ExitTrace {
+        ~ExitTrace() { g_trace.Trace("Editor::InsertEditor(): Exited"); }
+    } exitTrace;
+
+    const PageObjectCreator* creator = FindPageObjectCreator("TERTEXT");
+    std::unique_ptr<CPageObject> editor = creator ? (*creator)(page) : nullptr;
+    platform::Window* view = page.m_pParent ? page.m_pParent->GetWindow() : nullptr;
+    if (editor) {
+        editor->SetTransparentFlag(value);
+        if (CDataChunk* chunk = editor->GetDataChunk())
+            chunk->SetName("TERTEXT");
+    }
+    if (!editor || !editor->CreateObjectWindow(0, RECT{x, y, x + width, y + height}, view,
+                                               NextControlId())) {
+        MLMessageBox(168003, "Editor Creation Failed.", MB_ICONERROR);
+        return nullptr;
+    }
+    editor->UpdateDataChunk(1);
+    if (show == 1) {
+        editor->UpdateDataChunk(0);
+        editor->ShowObject(SW_SHOW);
+    }
+    return editor;
+}
+
+} // namespace Editor

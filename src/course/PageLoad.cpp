@@ -241,6 +241,15 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
     m_bLoaded = 1;
 }
 
+RECT CPage::GetBackgroundRect() const
+{
+    // The course window less its frame: what a background picture covers.
+    SIZE size{0, 0};
+    if (CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr)
+        size = settings->GetWindowSize(0, 0, -1);
+    return RECT{0, 0, size.cx - kBackgroundWidthAllowance, size.cy - BackgroundHeightAllowance()};
+}
+
 void CPage::PlaceBackground(CPageObject& background)
 {
     CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr;
@@ -489,10 +498,7 @@ CPageObject* CPage::CreateBackgroundFromChunk(const CDataChunk& chunk, int check
     }
     if (CDataChunk* own = background->GetDataChunk())
         *own = chunk;
-    SIZE size{0, 0};
-    if (CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr)
-        size = settings->GetWindowSize(0, 0, -1);
-    const RECT rect{0, 0, size.cx - kBackgroundWidthAllowance, size.cy - BackgroundHeightAllowance()};
+    const RECT rect = GetBackgroundRect();
     background->CreateObjectWindow(WS_CHILD | WS_CLIPSIBLINGS, rect, GetViewWindow(),
                                    NextControlId());
     if (platform::Window* window = background->GetWindow())

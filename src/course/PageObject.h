@@ -14,8 +14,11 @@
 #include "platform/WinTypes.h"
 
 class CDataChunk;
+class CHotspotArray;
 class CPage;
+class PageTransition;
 namespace platform {
+class Canvas;
 class Window;
 }
 
@@ -68,6 +71,46 @@ public:
     virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}
     // A gradient whose dialog chose no background marks itself for deletion.
     virtual BOOL IsMarkedForDeletion() const { return FALSE; }
+
+    // A background picture or gradient paints itself onto a canvas of the view (the page's
+    // background outside the paint pass); a gradient draws through its copy of the page's
+    // transition.
+    virtual void Draw(platform::Canvas& canvas) {}
+    virtual void SetTransition(const PageTransition& transition) {}
+    // Palettes: an image, video or background builds and realises its palette on the canvas; a
+    // gradient makes its palette object first (flag 1: for realising, 0: rebuilt after a change).
+    // The screen has no palette, so these keep bookkeeping only.
+    virtual void RealizePalette(platform::Canvas& canvas) {}
+    virtual void CreatePalette(int flag) {}
+
+    // A gradient as the background dialog edits it: its style (1 to 7) and second value, its
+    // solid colour and colour flag, and the dialog's mode it was made in.
+    virtual void GetGradientStyle(int* style, int* secondValue) const {}
+    virtual void SetGradientStyle(int style, int secondValue) {}
+    virtual void SetSolidColor(BOOL colourMode, COLORREF color) {}
+    virtual void SetBackgroundMode(int mode) {}
+    // A background picture's display options.
+    virtual int GetPictureOptions() const { return 0; }
+    virtual void SetPictureOptions(int options) {}
+
+    // A function button: its caption and size, tooltip, the caption it takes from its
+    // navigation action, and its check state.
+    virtual std::string GetCaption() const { return {}; }
+    virtual void SetCaption(const std::string& caption) {}
+    virtual SIZE GetSize() const { return SIZE{0, 0}; }
+    virtual void UpdateToolTip() {}
+    virtual void SetNavCaption() {}
+    virtual void SetCheck(int state) {}
+
+    // An image's hotspots, or none.
+    virtual const CHotspotArray* GetHotspots() const { return nullptr; }
+
+    // A bare text editor (an editor straight on the view, not in a host): its transparent flag,
+    // inserting a formatted or plain text file, and its text.
+    virtual void SetTransparentFlag(int value) {}
+    virtual int InsertFile(const std::string& name, int line, int column, int repaint) { return 0; }
+    virtual int InsertTextFile(const std::string& name, int repaint) { return 0; }
+    virtual std::string GetText() const { return {}; }
 
     // The master-page mark: objects made while the master page loads are shown and run like
     // the page's own but never written into the page's file.

@@ -2,6 +2,8 @@
 #include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageView.h"
+#include "platform/Canvas.h"
+#include "platform/Window.h"
 #include "platform/WindowTypes.h"
 
 namespace {
@@ -93,14 +95,58 @@ void CPage::AssignPaletteModes()
 
 void CPage::RealizePalettes()
 {
-    // The screen has no palette; the objects keep their palette roles for the export only.
+    platform::Window* view = GetViewWindow();
+    if (!view)
+        return;
+    std::unique_ptr<platform::WindowDC> dc = view->GetDC();
+    platform::Canvas& canvas = dc->GetCanvas();
+    for (auto& image : m_images)
+        image->RealizePalette(canvas);
+    for (auto& video : m_videos)
+        video->RealizePalette(canvas);
+    if (m_pBackground)
+        m_pBackground->RealizePalette(canvas);
+    if (m_pGradient) {
+        m_pGradient->CreatePalette(1);
+        m_pGradient->RealizePalette(canvas);
+    }
 }
 
 int CPage::DrawGradient()
 {
     if (!m_pParent)
         return 0;
-    // The background picture, the gradient or the page colour paint with the view.
-    InvalidateView();
+    platform::Window* view = GetViewWindow();
+    if (!view)
+        return 1;
+    const RECT client = view->GetClientRect();
+    std::unique_ptr<platform::WindowDC> dc = view->GetDC();
+    platform::Canvas& canvas = dc->GetCanvas();
+    if (m_pBackground) {
+        m_pBackground->Draw(canvas);
+    } else if (m_pGradient) {
+        m_pGradient->SetTransition(*m_pTransition);
+        m_pGradient->Draw(canvas);
+    } else {
+        PaintBackgroundColour(canvas, client,
+                              m_bBackgroundColor == 1 ? m_crBackground : GetCourseBackgroundColor());
+    }
     return 1;
+}
+
+void CPage::PaintBackgroundColour(platform::Canvas& view, const RECT& rect, COLORREF colour)
+{
+    if (kEditionFlag) {
+        // Authors see the colour at once.
+        view.FillSolidRect(rect, colour);
+        return;
+    }
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return;
+    // The whole new background is made first, then brought in through the page transition.
+    platform::Canvas memory(width, height);
+    memory.FillSolidRect(RECT{0, 0, width, height}, colour);
+    m_pTransition->Run(view, memory, rect, 0);
 }

@@ -39,6 +39,8 @@ public:
     // Takes a page object or a host out of the view's selection before the page deletes it.
     virtual void RemoveFromSelection(class CPageObject* object) {}
     virtual void RemoveHostFromSelection(class CPageObjectWindow* host) {}
+    // Hands the view's selection tracker to an object the author just made.
+    virtual void HandOverSelection(class CPageObject* object) {}
     // The text box the view's text commands go to (null: none).
     virtual void SetActiveEditor(CHostedObject* editor) {}
     // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.
