@@ -3,7 +3,9 @@
 // course of the build, the tests and the benchmarks make their courses with it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PagePlan {
@@ -24,6 +26,12 @@ struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
     std::vector<BookPlan> books;
+    // Media files stored in the course under their names.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
+    std::string backgroundAudio;
+    int loopBackgroundAudio = 0;
+    int trackCourse = 0;
+    int useWriterPassword = 0;
 };
 
 // Creates the course file at path; false when any part could not be written.
