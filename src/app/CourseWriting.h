@@ -3,6 +3,7 @@
 // course of the build, the tests and the benchmarks make their courses with it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct PagePlan {
     std::string chapter;
     int chapterStart = 0;
     int hidden = 0;
+    // The page's own background colour (a COLORREF); -1: the course's.
+    int64_t background = -1;
 };
 
 struct BookPlan {
