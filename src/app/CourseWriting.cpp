@@ -66,6 +66,10 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     CCourseSettings settings;
     settings.SetDefaults();
     settings.m_strTitleBarText = plan.title;
+    settings.m_strBkgAudio = plan.backgroundAudio;
+    settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
+    settings.m_bTrackCourse = plan.trackCourse;
+    settings.m_bUseWriterPassword = plan.useWriterPassword;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
     ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));
@@ -84,6 +88,8 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(b), bookPlan.fileName);
     }
     list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(plan.books.size()));
+    for (const auto& [name, bytes] : plan.media)
+        ok &= WriteInternalFile(container, name, bytes);
     if (plan.withBookList)
         ok &= WriteInternalFile(container, "NAV.LST", ChunkBytes(list));
     ok &= container.Close() != FALSE;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PagePlan {
@@ -27,6 +28,12 @@ struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
     std::vector<BookPlan> books;
+    // Media files stored in the course under their names.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
+    std::string backgroundAudio;
+    int loopBackgroundAudio = 0;
+    int trackCourse = 0;
+    int useWriterPassword = 0;
 };
 
 // Creates the course file at path; false when any part could not be written.

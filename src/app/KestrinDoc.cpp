@@ -1,14 +1,21 @@
 #include "app/KestrinDoc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "app/KestrinView.h"
 #include "storage/AFileReader.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
+#include "storage/ProgramSettings.h"
+#include "storage/ShellFileOp.h"
+#include "storage/SystemInfo.h"
 #include "storage/TraceClient.h"
 
 namespace {
@@ -38,7 +45,75 @@ bool IsExecutablePath(const std::string& path)
     return GetModuleExePath(exe) && exe == path;
 }
 
+// The path with the extension a save gives it. A name that already ends in that extension in
+// any case keeps it, since on this system "x.aqc" and "x.AQC" would be two files.
+std::string SavePathWithExtension(const std::string& path, const char* extension)
+{
+    if (EndsWithUpper(path, std::string(".") + extension))
+        return path;
+    std::string out;
+    ReplacePathParts(path, out, nullptr, nullptr, nullptr, extension);
+    return out;
+}
+
+bool SameFile(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    return first == second || (std::filesystem::equivalent(first, second, error) && !error);
+}
+
+bool CopyThroughProgressDialog(const std::string& source, const std::string& destination)
+{
+    CFileCopyProgressDlg dialog;
+    dialog.m_strTitle = "Saving Course";
+    dialog.AddFile(source, destination);
+    return dialog.DoModal() == IDOK;
+}
+
+// Puts the file a save replaces into the recycle bin without taking it from its place: the
+// bin gets a second name of the same file, so that if the new copy cannot take the name the
+// old file is still there. TRUE when there is nothing to move or the move worked.
+bool RecycleReplacedFile(const std::string& target)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(target, error))
+        return true;
+    std::string backup = target + ".XXXXXX";
+    const int descriptor = ::mkstemp(backup.data());
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    ::unlink(backup.c_str());
+    if (::link(target.c_str(), backup.c_str()) != 0)
+        return false;
+    if (!MoveFileToRecycleBin(backup.c_str())) {
+        ::unlink(backup.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+BOOL ReplaceFileWithCopy(const std::string& source, const std::string& target)
+{
+    if (SameFile(source, target))
+        return TRUE;
+    std::string temporary = target + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return FALSE;
+    ::close(descriptor);
+    std::error_code error;
+    const bool copied = std::filesystem::copy_file(source, temporary,
+                                                   std::filesystem::copy_options::overwrite_existing, error) &&
+                        !error;
+    if (!copied || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
 
 bool IsInRootFolder(const std::string& path)
 {
@@ -101,10 +176,102 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     return ok ? TRUE : FALSE;
 }
 
+int CKestrinDoc::RunCompactionStep()
+{
+    m_bCompactRequested = 1;
+    m_bCompactResult = 0;
+    return m_bCompactResult;
+}
+
+BOOL CKestrinDoc::OnSaveDocument(const std::string& path)
+{
+    if (m_bCompactRequested == 1 && m_bCompactResult == 1)
+        MLConfirmBox(kMustSaveAgainMessage, "Corvanta must save again to remove unused media.    ", MB_OK,
+                     "MustSaveAgain");
+    m_bSavedOnce = 1;
+    const std::string target = SavePathWithExtension(path, "AQC");
+    const std::string temporary = SavePathWithExtension(path, "TMP");
+    SetPathName(target);
+    SetModifiedFlag(FALSE);
+    if (m_pView) {
+        m_pView->m_courseSettings.m_strSystemText = GetWindowsVersionText();
+        m_pView->m_courseSettings.ExchangeChunk(1);
+        m_pView->SaveCurrentPage();
+    }
+    if (m_bSaveModifiedAsked)
+        RunCompactionStep();
+    if (m_pmtFile.IsOpen()) {
+        m_pmtFile.WriteTables();
+        m_pmtFile.Flush();
+    }
+
+    const std::string& work = m_strWorkPath;
+    if (g_TechSupportUseRecycleBin != 0) {
+        std::error_code error;
+        const bool temporaryExisted = std::filesystem::exists(temporary, error);
+        // A course whose own name is the temporary name must not be copied onto itself.
+        const bool copied = !SameFile(temporary, work) && !SameFile(temporary, target) &&
+                            CopyThroughProgressDialog(work, temporary);
+        if (copied) {
+            if (RecycleReplacedFile(target)) {
+                if (::rename(temporary.c_str(), target.c_str()) != 0) {
+                    ::unlink(temporary.c_str());
+                    MLMessageBoxF(kRenameFailedMessage, MB_ICONSTOP, "Error: Cannot rename %s to %s",
+                                  temporary.c_str(), target.c_str());
+                    return FALSE;
+                }
+            } else {
+                ::unlink(temporary.c_str());
+                MLMessageBox(kRecycleFailedMessage, "Cannot move old AQC to recycle bin.", MB_OK);
+                if (!ReplaceFileWithCopy(work, target)) {
+                    MLMessageBox(kSaveAfterRecycleFailedMessage, "Cannot save file.", MB_OK);
+                    return FALSE;
+                }
+            }
+        } else {
+            if (!temporaryExisted && !SameFile(temporary, work))
+                ::unlink(temporary.c_str());
+            MLMessageBox(kCopyToTempFailedMessage,
+                         "Cannot copy work file to temp file.\nRecycle Bin backups are disabled.", MB_OK);
+            if (!ReplaceFileWithCopy(work, target)) {
+                MLMessageBox(kSaveAfterTempFailedMessage, "Cannot save file.", MB_OK);
+                return FALSE;
+            }
+        }
+    } else if (!ReplaceFileWithCopy(work, target)) {
+        MLMessageBoxF(kCopyFailedMessage, MB_OK, "Cannot copy %s to %s.", work.c_str(), target.c_str());
+        return FALSE;
+    }
+    g_trace.Trace("Saving PMT: " + m_pmtFile.GetFilePath());
+    return TRUE;
+}
+
 void CKestrinDoc::OnCloseDocument()
 {
+    if (m_pView) {
+        m_pView->SaveCurrentPage();
+        // Saving on close is switched off (m_bSaveOnClose is never set); the branch stays so that
+        // the order of a save on close is kept in one place.
+        if (m_bSavedOnce == 1 && m_bSaveOnClose == 1 && !IsModified() && RunCompactionStep() == 1) {
+            m_pmtFile.WriteTables();
+            m_pmtFile.Flush();
+            OnSaveDocument(m_strCoursePath);
+        }
+    }
     if (m_pmtFile.IsOpen())
         m_pmtFile.Close();
+}
+
+BOOL CKestrinDoc::SaveModified()
+{
+    m_bSaveModifiedAsked = 1;
+    if (m_bSaveModifiedDone)
+        return TRUE;
+    // The framework puts the question only for a modified document, and this one never is.
+    const BOOL answer = IsModified() ? FALSE : TRUE;
+    if (answer == TRUE)
+        m_bSaveModifiedDone = 1;
+    return answer;
 }
 
 BOOL CKestrinDoc::CanCloseFrame()
@@ -114,7 +281,7 @@ BOOL CKestrinDoc::CanCloseFrame()
             return FALSE;
         m_pView->EndTest(0);
     }
-    return TRUE;
+    return SaveModified();
 }
 
 void CKestrinDoc::SetPathName(const std::string& path, BOOL addToRecent)

@@ -12,14 +12,30 @@ class CKestrinView;
 
 constexpr UINT kFileNotFoundMessage = 72008;
 constexpr UINT kRootFolderMessage = 72021;
+constexpr UINT kCopyToTempFailedMessage = 72004;
+constexpr UINT kSaveAfterTempFailedMessage = 72005;
+constexpr UINT kRecycleFailedMessage = 72006;
+constexpr UINT kSaveAfterRecycleFailedMessage = 72007;
+constexpr UINT kRenameFailedMessage = 72015;
+constexpr UINT kCopyFailedMessage = 72016;
+constexpr UINT kMustSaveAgainMessage = 72022;
 
 class CKestrinDoc : public CommandTarget {
 public:
     CKestrinDoc();
 
+    void Serialize() {}
+    BOOL OnNewDocument() { return TRUE; }
     BOOL OnOpenDocument(const std::string& path);
+    // Writes the course to path (extension made "AQC") as a copy of the work file; the file
+    // it replaces goes to the recycle bin. No command reaches it: the player never changes a
+    // course, Save and Save As are disabled and the document is never modified.
+    BOOL OnSaveDocument(const std::string& path);
     void OnCloseDocument();
     BOOL CanCloseFrame();
+    // The framework's save-changes question; the document is never modified, so it is never
+    // put to the user.
+    BOOL SaveModified();
     void SetPathName(const std::string& path, BOOL addToRecent = TRUE);
     const std::string& GetPathName() const { return m_strPathName; }
     BOOL IsModified() const { return FALSE; }
@@ -56,6 +72,9 @@ public:
     CPmtFile m_pmtFile;
 
 private:
+    // The media compaction before a save; this program keeps every media file.
+    int RunCompactionStep();
+
     CKestrinView* m_pView = nullptr;
     std::string m_strPathName;
     std::string m_strTitle;
@@ -65,3 +84,6 @@ private:
 bool IsInRootFolder(const std::string& path);
 // Whether the running executable carries an appended file whose name ends in "AQC".
 bool ExecutableCarriesCourse();
+// Copies a whole disk file over another through a temporary file beside the target, so that a
+// failure leaves the target as it was. Copying a file onto itself succeeds without copying.
+BOOL ReplaceFileWithCopy(const std::string& source, const std::string& target);

@@ -1,21 +1,38 @@
 // The view's per-course media cache: media files are copied out of the course container the
 // first time they are played, into the user's cache folder of that course.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/MultimediaCache.h"
 #include "storage/PmtFile.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
-constexpr UINT kCannotCreateCacheInMessage = 73058;
-constexpr UINT kCannotCreateCacheMessage = 73039;
-constexpr UINT kCannotAddToCacheMessage = 73071;
 const char kIndexName[] = "/mmcache.idx";
+
+// Copies an internal file of the course out to a disk file, in the "Please Wait" progress
+// window unless the user switched it off.
+bool CopyOutOfCourse(CPmtFile* container, const std::string& name, const std::string& diskPath)
+{
+    if (g_SettingsNoCacheProgress != 0)
+        return container->ExtractFile(name, diskPath) == TRUE;
+    CFileCopyProgressDlg dialog;
+    dialog.m_strTitle = "Please Wait";
+    dialog.m_nSourceMode = CAppFile::modeInternal;
+    // The destination is no internal name, so the file class opens it on disk.
+    dialog.m_nDestinationMode = CAppFile::modeInternalOrDisk;
+    dialog.m_pSourceContainer = container;
+    dialog.AddFile(name, diskPath);
+    return dialog.DoModal() == IDOK;
+}
 
 } // namespace
 
@@ -76,7 +93,10 @@ int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPat
         return 0;
     const BOOL cached = m_mediaCache.Contains(name);
     m_mediaCache.Lock();
-    m_mediaCache.MakeCacheFileName(name, *cachedPath);
+    if (!m_mediaCache.MakeCacheFileName(name, *cachedPath)) {
+        m_mediaCache.Unlock();
+        return 0;
+    }
     if (cached) {
         m_mediaCache.Unlock();
         return 1;
@@ -85,10 +105,11 @@ int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPat
         m_mediaCache.Unlock();
         return 0;
     }
-    // The copy is made directly; a progress dialog for large media comes with the media layer.
-    if (m_pPmtFile->ExtractFile(name, *cachedPath)) {
+    if (CopyOutOfCourse(m_pPmtFile, name, *cachedPath)) {
         m_mediaCache.AddFile(name, *cachedPath, FALSE);
     } else {
+        // A player given a partial copy would play garbage; the caller is told there is none.
+        ::unlink(cachedPath->c_str());
         MLMessageBoxF(kCannotAddToCacheMessage, MB_ICONSTOP,
                       "Cannot add file to multimedia cache.\n%s", name.c_str());
         m_mediaCache.Unlock();

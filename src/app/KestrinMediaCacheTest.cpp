@@ -2,11 +2,116 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
+#include "app/MainFrame.h"
+#include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+#include "storage/ProgramSettings.h"
 
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::vector<uint8_t> kClip = {'c', 'l', 'i', 'p', 0, 1, 2, 3};
+
+// A course with one media file, opened in a frame, with the user's cache in a test folder.
+class MediaCacheTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        m_previousNoProgress = g_SettingsNoCacheProgress.m_nValue;
+        g_SettingsNoCacheProgress.m_nValue = GetParam();
+        CoursePlan plan;
+        plan.books.push_back({"A.NAV", 1, "A", {{"one"}}});
+        plan.media.push_back({"Intro Clip.wav", kClip});
+        ASSERT_TRUE(WriteCourseFile(m_course, plan));
+        ASSERT_TRUE(m_frame.OpenDocumentFile(m_course));
+    }
+    void TearDown() override { g_SettingsNoCacheProgress.m_nValue = m_previousNoProgress; }
+    CKestrinView& View() { return m_frame.GetView(); }
+
+    int m_previousNoProgress = 0;
+    corvanta::testing::TemporaryRegistry m_registry;
+    platform::ScopedMessageRecorder m_messages;
+    TemporaryFolder m_cacheHome;
+    ScopedEnvironment m_cacheVariable{"XDG_CACHE_HOME", m_cacheHome.Path()};
+    TemporaryFolder m_folder;
+    std::string m_course = m_folder / "Safety.aqc";
+    CMainFrame m_frame;
+};
+
+TEST_P(MediaCacheTest, MediaIsCopiedOnceAndTheSamePathComesBack)
+{
+    std::string first;
+    ASSERT_EQ(View().CacheMediaFile("Intro Clip.wav", &first), 1);
+    EXPECT_EQ(first.rfind(m_cacheHome.Path() + "/", 0), 0u) << first;
+    EXPECT_EQ(ReadBytes(first), std::string(kClip.begin(), kClip.end()));
+    EXPECT_EQ(View().m_mediaCache.GetIndexPath(), View().m_strMediaCacheFolder + "/mmcache.idx");
+
+    // A second request finds the copy: it is not made again.
+    std::ofstream(first, std::ios::binary) << "played";
+    std::string second;
+    EXPECT_EQ(View().CacheMediaFile("Intro Clip.wav", &second), 1);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(ReadBytes(second), "played");
+    EXPECT_EQ(View().m_mediaCache.GetEntries().size(), 1u);
+    EXPECT_TRUE(m_messages.Requests().empty());
+}
+
+TEST_P(MediaCacheTest, MediaTheCourseLacksGivesNoPathAndNoMessage)
+{
+    std::string path;
+    EXPECT_EQ(View().CacheMediaFile("missing.wav", &path), 0);
+    EXPECT_TRUE(m_messages.Requests().empty());
+    EXPECT_TRUE(View().m_mediaCache.GetEntries().empty());
+}
+
+TEST_P(MediaCacheTest, ClosingTheCourseRemovesTheEmptiedCacheFolder)
+{
+    std::string path;
+    ASSERT_EQ(View().CacheMediaFile("Intro Clip.wav", &path), 1);
+    const std::string folder = View().m_strMediaCacheFolder;
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    View().ResetCourse();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(View().m_bMediaCacheOpen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutProgress, MediaCacheTest, ::testing::Values(0, 1));
+
+TEST(KestrinMediaCache, CacheThatCannotBeMadeIsReportedAndGivesNoPath)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    // The user's cache folder is a plain file: nothing can be made below it.
+    const std::string notAFolder = folder / "cache";
+    std::ofstream(notAFolder) << "x";
+    ScopedEnvironment cacheVariable("XDG_CACHE_HOME", notAFolder);
+    CoursePlan plan;
+    plan.books.push_back({"A.NAV", 1, "A", {{"one"}}});
+    plan.media.push_back({"clip.wav", kClip});
+    ASSERT_TRUE(WriteCourseFile(folder / "Safety.aqc", plan));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(folder / "Safety.aqc"));
+    std::string path;
+    EXPECT_EQ(frame.GetView().CacheMediaFile("clip.wav", &path), 0);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].text, "Error: Cannot create MultiMedia cache file.");
+}
 
 TEST(KestrinMediaCache, CourseCacheIsAPrivateFolderOfTheUsersCache)
 {
@@ -24,3 +129,5 @@ TEST(KestrinMediaCache, CourseCacheIsAPrivateFolderOfTheUsersCache)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(ChooseMediaCacheFolder(courses / "a/Tour.aqc", false), first);
 }
+
+} // namespace

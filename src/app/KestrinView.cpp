@@ -1,10 +1,18 @@
 #include "app/KestrinView.h"
 
+#include <algorithm>
+
+#include "app/KestrinApp.h"
 #include "app/KestrinDoc.h"
+#include "course/Action.h"
 #include "course/Page.h"
+#include "course/PageObject.h"
 #include "platform/Canvas.h"
+#include "platform/WindowTypes.h"
 #include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
+#include "storage/ProgramSettings.h"
 #include "storage/TraceClient.h"
 
 namespace {
@@ -18,6 +26,11 @@ constexpr UINT kFirstPageDelayMs = 333;
 constexpr UINT kTestClockMs = 1000;
 constexpr UINT kActionStepMs = 5000;
 constexpr int64_t kWarningSeconds = 120;
+constexpr UINT kQueryNewPaletteMessage = 0x030F; // WM_QUERYNEWPALETTE
+// The WM_COPYDATA code that asks the page to put its object windows back in order.
+constexpr WPARAM kFixZOrderDataCode = 1;
+
+ViewServices g_viewServices;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -38,12 +51,32 @@ public:
     void OnTimer() override { m_page.OnTimer(); }
     void OnSize(UINT type, int cx, int cy) override { m_page.OnSize(type, cx, cy); }
     void FixZOrder() override { m_page.FixZOrder(); }
+    void OnQueryNewPalette() override { m_page.OnQueryNewPalette(); }
+    void OnPaletteChanged(platform::Window* window) override { m_page.OnPaletteChanged(window); }
+    CPage* GetCoursePage() override { return &m_page; }
 
 private:
     CPage m_page;
 };
 
 } // namespace
+
+CNavObjBase* CKestrinView::FirstBook() const
+{
+    return m_books.GetCount() > 0 ? m_books.GetBook(0) : nullptr;
+}
+
+ViewServices SetViewServices(ViewServices services)
+{
+    ViewServices previous = std::move(g_viewServices);
+    g_viewServices = std::move(services);
+    return previous;
+}
+
+BookScoreTracker* CKestrinView::GetScoreTracker(CNavObjBase* book)
+{
+    return book && g_viewServices.scoreTracker ? g_viewServices.scoreTracker(*book) : nullptr;
+}
 
 CKestrinView::CKestrinView()
 {
@@ -56,14 +89,16 @@ CKestrinView::CKestrinView()
 
 CKestrinView::~CKestrinView()
 {
-    ResetCourse();
+    // The window goes first: its destruction sends the final report, which needs the books.
     DestroyWindow();
+    ResetCourse();
 }
 
 void CKestrinView::InitCourseState()
 {
     m_nTimerDepth = 0;
     m_pPage.reset();
+    m_pActiveEditor = nullptr;
     m_pTestBook = nullptr;
     m_bTestRunning = 0;
     m_nSmartJumpCount = m_bSmartJumpChecked = m_bSmartJumpTaken = 0;
@@ -72,9 +107,13 @@ void CKestrinView::InitCourseState()
     m_nFirstPageTimer = m_nTestClockTimer = m_nActionTimer = 0;
     m_bMediaCacheOpen = 0;
     m_nDefaultPageTag = 0;
+    m_pRunningMediaAction = nullptr;
     m_nTocSelectCount = 0;
     m_bLoggedIn = 0;
     m_books.m_pCurrentBook = nullptr;
+    for (CHeldObject* held : {&m_heldButton, &m_heldQuestion, &m_heldTextBox, &m_heldImage, &m_heldBackground,
+                              &m_heldGradient, &m_heldWidget})
+        held->m_bInUse = 0;
 }
 
 std::string CKestrinView::GetDocumentPath()
@@ -86,6 +125,61 @@ void CKestrinView::SetModifiedFlag(int flag)
 {
     if (m_pDocument)
         m_pDocument->SetModifiedFlag(flag);
+}
+
+int CKestrinView::MayAddPage(int64_t size)
+{
+    return !m_pDocument || m_pDocument->MayAddPage(static_cast<int>(std::min<int64_t>(size, INT32_MAX))) ? 1 : 0;
+}
+
+void CKestrinView::SaveCurrentPage()
+{
+    CNavObjBase* book = m_books.m_pCurrentBook;
+    if (!book || !m_pPage)
+        return;
+    book->Save(0);
+    m_pPage->Save(0);
+    m_courseSettings.Save();
+    if (m_pPmtFile)
+        m_books.SaveBookList(m_pPmtFile);
+}
+
+void CKestrinView::SendMessageToKids(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The list is copied: a child may go while it handles the message.
+    const std::vector<platform::Window*> children = GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (platform::Window::FromHandle((*it)->GetSafeHwnd()) == *it)
+            (*it)->SendMessage(message, wParam, lParam);
+    }
+}
+
+BOOL CKestrinView::PostMainWindowCommand(UINT command)
+{
+    // The view's commands travel the whole command chain, the frame and the application
+    // included, so a command posted here reaches the main window's handler.
+    return IsWindow() ? PostMessage(WM_COMMAND, command, 0) : FALSE;
+}
+
+void CKestrinView::SetCourseToOpen(const std::string& path)
+{
+    g_strOpenCourseFile = path;
+}
+
+void CKestrinView::SelectAnswer(const std::string& questionId, const std::string& answerId)
+{
+    if (CPage* page = GetCurrentPage())
+        page->SelectAnswer(questionId, answerId);
+}
+
+void CKestrinView::OnRunHotKeyButton()
+{
+    CPage* page = GetCurrentPage();
+    if (!page || !page->m_pHotKeyButton)
+        return;
+    // A function button's click is its action.
+    if (CAction* action = page->m_pHotKeyButton->GetAction())
+        action->Execute();
 }
 
 int CKestrinView::OnCreate()
@@ -110,9 +204,8 @@ void CKestrinView::OnInitialUpdate()
 
     if (!m_courseSettings.m_strBkgAudio.empty()) {
         std::string cached;
-        // The background sound player arrives with the media objects; the cached copy is made
-        // now so that it is ready for it.
-        CacheMediaFile(m_courseSettings.m_strBkgAudio, &cached);
+        if (CacheMediaFile(m_courseSettings.m_strBkgAudio, &cached) == 1)
+            m_bkgSound.PlayFile(cached, m_courseSettings.m_bLoopBkgAudio);
     }
 
     if (m_setFrameTitle) {
@@ -124,21 +217,21 @@ void CKestrinView::OnInitialUpdate()
     g_trace.Trace("Open Course");
     LoadCourseBooks(m_books, m_pPmtFile);
 
+    // A course refused at the writer password or the login closes before any timer runs or
+    // any page is built; the page step's timer is therefore armed after both.
     g_trace.Trace("Writer Password");
-    if (m_courseSettings.m_bUseWriterPassword == 1 &&
-        AskWriterPassword(static_cast<int>(m_courseSettings.m_dwWriterPasswordCrc)) != 1) {
+    if (m_courseSettings.m_bUseWriterPassword == 1 && AskWriterPassword(m_courseSettings.m_dwWriterPasswordCrc) != 1) {
         PostMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
         return;
     }
     g_trace.Trace("Go to first page.");
 
     if (m_courseSettings.m_bTrackCourse == 1) {
-        if (AskCourseLogin() == 1) {
-            m_bLoggedIn = 1;
-        } else {
+        if (AskCourseLogin() != 1) {
             PostMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
             return;
         }
+        StartCourseTracking();
     }
 
     m_nActionTimer = SetTimer(kActionTimer, kActionStepMs);
@@ -146,14 +239,61 @@ void CKestrinView::OnInitialUpdate()
     m_nTestClockTimer = SetTimer(kTestClockTimer, kTestClockMs);
 }
 
-int CKestrinView::AskWriterPassword(int)
+int CKestrinView::AskWriterPassword(uint32_t checkValue)
 {
-    // No password dialog yet: the course stays closed rather than opening unchecked.
-    return 0;
+    // Without the dialog the course stays closed rather than opening unchecked.
+    return g_viewServices.writerPassword && g_viewServices.writerPassword(checkValue) == IDOK ? 1 : 0;
+}
+
+int CKestrinView::AskCourseLogin()
+{
+    std::vector<std::string> captions;
+    std::vector<std::string> values;
+    if (!g_viewServices.courseLogin ||
+        g_viewServices.courseLogin(m_pPmtFile, m_courseSettings.m_bRestrictAccess, captions, values) != IDOK)
+        return 0;
+    m_bLoggedIn = 1;
+    m_loginFieldNames = std::move(captions);
+    m_loginFieldValues = std::move(values);
+    return 1;
+}
+
+void CKestrinView::StartCourseTracking()
+{
+    std::string coursePath = m_pDocument ? m_pDocument->m_strCoursePath : std::string("Course");
+    std::string title = coursePath;
+    StripDirectory(title);
+    if (BookScoreTracker* tracker = GetScoreTracker(FirstBook())) {
+        tracker->SetLogin(m_loginFieldNames, m_loginFieldValues, title, coursePath);
+        tracker->StartTest();
+    }
+}
+
+void CKestrinView::SendFinalReport()
+{
+    if (m_courseSettings.m_bTrackCourse != 1)
+        return;
+    BookScoreTracker* tracker = GetScoreTracker(FirstBook());
+    if (!tracker || tracker->GetStartTime() == 0)
+        return;
+    ScoreReportOptions options;
+    options.track = m_courseSettings.m_bTrackCourse;
+    options.includeKey = m_courseSettings.m_bIncludeKeyLines;
+    options.folder = m_courseSettings.m_strScoreDirectory;
+    options.sendEmail = m_courseSettings.m_bTrackEmail;
+    options.emailRecipient = m_courseSettings.m_strEmailRecipient;
+    options.sendFtp = m_courseSettings.m_bTrackFtp;
+    options.ftpAddress = m_courseSettings.m_strFtpAddress;
+    options.ftpUser = m_courseSettings.m_strFtpUser;
+    options.ftpPassword = m_courseSettings.m_strFtpPassword;
+    options.ftpProxy = m_courseSettings.m_strFtpProxy;
+    options.managerAddress = m_courseSettings.m_strManagerAddress;
+    tracker->ReportScores(options);
 }
 
 void CKestrinView::ResetCourse()
 {
+    m_pRunningMediaAction = nullptr;
     if (IsWindow()) {
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);
@@ -164,6 +304,7 @@ void CKestrinView::ResetCourse()
     }
     m_nTestClockTimer = m_nActionTimer = m_nFirstPageTimer = 0;
     DeletePage();
+    m_pCurrentAction = nullptr;
     m_books.DeleteAllBooks(1);
     m_books.m_pCurrentBook = nullptr;
     CloseMediaCache();
@@ -171,6 +312,7 @@ void CKestrinView::ResetCourse()
 
 void CKestrinView::DeletePage()
 {
+    m_pActiveEditor = nullptr;
     m_pPage.reset();
 }
 
@@ -483,13 +625,17 @@ void CKestrinView::EndTest(int)
 
 void CKestrinView::CheckTestTimeLimit()
 {
-    if (!m_bTestRunning || !m_pTestBook || m_nTestLimitSeconds <= 0)
+    if (!m_bTestRunning || !m_pTestBook)
         return;
-    const int64_t elapsed = (platform::MessageLoop::Current().Now() - m_nTestStartMs) / 1000;
-    const int64_t remaining = elapsed >= m_nTestLimitSeconds ? 0 : m_nTestLimitSeconds - elapsed;
+    const BookScoreTracker* tracker = GetScoreTracker(m_pTestBook);
+    const int64_t limit = tracker ? tracker->GetTimeLimit() : 0;
+    if (limit <= 0)
+        return;
+    const int64_t elapsed = (platform::MessageLoop::Current().Now() - tracker->GetStartTime()) / 1000;
+    const int64_t remaining = elapsed >= limit ? 0 : limit - elapsed;
     if (!m_bTwoMinutesShown && remaining < kWarningSeconds) {
         m_bTwoMinutesShown = 1;
-        if (m_nTestLimitSeconds >= kWarningSeconds)
+        if (limit >= kWarningSeconds)
             MLMessageBox(kTwoMinutesLeftMessage, "You have two minutes left.", MB_OK);
     }
     if (remaining == 0 && !m_bTimeUpShown) {
@@ -507,6 +653,18 @@ void CKestrinView::OnFirstPageTimer()
     m_nFirstPageTimer = 0;
     OnGoFirst();
     PruneMainMenu();
+}
+
+void CKestrinView::PruneMainMenu()
+{
+    // The background commands belong to the authoring menus; printing goes when the system
+    // has no printers for the text engine.
+    if (!m_deleteMainMenuItem)
+        return;
+    m_deleteMainMenuItem(ID_BACKGROUND_IMAGE);
+    m_deleteMainMenuItem(ID_BACKGROUND_COLOR);
+    if (g_TechSupportTerNoPrinters != 0)
+        m_deleteMainMenuItem(ID_PRINT_WINDOW);
 }
 
 void CKestrinView::OnTimer(UINT_PTR id)
@@ -556,6 +714,9 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         if (m_pPage)
             m_pPage->FixZOrder();
         return true;
+    case ID_RUN_HOTKEY_BUTTON:
+        OnRunHotKeyButton();
+        return true;
     default:
         return false;
     }
@@ -597,6 +758,28 @@ void CKestrinView::OnClose()
 void CKestrinView::OnDestroy()
 {
     DeletePage();
+    SendFinalReport();
+}
+
+LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COPYDATA:
+        if (wParam == kFixZOrderDataCode && m_pPage)
+            m_pPage->FixZOrder();
+        break;
+    case kQueryNewPaletteMessage:
+        if (m_pPage)
+            m_pPage->OnQueryNewPalette();
+        break;
+    case WM_PALETTECHANGED:
+        if (m_pPage)
+            m_pPage->OnPaletteChanged(platform::Window::FromHandle(reinterpret_cast<HWND>(wParam)));
+        break;
+    default:
+        break;
+    }
+    return platform::Window::WindowProc(message, wParam, lParam);
 }
 
 void CKestrinView::OnPaint(platform::Canvas& canvas)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/BkgSound.h"
 #include "app/ViewPage.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
@@ -17,9 +18,12 @@
 #include "course/NavObjArray.h"
 #include "course/PageStack.h"
 #include "platform/Window.h"
+#include "storage/DataChunk.h"
 #include "storage/Guid.h"
 #include "storage/MultimediaCache.h"
 
+class CAction;
+class CHostedObject;
 class CKestrinDoc;
 
 // Message ids of the view.
@@ -27,6 +31,12 @@ constexpr UINT kCannotStartTestMessage = 73020;
 constexpr UINT kJumpOutOfTestMessage = 73073;
 constexpr UINT kTwoMinutesLeftMessage = 73075;
 constexpr UINT kTimeUpMessage = 73076;
+constexpr UINT kCannotCreateCacheInMessage = 73058;
+constexpr UINT kCannotCreateCacheMessage = 73039;
+constexpr UINT kCannotAddToCacheMessage = 73071;
+
+// The view's command that runs the function button whose hot key the page took.
+constexpr UINT ID_RUN_HOTKEY_BUTTON = 34167;
 
 // A jump that the view performs after the current message.
 struct CPendingJump {
@@ -37,6 +47,63 @@ struct CPendingJump {
     int m_nTag = 0;
     std::string m_strTargetName;
 };
+
+// A page object kept for pasting: in use, the page it was copied from, its chunk.
+struct CHeldObject {
+    int m_bInUse = 0;
+    CGuid m_pageGuid{TRUE};
+    CDataChunk m_chunk;
+};
+
+// The report options of CScoreTracker::ReportScores, in the order the view passes them.
+struct ScoreReportOptions {
+    int track = 0;
+    int scramble = 0;
+    int includeKey = 0;
+    int questionLines = 0;
+    std::string folder;
+    int sendEmail = 0;
+    std::string emailRecipient;
+    int sendFtp = 0;
+    std::string ftpAddress;
+    std::string ftpUser;
+    std::string ftpPassword;
+    std::string ftpProxy;
+    int reserved = 0;
+    std::string managerAddress;
+};
+
+// A book's score tracker as the view uses it: the learner's record of the course login, the
+// test clock and the final report.
+class BookScoreTracker {
+public:
+    virtual ~BookScoreTracker() = default;
+    // The login's field captions and entries, the report's title and the course it came from.
+    virtual void SetLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
+                          const std::string& title, const std::string& source) = 0;
+    virtual void StartTest() = 0;
+    // When the tracker was started, on the message loop's clock (ms); 0 while it never was.
+    virtual int64_t GetStartTime() const = 0;
+    // The test's time limit in seconds; 0 for none.
+    virtual int64_t GetTimeLimit() const = 0;
+    virtual void ReportScores(const ScoreReportOptions& options) = 0;
+};
+
+// What the view takes from the layers above it: the score trackers of the books and the two
+// dialogs of the course opening. Without them no book has a tracker (no course record is
+// started, no report is sent) and both dialogs answer Cancel.
+struct ViewServices {
+    // The tracker of a book; null when it has none.
+    std::function<BookScoreTracker*(CNavObjBase& book)> scoreTracker;
+    // The Enter Password dialog for the writer password's check value; IDOK when it matched.
+    std::function<int(uint32_t checkValue)> writerPassword;
+    // The "Course Login" dialog; IDOK with the field captions and the learner's entries.
+    std::function<int(CPmtFile* container, int restrictAccess, std::vector<std::string>& captions,
+                      std::vector<std::string>& values)>
+        courseLogin;
+};
+// Installs the services; returns the ones installed before.
+ViewServices SetViewServices(ViewServices services);
 
 class CKestrinView : public platform::Window, public CPageView, public CommandTarget {
 public:
@@ -58,7 +125,13 @@ public:
     void ResetCourse();
     void DeletePage();
     CNavObjBase* FindBook(int bookId) const { return m_books.FindBookById(bookId); }
-    void SetModifiedFlag(int flag);
+    void SetModifiedFlag(int flag) override;
+    int MayAddPage(int64_t size) override;
+    void SaveCurrentPage() override;
+    // The close hook the document calls after it closed the container.
+    void OnCourseClosed() {}
+    // Sends a message to every child window, first to last.
+    void SendMessageToKids(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Page turning.
     void GoToPage(int index, int saveFirst);
@@ -82,15 +155,16 @@ public:
 
     // Test flow; the full flow comes with the test run issue.
     // 1 when no test runs or the learner agreed to end it.
-    virtual int QueryEndTest() { return 1; }
-    virtual void EndTest(int flag);
-    virtual int StartTest(const std::string& title) { return 0; }
+    int QueryEndTest() override { return 1; }
+    void EndTest(int flag) override;
+    int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }
+    // The tracker of a book, from the installed services; null when it has none.
+    static BookScoreTracker* GetScoreTracker(CNavObjBase* book);
 
-    // Text-less prompts of the course opening; later issues put the dialogs behind them.
-    // The writer password: 1 when accepted.
-    virtual int AskWriterPassword(int checkValue);
-    // The course login: 1 when the learner logged in.
-    virtual int AskCourseLogin() { return 0; }
+    // The course opening's dialogs: 1 when the writer password was accepted, 1 when the
+    // learner logged in.
+    int AskWriterPassword(uint32_t checkValue);
+    int AskCourseLogin();
 
     // CourseView.
     BOOL SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName, int bookId,
@@ -98,23 +172,43 @@ public:
     void PostPendingJump() override;
     void ApplyScreenSize(int width, int height, int code) override {}
     CNavObjArray* GetBookList() override { return &m_books; }
+    BOOL PostMainWindowCommand(UINT command) override;
+    void SetCourseToOpen(const std::string& path) override;
+    CPage* GetCurrentPage() override { return m_pPage ? m_pPage->GetCoursePage() : nullptr; }
+    void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
+    void SetActiveEditor(CHostedObject* editor) override { m_pActiveEditor = editor; }
+    // Runs the action of the function button whose hot key the current page took.
+    void OnRunHotKeyButton();
 
     // CommandTarget.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
     ViewPage* GetPage() const { return m_pPage.get(); }
-    std::string GetDocumentPath();
-    CCourseSettings* GetCourseSettings() { return &m_courseSettings; }
-    platform::Window* GetWindow() { return this; }
-    // Copies course media into the course's media cache; 1 with the copy's path.
-    int CacheMediaFile(const std::string& name, std::string* cachedPath);
+    std::string GetDocumentPath() override;
+    CCourseSettings* GetCourseSettings() override { return &m_courseSettings; }
+    platform::Window* GetWindow() override { return this; }
+    // Copies course media into the course's media cache; 1 with the copy's path, 0 when the
+    // cache cannot be opened, the course has no such file or the copy failed.
+    int CacheMediaFile(const std::string& name, std::string* cachedPath) override;
     BOOL OpenMediaCache();
     void CloseMediaCache();
 
     // The frame gets the course title through this.
     std::function<void(const std::string&)> m_setFrameTitle;
+    // Deletes an item of the main window's menu by its command; FALSE when the main window has
+    // no menu (player mode) or no such item.
+    std::function<BOOL(UINT command)> m_deleteMainMenuItem;
 
     // Members of the open course.
+    CHeldObject m_heldButton;
+    CHeldObject m_heldQuestion;
+    CHeldObject m_heldTextBox;
+    CHeldObject m_heldImage;
+    CHeldObject m_heldBackground;
+    CHeldObject m_heldGradient;
+    CHeldObject m_heldWidget;
+    CBkgSound m_bkgSound;
+    CHostedObject* m_pActiveEditor = nullptr;
     int m_nDefaultPageTag = 0;
     CNavObjArray m_books;
     CCourseSettings m_courseSettings;
@@ -145,11 +239,8 @@ public:
     std::vector<std::string> m_loginFieldValues;
     int m_bLoggedIn = 0;
     CPendingJump m_pendingJump;
+    CAction* m_pRunningMediaAction = nullptr;
     int m_nTocSelectCount = 0;
-    // The running test's limit in seconds and its start on the message loop's clock (ms); the
-    // test book's tracker sets them when a test starts.
-    int64_t m_nTestLimitSeconds = 0;
-    int64_t m_nTestStartMs = 0;
 
 protected:
     int OnCreate() override;
@@ -159,10 +250,14 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
     void OnPaint(platform::Canvas& canvas) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnFirstPageTimer();
-    void PruneMainMenu() {}
+    void PruneMainMenu();
+    CNavObjBase* FirstBook() const;
+    void StartCourseTracking();
+    void SendFinalReport();
     bool MayGoNext() const;
     bool MayGoPrevious() const;
     void ShowBookPage(CNavObjBase* book, int index);

@@ -9,10 +9,53 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "storage/MessageBox.h"
+#include "storage/ProgramSettings.h"
 
 using corvanta::testing::TemporaryFolder;
 
 namespace {
+
+// A score tracker that records what the view asks of it.
+struct RecordingTracker : BookScoreTracker {
+    void SetLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
+                  const std::string& title, const std::string& source) override
+    {
+        loginValues = values;
+        loginTitle = title;
+        loginSource = source;
+        (void)captions;
+    }
+    void StartTest() override { startTime = platform::MessageLoop::Current().Now() + 1; }
+    int64_t GetStartTime() const override { return startTime; }
+    int64_t GetTimeLimit() const override { return limitSeconds; }
+    void ReportScores(const ScoreReportOptions& options) override { reports.push_back(options); }
+
+    std::vector<std::string> loginValues;
+    std::string loginTitle;
+    std::string loginSource;
+    int64_t startTime = 0;
+    int64_t limitSeconds = 0;
+    std::vector<ScoreReportOptions> reports;
+};
+
+// Installs view services for one test and puts the earlier ones back.
+class ScopedViewServices {
+public:
+    explicit ScopedViewServices(ViewServices services) : m_previous(SetViewServices(std::move(services))) {}
+    ~ScopedViewServices() { SetViewServices(std::move(m_previous)); }
+    ScopedViewServices(const ScopedViewServices&) = delete;
+    ScopedViewServices& operator=(const ScopedViewServices&) = delete;
+
+private:
+    ViewServices m_previous;
+};
+
+ViewServices TrackerFor(RecordingTracker& tracker)
+{
+    ViewServices services;
+    services.scoreTracker = [&tracker](CNavObjBase&) -> BookScoreTracker* { return &tracker; };
+    return services;
+}
 
 // Books: Alpha (3 pages, the last hidden), Hidden (only hidden pages), Gamma (2 pages, the
 // first hidden).
@@ -59,6 +102,8 @@ protected:
     platform::ScopedMessageRecorder m_messages;
     TemporaryFolder m_folder;
     std::string m_path;
+    RecordingTracker m_tracker;
+    ScopedViewServices m_services{TrackerFor(m_tracker)};
     CMainFrame m_frame;
 };
 
@@ -169,8 +214,8 @@ TEST_P(TestClockTest, ShowsItsMessagesOnceEach)
     Advance(333);
     View().m_bTestRunning = 1;
     View().m_pTestBook = View().m_books.GetBook(0);
-    View().m_nTestLimitSeconds = GetParam().limitSeconds;
-    View().m_nTestStartMs = platform::MessageLoop::Current().Now();
+    m_tracker.limitSeconds = GetParam().limitSeconds;
+    m_tracker.startTime = platform::MessageLoop::Current().Now();
     Advance((GetParam().limitSeconds + 5) * 1000);
     std::vector<std::string> shown;
     for (const auto& request : m_messages.Requests())
@@ -192,8 +237,8 @@ TEST_F(ViewTest, TimerTickDuringAnEarlierTickIsDropped)
     View().m_nTimerDepth = 0;
     View().m_bTestRunning = 1;
     View().m_pTestBook = View().m_books.GetBook(0);
-    View().m_nTestLimitSeconds = 1;
-    View().m_nTestStartMs = platform::MessageLoop::Current().Now() - 5000;
+    m_tracker.limitSeconds = 1;
+    m_tracker.startTime = platform::MessageLoop::Current().Now() - 5000;
     View().m_nTimerDepth = 1;
     View().SendMessage(WM_TIMER, CKestrinView::kTestClockTimer, 0);
     EXPECT_TRUE(m_messages.Requests().empty());
@@ -209,6 +254,135 @@ TEST_F(ViewTest, ResetKillsTheClockAndThePageStep)
     EXPECT_FALSE(loop.HasTimer(View().GetSafeHwnd(), CKestrinView::kTestClockTimer));
     EXPECT_FALSE(loop.HasTimer(View().GetSafeHwnd(), CKestrinView::kActionTimer));
     EXPECT_EQ(View().GetPage(), nullptr);
+}
+
+struct RefusalCase {
+    const char* name;
+    int useWriterPassword;
+    int trackCourse;
+};
+
+class RefusedOpeningTest : public ViewTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedOpeningTest, CancelStopsTheOpeningAndClosesTheCourse)
+{
+    CoursePlan plan = ThreeBookPlan();
+    plan.useWriterPassword = GetParam().useWriterPassword;
+    plan.trackCourse = GetParam().trackCourse;
+    Open(plan);
+    auto& loop = platform::MessageLoop::Current();
+    for (UINT_PTR timer : {CKestrinView::kFirstPageTimer, CKestrinView::kTestClockTimer, CKestrinView::kActionTimer})
+        EXPECT_FALSE(loop.HasTimer(View().GetSafeHwnd(), timer));
+    Advance(1000);
+    EXPECT_EQ(View().GetPage(), nullptr);
+    EXPECT_TRUE(m_frame.m_bClosed);
+    EXPECT_EQ(m_tracker.startTime, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, RefusedOpeningTest,
+                         ::testing::Values(RefusalCase{"WriterPassword", 1, 0}, RefusalCase{"CourseLogin", 0, 1}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    RecordingTracker tracker;
+    ViewServices services = TrackerFor(tracker);
+    int logins = 0;
+    services.courseLogin = [&logins](CPmtFile*, int, std::vector<std::string>& captions,
+                                     std::vector<std::string>& values) {
+        ++logins;
+        captions = {"Name"};
+        values = {"Ada"};
+        return IDOK;
+    };
+    ScopedViewServices installed(std::move(services));
+    CoursePlan plan = ThreeBookPlan();
+    plan.trackCourse = 1;
+    const std::string path = folder / "Safety.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(path));
+        EXPECT_EQ(logins, 1);
+        EXPECT_EQ(frame.GetView().m_bLoggedIn, 1);
+        EXPECT_EQ(tracker.loginValues, std::vector<std::string>{"Ada"});
+        EXPECT_EQ(tracker.loginTitle, "Safety.aqc");
+        EXPECT_EQ(tracker.loginSource, path);
+        EXPECT_NE(tracker.startTime, 0);
+        platform::MessageLoop::Current().Advance(333);
+        EXPECT_NE(frame.GetView().GetPage(), nullptr);
+        EXPECT_TRUE(tracker.reports.empty());
+    }
+    ASSERT_EQ(tracker.reports.size(), 1u);
+    EXPECT_EQ(tracker.reports[0].track, 1);
+}
+
+TEST_F(ViewTest, NoReportWithoutCourseTrackingOrBeforeTheTrackerStarted)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    m_tracker.startTime = 1;
+    View().DestroyWindow();
+    EXPECT_TRUE(m_tracker.reports.empty()); // "TrackCourse" is 0
+
+    View().m_courseSettings.m_bTrackCourse = 1;
+    m_tracker.startTime = 0;
+    RECT place{0, 0, 100, 100};
+    ASSERT_TRUE(View().Create(nullptr, place, WS_CHILD));
+    View().DestroyWindow();
+    EXPECT_TRUE(m_tracker.reports.empty());
+}
+
+TEST_F(ViewTest, FirstPageTimerPrunesTheBackgroundItemsOfTheMainMenu)
+{
+    // Printing stays in the menu only while the text engine has printers.
+    const int noPrinters = g_TechSupportTerNoPrinters.m_nValue;
+    g_TechSupportTerNoPrinters.m_nValue = 0;
+    std::vector<UINT> deleted;
+    View().m_deleteMainMenuItem = [&deleted](UINT command) {
+        deleted.push_back(command);
+        return TRUE;
+    };
+    Open(ThreeBookPlan());
+    Advance(333);
+    EXPECT_EQ(deleted, (std::vector<UINT>{ID_BACKGROUND_IMAGE, ID_BACKGROUND_COLOR}));
+
+    g_TechSupportTerNoPrinters.m_nValue = 1;
+    deleted.clear();
+    ASSERT_TRUE(m_frame.OpenDocumentFile(m_path));
+    Advance(333);
+    EXPECT_EQ(deleted, (std::vector<UINT>{ID_BACKGROUND_IMAGE, ID_BACKGROUND_COLOR, ID_PRINT_WINDOW}));
+    g_TechSupportTerNoPrinters.m_nValue = noPrinters;
+}
+
+TEST_F(ViewTest, RunningCourseCallsReachTheShell)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    CourseView& view = View();
+    EXPECT_EQ(view.GetWindow(), &View());
+    EXPECT_EQ(view.GetCourseSettings(), &View().m_courseSettings);
+    EXPECT_EQ(view.GetDocumentPath(), m_path);
+    ASSERT_NE(view.GetCurrentPage(), nullptr);
+    EXPECT_EQ(view.IsTestRunning(), 0);
+    EXPECT_EQ(view.QueryEndTest(), 1);
+
+    const std::string queued = g_strOpenCourseFile;
+    view.SetCourseToOpen("/courses/next.aqc");
+    EXPECT_EQ(g_strOpenCourseFile, "/courses/next.aqc");
+    g_strOpenCourseFile = queued;
+
+    // A hot key command without a button that took the key does nothing.
+    Post(ID_RUN_HOTKEY_BUTTON, false);
+    EXPECT_EQ(Caption(), "A1");
+
+    EXPECT_TRUE(view.PostMainWindowCommand(ID_FILE_CLOSE));
+    EXPECT_FALSE(m_frame.m_bClosed);
+    platform::MessageLoop::Current().Pump();
+    EXPECT_TRUE(m_frame.m_bClosed);
 }
 
 } // namespace

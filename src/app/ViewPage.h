@@ -11,7 +11,11 @@
 class CGuid;
 class CKestrinView;
 class CNavObjBase;
+class CPage;
 class CPmtFile;
+namespace platform {
+class Window;
+}
 
 class ViewPage {
 public:
@@ -24,6 +28,10 @@ public:
     virtual void OnTimer() = 0;
     virtual void OnSize(UINT type, int cx, int cy) {}
     virtual void FixZOrder() {}
+    virtual void OnQueryNewPalette() {}
+    virtual void OnPaletteChanged(platform::Window* window) {}
+    // The course model's page behind this one; null for a page that is not a course page.
+    virtual CPage* GetCoursePage() { return nullptr; }
 };
 
 // Makes the page at a place of a book; null when it cannot be made.

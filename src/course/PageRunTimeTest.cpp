@@ -174,6 +174,27 @@ TEST_F(PageRunTimeTest, BackgroundColourFillsTheView)
     EXPECT_EQ(m_page->HasBackground(), 1);
 }
 
+TEST_F(PageRunTimeTest, OnlyTheFirstPaletteOwnerTakesTheForeground)
+{
+    auto image = std::make_unique<TestPageObject>("IMAGE");
+    auto background = std::make_unique<TestPageObject>("BKGIMG");
+    TestPageObject* imageObject = image.get();
+    TestPageObject* backgroundObject = background.get();
+    m_page->m_images.push_back(std::move(image));
+    m_page->m_pBackground = std::move(background);
+    m_page->AssignPaletteModes();
+    EXPECT_EQ(imageObject->m_nPaletteMode, 0);
+    EXPECT_EQ(backgroundObject->m_nPaletteMode, 1);
+
+    m_page->m_images.clear();
+    m_page->m_pBackground.reset();
+    auto gradient = std::make_unique<TestPageObject>("GRADIENT");
+    TestPageObject* gradientObject = gradient.get();
+    m_page->m_pGradient = std::move(gradient);
+    m_page->AssignPaletteModes();
+    EXPECT_EQ(gradientObject->m_nPaletteMode, 0);
+}
+
 TEST_F(PageRunTimeTest, DeletesOneMarkedObjectPerCall)
 {
     SolidObject* image = Add(m_page->m_images, kImageColour, RECT{0, 0, 1, 1});
