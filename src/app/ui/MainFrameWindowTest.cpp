@@ -1,8 +1,12 @@
 // The wx frame over the frame's logic.
 #include "app/ui/MainFrameWindow.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,40 @@ TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
     m_frame.m_bHasMenu = false;
     m_frame.RemoveMenu();
     EXPECT_FALSE(view.m_deleteMainMenuItem(ID_VIEW_STATUS_BAR));
+}
+
+namespace {
+
+// The colour of one pixel of the frame's client area as the screen shows it.
+wxColour ClientPixel(wxFrame* frame, int x, int y)
+{
+    const wxPoint origin = frame->ClientToScreen(wxPoint(x, y));
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, 1, 1, &screen, origin.x, origin.y);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+} // namespace
+
+TEST_F(MainFrameWindowTest, MarginBandsArePaintedInTheButtonFace)
+{
+    theApp().m_bCommandLineCourse = 1;
+    wxFrame* frame = m_frame.GetWxFrame();
+    // Whatever the bands leave unpainted shows red.
+    frame->SetBackgroundColour(*wxRED);
+    frame->SetClientSize(640, 480);
+    frame->Show();
+    corvanta::testing::RunEventsUntil(nullptr, 200);
+    m_frame.OnSize(SIZE_MAXIMIZED, 640, 480);
+    ASSERT_EQ(m_frame.GetBorderSpace().left, 3);
+    corvanta::testing::RunEventsUntil(nullptr, 200);
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    for (const wxPoint& point : {wxPoint(0, 240), wxPoint(2, 240), wxPoint(320, 0), wxPoint(320, 479)})
+        EXPECT_EQ(ClientPixel(frame, point.x, point.y).GetAsString(), face.GetAsString())
+            << point.x << "," << point.y;
+    EXPECT_EQ(ClientPixel(frame, 3, 240).GetAsString(), wxWHITE->GetAsString()); // the view
 }
