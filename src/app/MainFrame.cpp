@@ -118,10 +118,19 @@ void CMainFrame::CloseFrame()
 
 bool CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui)
 {
+    const bool recentFile = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4;
     if (ui) {
+        if (recentFile) {
+            ui->Enable(id - ID_FILE_MRU_FILE1 < m_document.m_recentFiles.size() ? TRUE : FALSE);
+            return true;
+        }
         if (id != ID_VIEW_FULLSCREEN)
             return false;
         OnUpdateFullScreen(*ui);
+        return true;
+    }
+    if (recentFile) {
+        OnOpenRecentFile(id);
         return true;
     }
     switch (id) {
@@ -154,6 +163,31 @@ bool CMainFrame::OnCmdMsg(UINT id, CCmdUI* ui)
     default:
         return false;
     }
+}
+
+std::vector<std::string> CMainFrame::GetRecentFileMenuTexts()
+{
+    std::vector<std::string> texts;
+    const std::vector<std::string>& files = m_document.m_recentFiles;
+    for (size_t i = 0; i < files.size() && i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
+        // An ampersand of a path is shown, not taken as the entry's key letter.
+        std::string path;
+        for (char c : files[i])
+            path += c == '&' ? std::string("&&") : std::string(1, c);
+        texts.push_back("&" + std::to_string(i + 1) + " " + path);
+    }
+    return texts;
+}
+
+void CMainFrame::OnOpenRecentFile(UINT id)
+{
+    std::vector<std::string>& files = m_document.m_recentFiles;
+    const size_t index = id - ID_FILE_MRU_FILE1;
+    if (index >= files.size())
+        return;
+    const std::string path = files[index];
+    if (!OpenDocumentFile(path))
+        files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 
 void CMainFrame::SetPageFrame(int width, int height, BOOL limit)
@@ -320,7 +354,8 @@ BOOL CMainFrame::OnToolTipText(UINT id, std::string& tip)
         const size_t lineBreak = text.find('\n');
         if (lineBreak != std::string::npos) {
             const size_t end = text.find('\n', lineBreak + 1);
-            tip = text.substr(lineBreak + 1, end == std::string::npos ? std::string::npos : end - lineBreak - 1);
+            tip = text.substr(lineBreak + 1,
+                              end == std::string::npos ? std::string::npos : end - lineBreak - 1);
         }
     }
     tip = MLGetString(id, tip);
@@ -411,7 +446,8 @@ void CMainFrame::NavigateToTocSelection(const std::string& path, int flag)
         return;
     m_pNavigationBar->SelectPage();
     if (CKestrinView* view = GetActiveView())
-        view->OnTocSelect(m_pNavigationBar->GetSelectedBook(), m_pNavigationBar->GetSelectedPageIndex(), flag);
+        view->OnTocSelect(m_pNavigationBar->GetSelectedBook(), m_pNavigationBar->GetSelectedPageIndex(),
+                          flag);
 }
 
 const std::vector<AcceleratorKey>& FrameAccelerators()
@@ -471,4 +507,39 @@ BOOL LoadFrameString(UINT id, std::string& text)
     default:
         return FALSE;
     }
+}
+
+int ReadSignedInteger(const char*& text)
+{
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (isSpace(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    uint32_t value = 0;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text += 2;
+        for (;; ++text) {
+            const char c = *text;
+            uint32_t digit;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<uint32_t>(c - 'A' + 10);
+            else
+                break;
+            value = value * 16 + digit;
+        }
+    } else {
+        for (; *text >= '0' && *text <= '9'; ++text)
+            value = value * 10 + static_cast<uint32_t>(*text - '0');
+    }
+    while (isSpace(*text))
+        ++text;
+    return static_cast<int>(negative ? 0u - value : value);
 }

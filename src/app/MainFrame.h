@@ -20,6 +20,7 @@ constexpr UINT ID_VIEW_TOOLBARS = 33052;
 constexpr UINT ID_PRODUCT_UPDATE = 34173;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr UINT ID_FILE_MRU_FILE4 = 57619;
 constexpr UINT ID_HELP_FINDER = 57667;
 constexpr UINT ID_APP_HELP = 57670;
 constexpr UINT ID_DEFAULT_HELP = 57671;
@@ -98,6 +99,12 @@ public:
     void SetPageFrame(int width, int height, BOOL limit);
     SIZE GetPageFrameSize() const { return m_sizePage; }
     BOOL IsPageFrame() const { return m_bPageFrame; }
+
+    // The File menu's entries for the recently opened courses ("&1 path" ...), commands from
+    // ID_FILE_MRU_FILE1 on; none while the list is empty, and the greyed "Recent File" stands.
+    std::vector<std::string> GetRecentFileMenuTexts();
+    // Opens a recent course; one that no longer opens leaves the list.
+    void OnOpenRecentFile(UINT id);
 
     // Posts a command without a sender to the view, as a menu or an accelerator does.
     void PostCommand(UINT id);
@@ -240,3 +247,8 @@ const std::vector<FrameMenuPopup>& FrameMenu();
 
 // The frame's string table: a command's status text, then after a line break its tip.
 BOOL LoadFrameString(UINT id, std::string& text);
+
+// Reads a signed integer from text as the saved bar layouts write it: white space, an optional
+// '-', decimal digits or "0x" and hexadecimal digits, white space. Moves text past what it read;
+// 0 for a text without digits. Digits beyond 32 bits wrap.
+int ReadSignedInteger(const char*& text);

@@ -389,3 +389,47 @@ TEST_F(MainFrameTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     EXPECT_EQ(m_messages.Requests().size(), 1u);
     SetHelpFilePath(previous);
 }
+
+TEST_F(MainFrameTest, RecentFilesFillTheFileMenuAndOneThatIsGoneLeaves)
+{
+    CCmdUI empty(ID_FILE_MRU_FILE1);
+    m_frame.OnCmdMsg(ID_FILE_MRU_FILE1, &empty);
+    EXPECT_FALSE(empty.m_bEnabled);
+    EXPECT_TRUE(m_frame.GetRecentFileMenuTexts().empty());
+
+    m_frame.GetDocument().m_recentFiles = {"/courses/R&D.aqc", "/courses/gone.aqc"};
+    const std::vector<std::string> texts = m_frame.GetRecentFileMenuTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "&1 /courses/R&&D.aqc");
+    EXPECT_EQ(texts[1], "&2 /courses/gone.aqc");
+    CCmdUI second(ID_FILE_MRU_FILE1 + 1);
+    m_frame.OnCmdMsg(ID_FILE_MRU_FILE1 + 1, &second);
+    EXPECT_TRUE(second.m_bEnabled);
+    CCmdUI third(ID_FILE_MRU_FILE1 + 2);
+    m_frame.OnCmdMsg(ID_FILE_MRU_FILE1 + 2, &third);
+    EXPECT_FALSE(third.m_bEnabled);
+
+    EXPECT_TRUE(m_frame.GetRouter().Route(ID_FILE_MRU_FILE1 + 1, false));
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].text, "File Not Found.\n/courses/gone.aqc");
+    EXPECT_EQ(m_frame.GetDocument().m_recentFiles, std::vector<std::string>{"/courses/R&D.aqc"});
+}
+
+TEST(ReadSignedInteger, ReadsDecimalAndHexAndMovesPastTheBlanks)
+{
+    struct Case {
+        const char* text;
+        int value;
+        size_t consumed;
+    };
+    const Case cases[] = {
+        {"", 0, 0},          {"  42  7", 42, 6},      {"-15", -15, 3},   {"0x1F,", 31, 4},
+        {" -0XfF ", -255, 7}, {"abc", 0, 0},          {"0x", 0, 2},      {"4294967297", 1, 10},
+        {"-2147483648", static_cast<int>(0x80000000u), 11},
+    };
+    for (const Case& c : cases) {
+        const char* text = c.text;
+        EXPECT_EQ(ReadSignedInteger(text), c.value) << c.text;
+        EXPECT_EQ(static_cast<size_t>(text - c.text), c.consumed) << c.text;
+    }
+}

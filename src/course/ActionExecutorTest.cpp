@@ -306,6 +306,25 @@ TEST_F(ActionExecutorTest, AudioStartsOnTheFourthTickAndStopsAfterItsDuration)
     EXPECT_EQ(action->m_players.Get()->wave, nullptr);
 }
 
+TEST_F(ActionExecutorTest, DueAudioWaitsForTheSequencerToClose)
+{
+    class BusySequencer : public FakePlayers {
+    public:
+        BOOL IsSequencerOpen() override { return busy ? TRUE : FALSE; }
+        bool busy = true;
+    } players;
+    auto action = MakeAction(4);
+    action->m_strMediaName = "Intro.wav";
+    action->m_nStartTime = 1;
+    for (int tick = 1; tick <= 4; ++tick)
+        action->OnTimer();
+    EXPECT_FALSE(action->m_bRunning) << "due since the second tick, but a MIDI file plays";
+    players.busy = false;
+    action->OnTimer();
+    EXPECT_TRUE(action->m_bRunning) << "started on the first tick after the sequencer closed";
+    action->Stop();
+}
+
 TEST_F(ActionExecutorTest, AudioStopsWhenTheSoundEnds)
 {
     FakePlayers players;

@@ -174,6 +174,27 @@ TEST_F(PageRunTimeTest, BackgroundColourFillsTheView)
     EXPECT_EQ(m_page->HasBackground(), 1);
 }
 
+TEST_F(PageRunTimeTest, OnlyTheFirstPaletteOwnerTakesTheForeground)
+{
+    auto image = std::make_unique<TestPageObject>("IMAGE");
+    auto background = std::make_unique<TestPageObject>("BKGIMG");
+    TestPageObject* imageObject = image.get();
+    TestPageObject* backgroundObject = background.get();
+    m_page->m_images.push_back(std::move(image));
+    m_page->m_pBackground = std::move(background);
+    m_page->AssignPaletteModes();
+    EXPECT_EQ(imageObject->m_nPaletteMode, 0);
+    EXPECT_EQ(backgroundObject->m_nPaletteMode, 1);
+
+    m_page->m_images.clear();
+    m_page->m_pBackground.reset();
+    auto gradient = std::make_unique<TestPageObject>("GRADIENT");
+    TestPageObject* gradientObject = gradient.get();
+    m_page->m_pGradient = std::move(gradient);
+    m_page->AssignPaletteModes();
+    EXPECT_EQ(gradientObject->m_nPaletteMode, 0);
+}
+
 TEST_F(PageRunTimeTest, DeletesOneMarkedObjectPerCall)
 {
     SolidObject* image = Add(m_page->m_images, kImageColour, RECT{0, 0, 1, 1});
@@ -275,7 +296,9 @@ class ButtonWithAction : public TestPageObject {
 public:
     ButtonWithAction() : TestPageObject("FCNBT") {}
     CAction* GetAction() override { return &m_action; }
+    void SetNavCaption() override { ++navCaptions; }
     CAction m_action;
+    int navCaptions = 0;
 };
 
 TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
@@ -294,6 +317,7 @@ TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
     EXPECT_EQ(action->m_nDuration, -1);
     EXPECT_EQ(action->m_nResetTime, -1);
     EXPECT_EQ(page.m_buttons[0]->GetWindow()->GetWindowRectInParent().left, 40);
+    EXPECT_EQ(static_cast<ButtonWithAction*>(page.m_buttons[0].get())->navCaptions, 1);
     EXPECT_EQ(view.copied.size(), 1u);
 }
 

@@ -88,9 +88,9 @@ public:
         Bind(wxEVT_SIZE, &FrameWx::OnSizeEvent, this);
         Bind(wxEVT_MAXIMIZE, &FrameWx::OnMaximizeEvent, this);
         Bind(wxEVT_PAINT, &FrameWx::OnPaintEvent, this);
+        Bind(wxEVT_MENU_OPEN, &FrameWx::OnMenuOpen, this);
     }
     void Detach() { m_owner = nullptr; }
-    void AddGreyed(int id) { m_greyed.push_back(id); }
 
 private:
     void OnCloseEvent(wxCloseEvent& event)
@@ -114,7 +114,7 @@ private:
     void OnUpdateUi(wxUpdateUIEvent& event)
     {
         const UINT command = CommandOfWxId(event.GetId());
-        if (!m_owner || !command || std::find(m_greyed.begin(), m_greyed.end(), event.GetId()) != m_greyed.end())
+        if (!m_owner || !command)
             return;
         const CCmdUI state = m_owner->GetRouter().QueryState(command);
         event.Enable(state.m_bEnabled);
@@ -148,11 +148,39 @@ private:
             dc.DrawRectangle(WxRectOf(band));
     }
 
+    // The recent-file entries stand where "Recent File" stands in the template.
+    void OnMenuOpen(wxMenuEvent& event)
+    {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (!m_owner || !menu)
+            return;
+        int position = -1;
+        for (size_t i = menu->GetMenuItemCount(); i-- > 0;) {
+            wxMenuItem* item = menu->FindItemByPosition(i);
+            const UINT command = CommandOfWxId(item->GetId());
+            if (command >= ID_FILE_MRU_FILE1 && command <= ID_FILE_MRU_FILE4) {
+                position = static_cast<int>(i);
+                menu->Destroy(item);
+            }
+        }
+        if (position < 0)
+            return;
+        const std::vector<std::string> texts = m_owner->GetRecentFileMenuTexts();
+        if (texts.empty()) {
+            menu->Insert(static_cast<size_t>(position), WxIdOf(ID_FILE_MRU_FILE1), "Recent File");
+            menu->Enable(WxIdOf(ID_FILE_MRU_FILE1), false);
+            return;
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            menu->Insert(static_cast<size_t>(position) + i, WxIdOf(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)),
+                         FromCp1252(texts[i]));
+    }
+
     MainFrameWindow* m_owner;
-    std::vector<int> m_greyed;
 };
 
-wxMenuBar* MakeMenuBar(FrameWx* frame)
+wxMenuBar* MakeMenuBar()
 {
     auto* bar = new wxMenuBar;
     for (const FrameMenuPopup& popup : FrameMenu()) {
@@ -164,10 +192,8 @@ wxMenuBar* MakeMenuBar(FrameWx* frame)
             }
             const int id = WxIdOf(item.command);
             menu->Append(id, FromCp1252(item.text));
-            if (item.greyed) {
+            if (item.greyed)
                 menu->Enable(id, false);
-                frame->AddGreyed(id);
-            }
         }
         bar->Append(menu, FromCp1252(popup.text));
     }
@@ -180,7 +206,7 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
 {
     auto* frame = new FrameWx(this);
     m_pFrame = frame;
-    frame->SetMenuBar(MakeMenuBar(frame));
+    frame->SetMenuBar(MakeMenuBar());
     std::vector<wxAcceleratorEntry> entries;
     for (const AcceleratorKey& key : FrameAccelerators()) {
         int flags = wxACCEL_NORMAL;

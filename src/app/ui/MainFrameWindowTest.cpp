@@ -80,3 +80,22 @@ TEST_F(MainFrameWindowTest, FullScreenCommandTogglesTheWindow)
     m_frame.EndFullScreen();
     EXPECT_FALSE(m_frame.GetWxFrame()->IsFullScreen());
 }
+
+TEST_F(MainFrameWindowTest, RecentFilesReplaceThePlaceholderWhenTheMenuOpens)
+{
+    wxMenu* file = m_frame.GetWxFrame()->GetMenuBar()->GetMenu(0);
+    auto open = [&] {
+        wxMenuEvent event(wxEVT_MENU_OPEN, 0, file);
+        m_frame.GetWxFrame()->ProcessWindowEvent(event);
+    };
+    m_frame.GetDocument().m_recentFiles = {"/a/one.aqc", "/b/two.aqc"};
+    open();
+    EXPECT_EQ(file->GetMenuItemCount(), 9u);
+    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "&1 /a/one.aqc");
+    EXPECT_EQ(file->FindItemByPosition(6)->GetItemLabel(), "&2 /b/two.aqc");
+    m_frame.GetDocument().m_recentFiles.clear();
+    open();
+    EXPECT_EQ(file->GetMenuItemCount(), 8u);
+    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "Recent File");
+    EXPECT_FALSE(file->FindItemByPosition(5)->IsEnabled());
+}
