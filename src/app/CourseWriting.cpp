@@ -3,6 +3,7 @@
 #include "course/CourseSettings.h"
 #include "course/NavObjArray.h"
 #include "course/NavObjBase.h"
+#include "course/Page.h"
 #include "storage/DataChunk.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
@@ -36,7 +37,12 @@ bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& pl
     for (int i = 0; i < book.GetPageCount(); ++i) {
         CDataChunk page;
         page.SetName("PAGEDATA");
-        page.SetString(kPageDataCaption, plan.pages[static_cast<size_t>(i)].caption);
+        const PagePlan& pagePlan = plan.pages[static_cast<size_t>(i)];
+        page.SetString(kPageDataCaption, pagePlan.caption);
+        if (pagePlan.background >= 0) {
+            page.SetInt(PAGEDATA_BACKGROUND_FLAG, 1);
+            page.SetInt(PAGEDATA_BACKGROUND_COLOR, static_cast<int>(pagePlan.background));
+        }
         page.SetInt(kPageDataPageId, book.GetPageId(i));
         uint32_t words[4] = {};
         book.GetPageGuid(i).GetParts(&words[0], &words[1], &words[2], &words[3]);

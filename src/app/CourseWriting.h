@@ -13,6 +13,8 @@ struct PagePlan {
     std::string chapter;
     int chapterStart = 0;
     int hidden = 0;
+    // The page's own background colour (a COLORREF); -1: the course's.
+    int64_t background = -1;
 };
 
 struct BookPlan {

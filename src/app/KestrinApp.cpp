@@ -132,11 +132,12 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
     if (GetProfileInt("Settings", "ShowToolTips", 1) == 1)
         WriteProfileInt("Settings", "ShowToolTips", 1);
 
-    m_pMainWnd = makeFrame();
-    m_pMainWnd->GetDocument().m_recentFiles = m_recentFiles;
-
     if (m_startEditorKit && !m_startEditorKit())
         MLMessageBox(kEditorKitFailedMessage, "TER Static Init Failed.", MB_OK | MB_ICONSTOP);
+
+    // The single-document shell: one frame with its document and view for the whole run.
+    m_pMainWnd = makeFrame();
+    m_pMainWnd->GetDocument().m_recentFiles = m_recentFiles;
 
     const std::string course = CommandLineCourse(args);
     if (!course.empty()) {

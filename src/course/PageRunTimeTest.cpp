@@ -298,7 +298,9 @@ class ButtonWithAction : public TestPageObject {
 public:
     ButtonWithAction() : TestPageObject("FCNBT") {}
     CAction* GetAction() override { return &m_action; }
+    void SetNavCaption() override { ++navCaptions; }
     CAction m_action;
+    int navCaptions = 0;
 };
 
 TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
@@ -317,6 +319,7 @@ TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
     EXPECT_EQ(action->m_nDuration, -1);
     EXPECT_EQ(action->m_nResetTime, -1);
     EXPECT_EQ(page.m_buttons[0]->GetWindow()->GetWindowRectInParent().left, 40);
+    EXPECT_EQ(static_cast<ButtonWithAction*>(page.m_buttons[0].get())->navCaptions, 1);
     EXPECT_EQ(view.copied.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/CourseWriting.h"
+#include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 
@@ -19,15 +20,17 @@ int main(int argc, char** argv)
 
     CoursePlan plan;
     plan.title = "Corvanta Tour";
+    // Each page has a colour of its own, so that a turned page shows at a glance.
     plan.books.push_back({"TOUR.NAV", 1, "Tour",
-                          {{"Welcome - Tour, chapter 1, page 1", "Getting started", 1},
-                           {"Turning pages - Tour, chapter 1, page 2", "Getting started"},
-                           {"Backstage - a hidden page", "Getting started", 0, 1},
-                           {"Books and chapters - Tour, chapter 2, page 1", "Finding your way", 1},
-                           {"Keys - Tour, chapter 2, page 2", "Finding your way"}}});
+                          {{"Welcome - Tour, chapter 1, page 1", "Getting started", 1, 0, RGB(224, 236, 255)},
+                           {"Turning pages - Tour, chapter 1, page 2", "Getting started", 0, 0, RGB(255, 240, 214)},
+                           {"Backstage - a hidden page", "Getting started", 0, 1, RGB(64, 64, 64)},
+                           {"Books and chapters - Tour, chapter 2, page 1", "Finding your way", 1, 0,
+                            RGB(222, 246, 222)},
+                           {"Keys - Tour, chapter 2, page 2", "Finding your way", 0, 0, RGB(246, 226, 246)}}});
     plan.books.push_back({"MORE.NAV", 2, "More",
-                          {{"More - chapter 1, page 1", "Going further", 1},
-                           {"The end - More, chapter 1, page 2", "Going further"}}});
+                          {{"More - chapter 1, page 1", "Going further", 1, 0, RGB(255, 252, 212)},
+                           {"The end - More, chapter 1, page 2", "Going further", 0, 0, RGB(232, 232, 232)}}});
     if (!WriteCourseFile(argv[1], plan)) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", argv[1]);
         return 1;

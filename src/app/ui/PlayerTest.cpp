@@ -48,6 +48,7 @@ namespace {
 const char* const kFirstCaption = "Welcome - Tour, chapter 1, page 1";
 const char* const kSecondCaption = "Turning pages - Tour, chapter 1, page 2";
 const char* const kThirdCaption = "Books and chapters - Tour, chapter 2, page 1";
+constexpr COLORREF kSecondPageColour = RGB(255, 240, 214);
 
 // Every start-up of a test runs in private folders, with messages recorded and answered.
 class PlayerSession {
@@ -180,6 +181,9 @@ TEST(Player, TurnsPagesWithTheKeysAndShowsTitleAndCaption)
     }, 10000);
     ASSERT_TRUE(shot.SaveFile(file, wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(pageOnScreen) << "the screen differs from the page the view drew; see " << file;
+    // The page shown is the second one, in its own colour.
+    const int x = shot.GetWidth() / 2, y = kTitleHeight + (shot.GetHeight() - kTitleHeight) / 2;
+    EXPECT_EQ(RGB(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), kSecondPageColour) << "see " << file;
 }
 
 // Run by the test below in a copy of this program that carries a course.
