@@ -101,6 +101,12 @@ struct ViewServices {
     std::function<int(CPmtFile* container, int restrictAccess, std::vector<std::string>& captions,
                       std::vector<std::string>& values)>
         courseLogin;
+    // The modal "Document Information" dialog with the course's seven texts (title, subject,
+    // author, manager, company, category, comments); FALSE when it cannot be shown.
+    std::function<BOOL(const std::vector<std::string>& texts)> documentInformation;
+    // The modal image window of "Display an image"; FALSE when it cannot be shown.
+    std::function<BOOL(const std::string& fileName, int duration, CPmtFile* container, CKestrinView& view)>
+        imageWindow;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
@@ -170,15 +176,24 @@ public:
     BOOL SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName, int bookId,
                         int tag) override;
     void PostPendingJump() override;
-    void ApplyScreenSize(int width, int height, int code) override {}
+    // The frame limits its maximised size to the course window; full screen (code 5) sets no
+    // limit.
+    void ApplyScreenSize(int width, int height, int code) override
+    {
+        if (m_setPageFrame)
+            m_setPageFrame(width, height, code != 5 ? TRUE : FALSE);
+    }
     CNavObjArray* GetBookList() override { return &m_books; }
     BOOL PostMainWindowCommand(UINT command) override;
     void SetCourseToOpen(const std::string& path) override;
     CPage* GetCurrentPage() override { return m_pPage ? m_pPage->GetCoursePage() : nullptr; }
     void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
     void SetActiveEditor(CHostedObject* editor) override { m_pActiveEditor = editor; }
+    BOOL ShowDocumentInformation() override;
+    BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
     void OnRunHotKeyButton();
+    BOOL IsSelected() const { return TRUE; }
 
     // CommandTarget.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
@@ -193,8 +208,9 @@ public:
     BOOL OpenMediaCache();
     void CloseMediaCache();
 
-    // The frame gets the course title through this.
+    // The frame gets the course title and the course window's size through these.
     std::function<void(const std::string&)> m_setFrameTitle;
+    std::function<void(int width, int height, BOOL limit)> m_setPageFrame;
     // Deletes an item of the main window's menu by its command; FALSE when the main window has
     // no menu (player mode) or no such item.
     std::function<BOOL(UINT command)> m_deleteMainMenuItem;
