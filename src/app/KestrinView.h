@@ -176,7 +176,13 @@ public:
     BOOL SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName, int bookId,
                         int tag) override;
     void PostPendingJump() override;
-    void ApplyScreenSize(int width, int height, int code) override {}
+    // The frame limits its maximised size to the course window; full screen (code 5) sets no
+    // limit.
+    void ApplyScreenSize(int width, int height, int code) override
+    {
+        if (m_setPageFrame)
+            m_setPageFrame(width, height, code != 5 ? TRUE : FALSE);
+    }
     CNavObjArray* GetBookList() override { return &m_books; }
     BOOL PostMainWindowCommand(UINT command) override;
     void SetCourseToOpen(const std::string& path) override;
@@ -202,8 +208,9 @@ public:
     BOOL OpenMediaCache();
     void CloseMediaCache();
 
-    // The frame gets the course title through this.
+    // The frame gets the course title and the course window's size through these.
     std::function<void(const std::string&)> m_setFrameTitle;
+    std::function<void(int width, int height, BOOL limit)> m_setPageFrame;
     // Deletes an item of the main window's menu by its command; FALSE when the main window has
     // no menu (player mode) or no such item.
     std::function<BOOL(UINT command)> m_deleteMainMenuItem;

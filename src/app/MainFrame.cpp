@@ -80,6 +80,12 @@ void CMainFrame::AttachView(CKestrinView* view)
     m_document.SetView(m_pView);
     m_document.m_titleChanged = [this](const std::string&) { OnTitleChanged(GetWindowTitle()); };
     m_pView->m_setFrameTitle = [this](const std::string& title) { SetCourseTitle(title); };
+    m_pView->m_setPageFrame = [this](int width, int height, BOOL limit) {
+        SetPageFrame(width, height, limit);
+    };
+    m_pView->m_deleteMainMenuItem = [this](UINT command) {
+        return m_bHasMenu ? DeleteMenuItem(command) : FALSE;
+    };
 }
 
 BOOL CMainFrame::OpenDocumentFile(const std::string& path)

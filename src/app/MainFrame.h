@@ -154,6 +154,8 @@ public:
 
     // Window operations of the real frame.
     virtual void RemoveMenu() {}
+    // Deletes the menu item of a command; FALSE when the menu has none.
+    virtual BOOL DeleteMenuItem(UINT command) { return FALSE; }
     virtual void ShowMaximized() {}
     virtual void MakeTopmost() {}
     virtual void CloseFrame();

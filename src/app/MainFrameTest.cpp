@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/CourseWriting.h"
 #include "app/HelpFile.h"
 #include "app/KestrinApp.h"
 #include "platform/Launcher.h"
@@ -432,4 +433,16 @@ TEST(ReadSignedInteger, ReadsDecimalAndHexAndMovesPastTheBlanks)
         EXPECT_EQ(ReadSignedInteger(text), c.value) << c.text;
         EXPECT_EQ(static_cast<size_t>(text - c.text), c.consumed) << c.text;
     }
+}
+
+TEST_F(MainFrameTest, OpeningACourseSetsThePageFrameFromTheCourseWindow)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string path = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, CoursePlan{}));
+    ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+    EXPECT_TRUE(m_frame.IsPageFrame());
+    // 800 x 600 with the frame the course settings add for the classic metrics.
+    EXPECT_EQ(m_frame.GetPageFrameSize().cx, 802);
+    EXPECT_EQ(m_frame.GetPageFrameSize().cy, 602);
 }

@@ -40,13 +40,20 @@ std::vector<UINT>& CommandsByWxId()
     return commands;
 }
 
+// The wx id of a command that has one, or wxID_NONE.
+int FindWxId(UINT command)
+{
+    const std::vector<UINT>& commands = CommandsByWxId();
+    const auto it = std::find(commands.begin(), commands.end(), command);
+    return it == commands.end() ? wxID_NONE : static_cast<int>(it - commands.begin()) + 1;
+}
+
 int WxIdOf(UINT command)
 {
+    const int known = FindWxId(command);
+    if (known != wxID_NONE)
+        return known;
     std::vector<UINT>& commands = CommandsByWxId();
-    for (size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i] == command)
-            return static_cast<int>(i) + 1;
-    }
     commands.push_back(command);
     return static_cast<int>(commands.size());
 }
@@ -251,6 +258,20 @@ void MainFrameWindow::RemoveMenu()
         m_pFrame->SetMenuBar(nullptr);
         delete bar;
     }
+}
+
+BOOL MainFrameWindow::DeleteMenuItem(UINT command)
+{
+    wxMenuBar* bar = m_pFrame ? m_pFrame->GetMenuBar() : nullptr;
+    const int id = FindWxId(command);
+    if (!bar || id == wxID_NONE)
+        return FALSE;
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(id, &menu);
+    if (!item || !menu)
+        return FALSE;
+    menu->Destroy(item);
+    return TRUE;
 }
 
 void MainFrameWindow::ShowMaximized()

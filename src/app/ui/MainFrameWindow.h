@@ -19,6 +19,7 @@ public:
     ~MainFrameWindow() override;
 
     void RemoveMenu() override;
+    BOOL DeleteMenuItem(UINT command) override;
     void ShowMaximized() override;
     void MakeTopmost() override;
     void CloseFrame() override;

@@ -1,5 +1,4 @@
-// The wx frame over the frame's logic. This file also starts wx for the other gui tests of
-// the application layer.
+// The wx frame over the frame's logic.
 #include "app/ui/MainFrameWindow.h"
 
 #include <wx/frame.h>
@@ -98,4 +97,16 @@ TEST_F(MainFrameWindowTest, RecentFilesReplaceThePlaceholderWhenTheMenuOpens)
     EXPECT_EQ(file->GetMenuItemCount(), 8u);
     EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "Recent File");
     EXPECT_FALSE(file->FindItemByPosition(5)->IsEnabled());
+}
+
+TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
+{
+    CKestrinView& view = m_frame.GetView();
+    ASSERT_TRUE(view.m_deleteMainMenuItem);
+    EXPECT_FALSE(view.m_deleteMainMenuItem(ID_BACKGROUND_IMAGE)); // not in this menu
+    EXPECT_TRUE(view.m_deleteMainMenuItem(ID_VIEW_TOOLBARS));
+    EXPECT_EQ(m_frame.GetWxFrame()->GetMenuBar()->GetMenu(1)->GetMenuItemCount(), 1u);
+    m_frame.m_bHasMenu = false;
+    m_frame.RemoveMenu();
+    EXPECT_FALSE(view.m_deleteMainMenuItem(ID_VIEW_STATUS_BAR));
 }

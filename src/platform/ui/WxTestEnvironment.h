@@ -21,6 +21,10 @@ public:
         static int argc = 1;
         static char name[] = "corvanta-gui-test";
         static char* argv[] = {name, nullptr};
+        // Two test files of one program may both bring this environment; wx starts once, and
+        // the one that started it ends it.
+        if (wxTheApp)
+            return;
         wxApp::SetInstance(new wxApp());
         m_started = wxEntryStart(argc, argv);
         ASSERT_TRUE(m_started) << "wx could not start (no display?)";
