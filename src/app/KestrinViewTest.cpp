@@ -87,13 +87,6 @@ protected:
         return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
     }
     void Advance(int64_t ms) { platform::MessageLoop::Current().Advance(ms); }
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& request : m_messages.Requests())
-            texts.push_back(request.text);
-        return texts;
-    }
     void Post(UINT id, bool withSender)
     {
         View().PostMessage(WM_COMMAND, id,
@@ -220,10 +213,7 @@ TEST_P(TestClockTest, ShowsItsMessagesOnceEach)
     m_tracker.limitSeconds = GetParam().limitSeconds;
     m_tracker.startTime = platform::MessageLoop::Current().Now();
     Advance((GetParam().limitSeconds + 5) * 1000);
-    std::vector<std::string> shown;
-    for (const auto& request : m_messages.Requests())
-        shown.push_back(request.text);
-    EXPECT_EQ(shown, GetParam().messages);
+    EXPECT_EQ(m_messages.Texts(), GetParam().messages);
     EXPECT_EQ(View().m_bTestRunning, 0u);
 }
 
