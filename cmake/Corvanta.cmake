@@ -47,6 +47,10 @@ function(_corvanta_tests target label)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES LABELS "${label}" ENVIRONMENT "CORVANTA_TESTING=1"
                        TIMEOUT 900)
+  # gui tests share one display: a window of one would spoil what another reads off the screen.
+  if(label STREQUAL "gui")
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+  endif()
 endfunction()
 
 function(corvanta_layer name)

@@ -4,6 +4,8 @@
 
 #include "app/KestrinApp.h"
 #include "app/KestrinDoc.h"
+#include "app/ScopeTrace.h"
+#include "app/ThreadPriorityGuard.h"
 #include "course/Action.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
@@ -146,6 +148,7 @@ void CKestrinView::SaveCurrentPage()
 
 void CKestrinView::SendMessageToKids(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    CScopeTrace trace("CKestrinView::SendMessageToKids()");
     // The list is copied: a child may go while it handles the message.
     const std::vector<platform::Window*> children = GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -170,6 +173,21 @@ void CKestrinView::SelectAnswer(const std::string& questionId, const std::string
 {
     if (CPage* page = GetCurrentPage())
         page->SelectAnswer(questionId, answerId);
+}
+
+BOOL CKestrinView::ShowDocumentInformation()
+{
+    if (!g_viewServices.documentInformation)
+        return FALSE;
+    const CCourseSettings& s = m_courseSettings;
+    return g_viewServices.documentInformation({s.m_strAuthorTitle, s.m_strAuthorSubject, s.m_strAuthorName,
+                                               s.m_strAuthorManager, s.m_strAuthorCompany, s.m_strAuthorCategory,
+                                               s.m_strAuthorComments});
+}
+
+BOOL CKestrinView::ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container)
+{
+    return g_viewServices.imageWindow ? g_viewServices.imageWindow(fileName, duration, container, *this) : FALSE;
 }
 
 void CKestrinView::OnRunHotKeyButton()
@@ -215,7 +233,10 @@ void CKestrinView::OnInitialUpdate()
     }
 
     g_trace.Trace("Open Course");
-    LoadCourseBooks(m_books, m_pPmtFile);
+    {
+        CThreadPriorityGuard lowered;
+        LoadCourseBooks(m_books, m_pPmtFile);
+    }
 
     // A course refused at the writer password or the login closes before any timer runs or
     // any page is built; the page step's timer is therefore armed after both.
@@ -744,6 +765,7 @@ void CKestrinView::OnSize(UINT type, int cx, int cy)
 
 void CKestrinView::OnClose()
 {
+    CScopeTrace trace("CKestrinView::OnClose()");
     if (m_pPage)
         m_pPage->Save(0);
     if (m_books.m_pCurrentBook)
@@ -764,18 +786,24 @@ void CKestrinView::OnDestroy()
 LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COPYDATA:
+    case WM_COPYDATA: {
+        CScopeTrace trace("CKestrinView::OnCopyData()");
         if (wParam == kFixZOrderDataCode && m_pPage)
             m_pPage->FixZOrder();
         break;
-    case kQueryNewPaletteMessage:
+    }
+    case kQueryNewPaletteMessage: {
+        CScopeTrace trace("CKestrinView::OnQueryNewPalette()");
         if (m_pPage)
             m_pPage->OnQueryNewPalette();
         break;
-    case WM_PALETTECHANGED:
+    }
+    case WM_PALETTECHANGED: {
+        CScopeTrace trace("CKestrinView::OnPaletteChanged()");
         if (m_pPage)
             m_pPage->OnPaletteChanged(platform::Window::FromHandle(reinterpret_cast<HWND>(wParam)));
         break;
+    }
     default:
         break;
     }

@@ -101,6 +101,12 @@ struct ViewServices {
     std::function<int(CPmtFile* container, int restrictAccess, std::vector<std::string>& captions,
                       std::vector<std::string>& values)>
         courseLogin;
+    // The modal "Document Information" dialog with the course's seven texts (title, subject,
+    // author, manager, company, category, comments); FALSE when it cannot be shown.
+    std::function<BOOL(const std::vector<std::string>& texts)> documentInformation;
+    // The modal image window of "Display an image"; FALSE when it cannot be shown.
+    std::function<BOOL(const std::string& fileName, int duration, CPmtFile* container, CKestrinView& view)>
+        imageWindow;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
@@ -183,8 +189,11 @@ public:
     CPage* GetCurrentPage() override { return m_pPage ? m_pPage->GetCoursePage() : nullptr; }
     void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
     void SetActiveEditor(CHostedObject* editor) override { m_pActiveEditor = editor; }
+    BOOL ShowDocumentInformation() override;
+    BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
     void OnRunHotKeyButton();
+    BOOL IsSelected() const { return TRUE; }
 
     // CommandTarget.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;

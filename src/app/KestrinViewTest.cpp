@@ -5,6 +5,9 @@
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/MainFrame.h"
+#include "course/Action.h"
+#include "course/Page.h"
+#include "course/PageObject.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -84,13 +87,6 @@ protected:
         return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
     }
     void Advance(int64_t ms) { platform::MessageLoop::Current().Advance(ms); }
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& request : m_messages.Requests())
-            texts.push_back(request.text);
-        return texts;
-    }
     void Post(UINT id, bool withSender)
     {
         View().PostMessage(WM_COMMAND, id,
@@ -217,10 +213,7 @@ TEST_P(TestClockTest, ShowsItsMessagesOnceEach)
     m_tracker.limitSeconds = GetParam().limitSeconds;
     m_tracker.startTime = platform::MessageLoop::Current().Now();
     Advance((GetParam().limitSeconds + 5) * 1000);
-    std::vector<std::string> shown;
-    for (const auto& request : m_messages.Requests())
-        shown.push_back(request.text);
-    EXPECT_EQ(shown, GetParam().messages);
+    EXPECT_EQ(m_messages.Texts(), GetParam().messages);
     EXPECT_EQ(View().m_bTestRunning, 0u);
 }
 
@@ -254,6 +247,43 @@ TEST_F(ViewTest, ResetKillsTheClockAndThePageStep)
     EXPECT_FALSE(loop.HasTimer(View().GetSafeHwnd(), CKestrinView::kTestClockTimer));
     EXPECT_FALSE(loop.HasTimer(View().GetSafeHwnd(), CKestrinView::kActionTimer));
     EXPECT_EQ(View().GetPage(), nullptr);
+}
+
+// A function button as the page's hot-key search sees it: a key and an action.
+class HotKeyButton : public CPageObject {
+public:
+    HotKeyButton(UINT key, int actionCode, CourseView& view) : m_nKey(key)
+    {
+        m_action.m_nCode = actionCode;
+        m_action.m_pView = &view;
+        m_action.m_pParentWnd = view.GetWindow();
+    }
+    platform::Window* GetWindow() override { return nullptr; }
+    BOOL CreateObjectWindow(UINT, const RECT&, platform::Window*, UINT) override { return FALSE; }
+    CDataChunk* GetDataChunk() override { return &m_chunk; }
+    void UpdateDataChunk(int) override {}
+    BOOL MatchesHotKey(UINT key, UINT modifiers) const override { return key == m_nKey && modifiers == 0; }
+    CAction* GetAction() override { return &m_action; }
+
+private:
+    UINT m_nKey;
+    CAction m_action;
+    CDataChunk m_chunk;
+};
+
+TEST_F(ViewTest, HotKeyRunsTheActionOfTheButtonThatTookIt)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    page->m_buttons.push_back(std::make_unique<HotKeyButton>('N', 258, View())); // "Go to next page"
+    EXPECT_EQ(page->HandleHotKey('Q', 0), 0);
+    EXPECT_EQ(page->HandleHotKey('N', 0), 1);
+    EXPECT_EQ(Caption(), "A1"); // the button runs after the key's message
+    platform::MessageLoop::Current().Pump();
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), "A2");
 }
 
 struct RefusalCase {
@@ -369,6 +399,9 @@ TEST_F(ViewTest, RunningCourseCallsReachTheShell)
     ASSERT_NE(view.GetCurrentPage(), nullptr);
     EXPECT_EQ(view.IsTestRunning(), 0);
     EXPECT_EQ(view.QueryEndTest(), 1);
+    // Without the dialogs installed the two pop-ups of the actions report that they failed.
+    EXPECT_FALSE(view.ShowDocumentInformation());
+    EXPECT_FALSE(view.ShowImageWindow("picture.bmp", 0, View().m_pPmtFile));
 
     const std::string queued = g_strOpenCourseFile;
     view.SetCourseToOpen("/courses/next.aqc");

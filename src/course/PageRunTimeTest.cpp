@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_F(PageRunTimeTest, PaintsItsObjectsInTheirBands)
 
     platform::Canvas canvas(800, 600);
     m_view.m_window.PaintTree(canvas, RECT{0, 0, 800, 600});
-    auto file = std::filesystem::temp_directory_path() / "corvanta-page-bands.png";
+    corvanta::testing::TemporaryFolder folder;
+    auto file = std::filesystem::path(folder / "page-bands.png");
     ASSERT_TRUE(canvas.SavePng(file));
     cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);

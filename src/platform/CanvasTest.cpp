@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/TestFolder.h"
+
 using namespace platform;
 
 namespace {
@@ -235,10 +237,11 @@ TEST(Canvas, CopiesFromAnotherCanvas)
 TEST(Canvas, SavesAsPngAndCountsPages)
 {
     White c(8, 8);
-    auto file = std::filesystem::temp_directory_path() / "corvanta-canvas.png";
+    corvanta::testing::TemporaryFolder folder;
+    auto file = std::filesystem::path(folder / "canvas.png");
     ASSERT_TRUE(c.SavePng(file));
     std::filesystem::remove(file);
-    auto pdf = std::filesystem::temp_directory_path() / "corvanta-canvas.pdf";
+    auto pdf = std::filesystem::path(folder / "canvas.pdf");
     {
         auto printer = Canvas::CreatePdf(pdf, 100, 100);
         ASSERT_TRUE(printer->IsValid());

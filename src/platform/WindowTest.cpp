@@ -8,6 +8,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/WindowHost.h"
+#include "platform/TestFolder.h"
 
 using namespace platform;
 
@@ -89,7 +90,8 @@ TEST(Window, TreePaintsBackToFrontClippedToParents)
     EXPECT_EQ(page.At(60, 50), kGreen);  // green is above red
     EXPECT_EQ(page.At(60, 95), kGrey);   // the root clips green at 90 only: 95 is root
     // The PNG holds exactly what the canvas holds.
-    auto file = std::filesystem::temp_directory_path() / "corvanta-window-tree.png";
+    corvanta::testing::TemporaryFolder folder;
+    auto file = std::filesystem::path(folder / "window-tree.png");
     ASSERT_TRUE(page.host.GetCanvas().SavePng(file));
     cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);

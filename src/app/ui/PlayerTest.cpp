@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -86,18 +87,18 @@ public:
                 return panel;
         return nullptr;
     }
-    // A key as the user presses it: the frame's accelerator table turns it into the command that
-    // the frame's menu handler posts, with or without a menu bar.
-    bool PressKey(int keyCode)
+    // A key as the user presses it, through the display: the pointer is put over the page so
+    // that the key goes to the program's window, and the frame's accelerators turn it into
+    // the command, with or without a menu bar.
+    void PressKey(int keyCode)
     {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = keyCode;
-        const int id = Frame()->GetAcceleratorTable()->GetCommand(key);
-        if (id == -1)
-            return false;
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(Frame());
-        return Frame()->GetEventHandler()->ProcessEvent(command);
+        Frame()->Raise();
+        Panel()->SetFocus();
+        wxUIActionSimulator user;
+        const wxRect page = Panel()->GetScreenRect();
+        user.MouseMove(page.GetLeft() + page.GetWidth() / 2, page.GetTop() + page.GetHeight() / 2);
+        RunEventsUntil(nullptr, 50);
+        user.Char(keyCode);
     }
 
     const TemporaryFolder& Folder() const { return m_folder; }
@@ -152,12 +153,12 @@ TEST(Player, TurnsPagesWithTheKeysAndShowsTitleAndCaption)
     EXPECT_EQ(session.Frame()->GetMenuBar(), nullptr);
 
     ASSERT_TRUE(session.WaitForCaption(kFirstCaption)) << session.Caption();
-    ASSERT_TRUE(session.PressKey(WXK_PAGEDOWN));
+    session.PressKey(WXK_PAGEDOWN);
     ASSERT_TRUE(session.WaitForCaption(kSecondCaption)) << session.Caption();
     // The hidden page after it is passed over.
-    ASSERT_TRUE(session.PressKey(WXK_PAGEDOWN));
+    session.PressKey(WXK_PAGEDOWN);
     ASSERT_TRUE(session.WaitForCaption(kThirdCaption)) << session.Caption();
-    ASSERT_TRUE(session.PressKey(WXK_PAGEUP));
+    session.PressKey(WXK_PAGEUP);
     ASSERT_TRUE(session.WaitForCaption(kSecondCaption)) << session.Caption();
 
     // The title names the course file, the page and the course.
@@ -195,7 +196,7 @@ TEST(Player, DISABLED_StartsWithTheCourseItCarries)
     EXPECT_TRUE(theApp().IsPlayerMode());
     EXPECT_EQ(session.Frame()->GetMenuBar(), nullptr);
     ASSERT_TRUE(session.WaitForCaption("Carried - page 1")) << session.Caption();
-    ASSERT_TRUE(session.PressKey(WXK_PAGEDOWN));
+    session.PressKey(WXK_PAGEDOWN);
     EXPECT_TRUE(session.WaitForCaption("Carried - page 2")) << session.Caption();
 }
 
