@@ -2,7 +2,6 @@
 #include "app/ui/MainFrameWindow.h"
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -117,36 +116,45 @@ TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
 
 namespace {
 
-// The colour of one pixel of the frame's client area as the screen shows it.
-wxColour ClientPixel(wxFrame* frame, int x, int y)
+// What the frame paints over a client area of red.
+wxImage PaintedMargins(const MainFrameWindow& frame, wxSize size)
 {
-    const wxPoint origin = frame->ClientToScreen(wxPoint(x, y));
-    wxBitmap bitmap(1, 1);
+    wxBitmap bitmap(size);
     wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, 1, 1, &screen, origin.x, origin.y);
+    memory.SetBackground(*wxRED_BRUSH);
+    memory.Clear();
+    frame.PaintMargins(memory);
     memory.SelectObject(wxNullBitmap);
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    return bitmap.ConvertToImage();
+}
+
+wxString PixelText(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString();
 }
 
 } // namespace
 
-TEST_F(MainFrameWindowTest, MarginBandsArePaintedInTheButtonFace)
+// The screen is not read here: wx keeps the first picture it takes of the screen for the whole
+// run, and the player's screenshot comes later.
+TEST_F(MainFrameWindowTest, MarginBandsArePaintedButtonFaceThenBlackInFullScreen)
 {
     theApp().m_bCommandLineCourse = 1;
     wxFrame* frame = m_frame.GetWxFrame();
-    // Whatever the bands leave unpainted shows red.
-    frame->SetBackgroundColour(*wxRED);
     frame->SetClientSize(640, 480);
-    frame->Show();
-    corvanta::testing::RunEventsUntil(nullptr, 200);
     m_frame.OnSize(SIZE_MAXIMIZED, 640, 480);
     ASSERT_EQ(m_frame.GetBorderSpace().left, 3);
-    corvanta::testing::RunEventsUntil(nullptr, 200);
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    for (const wxPoint& point : {wxPoint(0, 240), wxPoint(2, 240), wxPoint(320, 0), wxPoint(320, 479)})
-        EXPECT_EQ(ClientPixel(frame, point.x, point.y).GetAsString(), face.GetAsString())
-            << point.x << "," << point.y;
-    EXPECT_EQ(ClientPixel(frame, 3, 240).GetAsString(), wxWHITE->GetAsString()); // the view
+    const wxSize client = frame->GetClientSize();
+    const wxString face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetAsString();
+    const wxImage painted = PaintedMargins(m_frame, client);
+    const int midX = client.x / 2, midY = client.y / 2;
+    const wxPoint bandPoints[] = {{0, midY}, {2, midY}, {client.x - 1, midY}, {midX, 0}, {midX, client.y - 1}};
+    for (const wxPoint& point : bandPoints)
+        EXPECT_EQ(PixelText(painted, point.x, point.y), face) << point.x << "," << point.y;
+    EXPECT_EQ(PixelText(painted, 3, midY), wxRED->GetAsString()); // the view's place
+
+    m_frame.OnFullScreen();
+    m_frame.OnSize(SIZE_MAXIMIZED, client.x, client.y);
+    EXPECT_EQ(PixelText(PaintedMargins(m_frame, frame->GetClientSize()), 0, midY), wxBLACK->GetAsString());
+    m_frame.EndFullScreen();
 }
