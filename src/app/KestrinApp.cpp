@@ -1,6 +1,7 @@
 #include "app/KestrinApp.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "app/MainFrame.h"
@@ -65,8 +66,12 @@ CKestrinApp& theApp()
 std::string CKestrinApp::CommandLineCourse(const std::vector<std::string>& args)
 {
     for (const std::string& arg : args) {
-        if (!arg.empty() && arg[0] != '-')
-            return arg;
+        if (arg.empty() || arg[0] == '-')
+            continue;
+        // Documents are known by their full path, in the recent-file list as in messages.
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(arg, ec);
+        return ec ? arg : full.lexically_normal().string();
     }
     return std::string();
 }

@@ -292,10 +292,15 @@ TEST_F(StartUpTest, EditorKitFailureIsReportedAndStartUpGoesOn)
     EXPECT_EQ(Texts(), std::vector<std::string>{"TER Static Init Failed."});
 }
 
-TEST_F(StartUpTest, CommandLineCourseIsTheFirstArgumentThatIsNoOption)
+TEST_F(StartUpTest, CommandLineCourseIsTheFirstArgumentThatIsNoOptionWithItsFullPath)
 {
+    corvanta::testing::ScopedCurrentFolder here(m_folder.Path());
     EXPECT_EQ(CKestrinApp::CommandLineCourse({}), "");
-    EXPECT_EQ(CKestrinApp::CommandLineCourse({"--sync", "/c/a.aqc", "b.aqc"}), "/c/a.aqc");
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({"--sync", "/c/./a.aqc", "b.aqc"}), "/c/a.aqc");
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({"sub/../b.aqc"}), m_folder / "b.aqc");
+
+    EXPECT_FALSE(Start({"missing.aqc"}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"File Not Found.\n" + (m_folder / "missing.aqc")});
 }
 
 TEST(SplashWnd, PressesCloseTheSplashWindowAndAreUsedUp)
