@@ -145,6 +145,17 @@ TEST(KestrinDoc, MissingFileIsReportedWithItsPath)
     EXPECT_FALSE(document.m_pmtFile.IsOpen());
 }
 
+TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)
+{
+    CKestrinDoc document;
+    document.SetPathName("/courses/Player.EXE");
+    document.SetPathName("/courses/player.exe");
+    EXPECT_TRUE(document.m_recentFiles.empty());
+    document.SetPathName("/courses/Safety.aqc");
+    EXPECT_EQ(document.m_recentFiles, std::vector<std::string>{"/courses/Safety.aqc"});
+    EXPECT_EQ(document.GetTitle(), "Safety");
+}
+
 TEST(KestrinDoc, RootFolderIsRefusedAndOtherFoldersAreNot)
 {
     EXPECT_TRUE(IsInRootFolder("/course.aqc"));
