@@ -13,6 +13,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/TraceSocket.h"
 
 namespace {
 
@@ -453,4 +454,26 @@ TEST_F(MainFrameTest, OpeningACourseSetsThePageFrameFromTheCourseWindow)
     // 800 x 600 with the frame the course settings add for the classic metrics.
     EXPECT_EQ(m_frame.GetPageFrameSize().cx, 802);
     EXPECT_EQ(m_frame.GetPageFrameSize().cy, 602);
+}
+
+TEST_F(MainFrameTest, PaletteMessagesGoOnToTheView)
+{
+    corvanta::testing::TemporaryFolder folder;
+    corvanta::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.Path());
+    platform::TraceReceiver monitor;
+    ASSERT_TRUE(monitor.Bind(platform::TraceMonitorSocketPath()));
+    m_frame.OnQueryNewPalette();
+    m_frame.OnPaletteChanged();
+    std::vector<std::string> lines;
+    std::string line;
+    while (monitor.Receive(line, 200))
+        lines.push_back(line.substr(0, line.find('\0')));
+    EXPECT_EQ(lines, (std::vector<std::string>{"CKestrinView::OnQueryNewPalette(): Entered",
+                                                "CKestrinView::OnQueryNewPalette(): Exited",
+                                                "CKestrinView::OnPaletteChanged(): Entered",
+                                                "CKestrinView::OnPaletteChanged(): Exited"}));
+    m_frame.m_bNoView = true;
+    m_frame.OnPaletteChanged();
+    EXPECT_FALSE(monitor.Receive(line, 50));
+    monitor.Close();
 }
