@@ -72,13 +72,6 @@ protected:
             contents.push_back(ReadBytes(m_data / ("Trash/files/" + name)));
         return contents;
     }
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& request : m_messages.Requests())
-            texts.push_back(request.text);
-        return texts;
-    }
 
     corvanta::testing::TemporaryRegistry m_registry;
     platform::ScopedMessageRecorder m_messages;
@@ -129,7 +122,7 @@ TEST_P(FailedSaveTest, NeverLosesTheCourseOrTheFileInTheWay)
     std::vector<std::string> expected;
     for (const std::string& text : GetParam().messages)
         expected.push_back(text == "copy" ? "Cannot copy " + m_course + " to " + blocked + "." : text);
-    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(m_messages.Texts(), expected);
     EXPECT_EQ(ReadBytes(m_course), m_original);
     EXPECT_EQ(ReadBytes(blocked + "/inside.txt"), "kept");
     EXPECT_EQ(FolderEntries(m_folder.Path()), (std::vector<std::string>{"Blocked.aqc", "Safety.aqc"}));
@@ -150,6 +143,17 @@ TEST(KestrinDoc, MissingFileIsReportedWithItsPath)
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].text, "File Not Found.\n/missing.aqc");
     EXPECT_FALSE(document.m_pmtFile.IsOpen());
+}
+
+TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)
+{
+    CKestrinDoc document;
+    document.SetPathName("/courses/Player.EXE");
+    document.SetPathName("/courses/player.exe");
+    EXPECT_TRUE(document.m_recentFiles.empty());
+    document.SetPathName("/courses/Safety.aqc");
+    EXPECT_EQ(document.m_recentFiles, std::vector<std::string>{"/courses/Safety.aqc"});
+    EXPECT_EQ(document.GetTitle(), "Safety");
 }
 
 TEST(KestrinDoc, RootFolderIsRefusedAndOtherFoldersAreNot)

@@ -87,13 +87,6 @@ protected:
         return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
     }
     void Advance(int64_t ms) { platform::MessageLoop::Current().Advance(ms); }
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& request : m_messages.Requests())
-            texts.push_back(request.text);
-        return texts;
-    }
     void Post(UINT id, bool withSender)
     {
         View().PostMessage(WM_COMMAND, id,
@@ -152,6 +145,34 @@ TEST_F(ViewTest, NextAndPreviousFollowTheTagTableOverBooksWithHiddenPages)
     }
     View().OnGoLast();
     EXPECT_EQ(Caption(), "A2");
+    // First takes index 0 even when it is hidden.
+    View().m_books.m_pCurrentBook = View().m_books.GetBook(2);
+    View().OnGoFirst();
+    EXPECT_EQ(Caption(), "G1");
+}
+
+TEST_F(ViewTest, PreviousAtTheStartOfACalledSequenceReturnsToTheCaller)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    View().OnGoNext();
+    CNavObjBase* gamma = View().m_books.GetBook(2);
+    ASSERT_TRUE(View().SetPendingJump(1, gamma->GetPageGuid(1), "", 13, 1));
+    View().PostPendingJump();
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), "G2");
+    View().OnGoPrevious(); // G1 is hidden: the start of the sequence
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), "A2");
+    EXPECT_EQ(View().m_pageStack.GetCount(), 0);
+}
+
+TEST_F(ViewTest, BookListIgnoresBookFilesItDoesNotName)
+{
+    CoursePlan plan = ThreeBookPlan();
+    plan.media.push_back({"EXTRA.NAV", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'}});
+    Open(plan);
+    EXPECT_EQ(View().m_books.GetCount(), 3);
 }
 
 TEST_F(ViewTest, NextIsDisabledOnTheLastVisiblePageAndDroppedWithoutSender)
@@ -198,10 +219,16 @@ TEST_F(ViewTest, JumpToAMissingPageLeavesTheViewWhereItWas)
 {
     Open(ThreeBookPlan());
     Advance(333);
-    EXPECT_TRUE(View().SetPendingJump(0, CGuid(TRUE), "", 99, 0));
-    EXPECT_EQ(View().DoPendingJump(), 0);
-    EXPECT_EQ(Caption(), "A1");
-    EXPECT_NE(View().m_books.m_pCurrentBook, nullptr);
+    // A plain jump, a jump with return and a return whose book or page went away.
+    for (int kind : {0, 1, 14}) {
+        EXPECT_TRUE(View().SetPendingJump(kind, CGuid(TRUE), "", kind == 14 ? 11 : 99, 0));
+        EXPECT_EQ(View().DoPendingJump(), 0);
+        EXPECT_EQ(Caption(), "A1");
+        EXPECT_EQ(View().m_books.GetCount(), 3);
+        EXPECT_EQ(View().m_books.m_pCurrentBook, View().m_books.GetBook(0));
+        EXPECT_NE(View().GetPage(), nullptr);
+        EXPECT_EQ(View().m_pageStack.GetCount(), 0);
+    }
 }
 
 struct ClockCase {
@@ -220,10 +247,7 @@ TEST_P(TestClockTest, ShowsItsMessagesOnceEach)
     m_tracker.limitSeconds = GetParam().limitSeconds;
     m_tracker.startTime = platform::MessageLoop::Current().Now();
     Advance((GetParam().limitSeconds + 5) * 1000);
-    std::vector<std::string> shown;
-    for (const auto& request : m_messages.Requests())
-        shown.push_back(request.text);
-    EXPECT_EQ(shown, GetParam().messages);
+    EXPECT_EQ(m_messages.Texts(), GetParam().messages);
     EXPECT_EQ(View().m_bTestRunning, 0u);
 }
 

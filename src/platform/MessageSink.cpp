@@ -72,6 +72,15 @@ std::vector<MessageBoxRequest> RecordingMessageSink::Requests() const
     return m_requests;
 }
 
+std::vector<std::string> RecordingMessageSink::Texts() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& request : m_requests)
+        texts.push_back(request.text);
+    return texts;
+}
+
 size_t RecordingMessageSink::Count() const
 {
     std::lock_guard lock(m_mutex);

@@ -48,6 +48,8 @@ public:
 
     void QueueAnswer(int result, bool checked = false);
     std::vector<MessageBoxRequest> Requests() const;
+    // The texts of the requests, in order.
+    std::vector<std::string> Texts() const;
     size_t Count() const;
     MessageBoxRequest Last() const;
     void Clear();
