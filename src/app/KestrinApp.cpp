@@ -149,7 +149,7 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
         m_bCommandLineCourse = 1;
         // A course the user named and that cannot be opened ends the program, after the
         // document's own message.
-        if (!m_pMainWnd->OpenDocumentFile(course))
+        if (!OpenDocumentFile(course))
             return FALSE;
         RemoveMainMenu();
     } else if (ExecutableCarriesCourse()) {
@@ -157,10 +157,10 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
         // The document knows the executable's own path as the course appended to it.
         std::string exe;
         GetModuleExePath(exe);
-        m_pMainWnd->OpenDocumentFile(exe);
+        OpenDocumentFile(exe);
         RemoveMainMenu();
     } else {
-        m_pMainWnd->OpenDocumentFile(std::string());
+        OpenDocumentFile(std::string());
     }
 
     // The display has no palette on this system.
@@ -180,6 +180,11 @@ int CKestrinApp::ExitInstance()
         SaveRecentFileList();
     DestroyMainWnd();
     return 0;
+}
+
+BOOL CKestrinApp::OpenDocumentFile(const std::string& path)
+{
+    return m_pMainWnd ? m_pMainWnd->OpenDocumentFile(path) : FALSE;
 }
 
 void CKestrinApp::DestroyMainWnd()
@@ -222,7 +227,7 @@ void CKestrinApp::OnFileNew()
         view.m_courseSettings.SetDefaults();
     }
     document.SetPathName(std::string(), FALSE);
-    m_pMainWnd->OpenDocumentFile(std::string());
+    OpenDocumentFile(std::string());
 }
 
 void CKestrinApp::OnFileOpen()
@@ -238,9 +243,8 @@ void CKestrinApp::OnFileOpen()
         path = g_strOpenCourseFile;
         g_strOpenCourseFile.clear();
     }
-    if (path.empty() || !m_pMainWnd)
-        return;
-    m_pMainWnd->OpenDocumentFile(path);
+    if (!path.empty())
+        OpenDocumentFile(path);
 }
 
 void CKestrinApp::OnAppAbout()

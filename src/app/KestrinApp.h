@@ -46,6 +46,9 @@ public:
     // the program (the caller then runs ExitInstance).
     BOOL InitInstance(const std::vector<std::string>& args, const FrameMaker& makeFrame);
     int ExitInstance();
+    // Opens a course (or, with an empty path, an empty document) in the one frame; FALSE when
+    // there is no frame or the document refused the file.
+    BOOL OpenDocumentFile(const std::string& path);
 
     BOOL IsPlayerMode() const { return m_bCommandLineCourse == 1 || m_bAttachedCourse == 1; }
     void RemoveMainMenu();
