@@ -20,7 +20,10 @@ namespace {
 // sets them.
 class TestFrame : public CMainFrame {
 public:
-    CKestrinView* GetActiveView() override { return m_bNoView ? nullptr : CMainFrame::GetActiveView(); }
+    CKestrinView* GetActiveView() override
+    {
+        return m_bNoView ? nullptr : CMainFrame::GetActiveView();
+    }
     // Puts the window somewhere without counting it as the frame's doing.
     void Place(const WINDOWPLACEMENT& placement) { CMainFrame::SetWindowPlacement(placement); }
 
@@ -62,7 +65,10 @@ protected:
 // Player mode lasts for the test only.
 class PlayerModeScope {
 public:
-    explicit PlayerModeScope(int on) : m_saved(theApp().m_bCommandLineCourse) { theApp().m_bCommandLineCourse = on; }
+    explicit PlayerModeScope(int on) : m_saved(theApp().m_bCommandLineCourse)
+    {
+        theApp().m_bCommandLineCourse = on;
+    }
     ~PlayerModeScope() { theApp().m_bCommandLineCourse = m_saved; }
 
 private:
@@ -91,7 +97,8 @@ TEST_F(MainFrameTest, PageFrameSizeIsClampedToTheLargestPage)
         int width, height;
         int expectedWidth, expectedHeight;
     };
-    for (const Case& c : {Case{1300, 1100, 1282, 1037}, Case{800, 600, 800, 600}, Case{1282, 1037, 1282, 1037}}) {
+    const Case cases[] = {{1300, 1100, 1282, 1037}, {800, 600, 800, 600}, {1282, 1037, 1282, 1037}};
+    for (const Case& c : cases) {
         m_frame.SetPageFrame(c.width, c.height, TRUE);
         EXPECT_EQ(m_frame.GetPageFrameSize().cx, c.expectedWidth) << c.width;
         EXPECT_EQ(m_frame.GetPageFrameSize().cy, c.expectedHeight) << c.height;
@@ -364,8 +371,9 @@ TEST_F(MainFrameTest, MenuAndAcceleratorsMatchTheFrameTemplate)
 
     const std::vector<AcceleratorKey>& keys = FrameAccelerators();
     ASSERT_EQ(keys.size(), 23u);
-    const UINT commands[] = {34186, 57600, 57601, 57607, 57603, 34187, 57643, 57635, 32768, 57670, 57669, 32796,
-                             34048, 34044, 57681, 33044, 34056, 57634, 57637, 32907, 32908, 34165, 34164};
+    const UINT commands[] = {34186, 57600, 57601, 57607, 57603, 34187, 57643, 57635,
+                             32768, 57670, 57669, 32796, 34048, 34044, 57681, 33044,
+                             34056, 57634, 57637, 32907, 32908, 34165, 34164};
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(keys[i].command, commands[i]) << i;
 }

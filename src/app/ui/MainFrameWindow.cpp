@@ -144,15 +144,8 @@ private:
     void OnPaintEvent(wxPaintEvent&)
     {
         wxPaintDC dc(this);
-        if (!m_owner)
-            return;
-        const RECT client = RectOf(wxRect(wxPoint(0, 0), GetClientSize()));
-        const COLORREF color = m_owner->GetMarginColor();
-        const wxColour colour(GetRValue(color), GetGValue(color), GetBValue(color));
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(colour));
-        for (const RECT& band : m_owner->GetMarginBands(client))
-            dc.DrawRectangle(WxRectOf(band));
+        if (m_owner)
+            m_owner->PaintMargins(dc);
     }
 
     // The recent-file entries stand where "Recent File" stands in the template.
@@ -238,6 +231,8 @@ MainFrameWindow::~MainFrameWindow()
     if (m_pFrame) {
         m_pPanel->SetRoot(nullptr);
         static_cast<FrameWx*>(m_pFrame)->Detach();
+        // wx deletes the window only at its next idle time; it leaves the screen now.
+        m_pFrame->Hide();
         m_pFrame->Destroy();
     }
 }
@@ -317,6 +312,18 @@ void MainFrameWindow::FrameSized()
     // The other size types keep the margins, but the view still follows the client area.
     if (type == SIZE_MINIMIZED)
         RecalcLayout();
+}
+
+void MainFrameWindow::PaintMargins(wxDC& dc) const
+{
+    if (!m_pFrame)
+        return;
+    const RECT client = RectOf(wxRect(wxPoint(0, 0), m_pFrame->GetClientSize()));
+    const COLORREF color = GetMarginColor();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(GetRValue(color), GetGValue(color), GetBValue(color))));
+    for (const RECT& band : GetMarginBands(client))
+        dc.DrawRectangle(WxRectOf(band));
 }
 
 void MainFrameWindow::RecalcLayout()

@@ -7,6 +7,7 @@
 
 #include "app/MainFrame.h"
 
+class wxDC;
 class wxFrame;
 namespace platform {
 class WindowHostPanel;
@@ -30,6 +31,8 @@ public:
     void FrameGone();
     // The wx frame's size or state changed.
     void FrameSized();
+    // Paints the margin bands of the frame's client area on a device context of its size.
+    void PaintMargins(wxDC& dc) const;
 
 protected:
     FrameMetrics GetFrameMetrics() const override;

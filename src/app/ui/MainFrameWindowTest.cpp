@@ -1,8 +1,11 @@
 // The wx frame over the frame's logic.
 #include "app/ui/MainFrameWindow.h"
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,49 @@ TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
     m_frame.m_bHasMenu = false;
     m_frame.RemoveMenu();
     EXPECT_FALSE(view.m_deleteMainMenuItem(ID_VIEW_STATUS_BAR));
+}
+
+namespace {
+
+// What the frame paints over a client area of red.
+wxImage PaintedMargins(const MainFrameWindow& frame, wxSize size)
+{
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.SetBackground(*wxRED_BRUSH);
+    memory.Clear();
+    frame.PaintMargins(memory);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+wxString PixelText(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString();
+}
+
+} // namespace
+
+// The screen is not read here: wx keeps the first picture it takes of the screen for the whole
+// run, and the player's screenshot comes later.
+TEST_F(MainFrameWindowTest, MarginBandsArePaintedButtonFaceThenBlackInFullScreen)
+{
+    theApp().m_bCommandLineCourse = 1;
+    wxFrame* frame = m_frame.GetWxFrame();
+    frame->SetClientSize(640, 480);
+    m_frame.OnSize(SIZE_MAXIMIZED, 640, 480);
+    ASSERT_EQ(m_frame.GetBorderSpace().left, 3);
+    const wxSize client = frame->GetClientSize();
+    const wxString face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).GetAsString();
+    const wxImage painted = PaintedMargins(m_frame, client);
+    const int midX = client.x / 2, midY = client.y / 2;
+    const wxPoint bandPoints[] = {{0, midY}, {2, midY}, {client.x - 1, midY}, {midX, 0}, {midX, client.y - 1}};
+    for (const wxPoint& point : bandPoints)
+        EXPECT_EQ(PixelText(painted, point.x, point.y), face) << point.x << "," << point.y;
+    EXPECT_EQ(PixelText(painted, 3, midY), wxRED->GetAsString()); // the view's place
+
+    m_frame.OnFullScreen();
+    m_frame.OnSize(SIZE_MAXIMIZED, client.x, client.y);
+    EXPECT_EQ(PixelText(PaintedMargins(m_frame, frame->GetClientSize()), 0, midY), wxBLACK->GetAsString());
+    m_frame.EndFullScreen();
 }
