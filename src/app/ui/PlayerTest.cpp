@@ -92,6 +92,8 @@ public:
     // the command, with or without a menu bar.
     void PressKey(int keyCode)
     {
+        if (!Panel())
+            return;
         Frame()->Raise();
         Panel()->SetFocus();
         wxUIActionSimulator user;
@@ -100,8 +102,6 @@ public:
         RunEventsUntil(nullptr, 50);
         user.Char(keyCode);
     }
-
-    const TemporaryFolder& Folder() const { return m_folder; }
 
 private:
     corvanta::testing::TemporaryRegistry m_registry;
