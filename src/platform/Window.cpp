@@ -452,8 +452,9 @@ std::unique_ptr<WindowDC> Window::GetDC()
     std::unique_ptr<WindowDC> dc(new WindowDC());
     WindowHost* host = GetHost();
     if (!host || !IsWindowVisible()) {
-        RECT client = GetClientRect();
-        dc->m_scratch = std::make_unique<Canvas>(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+        // Nothing drawn here can be seen: one pixel takes it, so that page turns of a hidden
+        // view cost no full-size picture.
+        dc->m_scratch = std::make_unique<Canvas>(1, 1);
         dc->m_canvas = dc->m_scratch.get();
         return dc;
     }

@@ -150,6 +150,7 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source)
 {
     if (this == &source)
         return *this;
+    ForgetIndex();
     m_pBuffer.reset();
     std::memcpy(m_signature, source.m_signature, sizeof m_signature);
     std::memcpy(m_name, source.m_name, sizeof m_name);
@@ -239,8 +240,15 @@ void CDataChunk::ReportBadVersion() const
     ShowHexDump();
 }
 
+namespace {
+// Below this many record bytes a plain walk is as quick as keeping an index.
+constexpr uint32_t kIndexedChunkBytes = 2048;
+}
+
 DataVariable CDataChunk::FindVariable(int32_t id) const
 {
+    if (m_dwUsed >= kIndexedChunkBytes)
+        return FindVariableIndexed(id);
     uint32_t offset = 0;
     for (;;) {
         switch (RecordAt(offset)) {
@@ -256,6 +264,34 @@ DataVariable CDataChunk::FindVariable(int32_t id) const
         if (variable.Id() == id)
             return variable;
         offset += variable.RecordSize();
+    }
+}
+
+// Answers exactly as the plain walk does: the first record with the id among those before the
+// first record that ends the walk, and a damaged version reported at each miss that reaches it.
+DataVariable CDataChunk::FindVariableIndexed(int32_t id) const
+{
+    if (!m_pIndex)
+        m_pIndex = std::make_unique<LookupIndex>();
+    LookupIndex& index = *m_pIndex;
+    if (auto found = index.firstOffset.find(id); found != index.firstOffset.end())
+        return DataVariable(m_pBuffer.get() + found->second);
+    for (;;) {
+        const uint32_t offset = index.walkedTo;
+        switch (RecordAt(offset)) {
+        case RecordState::End:
+            return {};
+        case RecordState::BadVersion:
+            ReportBadVersion();
+            return {};
+        case RecordState::Good:
+            break;
+        }
+        DataVariable variable(m_pBuffer.get() + offset);
+        index.walkedTo = offset + variable.RecordSize();
+        const bool first = index.firstOffset.emplace(variable.Id(), offset).second;
+        if (first && variable.Id() == id)
+            return variable;
     }
 }
 
@@ -501,6 +537,7 @@ BOOL CDataChunk::RemoveVariable(int32_t id)
     if (!variable)
         return FALSE;
     m_dwModified = 1;
+    ForgetIndex();
     const uint32_t offset = static_cast<uint32_t>(variable.Record() - m_pBuffer.get());
     const uint32_t size = variable.RecordSize();
     uint8_t* buffer = m_pBuffer.get();
@@ -611,6 +648,7 @@ BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageS
     std::memcpy(m_reserved, image + kReservedOffset, sizeof m_reserved);
     std::memcpy(m_endSignature, image + kEndSignatureOffset, 4);
     m_pBuffer = std::move(buffer);
+    ForgetIndex();
     m_bCrcWarningShown = FALSE;
     if (imageSize)
         *imageSize = static_cast<size_t>(headerSize) + used;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -163,4 +164,15 @@ private:
 
     std::unique_ptr<uint8_t[]> m_pBuffer;   // m_dwCapacity bytes
     BOOL m_bCrcWarningShown = FALSE;        // not copied by assignment
+
+    // Where each id first stands in a large chunk, so that reading a book of hundreds of pages
+    // is not quadratic. Filled as lookups walk the records; appending leaves it valid (the walk
+    // goes on from where it stopped), anything that moves records forgets it. Not copied.
+    struct LookupIndex {
+        std::unordered_map<int32_t, uint32_t> firstOffset;
+        uint32_t walkedTo = 0; // the next record the walk has not read
+    };
+    mutable std::unique_ptr<LookupIndex> m_pIndex;
+    void ForgetIndex() { m_pIndex.reset(); }
+    DataVariable FindVariableIndexed(int32_t id) const;
 };

@@ -465,3 +465,66 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedImageCase{"StringWithoutNul", [](std::vector<uint8_t>& i) { std::memset(&i[64 + 32 + 28], 'x', 20); }, true, true},
         DamagedImageCase{"ShortHeaderSize", [](std::vector<uint8_t>& i) { WriteLittleEndian32(&i[20], 16); }, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Large chunks keep an index of where each id stands; it must answer exactly as the plain walk
+// through appends, replacements of another length, removals and copies.
+TEST_F(DataChunkTest, LargeChunkFindsWhatTheWalkFinds)
+{
+    auto walk = [](const CDataChunk& chunk, int32_t id) -> const uint8_t* {
+        for (int i = 0;; ++i) {
+            DataVariable v = chunk.GetVariableAt(i);
+            if (!v || v.Id() == id)
+                return v.Record();
+        }
+    };
+    CDataChunk chunk = Named("BOOK");
+    chunk.SetString(20, "short");
+    for (int id = 0; id < 300; ++id)
+        chunk.SetInt(id, id * 10);
+    ASSERT_GT(chunk.GetUsedSize(), 4096u);
+    // A second record with a known id: the first one answers.
+    ASSERT_TRUE(chunk.AddVariable(MakeVariableRecord(DC_DATA_INT, 7, "\x01\0\0\0", 4)));
+
+    int value = 0;
+    EXPECT_TRUE(chunk.GetInt(150, value));
+    EXPECT_EQ(value, 1500);
+    EXPECT_FALSE(chunk.GetInt(1000, value));          // walks to the end
+    chunk.SetInt(1000, 5);                             // appended after that walk
+    EXPECT_TRUE(chunk.GetInt(1000, value));
+    EXPECT_EQ(value, 5);
+    chunk.SetString(20, "longer than an integer");    // removed and appended
+    EXPECT_EQ(chunk.GetString(20), "longer than an integer");
+    EXPECT_TRUE(chunk.RemoveVariable(10));
+    EXPECT_FALSE(chunk.GetInt(10, value));
+    CDataChunk copy = chunk;
+    for (int32_t id : {0, 7, 11, 20, 21, 299, 1000, 1001})
+        for (const CDataChunk* c : {&chunk, &copy}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(c->FindVariable(id).Record(), walk(*c, id));
+        }
+    EXPECT_TRUE(chunk.GetInt(7, value));
+    EXPECT_EQ(value, 70);
+}
+
+TEST_F(DataChunkTest, LargeChunkReportsADamagedRecordAtEachMissThatReachesIt)
+{
+    CDataChunk chunk = Named("BOOK");
+    for (int id = 0; id < 300; ++id)
+        chunk.SetInt(id, id);
+    std::vector<uint8_t> image = ImageOf(chunk);
+    WriteLittleEndian32(image.data() + 64 + 100 * 32 + 4, 1);   // version of the 101st record
+    CDataChunk damaged;
+    ASSERT_TRUE(damaged.AttachImageBuffer(image));
+    HexDumpHandler previous = SetHexDumpHandler([](const std::string&, const uint8_t*, size_t) {});
+    int value = -1;
+    for (int round = 0; round < 2; ++round) {
+        const size_t before = m_messages.Count();
+        EXPECT_FALSE(damaged.GetInt(200, value));
+        EXPECT_EQ(m_messages.Count(), before + 1);
+        EXPECT_EQ(m_messages.Last().text, "Invalid Variable Version");
+        EXPECT_TRUE(damaged.GetInt(99, value));
+        EXPECT_EQ(value, 99);
+        EXPECT_EQ(m_messages.Count(), before + 1);
+    }
+    SetHexDumpHandler(previous);
+}
