@@ -20,12 +20,12 @@ class Window;
 class CPageView : public CourseView {
 public:
     // The view's window: the parent of every object window of the page.
-    virtual platform::Window* GetWindow() = 0;
+    platform::Window* GetWindow() override = 0;
 
     // The open course's settings (background colour, page compression, window size), or none.
-    virtual CCourseSettings* GetCourseSettings() { return nullptr; }
+    CCourseSettings* GetCourseSettings() override { return nullptr; }
     // The path of the open course document; "" while the course has none.
-    virtual std::string GetDocumentPath() { return {}; }
+    std::string GetDocumentPath() override { return {}; }
     // Marks the document modified (a master page reference was dropped, an object moved).
     virtual void SetModifiedFlag(int modified) {}
     // Whether a media file of that size may be added to the course (1) or not (below 1).

@@ -955,7 +955,16 @@ void Canvas::EndPage()
 
 } // namespace platform
 
+// GCC names an AddressSanitizer build by a macro; clang (the fuzz build) by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define CORVANTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(CORVANTA_ADDRESS_SANITIZER)
 // fontconfig, pango and the toolkit libraries keep process-wide caches that they never free;
 // the leak checker of sanitized builds would report them after every test that draws text.
 // Every program that draws links this file, so the list lives here once.

@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes to the page loader as one page file: a book of two pages in a scratch
+// course container, the second the first's master page, both holding the input. The first page
+// is loaded with its master onto a view without a shell, then run as the learner sees it: the
+// view painted onto a canvas, a few ticks of the page action and a hot key offered.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "course/PageTestSupport.h"
+#include "platform/Canvas.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+
+using namespace corvanta::testing;
+
+namespace {
+
+constexpr int kViewWidth = 160;
+constexpr int kViewHeight = 120;
+
+// Object kinds the layers above the page register: plain stand-ins, so that every object pass
+// of the loader runs.
+TestKinds& Kinds()
+{
+    static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "VIDEO", "FCNBT"},
+                           {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
+                            PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
+                            PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
+                            PAGE_OBJECT_MATCHING});
+    return kinds;
+}
+
+void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)
+{
+    CPmtFile container;
+    if (!MakeContainer(container, path, 8, 320, 512))
+        return;
+    TestPageView view;
+    // A small view keeps every paint (and the page transition's) quick.
+    view.m_window.MoveWindow(0, 0, kViewWidth, kViewHeight, FALSE);
+    auto owned = std::make_unique<CNavObjBase>(&container, 7);
+    CNavObjBase* book = owned.get();
+    view.m_books.AddBook(std::move(owned));
+    view.m_books.m_pCurrentBook = book;
+    book->AddPage("One", "", 0, 0, 0);
+    book->AddPage("Master", "", 0, 0, 0);
+    book->SetCurrentPage(0);
+    book->SetMasterPageBookId(0, book->GetBookId());
+    book->SetMasterPageGuid(0, book->GetPageGuid(1));
+    book->m_nAutoAdvance = autoAdvance ? 1 : 0;
+    book->m_nPageLimit = 1;
+    for (int i = 0; i < 2; ++i)
+        AddInternalFile(container, book->GetPageFileName(i), bytes);
+
+    {
+        CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &container,
+                   book->GetPageId(0));
+        page.LoadWithMaster();
+
+        platform::Canvas canvas(kViewWidth, kViewHeight);
+        page.DrawBackground(canvas);
+        page.DrawGradient();
+        view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
+        for (int tick = 0; tick < 4; ++tick)
+            page.OnTimer();
+        page.HandleHotKey('A', 0);
+        page.HandleHotKey(0x70 /* F1 */, 0);
+        page.GetPlainText();
+        page.CheckChunks();
+        platform::MessageLoop::Current().Pump();
+    }
+    container.Close();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TemporaryRegistry registry;
+    static TemporaryFolder folder;
+    Kinds();
+    platform::ScopedMessageRecorder messages;
+    const std::vector<uint8_t> bytes(data, data + size);
+    const std::string path = folder / "page.aqc";
+    RunPage(path, bytes, size % 2 == 1);
+    std::remove(path.c_str());
+    platform::MessageLoop::Current().Pump();
+    return 0;
+}
