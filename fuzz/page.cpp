@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the page loader as one page file: a book of two pages in a scratch
 // course container, the second the first's master page, both holding the input. The first page
 // is loaded with its master onto a view without a shell, then run as the learner sees it: the
-// view painted onto a canvas, a few ticks of the page action and a hot key offered.
+// view painted onto a canvas, a few ticks of the page action and a hot key offered. A second
+// run takes the input with its chunk checksums made good.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
@@ -87,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = folder / "page.aqc";
     RunPage(path, bytes, size % 2 == 1);
     std::remove(path.c_str());
+    const std::vector<uint8_t> fresh = WithFreshChecksums(bytes);
+    if (fresh != bytes) {
+        RunPage(path, fresh, size % 2 == 1);
+        std::remove(path.c_str());
+    }
     platform::MessageLoop::Current().Pump();
     return 0;
 }
