@@ -157,6 +157,9 @@ int CPage::DeleteSelectedObject()
                 m_pParent->RemoveFromSelection(it->get());
             if (freePicture)
                 (*it)->FreePicture();
+            // The view runs the hot-key button when its command arrives: never a deleted one.
+            if (it->get() == m_pHotKeyButton)
+                m_pHotKeyButton = nullptr;
             list.erase(it);
             return true;
         }

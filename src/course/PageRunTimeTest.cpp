@@ -213,6 +213,16 @@ TEST_F(PageRunTimeTest, DeletesOneMarkedObjectPerCall)
     EXPECT_EQ(m_page->DeleteSelectedObject(), 0);
 }
 
+TEST_F(PageRunTimeTest, DeletedHotKeyButtonIsNotKeptForTheViewsCommand)
+{
+    SolidObject* button = Add(m_page->m_buttons, kButtonColour, RECT{0, 0, 1, 1});
+    button->m_nHotKey = 'H';
+    ASSERT_EQ(m_page->HandleHotKey('H', 0), 1);
+    button->m_bSelected = 1;
+    EXPECT_EQ(m_page->DeleteSelectedObject(), 1);
+    EXPECT_EQ(m_page->m_pHotKeyButton, nullptr);
+}
+
 TEST_F(PageRunTimeTest, ResetQuestionsActionReachesThePage)
 {
     TestKinds kinds({}, {PAGE_OBJECT_MULTIPLE_CHOICE});
