@@ -466,6 +466,21 @@ TEST_F(ActionExecutorTest, CopyOfARunningActionHoldsNoPlayer)
     sound->Stop();
 }
 
+TEST_F(ActionExecutorTest, CopiesKeepTheRunningCountTrue)
+{
+    FakePlayers players;
+    auto popup = MakeAction(2);
+    ASSERT_EQ(popup->Execute(), 1);
+    {
+        CAction copy(*popup);
+        EXPECT_EQ(CAction::GetRunningCount(), 2) << "the copy runs as its source does";
+    }
+    EXPECT_EQ(CAction::GetRunningCount(), 1) << "the source still runs";
+    *popup = CAction();
+    EXPECT_FALSE(popup->m_bRunning);
+    EXPECT_EQ(CAction::GetRunningCount(), 0) << "no other action's clock stays blocked";
+}
+
 struct ClampCase {
     const char* name;
     PopupWindowPlacement in;
