@@ -340,6 +340,10 @@ void CKestrinView::ResetCourse()
     m_pCurrentAction = nullptr;
     m_books.DeleteAllBooks(1);
     m_books.m_pCurrentBook = nullptr;
+    // The closed course's music must not play on into the next one; its cached file goes with
+    // the media cache below.
+    m_bkgSound.Stop();
+    m_bkgSound.m_strFile.clear();
     CloseMediaCache();
 }
 
