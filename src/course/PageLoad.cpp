@@ -238,6 +238,10 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
         m_action.m_nCode = kGoToNextPage;
         m_action.m_nStartTime = m_pBook->m_nPageLimit;
     }
+    // The page owns its action as a button owns its own: it runs with the page's view.
+    m_action.m_pView = m_pParent;
+    m_action.m_pParentWnd = GetViewWindow();
+    m_action.m_pContainer = m_pContainer;
     m_bLoaded = 1;
 }
 

@@ -416,3 +416,16 @@ TEST_F(PageTest, BackgroundsOfAFullScreenCourseCoverTheView)
         EXPECT_EQ(rect.bottom - rect.top, 600) << kind;
     }
 }
+
+TEST_F(PageTest, AutoAdvanceMovesOnWhenThePageLimitIsReached)
+{
+    m_book->m_nAutoAdvance = 1;
+    m_book->m_nPageLimit = 2;
+    WritePage(0, {MakeChunk("PAGEDATA", {})});
+    auto page = MakePage();
+    page->LoadWithMaster();
+    for (int tick = 0; tick < 3; ++tick)
+        page->OnTimer();
+    EXPECT_EQ(page->m_action.m_nExecCount, 1);
+    EXPECT_EQ(m_messages.Count(), 0u) << "the page action runs with the page's view";
+}
