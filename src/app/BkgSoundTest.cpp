@@ -105,4 +105,28 @@ TEST_F(BackgroundSoundTest, CoursePlaysItsBackgroundAudioFromTheMediaCache)
     EXPECT_TRUE(messages.Requests().empty());
 }
 
+TEST_F(BackgroundSoundTest, ClosingTheCourseStopsItsBackgroundAudio)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder cacheHome;
+    ScopedEnvironment cacheVariable("XDG_CACHE_HOME", cacheHome.Path());
+    CoursePlan plan;
+    plan.books.push_back({"A.NAV", 1, "A", {{"one"}}});
+    plan.media.push_back({"music.wav", ShortWave()});
+    plan.backgroundAudio = "music.wav";
+    plan.loopBackgroundAudio = 1;
+    ASSERT_TRUE(WriteCourseFile(m_folder / "Music.aqc", plan));
+    CoursePlan quiet;
+    quiet.books.push_back({"B.NAV", 2, "B", {{"two"}}});
+    ASSERT_TRUE(WriteCourseFile(m_folder / "Quiet.aqc", quiet));
+    platform::SoundOutput& output = platform::SoundOutput::Instance();
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(m_folder / "Music.aqc"));
+    ASSERT_TRUE(WaitFor([&] { return output.IsPlaying(); }));
+    // The next course has no background audio of its own: the closed one's must not go on.
+    ASSERT_TRUE(frame.OpenDocumentFile(m_folder / "Quiet.aqc"));
+    EXPECT_FALSE(output.IsPlaying());
+}
+
 } // namespace

@@ -34,6 +34,16 @@ constexpr WPARAM kFixZOrderDataCode = 1;
 
 ViewServices g_viewServices;
 
+// Whether a chapter begins among the pages after "from" up to "to" (either order), hidden
+// pages included: a chapter-bounded sequence ends there even when navigation skips that page.
+bool ChapterStartsBetween(const CNavObjBase& book, int from, int to)
+{
+    for (int j = std::min(from, to) + 1; j <= std::max(from, to); ++j)
+        if (book.IsChapterStart(j))
+            return true;
+    return false;
+}
+
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -149,11 +159,13 @@ void CKestrinView::SaveCurrentPage()
 void CKestrinView::SendMessageToKids(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CScopeTrace trace("CKestrinView::SendMessageToKids()");
-    // The list is copied: a child may go while it handles the message.
-    const std::vector<platform::Window*> children = GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (platform::Window::FromHandle((*it)->GetSafeHwnd()) == *it)
-            (*it)->SendMessage(message, wParam, lParam);
+    // The handles are taken first: a child may go while an earlier one handles the message.
+    std::vector<HWND> handles;
+    for (platform::Window* child : GetChildren())
+        handles.push_back(child->GetSafeHwnd());
+    for (HWND handle : handles) {
+        if (platform::Window* child = platform::Window::FromHandle(handle))
+            child->SendMessage(message, wParam, lParam);
     }
 }
 
@@ -328,6 +340,10 @@ void CKestrinView::ResetCourse()
     m_pCurrentAction = nullptr;
     m_books.DeleteAllBooks(1);
     m_books.m_pCurrentBook = nullptr;
+    // The closed course's music must not play on into the next one; its cached file goes with
+    // the media cache below.
+    m_bkgSound.Stop();
+    m_bkgSound.m_strFile.clear();
     CloseMediaCache();
 }
 
@@ -428,7 +444,7 @@ int CKestrinView::GoNextPage(int, int, int saveFirst, int tag)
             m_pageStack.DoReturn(this, 1);
         return 0;
     case 2:
-        if (next >= 0 && !book->IsChapterStart(next)) {
+        if (next >= 0 && !ChapterStartsBetween(*book, book->GetCurrentPage(), next)) {
             GoToPage(next, 1);
             return 1;
         }
@@ -482,8 +498,8 @@ int CKestrinView::GoPrevPage(int tag)
         m_pageStack.DoReturn(this, 1);
         return 0;
     case 2:
-        // Leaving the chapter backwards: the current page is the one that starts it.
-        if (prev >= 0 && !book->IsChapterStart(book->GetCurrentPage())) {
+        // Leaving the chapter backwards: the current page, or a hidden one before it, starts it.
+        if (prev >= 0 && !ChapterStartsBetween(*book, prev, book->GetCurrentPage())) {
             GoToPage(prev, 1);
             return 1;
         }

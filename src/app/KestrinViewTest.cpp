@@ -167,6 +167,73 @@ TEST_F(ViewTest, PreviousAtTheStartOfACalledSequenceReturnsToTheCaller)
     EXPECT_EQ(View().m_pageStack.GetCount(), 0);
 }
 
+// A chapter-bounded sequence (tag 2) ends where a chapter begins, also when the page that
+// begins it is hidden and navigation passes over it.
+struct ChapterCase {
+    const char* name;
+    int target;   // page of the book "Chapters" that the jump with return shows
+    bool forward; // Next, else Previous
+    const char* caption;
+};
+
+class ChapterSequenceTest : public ViewTest, public ::testing::WithParamInterface<ChapterCase> {};
+
+TEST_P(ChapterSequenceTest, EndsAtEveryChapterStart)
+{
+    CoursePlan plan;
+    plan.title = "Chapters";
+    plan.books.push_back({"ALPHA.NAV", 11, "Alpha", {{"A1"}}});
+    plan.books.push_back({"CHAPTERS.NAV", 12, "Chapters",
+                          {{"C1", "One", 1}, {"C2"}, {"C3", "Two", 1, 1}, {"C4"}, {"C5"}}});
+    Open(plan);
+    Advance(333);
+    CNavObjBase* chapters = View().m_books.GetBook(1);
+    ASSERT_TRUE(View().SetPendingJump(1, chapters->GetPageGuid(GetParam().target), "", 12, 2));
+    View().PostPendingJump();
+    platform::MessageLoop::Current().Pump();
+    if (GetParam().forward)
+        View().OnGoNext();
+    else
+        View().OnGoPrevious();
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ChapterSequenceTest,
+    ::testing::Values(ChapterCase{"NextOverHiddenStartReturns", 1, true, "A1"},
+                      ChapterCase{"PreviousOverHiddenStartReturns", 3, false, "A1"},
+                      ChapterCase{"NextInsideTheChapterMoves", 3, true, "C5"}),
+    [](const ::testing::TestParamInfo<ChapterCase>& param) { return std::string(param.param.name); });
+
+// A child window that notes the order in which a message reaches it.
+class OrderRecorder : public platform::Window {
+public:
+    OrderRecorder(std::vector<int>& order, int number) : m_order(order), m_nNumber(number) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 77)
+            m_order.push_back(m_nNumber);
+        return platform::Window::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::vector<int>& m_order;
+    int m_nNumber;
+};
+
+TEST_F(ViewTest, MessageToKidsGoesFromTheFirstChildToTheLast)
+{
+    std::vector<int> order;
+    OrderRecorder first(order, 1);
+    OrderRecorder second(order, 2);
+    RECT place{0, 0, 10, 10};
+    ASSERT_TRUE(first.Create(&View(), place, WS_CHILD));
+    ASSERT_TRUE(second.Create(&View(), place, WS_CHILD));
+    View().SendMessageToKids(WM_USER + 77, 0, 0);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
 TEST_F(ViewTest, BookListIgnoresBookFilesItDoesNotName)
 {
     CoursePlan plan = ThreeBookPlan();

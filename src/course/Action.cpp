@@ -133,16 +133,21 @@ int CAction::GetTimingFlags(int mask) const
     return GetActionTimingFlags(m_nCode, mask);
 }
 
-void CAction::SetRunning(int on)
+void ActionRunningFlag::Set(int on)
 {
-    int value = on ? 1 : 0;
-    if (value == m_bRunning)
+    const int value = on ? 1 : 0;
+    if (value == m_on)
         return;
-    m_bRunning = value;
+    m_on = value;
     if (value)
         ++g_nRunningActions;
     else if (g_nRunningActions > 0)
         --g_nRunningActions;
+}
+
+void CAction::SetRunning(int on)
+{
+    m_bRunning = on;
 }
 
 int CAction::GetRunningCount()

@@ -61,6 +61,32 @@ constexpr int ACTION_DO_NOTHING = -2;
 constexpr int ACTION_POPUP_TEXT = 2;
 constexpr int ACTION_EXTENDED_TEXT = 10;
 
+// The running flag of one action. The program-wide count of running actions follows every
+// change of it, copies and destruction included, so that the count always equals the number of
+// actions whose flag is set.
+class ActionRunningFlag {
+public:
+    ActionRunningFlag() = default;
+    ActionRunningFlag(const ActionRunningFlag& other) { Set(other.m_on); }
+    ActionRunningFlag& operator=(const ActionRunningFlag& other)
+    {
+        Set(other.m_on);
+        return *this;
+    }
+    ActionRunningFlag& operator=(int on)
+    {
+        Set(on);
+        return *this;
+    }
+    ~ActionRunningFlag() { Set(0); }
+    operator int() const { return m_on; }
+
+private:
+    void Set(int on);
+
+    int m_on = 0;
+};
+
 class CAction {
 public:
     // A new identity and the catalogue defaults.
@@ -68,7 +94,8 @@ public:
     // A running action is stopped first; the players it still holds go with it.
     ~CAction();
     // Copies are taken of actions at rest: every stored field (the same identity included),
-    // the owner links and the run-time counters.
+    // the owner links and the run-time counters. A copy of a running action counts as running
+    // until it is stopped or destroyed.
     CAction(const CAction& other) = default;
     CAction& operator=(const CAction& other) = default;
 
@@ -163,7 +190,7 @@ public:
     CPmtFile* m_pContainer = nullptr;
     int m_bMediaCheck = 1;
     int m_bExecuted = 0;
-    int m_bRunning = 0;
+    ActionRunningFlag m_bRunning;
     // The players and windows the running action holds (never copied).
     ActionPlayerSlot m_players;
 };

@@ -380,7 +380,10 @@ void Executor::PopupText()
         return;
 
     SIZE course{0, 0};
-    if (CCourseSettings* settings = m_view->GetCourseSettings())
+    // A full-screen course has no window size of its own (its size is -1 adjusted like the
+    // others): only the screen limits its pop-ups.
+    CCourseSettings* settings = m_view->GetCourseSettings();
+    if (settings && settings->m_nScreenSize != SCREEN_FULL)
         course = settings->GetWindowSize(1, 0, -1);
     const DisplayMetrics& display = GetDisplayMetrics();
     PopupWindowPlacement placement{m_action.m_nWindowLeft, m_action.m_nWindowTop,

@@ -7,6 +7,7 @@
 
 #include "course/Action.h"
 #include "course/ActionPlayers.h"
+#include "course/CourseSettings.h"
 #include "course/CourseTestSupport.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
@@ -23,6 +24,7 @@ public:
     FakeView() { window.Create(nullptr, RECT{0, 0, 640, 480}, WS_VISIBLE); }
 
     platform::Window* GetWindow() override { return &window; }
+    CCourseSettings* GetCourseSettings() override { return settings; }
     BOOL PostMainWindowCommand(UINT command) override
     {
         mainCommands.push_back(command);
@@ -38,6 +40,7 @@ public:
     }
 
     CommandWindow window;
+    CCourseSettings* settings = nullptr;
     std::vector<UINT> mainCommands;
     std::string courseToOpen;
     std::string selected;
@@ -439,6 +442,25 @@ TEST_F(ActionExecutorTest, PopupStaysUntilRunAgain)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(ActionExecutorTest, PopupFitsTheCourseWindowUnlessTheCourseFillsTheScreen)
+{
+    FakePlayers players;
+    CCourseSettings settings;
+    view.settings = &settings;
+    // The window of a full-screen course is no size of its own: only the screen limits.
+    const std::pair<int, int> cases[] = {{SCREEN_FULL, 1000}, {SCREEN_800x600, 802}};
+    for (auto [screenSize, width] : cases) {
+        settings.m_nScreenSize = screenSize;
+        auto popup = MakeAction(2);
+        popup->m_nWindowWidth = 1000;
+        popup->m_nWindowHeight = 200;
+        ASSERT_EQ(popup->Execute(), 1);
+        EXPECT_EQ(popup->m_nWindowWidth, width) << screenSize;
+        EXPECT_EQ(popup->m_nWindowHeight, 200) << screenSize;
+        popup->Stop();
+    }
+}
+
 TEST_F(ActionExecutorTest, DestroyedActionLeavesNoCurrentActionBehind)
 {
     FakePlayers players;
@@ -464,6 +486,21 @@ TEST_F(ActionExecutorTest, CopyOfARunningActionHoldsNoPlayer)
     }
     EXPECT_NE(sound->m_players.Get()->wave, nullptr);
     sound->Stop();
+}
+
+TEST_F(ActionExecutorTest, CopiesKeepTheRunningCountTrue)
+{
+    FakePlayers players;
+    auto popup = MakeAction(2);
+    ASSERT_EQ(popup->Execute(), 1);
+    {
+        CAction copy(*popup);
+        EXPECT_EQ(CAction::GetRunningCount(), 2) << "the copy runs as its source does";
+    }
+    EXPECT_EQ(CAction::GetRunningCount(), 1) << "the source still runs";
+    *popup = CAction();
+    EXPECT_FALSE(popup->m_bRunning);
+    EXPECT_EQ(CAction::GetRunningCount(), 0) << "no other action's clock stays blocked";
 }
 
 struct ClampCase {

@@ -238,6 +238,10 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
         m_action.m_nCode = kGoToNextPage;
         m_action.m_nStartTime = m_pBook->m_nPageLimit;
     }
+    // The page owns its action as a button owns its own: it runs with the page's view.
+    m_action.m_pView = m_pParent;
+    m_action.m_pParentWnd = GetViewWindow();
+    m_action.m_pContainer = m_pContainer;
     m_bLoaded = 1;
 }
 
@@ -245,8 +249,15 @@ RECT CPage::GetBackgroundRect() const
 {
     // The course window less its frame: what a background picture covers.
     SIZE size{0, 0};
-    if (CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr)
+    if (CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr) {
+        // A full-screen course has no window size of its own: the picture covers the view, as a
+        // gradient does.
+        if (settings->m_nScreenSize == SCREEN_FULL) {
+            if (platform::Window* view = GetViewWindow())
+                return view->GetClientRect();
+        }
         size = settings->GetWindowSize(0, 0, -1);
+    }
     return RECT{0, 0, size.cx - kBackgroundWidthAllowance, size.cy - BackgroundHeightAllowance()};
 }
 
@@ -256,9 +267,7 @@ void CPage::PlaceBackground(CPageObject& background)
     platform::Window* window = background.GetWindow();
     if (!settings || !window)
         return;
-    const SIZE size = settings->GetWindowSize(0, 0, -1);
-    window->MoveWindow(0, 0, size.cx - kBackgroundWidthAllowance,
-                       size.cy - BackgroundHeightAllowance(), TRUE);
+    window->MoveWindow(GetBackgroundRect(), TRUE);
     window->Invalidate(TRUE);
 }
 
@@ -474,8 +483,10 @@ CPageObject* CPage::CreateGradientFromChunk(const CDataChunk& chunk, int check)
     CCourseSettings* settings = m_pParent ? m_pParent->GetCourseSettings() : nullptr;
     platform::Window* window = gradient->GetWindow();
     if (window) {
+        // A full-screen course is known by its code: its window size is -1 adjusted like any
+        // other, never -1 itself.
         SIZE size{-1, -1};
-        if (settings)
+        if (settings && settings->m_nScreenSize != SCREEN_FULL)
             size = settings->GetWindowSize(0, 0, -1);
         if (size.cx == -1) {
             if (platform::Window* view = GetViewWindow())

@@ -157,6 +157,9 @@ int CPage::DeleteSelectedObject()
                 m_pParent->RemoveFromSelection(it->get());
             if (freePicture)
                 (*it)->FreePicture();
+            // The view runs the hot-key button when its command arrives: never a deleted one.
+            if (it->get() == m_pHotKeyButton)
+                m_pHotKeyButton = nullptr;
             list.erase(it);
             return true;
         }
@@ -168,13 +171,10 @@ int CPage::DeleteSelectedObject()
         InvalidateView();
         return 1;
     }
-    for (auto it = m_videos.begin(); it != m_videos.end(); ++it) {
-        if ((*it)->m_bSelected == 1) {
-            m_videos.erase(it);
-            AssignPaletteModes();
-            InvalidateView();
-            return 1;
-        }
+    if (removeFirstSelected(m_videos, false)) {
+        AssignPaletteModes();
+        InvalidateView();
+        return 1;
     }
     if (removeFirstSelected(m_buttons, false))
         return 1;
@@ -189,12 +189,17 @@ int CPage::DeleteSelectedObject()
         m_hosts.erase(it);
         return 1;
     }
+    // Every object the view tracks leaves its selection before it goes.
     if (m_pGradient && m_pGradient->IsMarkedForDeletion()) {
+        if (m_pParent)
+            m_pParent->RemoveFromSelection(m_pGradient.get());
         m_pGradient.reset();
         InvalidateView();
         return 1;
     }
     if (m_pBackground && m_pBackground->m_bSelected == 1) {
+        if (m_pParent)
+            m_pParent->RemoveFromSelection(m_pBackground.get());
         m_pBackground.reset();
         InvalidateView();
         return 1;

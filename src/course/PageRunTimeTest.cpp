@@ -213,6 +213,42 @@ TEST_F(PageRunTimeTest, DeletesOneMarkedObjectPerCall)
     EXPECT_EQ(m_page->DeleteSelectedObject(), 0);
 }
 
+TEST_F(PageRunTimeTest, DeletedHotKeyButtonIsNotKeptForTheViewsCommand)
+{
+    SolidObject* button = Add(m_page->m_buttons, kButtonColour, RECT{0, 0, 1, 1});
+    button->m_nHotKey = 'H';
+    ASSERT_EQ(m_page->HandleHotKey('H', 0), 1);
+    button->m_bSelected = 1;
+    EXPECT_EQ(m_page->DeleteSelectedObject(), 1);
+    EXPECT_EQ(m_page->m_pHotKeyButton, nullptr);
+}
+
+TEST(PageRunTime, DeletedObjectsLeaveTheViewsSelectionFirst)
+{
+    // The view's selection must never keep an object the page deleted.
+    class SelectionView : public TestPageView {
+    public:
+        void RemoveFromSelection(CPageObject* object) override { removed.push_back(object); }
+        std::vector<CPageObject*> removed;
+    } view;
+    CPage page(&view, nullptr, CGuid(), "page.pg", nullptr, 1);
+    auto video = std::make_unique<SolidObject>(&view.m_window, kImageColour, RECT{0, 0, 1, 1});
+    auto background = std::make_unique<SolidObject>(&view.m_window, kBackgroundColour, RECT{0, 0, 1, 1});
+    video->m_bSelected = 1;
+    background->m_bSelected = 1;
+    const CPageObject* expected[] = {video.get(), background.get()};
+    page.m_videos.push_back(std::move(video));
+    page.m_pBackground = std::move(background);
+
+    EXPECT_EQ(page.DeleteSelectedObject(), 1);
+    EXPECT_EQ(page.DeleteSelectedObject(), 1);
+    EXPECT_TRUE(page.m_videos.empty());
+    EXPECT_EQ(page.m_pBackground, nullptr);
+    ASSERT_EQ(view.removed.size(), 2u);
+    EXPECT_EQ(view.removed[0], expected[0]);
+    EXPECT_EQ(view.removed[1], expected[1]);
+}
+
 TEST_F(PageRunTimeTest, ResetQuestionsActionReachesThePage)
 {
     TestKinds kinds({}, {PAGE_OBJECT_MULTIPLE_CHOICE});

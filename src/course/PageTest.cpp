@@ -399,3 +399,33 @@ TEST_F(PageTest, DeleteAllObjectsEmptiesEveryList)
 }
 
 }  // namespace
+
+TEST_F(PageTest, BackgroundsOfAFullScreenCourseCoverTheView)
+{
+    TestKinds kinds({"GRADIENT", "BKGIMG"});
+    m_view.m_settings.m_nScreenSize = SCREEN_FULL;
+    for (const char* kind : {"GRADIENT", "BKGIMG"}) {
+        WritePage(0, {MakeChunk(kind, {}, "back.bmp")});
+        auto page = MakePage();
+        page->LoadWithMaster();
+        CPageObject* background = page->m_pGradient ? page->m_pGradient.get() : page->m_pBackground.get();
+        ASSERT_NE(background, nullptr) << kind;
+        ASSERT_NE(background->GetWindow(), nullptr) << kind;
+        const RECT rect = background->GetWindow()->GetWindowRectInParent();
+        EXPECT_EQ(rect.right - rect.left, 800) << kind;
+        EXPECT_EQ(rect.bottom - rect.top, 600) << kind;
+    }
+}
+
+TEST_F(PageTest, AutoAdvanceMovesOnWhenThePageLimitIsReached)
+{
+    m_book->m_nAutoAdvance = 1;
+    m_book->m_nPageLimit = 2;
+    WritePage(0, {MakeChunk("PAGEDATA", {})});
+    auto page = MakePage();
+    page->LoadWithMaster();
+    for (int tick = 0; tick < 3; ++tick)
+        page->OnTimer();
+    EXPECT_EQ(page->m_action.m_nExecCount, 1);
+    EXPECT_EQ(m_messages.Count(), 0u) << "the page action runs with the page's view";
+}

@@ -245,23 +245,27 @@ namespace {
 constexpr uint32_t kIndexedChunkBytes = 2048;
 }
 
+DataVariable CDataChunk::ReadableRecordAt(uint32_t offset) const
+{
+    switch (RecordAt(offset)) {
+    case RecordState::Good:
+        return DataVariable(m_pBuffer.get() + offset);
+    case RecordState::BadVersion:
+        ReportBadVersion();
+        break;
+    case RecordState::End:
+        break;
+    }
+    return {};
+}
+
 DataVariable CDataChunk::FindVariable(int32_t id) const
 {
     if (m_dwUsed >= kIndexedChunkBytes)
         return FindVariableIndexed(id);
-    uint32_t offset = 0;
-    for (;;) {
-        switch (RecordAt(offset)) {
-        case RecordState::End:
-            return {};
-        case RecordState::BadVersion:
-            ReportBadVersion();
-            return {};
-        case RecordState::Good:
-            break;
-        }
-        DataVariable variable(m_pBuffer.get() + offset);
-        if (variable.Id() == id)
+    for (uint32_t offset = 0;;) {
+        DataVariable variable = ReadableRecordAt(offset);
+        if (!variable || variable.Id() == id)
             return variable;
         offset += variable.RecordSize();
     }
@@ -277,17 +281,10 @@ DataVariable CDataChunk::FindVariableIndexed(int32_t id) const
     if (auto found = index.firstOffset.find(id); found != index.firstOffset.end())
         return DataVariable(m_pBuffer.get() + found->second);
     for (;;) {
+        DataVariable variable = ReadableRecordAt(index.walkedTo);
+        if (!variable)
+            return {};
         const uint32_t offset = index.walkedTo;
-        switch (RecordAt(offset)) {
-        case RecordState::End:
-            return {};
-        case RecordState::BadVersion:
-            ReportBadVersion();
-            return {};
-        case RecordState::Good:
-            break;
-        }
-        DataVariable variable(m_pBuffer.get() + offset);
         index.walkedTo = offset + variable.RecordSize();
         const bool first = index.firstOffset.emplace(variable.Id(), offset).second;
         if (first && variable.Id() == id)

@@ -143,6 +143,9 @@ private:
     // The same, with the version check of the reading walks.
     RecordState RecordAt(uint32_t offset) const;
     void ReportBadVersion() const;
+    // The record at the offset for a reading walk: none at the end, and none after reporting a
+    // damaged version.
+    DataVariable ReadableRecordAt(uint32_t offset) const;
     uint8_t* MutableRecord(const DataVariable& variable);
     BOOL SetByteValue(int32_t id, const void* bytes, uint32_t length, int type, const char* method);
     BOOL WriteImage(CFile& file);

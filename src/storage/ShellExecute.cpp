@@ -1,5 +1,6 @@
 #include "storage/ShellExecute.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,17 @@ bool UserAgreesToStart(const std::string& program, const std::string& arguments)
                          "A program is about to be started:\n\n[%s]\n\nDo you want to start it?", line.c_str()) == IDYES;
 }
 
+// The desktop opener runs an executable file or a launcher entry instead of showing it: a course
+// that names one starts a program as surely as with ".EXE", so the user is asked the same way.
+bool DesktopWouldRunIt(const std::string& file)
+{
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0)
+        return false;
+    return (S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) ||
+           EndsWithNoCase(file, ".desktop");
+}
+
 void ReportFailure(const std::string& command, UINT result)
 {
     const char* explanation = result == 2 ? "File Not Found." : result == 16 ? "Windows cannot run a second copy of the program." : "";
@@ -160,6 +172,8 @@ UINT ShellExecuteFile(const char* command, int /*showMode*/)
         } else if (!platform::DiskPathExists(file)) {
             result = kFileNotFound;
         } else {
+            if (DesktopWouldRunIt(file) && !UserAgreesToStart(parts.file, {}))
+                return kAccessDenied;
             result = ResultFromErrno(launcher.OpenWithDesktop(file));
         }
     }

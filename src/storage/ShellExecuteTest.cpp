@@ -9,6 +9,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 
 namespace {
 
@@ -131,6 +132,27 @@ TEST_F(ShellExecuteTest, DocumentOpensWithTheOpener)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].program);
     EXPECT_EQ(requests[0].target, name);
+}
+
+TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string script = folder.Write("setup", "#!/bin/sh\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const std::string launcher = folder.Write("Tour.DESKTOP", "[Desktop Entry]\n");
+    for (const std::string& file : {script, launcher}) {
+        SCOPED_TRACE(file);
+        const size_t before = m_messages.Count();
+        m_messages.QueueAnswer(IDNO);
+        EXPECT_LT(ShellExecuteFile(file.c_str(), 0), 32u);
+        EXPECT_TRUE(m_launcher.Requests().empty());
+        ASSERT_EQ(m_messages.Count(), before + 1);
+        EXPECT_EQ(m_messages.Last().style & MB_TYPEMASK, MB_YESNO);
+    }
+    m_messages.QueueAnswer(IDYES);
+    EXPECT_GE(ShellExecuteFile(script.c_str(), 0), 32u);
+    ASSERT_EQ(m_launcher.Requests().size(), 1u);
+    EXPECT_FALSE(m_launcher.Requests()[0].program);
 }
 
 TEST_F(ShellExecuteTest, MissingDocumentReportsFileNotFound)

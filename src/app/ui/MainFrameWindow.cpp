@@ -239,6 +239,9 @@ MainFrameWindow::~MainFrameWindow()
 
 void MainFrameWindow::FrameGone()
 {
+    // The view's window goes before the reset: its destruction sends the course's final
+    // report, which needs the books that the reset deletes.
+    GetView().DestroyWindow();
     GetView().ResetCourse();
     m_pPanel->SetRoot(nullptr);
     m_pFrame = nullptr;

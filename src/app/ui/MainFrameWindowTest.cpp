@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
 
@@ -157,4 +159,51 @@ TEST_F(MainFrameWindowTest, MarginBandsArePaintedButtonFaceThenBlackInFullScreen
     m_frame.OnSize(SIZE_MAXIMIZED, client.x, client.y);
     EXPECT_EQ(PixelText(PaintedMargins(m_frame, frame->GetClientSize()), 0, midY), wxBLACK->GetAsString());
     m_frame.EndFullScreen();
+}
+
+namespace {
+
+// The first book's course record: started at the login, reported when the course closes.
+struct CourseRecord : BookScoreTracker {
+    void SetLogin(const std::vector<std::string>&, const std::vector<std::string>&, const std::string&,
+                  const std::string&) override
+    {
+    }
+    void StartTest() override { startTime = 1; }
+    int64_t GetStartTime() const override { return startTime; }
+    int64_t GetTimeLimit() const override { return 0; }
+    void ReportScores(const ScoreReportOptions&) override { ++reports; }
+
+    int64_t startTime = 0;
+    int reports = 0;
+};
+
+} // namespace
+
+TEST(MainFrameWindowClosing, ClosingTheWindowSendsTheCourseReport)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    corvanta::testing::TemporaryFolder folder;
+    CourseRecord record;
+    ViewServices services;
+    services.scoreTracker = [&record](CNavObjBase&) -> BookScoreTracker* { return &record; };
+    services.courseLogin = [](CPmtFile*, int, std::vector<std::string>&, std::vector<std::string>&) {
+        return IDOK;
+    };
+    ViewServices previous = SetViewServices(std::move(services));
+    CoursePlan plan;
+    plan.trackCourse = 1;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {{"Only"}}});
+    const std::string path = folder / "tracked.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    {
+        MainFrameWindow frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(path));
+        ASSERT_EQ(record.startTime, 1);
+        frame.CloseFrame();
+        EXPECT_EQ(record.reports, 1);
+    }
+    EXPECT_EQ(record.reports, 1);
+    SetViewServices(std::move(previous));
 }
