@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TemporaryRegistry registry;
     static TemporaryFolder folder;
+    // The user's cache folder goes into the private one as well.
+    static ScopedEnvironment cache("XDG_CACHE_HOME", folder.Path());
     Kinds();
     platform::ScopedMessageRecorder messages;
     const std::vector<uint8_t> bytes(data, data + size);
