@@ -10,7 +10,9 @@
 
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
+#include "course/Action.h"
 #include "platform/Canvas.h"
+#include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -23,17 +25,54 @@ namespace {
 constexpr int kViewWidth = 160;
 constexpr int kViewHeight = 120;
 
+// A function button's stand-in: its action comes from its chunk and any key is its hot key.
+class FuzzButton : public TestPageObject {
+public:
+    FuzzButton() : TestPageObject("FCNBT") {}
+    void UpdateDataChunk(int direction) override
+    {
+        TestPageObject::UpdateDataChunk(direction);
+        m_action.ExchangeChunk(direction, &m_chunk);
+    }
+    BOOL MatchesHotKey(UINT key, UINT modifiers) const override { return TRUE; }
+    CAction* GetAction() override { return &m_action; }
+
+    CAction m_action;
+};
+
+// Runs the action of the button that took the hot key, as the view would, for a few ticks.
+void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
+{
+    CAction* action = page.m_pHotKeyButton ? page.m_pHotKeyButton->GetAction() : nullptr;
+    if (!action)
+        return;
+    action->m_pView = &view;
+    action->m_pParentWnd = &view.m_window;
+    action->m_pContainer = &container;
+    action->GetFunctionName();
+    action->GetTargetPageCaption();
+    action->GetHtmlText();
+    action->Execute();
+    for (int tick = 0; tick < 3; ++tick)
+        action->OnTimer();
+    action->Stop();
+}
+
 // Object kinds the layers above the page register: plain stand-ins, so that every object pass
 // of the loader runs.
-TestKinds& Kinds()
-{
-    static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "VIDEO", "FCNBT"},
+class FuzzKinds : public TestKinds {
+public:
+    FuzzKinds()
+        : TestKinds({"IMAGE", "BKGIMG", "GRADIENT", "VIDEO"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
-                            PAGE_OBJECT_MATCHING});
-    return kinds;
-}
+                            PAGE_OBJECT_MATCHING})
+    {
+        RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
+    }
+    ~FuzzKinds() { RegisterPageObjectCreator("FCNBT", nullptr); }
+};
 
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)
 {
@@ -68,8 +107,8 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
             page.OnTimer();
-        page.HandleHotKey('A', 0);
-        page.HandleHotKey(0x70 /* F1 */, 0);
+        if (page.HandleHotKey('A', 0))
+            RunHotKeyAction(page, view, container);
         page.GetPlainText();
         page.CheckChunks();
         platform::MessageLoop::Current().Pump();
@@ -85,7 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TemporaryFolder folder;
     // The user's cache folder goes into the private one as well.
     static ScopedEnvironment cache("XDG_CACHE_HOME", folder.Path());
-    Kinds();
+    // What an action would hand to the desktop or another program is only recorded, its sound
+    // goes nowhere and its temporary files stay in the private folder.
+    static ScopedEnvironment temporary("TMPDIR", folder.Path());
+    static ScopedEnvironment sound("CORVANTA_AUDIO_SINK", "fakesink");
+    static platform::ScopedLauncherRecorder launcher;
+    static FuzzKinds kinds;
     platform::ScopedMessageRecorder messages;
     const std::vector<uint8_t> bytes(data, data + size);
     const std::string path = folder / "page.aqc";
