@@ -26,9 +26,8 @@ constexpr const char* kTrackingSection = "TRACKING";
 // The meta tag of a new course, by the interface language.
 std::string NewCourseMetaTag(int language)
 {
-    const char sep = kMetaTagSeparator;
-    auto tag = [sep](const char* a, const char* b, const char* c) {
-        return std::string(a) + sep + b + sep + c;
+    auto tag = [](const char* a, const char* b, const char* c) {
+        return std::string(a) + kMetaTagSeparator + b + kMetaTagSeparator + c;
     };
     switch (language) {
     case 0:
