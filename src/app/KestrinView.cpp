@@ -415,6 +415,20 @@ void CKestrinView::OnGoLast()
 
 int CKestrinView::GoNextPage(int, int, int saveFirst, int tag)
 {
+    return StepPage(true, saveFirst, tag);
+}
+
+int CKestrinView::GoPrevPage(int tag)
+{
+    return StepPage(false, 1, tag);
+}
+
+// Next and Previous follow the sequence tag's rules mirrored. They differ in where the
+// neighbouring book is entered, in that a tag-1 sequence returns on Next only when the tag came
+// from the page stack, and in the side of the move a chapter start must lie on to end a tag-2
+// sequence (backwards, the current page starting its chapter ends it).
+int CKestrinView::StepPage(bool forward, int saveFirst, int tag)
+{
     OnNavigateHook();
     CNavObjBase* book = m_books.m_pCurrentBook;
     if (!book)
@@ -422,30 +436,32 @@ int CKestrinView::GoNextPage(int, int, int saveFirst, int tag)
     const bool tagGiven = tag != -1;
     if (!tagGiven)
         tag = m_pageStack.GetTopTag(m_nDefaultPageTag);
-    const int next = book->FindNextPage(1);
+    const int current = book->GetCurrentPage();
+    const int target = forward ? book->FindNextPage(1) : book->FindPrevPage(1);
     switch (tag) {
     case 0:
-        if (next >= 0) {
-            GoToPage(next, saveFirst);
+        if (target >= 0) {
+            GoToPage(target, saveFirst);
             return 1;
         }
-        if (CNavObjBase* nextBook = m_books.FindNextBookWithPage(1)) {
-            m_books.m_pCurrentBook = nextBook;
-            GoToPage(nextBook->FindFirstPage(1), saveFirst);
+        if (CNavObjBase* other = forward ? m_books.FindNextBookWithPage(1) : m_books.FindPrevBookWithPage(1)) {
+            m_books.m_pCurrentBook = other;
+            GoToPage(forward ? other->FindFirstPage(1) : other->FindLastPage(1), saveFirst);
             return 1;
         }
         return 0;
     case 1:
-        if (next >= 0) {
-            GoToPage(next, 1);
+        if (target >= 0) {
+            GoToPage(target, 1);
             return 1;
         }
-        if (!tagGiven)
+        if (!forward || !tagGiven)
             m_pageStack.DoReturn(this, 1);
         return 0;
     case 2:
-        if (next >= 0 && !ChapterStartsBetween(*book, book->GetCurrentPage(), next)) {
-            GoToPage(next, 1);
+        if (target >= 0 && !(forward ? ChapterStartsBetween(*book, current, target)
+                                     : ChapterStartsBetween(*book, target, current))) {
+            GoToPage(target, 1);
             return 1;
         }
         m_pageStack.DoReturn(this, 1);
@@ -454,63 +470,8 @@ int CKestrinView::GoNextPage(int, int, int saveFirst, int tag)
         m_pageStack.DoReturn(this, 1);
         return 0;
     case 4:
-        if (next >= 0) {
-            GoToPage(next, 1);
-            return 1;
-        }
-        if (QueryEndTest() == 1)
-            EndTest(0);
-        return 0;
-    case 5:
-        EndTest(0);
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-int CKestrinView::GoPrevPage(int tag)
-{
-    OnNavigateHook();
-    CNavObjBase* book = m_books.m_pCurrentBook;
-    if (!book)
-        return 1;
-    if (tag == -1)
-        tag = m_pageStack.GetTopTag(m_nDefaultPageTag);
-    const int prev = book->FindPrevPage(1);
-    switch (tag) {
-    case 0:
-        if (prev >= 0) {
-            GoToPage(prev, 1);
-            return 1;
-        }
-        if (CNavObjBase* prevBook = m_books.FindPrevBookWithPage(1)) {
-            m_books.m_pCurrentBook = prevBook;
-            GoToPage(prevBook->FindLastPage(1), 1);
-            return 1;
-        }
-        return 0;
-    case 1:
-        if (prev >= 0) {
-            GoToPage(prev, 1);
-            return 1;
-        }
-        m_pageStack.DoReturn(this, 1);
-        return 0;
-    case 2:
-        // Leaving the chapter backwards: the current page, or a hidden one before it, starts it.
-        if (prev >= 0 && !ChapterStartsBetween(*book, prev, book->GetCurrentPage())) {
-            GoToPage(prev, 1);
-            return 1;
-        }
-        m_pageStack.DoReturn(this, 1);
-        return 0;
-    case 3:
-        m_pageStack.DoReturn(this, 1);
-        return 0;
-    case 4:
-        if (prev >= 0) {
-            GoToPage(prev, 1);
+        if (target >= 0) {
+            GoToPage(target, 1);
             return 1;
         }
         if (QueryEndTest() == 1)

@@ -276,6 +276,8 @@ private:
     void SendFinalReport();
     bool MayGoNext() const;
     bool MayGoPrevious() const;
+    // One page forward or back by the sequence tag (-1: the page stack's); 0 when it stayed.
+    int StepPage(bool forward, int saveFirst, int tag);
     void ShowBookPage(CNavObjBase* book, int index);
 
     CKestrinDoc* m_pDocument = nullptr;
