@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -278,9 +279,16 @@ BOOL CDib::ReadFile(const std::string& path)
     toRead = std::min(toRead, available);
     m_dwBytesToRead = static_cast<DWORD>(std::min<uint64_t>(toRead, 0xFFFFFFFF));
 
-    // The block still covers every row the header announces, zero-filled where the file ends.
+    // The block still covers every row the header announces, zero-filled where the file ends; a
+    // picture beyond the limit is refused before anything is allocated for it.
     uint64_t blockSize = std::max<uint64_t>(toRead, BITMAPINFOHEADER::kSize);
     {
+        const uint64_t width = static_cast<uint64_t>(std::abs(static_cast<int64_t>(m_infoHeader.biWidth)));
+        const uint64_t height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(m_infoHeader.biHeight)));
+        if (width * height * 4 > platform::kMaxDibBytes) {
+            m_file.Close();
+            return 0;
+        }
         platform::DibLayout layout;
         if (platform::ReadDibLayout(header, sizeof header, layout) &&
             (layout.compression == platform::BI_RGB || layout.compression == platform::BI_BITFIELDS)) {

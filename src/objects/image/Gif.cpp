@@ -148,6 +148,15 @@ int CGif::ReadForLibrary(uint8_t* buffer, int count)
         m_nReadLeft -= n;
         done += static_cast<int>(n);
     }
+    // giflib takes pixel data a whole sub-block at a time; a block cut by the file's end is
+    // handed over as far as it goes, so that its pixels are drawn before the data runs out.
+    if (m_bPadShortReads && done > 0 && done < count) {
+        std::memset(buffer + done, 0, static_cast<size_t>(count - done));
+        m_bDataEnded = TRUE;
+        done = count;
+    } else if (done < count) {
+        m_bDataEnded = TRUE;
+    }
     return done;
 }
 
@@ -230,6 +239,7 @@ bool CGif::Restart(const std::string& path)
         }
     }
     m_nReadPos = m_nReadLeft = 0;
+    m_bFreshScreen = TRUE;
 
     // The signature and version are checked here; giflib then reads the screen descriptor and
     // the global colour map.
@@ -484,9 +494,12 @@ int CGif::ReadImage(bool& done)
         }
     }
     m_pWrite = dib + 40 + 4 * colours;
-    if ((m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0) || m_bRestoreBackground ||
-        !m_savedBackground.empty())
+    // The screen starts as the background once per pass; later frames of the pass are composed
+    // over what is there.
+    if ((m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||
+        m_bRestoreBackground || !m_savedBackground.empty())
         FillBackground();
+    m_bFreshScreen = FALSE;
 
     m_nInterlaceRow = m_nInterlacePass = 0;
     m_nCurrentRow = m_nImageTop;
@@ -497,14 +510,18 @@ int CGif::ReadImage(bool& done)
     if (codeSize < 2 || codeSize > 8) {
         result = -20;
     } else {
+        m_bDataEnded = FALSE;
         for (int y = 0; y < m_nImageHeight && m_nImageWidth > 0; ++y) {
-            if (DGifGetLine(m_pGif, m_line.data(), m_nImageWidth) == GIF_ERROR) {
+            m_bPadShortReads = TRUE;
+            const int got = DGifGetLine(m_pGif, m_line.data(), m_nImageWidth);
+            m_bPadShortReads = FALSE;
+            if (got == GIF_ERROR) {
                 // Running out of data, or an early end code, keeps what was drawn; a stream
                 // the library calls damaged fails the frame.
                 int error = m_pGif->Error;
                 if (error == D_GIF_ERR_EOF_TOO_SOON)
                     SkipSubBlocks();
-                else if (error != D_GIF_ERR_READ_FAILED)
+                else if (error != D_GIF_ERR_READ_FAILED && !m_bDataEnded)
                     result = -20;
                 break;
             }

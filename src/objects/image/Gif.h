@@ -83,6 +83,9 @@ private:
     BOOL m_bRestorePrevious = FALSE;
     BOOL m_bRestoreBackground = FALSE;
     BOOL m_bFirstLoad = TRUE;
+    BOOL m_bFreshScreen = TRUE;
+    BOOL m_bPadShortReads = FALSE;
+    BOOL m_bDataEnded = FALSE;
     BOOL m_bInterlace = FALSE;
     int m_nInterlaceRow = 0;
     int m_nInterlacePass = 0;
