@@ -15,6 +15,7 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
+#include "platform/ui/WxClipboard.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -38,6 +39,7 @@ public:
         if (!MessagesToStandardError())
             platform::InstallMessageDialogSink();
         InstallShellDialogs(theApp());
+        platform::InstallWxClipboard();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
