@@ -14,6 +14,7 @@
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/media/ui/MediaUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
 #include "storage/AFileSection.h"
@@ -40,7 +41,7 @@ public:
             platform::InstallMessageDialogSink();
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
-        RegisterMediaObjects();
+        InstallMediaUi();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

@@ -94,9 +94,14 @@ BOOL CWebBrowserWindow::Create(CPageObjectWindow& host, const RECT& creationRect
 {
     if (!m_pView)
         m_pView = host.m_pView;
+    return CreateInside(&host, creationRect);
+}
+
+BOOL CWebBrowserWindow::CreateInside(platform::Window* parent, const RECT& rect)
+{
     m_nControlId = 7000;
     if (!IsWindow() &&
-        !platform::Window::Create(&host, creationRect, WS_CHILD | WS_VISIBLE, 7000, 0, std::string(), "AQ-Browser"))
+        !platform::Window::Create(parent, rect, WS_CHILD | WS_VISIBLE, 7000, 0, std::string(), "AQ-Browser"))
         return FALSE;
     MakeBrowser();
     return TRUE;
@@ -182,10 +187,18 @@ void CWebBrowserWindow::TickReload()
 
 BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFrame)
 {
+    const BOOL allowed = CheckNavigation(target, mainFrame);
+    (allowed ? m_allowed : m_refused).push_back(target);
+    return allowed;
+}
+
+BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFrame)
+{
     // Only the web and the course's own files, in every frame.
     if (!IsBrowserSchemeAllowed(target))
         return FALSE;
-    if (!mainFrame || hypertextJump == 1)
+    // The empty page the browser starts on leaves nothing behind, so it is never a jump.
+    if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
     const std::string wanted = Upper(target);
     std::string own = ResolveBrowserUrl(url);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "course/HostedObject.h"
 #include "platform/BrowserControl.h"
@@ -68,10 +69,16 @@ public:
     void Navigate();
     void Configure();
     void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex);
+    // Makes the control window "AQ-Browser" in a parent with its browser (the host's way, and the
+    // way of windows that are no page object).
+    BOOL CreateInside(platform::Window* parent, const RECT& rect);
     // The view the course's files are read through (set by the creator).
     void SetView(CourseView* view) { m_pView = view; }
     platform::BrowserControl* GetBrowser() const;
     int GetRefreshCount() const { return m_nRefreshes; }
+    // The addresses the guard let go and those it refused, newest last.
+    const std::vector<std::string>& GetAllowed() const { return m_allowed; }
+    const std::vector<std::string>& GetRefused() const { return m_refused; }
 
     CDataChunk m_chunk;
     int m_nControlId = 8000;
@@ -87,10 +94,13 @@ protected:
     void OnContextMenu(platform::Window* window, POINT screenPoint) override { UpdateDataChunk(1); }
 
 private:
+    BOOL CheckNavigation(const std::string& target, bool mainFrame);
     bool ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes);
     void MakeBrowser();
 
     CourseView* m_pView = nullptr;
     int m_nTickToggle = 0;
     int m_nRefreshes = 0;
+    std::vector<std::string> m_allowed;
+    std::vector<std::string> m_refused;
 };
