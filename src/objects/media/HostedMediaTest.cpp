@@ -265,3 +265,13 @@ TEST(MciIoSlots, SlotsServeCourseFilesByTheirPrefixedNames)
     buffer.Close();
     RemoveMciIoProcs();
 }
+
+TEST(WebBrowserDialog, TakesThePageSizeAndRunsOnlyWhenInstalled)
+{
+    const WebBrowserDialogLayout layout = LayOutWebBrowserDialog(640, 0);
+    EXPECT_EQ(layout.dialog.cx, 641);
+    EXPECT_EQ(layout.dialog.cy, 490) << "a page without a height is 480 high";
+    EXPECT_EQ(layout.browser.right, 634);
+    EXPECT_EQ(layout.browser.bottom, 464);
+    EXPECT_EQ(RunWebBrowserDialog("page.html", 640, 480, nullptr), IDCANCEL);
+}

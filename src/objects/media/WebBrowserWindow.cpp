@@ -48,6 +48,28 @@ std::string SchemeOf(const std::string& url)
 
 } // namespace
 
+static WebBrowserDialog g_webBrowserDialog = nullptr;
+
+WebBrowserDialogLayout LayOutWebBrowserDialog(int width, int height)
+{
+    // A page without a height is shown 480 pixels high.
+    if (height <= 0)
+        height = 480;
+    return WebBrowserDialogLayout{SIZE{width + 1, height + 10}, RECT{0, 0, std::max(width - 6, 0), std::max(height - 16, 0)}};
+}
+
+WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog)
+{
+    WebBrowserDialog previous = g_webBrowserDialog;
+    g_webBrowserDialog = dialog;
+    return previous;
+}
+
+int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent)
+{
+    return g_webBrowserDialog ? g_webBrowserDialog(url, width, height, parent) : IDCANCEL;
+}
+
 BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog)
 {
     BrowserConfigDialog previous = g_configDialog;

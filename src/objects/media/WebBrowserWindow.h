@@ -38,6 +38,19 @@ struct BrowserConfigSettings {
 using BrowserConfigDialog = int (*)(BrowserConfigSettings& settings, platform::Window* parent);
 BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog);
 
+// The "Web Browser" dialog (408, run-time class "CWebBrowser"): a dialog-sized browser on a URL,
+// titled with it, that closes when its browser goes. The view's "Preview Page in Html" opens it
+// (a command the edition flag keeps off in the player); the dialog layer installs it.
+struct WebBrowserDialogLayout {
+    SIZE dialog;  // width + 1 by height + 10
+    RECT browser; // at 0, 0, width - 6 by height - 16
+};
+WebBrowserDialogLayout LayOutWebBrowserDialog(int width, int height);
+using WebBrowserDialog = int (*)(const std::string& url, int width, int height, platform::Window* parent);
+WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog);
+// Runs the installed dialog; IDCANCEL when there is none.
+int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent);
+
 // The address the browser is sent to for a stored URL: http, https and about:blank as they are,
 // a name without a scheme as a file of the course ("course:///NAME"); "" for anything else.
 std::string ResolveBrowserUrl(const std::string& url);
