@@ -11,6 +11,7 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "platform/ui/MessageDialogSink.h"
@@ -32,8 +33,10 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        if (!MessagesToStandardError())
+        if (!MessagesToStandardError()) {
             platform::InstallMessageDialogSink();
+            InstallConfirmDialogSink();
+        }
         InstallShellDialogs(theApp());
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
