@@ -12,13 +12,14 @@ namespace {
 constexpr const char* kConfirmationsSection = "Confirmations";
 constexpr const char* kDoNotShowAgain = "Do not show this message again";
 
-int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked, bool confirmation = false)
+int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked,
+         const std::string* caption = nullptr, bool confirmation = false)
 {
     platform::MessageBoxRequest request;
     request.id = id;
     request.text = std::move(text);
     request.style = style;
-    request.caption = g_strMessageCaption;
+    request.caption = caption ? *caption : g_strMessageCaption;
     request.checkboxText = std::move(checkbox);
     request.confirmation = confirmation;
     platform::MessageBoxAnswer answer = platform::GetMessageSink().Show(request);
@@ -62,6 +63,11 @@ int MLMessageBox(UINT id, const std::string& text, UINT style, UINT /*helpId*/)
     return Show(id, text, style, {}, nullptr);
 }
 
+int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style)
+{
+    return Show(id, text, style, {}, nullptr, &caption);
+}
+
 int MLMessageBoxF(UINT id, UINT style, const char* format, ...)
 {
     va_list args;
@@ -98,7 +104,7 @@ int ConfirmMessageBox(const char* text, UINT style, const char* name)
         (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
         style |= MB_ICONEXCLAMATION;
     bool checked = false;
-    int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked, true);
+    int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked, nullptr, true);
     // Only an agreement is kept: a tick closed with Cancel, No or Esc must not turn into a
     // lasting yes.
     if (named)

@@ -13,6 +13,7 @@
 #include "platform/ui/GraphProgressBar.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/ui/ChooserDialogs.h"
+#include "storage/ui/FontChooserDialog.h"
 
 namespace {
 
@@ -140,4 +141,5 @@ void InstallStorageWindows()
 {
     SetFileCopyDialogRunner(RunFileCopyProgressWindow);
     InstallWxChoosers();
+    InstallWxFontChooser();
 }
