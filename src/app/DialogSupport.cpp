@@ -1,5 +1,11 @@
 #include "app/DialogSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Launcher.h"
+#include "storage/AFileReader.h"
+
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
 #include "storage/ProfileSetting.h"
@@ -126,4 +132,75 @@ RECT LoadBarRect(const CDataChunk& chunk, const RECT& fallback)
     if (chunk.GetInt(3, value))
         rect.bottom = value;
     return rect;
+}
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key)
+{
+    std::ifstream in(file);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        const std::string text = Trim(line);
+        if (!text.empty() && text.front() == '[') {
+            inSection = text == "[" + section + "]";
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos && Trim(text.substr(0, equals)) == key)
+            return Trim(text.substr(equals + 1));
+    }
+    return {};
+}
+
+void ShowControlSource(UINT templateId, bool page)
+{
+    std::ifstream header("Resource.h");
+    if (!header) {
+        MLMessageBox(215001, "Could not Open Resource.h", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    std::string symbol;
+    std::string line;
+    while (symbol.empty() && std::getline(header, line)) {
+        const size_t define = line.find("#define");
+        if (define == std::string::npos)
+            continue;
+        const std::string rest = Trim(line.substr(define + 7));
+        const size_t space = rest.find_first_of(" \t");
+        if (space == std::string::npos)
+            continue;
+        const std::string number = Trim(rest.substr(space));
+        if (number == std::to_string(templateId))
+            symbol = rest.substr(0, space);
+    }
+    std::string exe;
+    GetModuleExePath(exe);
+    const std::string wizard =
+        (std::filesystem::path(exe).parent_path().parent_path() / "Kestrin.clw").string();
+    const std::string className = ReadIniValue(wizard, FormatText("DLG:%s", symbol.c_str()), "Class");
+    const std::string classSection = FormatText("CLS:%s", className.c_str());
+    const std::string headerFile = ReadIniValue(wizard, classSection, "HeaderFile");
+    const std::string sourceFile = ReadIniValue(wizard, classSection, "ImplementationFile");
+    const std::string baseClass = ReadIniValue(wizard, classSection, "BaseClass");
+    std::string text = FormatText("ID:%s\nClass:%s\nHeader file:%s\ncpp file:%s\nbase class:%s\n", symbol.c_str(),
+                                  className.c_str(), headerFile.c_str(), sourceFile.c_str(), baseClass.c_str());
+    if (!page)
+        text += "\nPress OK to open implementation file.";
+    if (MLMessageBox(0, text, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK && !sourceFile.empty())
+        platform::GetLauncher().OpenWithDesktop(sourceFile);
 }

@@ -69,3 +69,12 @@ std::string JoinRowFields(const std::vector<std::string>& fields, char delimiter
 // chunk, and back; a variable the chunk lacks keeps the fallback's side.
 void StoreBarRect(CDataChunk& chunk, const RECT& rect);
 RECT LoadBarRect(const CDataChunk& chunk, const RECT& fallback);
+
+// The developer aid that finds a dialog's class from the resource header in the current folder
+// ("Resource.h") and the class wizard file beside the program's folder ("Kestrin.clw"), shows
+// what it found and offers to open the class's source file. A page's message has no question.
+// Nothing in the program calls it.
+void ShowControlSource(UINT templateId, bool page);
+
+// One key of a section of an INI-style file; empty when the file, section or key is missing.
+std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "storage/DataChunk.h"
 #include "storage/ProfileSetting.h"
@@ -124,4 +129,24 @@ TEST(DialogBarRect, KeptAsTheFourFirstIntegers)
     EXPECT_EQ(back.top, 6);
     EXPECT_EQ(back.right, 205);
     EXPECT_EQ(back.bottom, 106);
+}
+
+TEST_F(DialogSupportTest, ControlSourceNeedsTheResourceHeader)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    platform::ScopedMessageRecorder messages;
+    ShowControlSource(346, false);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "Could not Open Resource.h");
+
+    std::ofstream("Resource.h") << "#define IDD_OTHER 100\n#define IDD_ABOUTBOX   346\n";
+    std::ofstream("wizard.clw") << "[DLG:IDD_ABOUTBOX]\nClass=CAboutDlg\n[CLS:CAboutDlg]\nHeaderFile=AboutDlg.h\n";
+    EXPECT_EQ(ReadIniValue("wizard.clw", "CLS:CAboutDlg", "HeaderFile"), "AboutDlg.h");
+    EXPECT_EQ(ReadIniValue("wizard.clw", "CLS:CAboutDlg", "BaseClass"), "");
+    messages.QueueAnswer(IDCANCEL);
+    ShowControlSource(346, true);
+    EXPECT_EQ(messages.Last().text.substr(0, 17), "ID:IDD_ABOUTBOX\nC");
+    std::filesystem::current_path(previous);
 }

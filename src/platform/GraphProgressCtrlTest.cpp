@@ -180,3 +180,26 @@ TEST(GraphProgressCtrl, ColourStepsFollowThePosition)
 }
 
 } // namespace platform
+
+#include "platform/ProgressPane.h"
+
+namespace platform {
+
+TEST(ProgressPane, BarFollowsTheMessageAndTakesItsShareOfTheRest)
+{
+    const RECT pane{100, 0, 400, 20};
+    // Message 50 wide, spaces 4 wide: the bar starts 50 + 2 x 8 after the pane's left edge.
+    RECT r = PlaceProgressInPane(pane, 50, 4, true, 50);
+    EXPECT_EQ(r.left, 166);
+    EXPECT_EQ(r.right, 400 - (400 - 166) * 50 / 100);
+    EXPECT_EQ(r.top, 2);
+    EXPECT_EQ(r.bottom, 18);
+    r = PlaceProgressInPane(pane, 50, 4, false, 100);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right, 400);
+    // A message wider than the pane leaves an empty bar, never a reversed one.
+    r = PlaceProgressInPane(pane, 500, 4, true, 80);
+    EXPECT_EQ(r.right, r.left);
+}
+
+} // namespace platform

@@ -10,6 +10,7 @@
 #include "app/SplashWnd.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/LinkStatic.h"
+#include "storage/Cpu.h"
 #include "storage/SystemInfo.h"
 
 const char* const kMakerWebAddress = "https://www.hallowmere.example/";
@@ -62,7 +63,12 @@ void CAboutDlg::CreateControls()
         b->Hide();
         b->Disable();
     }
-    Bind(wxEVT_RIGHT_DCLICK, [](wxMouseEvent& event) { event.Skip(); });
+    // What the hidden buttons would do, were they ever shown.
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        double hz = 0, deviation = 0;
+        EstimateCpuClock(&hz, &deviation, 5, 100);
+    }, 963);
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowSystemInformation(); }, 964);
 }
 
 BOOL CAboutDlg::OnInitDialog()

@@ -497,3 +497,83 @@ TEST_F(DialogKitTest, SplashShowsWithoutACourseAndAKeyHidesIt)
     CSplashWnd::EnableSplashScreen(FALSE);
     SetSplashViewMaker(nullptr);
 }
+
+TEST_F(DialogKitTest, EditTurnsEnterAndTabIntoTheDialogsCommand)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "Edit");
+    auto* edit = new CAppEdit(&dialog, 895, wxPoint(5, 5), wxSize(100, 24));
+    new wxStaticText(&dialog, wxID_ANY, "label", wxPoint(5, 40));
+    int ok = 0, next = 0;
+    dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++ok; }, IDOK);
+    dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++next; }, 2500);
+    auto pump = [] { RunEventsUntil(nullptr, 50); };
+
+    EXPECT_TRUE(edit->HandleKey(WXK_RETURN, false));
+    pump();
+    EXPECT_EQ(ok, 1);
+    // Tab only asks while its switch is on, and only on a first press; the focus still moves.
+    EXPECT_FALSE(edit->HandleKey(WXK_TAB, false));
+    edit->m_bTabCommand = 1;
+    edit->SetTabCommand(2500);
+    EXPECT_FALSE(edit->HandleKey(WXK_TAB, true));
+    pump();
+    EXPECT_EQ(next, 0);
+    EXPECT_FALSE(edit->HandleKey(WXK_TAB, false));
+    pump();
+    EXPECT_EQ(next, 1);
+    // Without a command Enter goes on to the edit.
+    edit->SetTabCommand(0);
+    EXPECT_FALSE(edit->HandleKey(WXK_RETURN, false));
+    pump();
+    EXPECT_EQ(ok, 1);
+
+    LOGFONT font;
+    font.lfHeight = -16;
+    font.lfWeight = 700;
+    font.lfFaceName = "Liberation Serif";
+    edit->SetFontAndColor(font, static_cast<COLORREF>(-1));
+    EXPECT_EQ(edit->m_bUseTextColor, 0);
+    edit->SetFontAndColor(font, RGB(200, 0, 0));
+    EXPECT_EQ(edit->m_bUseTextColor, 1);
+    EXPECT_EQ(edit->GetForegroundColour(), wxColour(200, 0, 0));
+    LOGFONT back;
+    edit->GetLogFont(back);
+    EXPECT_EQ(back.lfWeight, 700);
+    edit->SetDefaultFont();
+    EXPECT_EQ(edit->m_bUseTextColor, 0);
+}
+
+TEST_F(DialogKitTest, ListRowsAreDelimitedTexts)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "List");
+    auto* list = new CAppListCtrl(&dialog, 857, wxPoint(0, 0), wxSize(300, 200));
+    new wxStaticText(&dialog, wxID_ANY, "label", wxPoint(5, 210));
+    EXPECT_EQ(list->SetColumns("Minimum Score|Book|Page Name", '|'), 3);
+    EXPECT_EQ(list->AddRow("80|Intro|Welcome|dropped", '|', 7), 0);
+    EXPECT_EQ(list->AddRow("50|Safety|", '|', 9), 1);
+    EXPECT_EQ(list->GetCellText(0, 2), "Welcome");
+    EXPECT_EQ(list->GetCellText(1, 2), "");
+    EXPECT_EQ(list->GetCellText(5, 0), "");
+    std::vector<std::string> rows;
+    EXPECT_EQ(list->GetAllRows(rows, '\x7F'), 2);
+    EXPECT_EQ(rows[0], "80\x7FIntro\x7FWelcome");
+    EXPECT_EQ(list->SetRowText(1, 11, "no delimiter", '|', FALSE), -1);
+    EXPECT_EQ(list->SetRowText(1, 11, "60|Safety|Forklifts", '|', TRUE), 1);
+    EXPECT_EQ(list->GetSelectedItemData(), 11);
+    EXPECT_EQ(list->RemoveSelectedRow(), 11);
+    EXPECT_EQ(list->RemoveSelectedRow(), -1);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_GE(list->GetColumnWidth(column), 25);
+    char cell[4];
+    list->GetCellText(0, 1, cell, sizeof cell);
+    EXPECT_STREQ(cell, "Int");
+    EXPECT_EQ(list->RemoveLastRow(), 7);
+
+    // A static text takes its replacement from the profile, or keeps its own.
+    WriteProfileString("StaticText", "English-919", "Visit us");
+    auto* replaced = new CAppStatic(&dialog, 919, "Visit the Hallowmere web site", wxPoint(0, 0), wxSize(100, 20));
+    auto* kept = new CAppStatic(&dialog, 918, "Memory Available:", wxPoint(0, 0), wxSize(100, 20));
+    EXPECT_EQ(replaced->GetLabel(), "Visit us");
+    EXPECT_EQ(kept->GetLabel(), "Memory Available:");
+}
