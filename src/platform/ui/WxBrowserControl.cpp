@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/uri.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -104,7 +105,8 @@ public:
         m_owner = nextOwner++;
         RegisterCourseSchemeOnce();
         CurrentCourseReader() = CourseReaderSlot{m_events.readCourseFile, m_owner};
-        m_view = wxWebView::New();
+        wxWebView* view = wxWebView::New();
+        m_view = view;
         m_view->Create(parent, wxID_ANY, "about:blank", wxDefaultPosition, wxSize(300, 100));
         m_view->EnableContextMenu(false);
         m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
@@ -127,30 +129,42 @@ public:
     {
         if (CurrentCourseReader().owner == m_owner)
             CurrentCourseReader() = CourseReaderSlot{};
-        m_view->Destroy();
+        // The view may have gone with its parent window already (the frame closed first).
+        if (m_view)
+            m_view->Destroy();
     }
 
     void SetPlacement(const RECT& rect, bool visible) override
     {
+        if (!m_view)
+            return;
         m_view->SetSize(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 1),
                         std::max<LONG>(rect.bottom - rect.top, 1));
         m_view->Show(visible);
     }
-    void Navigate(const std::string& url) override { m_view->LoadURL(ToWx(url)); }
-    void Reload() override { m_view->Reload(); }
-    std::string GetCurrentUrl() const override { return FromWx(m_view->GetCurrentURL()); }
-    bool IsLoading() const override { return m_view->IsBusy(); }
+    void Navigate(const std::string& url) override
+    {
+        if (m_view)
+            m_view->LoadURL(ToWx(url));
+    }
+    void Reload() override
+    {
+        if (m_view)
+            m_view->Reload();
+    }
+    std::string GetCurrentUrl() const override { return m_view ? FromWx(m_view->GetCurrentURL()) : std::string(); }
+    bool IsLoading() const override { return m_view && m_view->IsBusy(); }
     std::string GetPageText() const override
     {
         // Read by a script: the page-text call needs a browser extension that may be missing.
         wxString text;
-        if (!m_view->RunScript("document.body ? document.body.innerText : ''", &text))
+        if (!m_view || !m_view->RunScript("document.body ? document.body.innerText : ''", &text))
             return {};
         return FromWx(text);
     }
 
 private:
-    wxWebView* m_view = nullptr;
+    wxWeakRef<wxWebView> m_view;
     BrowserEvents m_events;
     uint64_t m_owner = 0;
 };

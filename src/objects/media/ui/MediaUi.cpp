@@ -1,6 +1,7 @@
 #include "objects/media/ui/MediaUi.h"
 
 #include "objects/media/MediaObjects.h"
+#include "objects/media/ui/AudioPlaybackDlg.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
 
@@ -9,4 +10,5 @@ void InstallMediaUi()
     platform::InstallWxBrowserControl();
     platform::InstallWxPopupMenus();
     RegisterMediaObjects();
+    SetAudioPlaybackDialog(RunAudioPlaybackDialog);
 }
