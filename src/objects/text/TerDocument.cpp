@@ -155,3 +155,45 @@ uint16_t CTerDocument::AddFont(const TerFontEntry& entry)
     fonts.push_back(entry);
     return static_cast<uint16_t>(fonts.size() - 1);
 }
+
+namespace {
+
+template <typename Next>
+std::vector<int32_t> WalkChain(int32_t first, size_t size, Next next)
+{
+    std::vector<int32_t> chain;
+    std::vector<bool> visited(size, false);
+    for (int32_t at = first; at > 0 && static_cast<size_t>(at) < size && !visited[static_cast<size_t>(at)];
+         at = next(at)) {
+        visited[static_cast<size_t>(at)] = true;
+        chain.push_back(at);
+    }
+    return chain;
+}
+
+} // namespace
+
+std::vector<int32_t> CTerDocument::CellsOfRow(int32_t row) const
+{
+    if (row <= 0 || static_cast<size_t>(row) >= rows.size())
+        return {};
+    return WalkChain(rows[static_cast<size_t>(row)].FirstCell(), cells.size(), [&](int32_t cell) {
+        const TerCell& record = cells[static_cast<size_t>(cell)];
+        return record.Row() == row ? record.NextCell() : 0;
+    });
+}
+
+std::vector<int32_t> CTerDocument::TagChain(int32_t tag) const
+{
+    return WalkChain(tag, tagTable.size(), [&](int32_t t) { return tagTable[static_cast<size_t>(t)].NextTag(); });
+}
+
+std::vector<int32_t> CTerDocument::AnimationFrames(int32_t entry) const
+{
+    if (entry < 0 || static_cast<size_t>(entry) >= fonts.size() || !fonts[static_cast<size_t>(entry)].animated)
+        return {};
+    return WalkChain(fonts[static_cast<size_t>(entry)].animation.FirstFrame(), fonts.size(), [&](int32_t frame) {
+        const TerFontEntry& font = fonts[static_cast<size_t>(frame)];
+        return font.animated ? font.animation.NextFrame() : 0;
+    });
+}

@@ -444,6 +444,13 @@ public:
     // Finds or adds a text format; returns its id.
     uint16_t AddFont(const TerFontEntry& entry);
 
+    // The chains of the tables, each walked with a visited mark so that a damaged chain ends:
+    // the cells of a row from its first cell, the tags on a character from its tag id, and the
+    // frames of an animated picture from its first frame.
+    std::vector<int32_t> CellsOfRow(int32_t row) const;
+    std::vector<int32_t> TagChain(int32_t tag) const;
+    std::vector<int32_t> AnimationFrames(int32_t entry) const;
+
     friend bool operator==(const CTerDocument&, const CTerDocument&) = default;
 
     int version = TER_CURRENT_VERSION; // the version read; the writer always stamps 52

@@ -152,10 +152,13 @@ void TerReader::Read(std::span<const uint8_t> source)
     std::vector<int32_t> sectionLines;
     if (m_native) {
         m_doc.version = m_version;
-        m_doc.page.paperHeight = GetInt(&m_info[3]);
-        m_doc.page.paperWidth = GetInt(&m_info[7]);
-        m_doc.page.paperSize = GetInt(&m_info[11]);
-        m_doc.page.orientation = GetInt(&m_info[15]);
+        // Documents before version 24 kept no page in their info block: the window's stays.
+        if (m_version >= 24) {
+            m_doc.page.paperHeight = GetInt(&m_info[3]);
+            m_doc.page.paperWidth = GetInt(&m_info[7]);
+            m_doc.page.paperSize = GetInt(&m_info[11]);
+            m_doc.page.orientation = GetInt(&m_info[15]);
+        }
         const size_t end = source.size() - TER_INFO_SIZE;
         ReadCfmt(formatStart <= end ? source.subspan(formatStart, end - formatStart) : std::span<const uint8_t>());
         ClampIndexes();
@@ -1064,17 +1067,7 @@ void TerReader::FinishFonts()
     for (size_t i = 0; i < m_doc.fonts.size(); ++i) {
         TerFontEntry& entry = m_doc.fonts[i];
         if (!used[i]) {
-            // Nothing shows this entry: its picture goes, the record stays for its index.
-            entry.imageData.clear();
-            entry.imageInfo.clear();
-            entry.objectData.clear();
-            entry.sourceData.clear();
-            entry.linkName.clear();
-            entry.animated = false;
-            entry.animation = TerAnimation{};
-            entry.format.SetObjectKind(0);
-            NormalizeFontEntry(entry);
-            entry.format.SetStyle(entry.format.Style() & ~TER_PICT);
+            EmptyFontEntry(entry);
             continue;
         }
         if (!entry.IsPicture())
@@ -1249,6 +1242,21 @@ void NormalizeFontEntry(TerFontEntry& entry)
         f.SetInt(151, 0);
         f.SetInt(155, 0);
     }
+}
+
+void EmptyFontEntry(TerFontEntry& entry)
+{
+    entry.imageData.clear();
+    entry.imageInfo.clear();
+    entry.objectData.clear();
+    entry.sourceData.clear();
+    entry.linkName.clear();
+    entry.linkedData.clear();
+    entry.animated = false;
+    entry.animation = TerAnimation{};
+    entry.format.SetObjectKind(0);
+    entry.format.SetStyle(entry.format.Style() & ~TER_PICT);
+    NormalizeFontEntry(entry);
 }
 
 bool SetDibPicture(TerFontEntry& entry, std::span<const uint8_t> dib)

@@ -76,6 +76,8 @@ TerRasterDecoder GetTerRasterDecoder();
 // Shared by the reader and the writer: a picture entry's length fields agree with what it holds,
 // and an entry with nothing to show is no picture.
 void NormalizeFontEntry(TerFontEntry& entry);
+// An entry that nothing shows: the record stays for its index, its picture and object go.
+void EmptyFontEntry(TerFontEntry& entry);
 // Splits a packed DIB into the entry's image information (header and colours) and image data
 // (pixels); false when the header does not describe the bytes.
 bool SetDibPicture(TerFontEntry& entry, std::span<const uint8_t> packedDib);

@@ -458,3 +458,19 @@ TEST(TerReadTest, HostileCountsFailWithoutReadingOn)
     EXPECT_FALSE(ReadExact(doc, f.Write(), &messages));
     EXPECT_EQ(messages.at(0).code, 167u);
 }
+
+TEST(TerReadTest, ChainsEndEvenWhenTheyLoop)
+{
+    CTerDocument doc = corvanta::testing::MakeRichDocument();
+    EXPECT_EQ(doc.CellsOfRow(1), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(doc.AnimationFrames(9), (std::vector<int32_t>{9, 10}));
+    doc.cells[2].SetNextCell(1); // a loop
+    doc.fonts[10].animation.SetInt(4, 9);
+    EXPECT_EQ(doc.CellsOfRow(1), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(doc.AnimationFrames(9), (std::vector<int32_t>{9, 10}));
+    TerTag looped = doc.tagTable[1];
+    looped.SetNextTag(1);
+    doc.tagTable[1] = looped;
+    EXPECT_EQ(doc.TagChain(1), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(doc.CellsOfRow(7).empty());
+}

@@ -81,9 +81,10 @@ bool ContainsGif(const std::string& name)
 }
 
 // The entries that the text, the list levels and running animations show; entry 0 always.
-std::vector<bool> UsedFonts(const CTerDocument& doc)
+// Chains are followed as they will be written, so the reader of the output finds the same.
+std::vector<bool> UsedFonts(const CTerDocument& doc, const std::vector<TerFontEntry>& fonts)
 {
-    std::vector<bool> used(doc.fonts.size(), false);
+    std::vector<bool> used(fonts.size(), false);
     if (used.empty())
         return used;
     used[0] = true;
@@ -95,7 +96,7 @@ std::vector<bool> UsedFonts(const CTerDocument& doc)
     }
     auto markLevels = [&](const std::vector<TerListLevel>& levels) {
         for (const TerListLevel& level : levels)
-            used[static_cast<size_t>(Within(level.Int(TER_LEVEL_FONT_ID), doc.fonts))] = true;
+            used[static_cast<size_t>(Within(level.Int(TER_LEVEL_FONT_ID), fonts))] = true;
     };
     for (const TerList& list : doc.lists)
         markLevels(list.levels);
@@ -103,15 +104,15 @@ std::vector<bool> UsedFonts(const CTerDocument& doc)
         markLevels(item.levels);
     std::vector<bool> visited(used.size(), false);
     for (size_t i = 0; i < used.size(); ++i) {
-        if (!used[i] || !doc.fonts[i].animated)
+        if (!used[i] || !fonts[i].animated)
             continue;
-        size_t frame = static_cast<size_t>(Within(doc.fonts[i].animation.FirstFrame(), doc.fonts));
+        size_t frame = static_cast<size_t>(Within(fonts[i].animation.FirstFrame(), fonts));
         while (!visited[frame]) {
             visited[frame] = true;
             used[frame] = true;
-            if (!doc.fonts[frame].animated)
+            if (!fonts[frame].animated)
                 break;
-            frame = static_cast<size_t>(Within(doc.fonts[frame].animation.NextFrame(), doc.fonts));
+            frame = static_cast<size_t>(Within(fonts[frame].animation.NextFrame(), fonts));
             if (frame == 0)
                 break;
         }
@@ -119,12 +120,12 @@ std::vector<bool> UsedFonts(const CTerDocument& doc)
     return used;
 }
 
-// The entries as they are written: unused ones without data, linked pictures without their
-// pixels, frames of linked GIF animations without theirs, objects the kit cannot keep dropped.
+// The entries as they are written: linked pictures without their pixels, frames of linked GIF
+// animations without theirs and without the animation, objects the kit cannot keep dropped, and
+// entries that nothing shows without any data.
 std::vector<TerFontEntry> PrepareFonts(const CTerDocument& doc, const TerOptions& options)
 {
     std::vector<TerFontEntry> fonts = doc.fonts;
-    const std::vector<bool> used = UsedFonts(doc);
     std::vector<bool> gifFrame(fonts.size(), false);
     for (size_t i = 0; i < fonts.size(); ++i) {
         const TerFontEntry& entry = fonts[i];
@@ -144,6 +145,7 @@ std::vector<TerFontEntry> PrepareFonts(const CTerDocument& doc, const TerOptions
             entry.objectData.clear();
             entry.linkName.clear();
             entry.animated = false;
+            entry.animation = TerAnimation{};
         }
         if (entry.IsPicture() && f.ObjectKind() == TER_PICT_CONTROL) {
             f.SetStyle(f.Style() & ~TER_PICT);
@@ -164,20 +166,18 @@ std::vector<TerFontEntry> PrepareFonts(const CTerDocument& doc, const TerOptions
             entry.animated = false;
             entry.animation = TerAnimation{};
         }
-        if (i >= used.size() || !used[i]) {
-            entry.imageData.clear();
-            entry.imageInfo.clear();
-            entry.objectData.clear();
-            entry.sourceData.clear();
-            entry.linkName.clear();
-            entry.animated = false;
-            entry.animation = TerAnimation{};
-        }
         if (entry.animated) {
             entry.animation.SetInt(0, Within(entry.animation.FirstFrame(), fonts));
             entry.animation.SetInt(4, Within(entry.animation.NextFrame(), fonts));
         }
         NormalizeFontEntry(entry);
+    }
+    const std::vector<bool> used = UsedFonts(doc, fonts);
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        TerFontEntry& entry = fonts[i];
+        TerCharFormat& f = entry.format;
+        if (!used[i])
+            EmptyFontEntry(entry);
         // The file has one face field from version 29 on; the old one is zero.
         std::fill(f.bytes.begin() + 8, f.bytes.begin() + 39, 0);
         std::fill(f.bytes.begin() + 183, f.bytes.end(), 0);
