@@ -72,7 +72,7 @@ CTerDocument MakeLargeDocument()
     }
     size_t total = 0;
     int run = 0;
-    while (total < 800 * 1024) {
+    while (total < 270 * 1024) {
         TerParagraph para;
         for (int sentence = 0; sentence < 12; ++sentence)
             para.Append(words.substr(0, 20 + (run++ % 40)), fonts[run % 4]);
@@ -104,6 +104,7 @@ void BM_TerRead(benchmark::State& state)
         benchmark::DoNotOptimize(doc.paragraphs.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["document_bytes"] = static_cast<double>(bytes.size());
 }
 
 void BM_TerSave(benchmark::State& state)

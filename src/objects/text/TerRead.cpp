@@ -65,7 +65,8 @@ public:
     {
     }
 
-    void Read(std::span<const uint8_t> source);
+    // nativeFirst: the source is a whole native document, whatever its first bytes say.
+    void Read(std::span<const uint8_t> source, bool nativeFirst);
 
 private:
     void ReadTextPart(std::span<const uint8_t> source, bool native, size_t* formatStart);
@@ -124,7 +125,7 @@ bool ReadInt(platform::ByteReader& in, int32_t& v)
     return in.ReadInt32(v);
 }
 
-void TerReader::Read(std::span<const uint8_t> source)
+void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
 {
     m_doc.Reset(m_options.defaultFace, m_options.defaultTwips);
     m_doc.paragraphs.clear();
@@ -133,7 +134,11 @@ void TerReader::Read(std::span<const uint8_t> source)
         m_doc.inputFormat = SAVE_TER;
         return;
     }
-    const int format = ReadFileInfo(source, &m_info);
+    int format = ReadFileInfo(source, &m_info);
+    if (nativeFirst) {
+        std::memcpy(m_info.data(), source.data() + source.size() - TER_INFO_SIZE, TER_INFO_SIZE);
+        format = SAVE_TER;
+    }
     if (format == SAVE_UTF16) {
         m_doc.inputFormat = SAVE_UTF16;
         ReadUtf16(source);
@@ -1312,6 +1317,32 @@ int ReadFileInfo(std::span<const uint8_t> source, std::array<uint8_t, TER_INFO_S
     return SAVE_TEXT;
 }
 
+// Walks the lines as the text part is read (the first line deciding CR or CR LF) to the
+// separator line; the position after its delimiter, or npos.
+static size_t FindFormatPart(std::span<const uint8_t> source)
+{
+    const uint8_t* data = source.data();
+    const size_t size = source.size();
+    size_t pos = 0;
+    bool first = true, crLf = true;
+    while (pos < size) {
+        const void* found = std::memchr(data + pos, '\r', size - pos);
+        if (!found)
+            return std::string::npos;
+        const size_t cr = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+        size_t next = cr + 1;
+        if (first)
+            crLf = next < size && data[next] == '\n';
+        first = false;
+        if (crLf && next < size && data[next] == '\n')
+            ++next;
+        if (cr - pos == kSeparatorLength && std::memcmp(data + pos, kTerSeparator, kSeparatorLength) == 0)
+            return next;
+        pos = next;
+    }
+    return std::string::npos;
+}
+
 bool IsRtfSource(std::span<const uint8_t> source)
 {
     static constexpr char kStart[] = "{\\rtf";
@@ -1322,12 +1353,18 @@ BOOL TerRead(CTerDocument& doc, std::span<const uint8_t> source, const TerOption
              std::vector<TerMessage>* messages)
 {
     TerReporter reporter(options.suppressMessages, messages);
-    if (IsRtfSource(source)) {
+    // A whole native document (its info block and its separator line) is read as one before RTF
+    // and UTF-16 are offered it: its text may well begin with "{\rtf" or with the bytes FF FE,
+    // and a document this program wrote must read back as it was written.
+    const bool native = source.size() >= TER_INFO_SIZE && source[source.size() - TER_INFO_SIZE] == TER_END_BYTE &&
+                        source[source.size() - TER_INFO_SIZE + 1] == TER_INFO_SIGNATURE &&
+                        FindFormatPart(source) != std::string::npos;
+    if (!native && IsRtfSource(source)) {
         ReadRtf(doc, source, options, reporter);
         return reporter.Failed() ? FALSE : TRUE;
     }
     TerReader reader(doc, options, reporter);
-    reader.Read(source);
+    reader.Read(source, native);
     return reporter.Failed() ? FALSE : TRUE;
 }
 

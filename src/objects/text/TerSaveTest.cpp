@@ -274,3 +274,16 @@ TEST(TerSaveTest, AnOldVersionConvertedDumpsAlikeButForTheVersion)
     before.replace(0, 9, "version 52");
     EXPECT_EQ(before, after);
 }
+
+TEST(TerSaveTest, TextThatLooksLikeAnotherFormatReadsBackAsWritten)
+{
+    for (const char* start : {"{\\rtf1 not RTF at all", "\xFF\xFE not UTF-16"}) {
+        CTerDocument doc;
+        doc.paragraphs[0].Append(start, 0);
+        const std::vector<uint8_t> bytes = Save(doc);
+        CTerDocument read;
+        EXPECT_TRUE(TerRead(read, bytes, Quiet())) << start;
+        EXPECT_EQ(read.inputFormat, SAVE_TER);
+        EXPECT_EQ(read.paragraphs, doc.paragraphs);
+    }
+}
