@@ -74,8 +74,8 @@ CTerDocument MakeLargeDocument()
     int run = 0;
     while (total < 270 * 1024) {
         TerParagraph para;
-        for (int sentence = 0; sentence < 12; ++sentence)
-            para.Append(words.substr(0, 20 + (run++ % 40)), fonts[run % 4]);
+        for (int sentence = 0; sentence < 12; ++sentence, ++run)
+            para.Append(words.substr(0, 20 + run % 40), fonts[run % 4]);
         para.Append("\x15", 0);
         total += para.text.size();
         doc.paragraphs.push_back(std::move(para));

@@ -520,7 +520,7 @@ bool TerReader::ReadFontEntry(platform::ByteReader& in, bool oldest, size_t reco
     TerCharFormat& f = entry.format;
     const int v = m_version;
     if (oldest) {
-        uint8_t old[34];
+        uint8_t old[34] = {};
         if (!in.ReadBytes(old, sizeof old))
             return false;
         f.SetStyle(old[0]);
@@ -659,7 +659,7 @@ bool TerReader::ReadParaTable(platform::ByteReader& in)
         m_doc.paraFormats.assign(static_cast<size_t>(count), TerParaFormat{});
         for (TerParaFormat& para : m_doc.paraFormats) {
             if (oldest) {
-                uint8_t old[32];
+                uint8_t old[32] = {};
                 in.ReadBytes(old, sizeof old);
                 para = TerParaFormat{};
                 std::memcpy(para.bytes.data(), old, 8);           // left and right indents
