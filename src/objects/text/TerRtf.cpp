@@ -31,7 +31,6 @@ struct CharState {
     int language = 0;
     int up = 0;        // half points, positive raised
     int expand = 0;    // twips
-    friend bool operator==(const CharState&, const CharState&) = default;
 };
 
 struct TabStop {
