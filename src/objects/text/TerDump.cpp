@@ -205,8 +205,8 @@ std::string TerDumpText(const CTerDocument& doc)
     }
     for (size_t r = 1; r < doc.rows.size(); ++r) {
         const TerRow& row = doc.rows[r];
-        out += FormatText("row %zu: first cell %d, left %d, gap %d, flags %s, borders %s, height %d\n", r,
-                          row.FirstCell(), row.LeftPosition() - row.LeftOffset(), row.HalfGap(),
+        out += FormatText("row %zu: first cell %d, left %lld, gap %d, flags %s, borders %s, height %d\n", r,
+                          row.FirstCell(), static_cast<long long>(row.LeftPosition()) - row.LeftOffset(), row.HalfGap(),
                           Hex(row.Flags()).c_str(), Hex(row.Border()).c_str(), row.Height());
     }
     for (size_t c = 1; c < doc.cells.size(); ++c) {

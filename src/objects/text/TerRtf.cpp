@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kMaxDepth = 1000;
+constexpr int64_t kMaxParameter = int64_t{1} << 26;
 constexpr const char* kRtfCaption = "ReadRtf";
 
 enum class Destination { Text, Skip, FontTable, ColorTable, Info, Picture, ListText };
@@ -237,7 +238,8 @@ void RtfReader::Read()
                 }
                 if (m_pos < m_in.size() && m_in[m_pos] == ' ')
                     ++m_pos;
-                value = std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX);
+                // Parameters are bounded so that no sum or scaling of them can overflow.
+                value = std::clamp<int64_t>(negative ? -value : value, -kMaxParameter, kMaxParameter);
                 ControlWord(word, hasParam, static_cast<int32_t>(value));
             } else {
                 ++m_pos;
