@@ -11,9 +11,12 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
+#include "platform/ui/WxClipboard.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -21,6 +24,8 @@ CORVANTA_DEFINE_AFILE_SECTION()
 namespace {
 
 bool g_bStartRefused = false;
+// The players of the actions: the media layer's (the rich-text layer joins its pop-ups here).
+MediaActionPlayerFactory g_actionPlayers;
 
 bool MessagesToStandardError()
 {
@@ -32,9 +37,14 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        if (!MessagesToStandardError())
+        if (!MessagesToStandardError()) {
             platform::InstallMessageDialogSink();
+            InstallConfirmDialogSink();
+        }
         InstallShellDialogs(theApp());
+        platform::InstallWxClipboard();
+        RegisterMediaObjects();
+        SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)

@@ -113,6 +113,14 @@ public:
     void FillRect(const RECT& rect, const Brush& brush);
     void FrameRect(const RECT& rect, const Brush& brush);
     void Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+    // The frame of a push button (DrawFrameControl with DFCS_BUTTONPUSH): face filled, raised
+    // edges, or sunken ones when pushed. Colours are the system's button colours.
+    void DrawPushButtonFrame(const RECT& rect, bool pushed);
+    // The dotted focus frame; drawn by inverting, so drawing it twice takes it away again.
+    void DrawFocusRect(const RECT& rect);
+    // Text in the disabled, embossed look: a highlight copy one pixel down and right under a
+    // shadow-coloured copy. Colours and background mode are left as they were.
+    void DrawEmbossedText(int x, int y, std::string_view text);
     // Fills with the current brush: PATCOPY, PATINVERT, DSTINVERT, BLACKNESS or WHITENESS.
     void PatBlt(int x, int y, int width, int height, DWORD rop);
     POINT MoveTo(int x, int y);
@@ -140,6 +148,19 @@ public:
     void BitBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY);
     void StretchBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY,
                     int srcWidth, int srcHeight);
+
+    // DIBs (platform/Dib.h). Draws the source rectangle of a DIB (info: its header and colour
+    // table; bits: its pixel rows) over the destination rectangle, clipped, under the stretch
+    // mode: COLORONCOLOR takes the nearest pixel, HALFTONE smooths, BLACKONWHITE and WHITEONBLACK
+    // keep the pixels a shrink drops by AND and OR. As on the system, the source's y counts from
+    // the bottom row of a bottom-up DIB, and a negative width or height mirrors. Returns the
+    // source rows drawn; 0 when the header cannot be drawn or the operation is not SRCCOPY.
+    int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                      const void* bits, size_t bitsSize, const void* info, size_t infoSize,
+                      UINT usage = 0, DWORD rop = SRCCOPY);
+    // A packed DIB (header, colour table and bits in one block), drawn the same way.
+    int StretchPackedDib(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                         int srcHeight, const void* dib, size_t size);
 
     // Pages.
     void StartPage();
