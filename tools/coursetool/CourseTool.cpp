@@ -21,6 +21,7 @@
 #include "storage/ContainerCheck.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
+#include "objects/image/TextPictures.h"
 #include "objects/text/TerDump.h"
 #include "objects/text/TerPageTexts.h"
 #include "objects/text/TerRead.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv)
 {
     StandardErrorSink sink;
     platform::SetMessageSink(&sink);
+    InstallTextPictureDecoders();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "list")
         return List(args[1]);
