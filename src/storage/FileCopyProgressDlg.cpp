@@ -196,7 +196,7 @@ void CFileCopyProgressDlg::CopyPairs()
         destination.m_nMode = m_nDestinationMode ? m_nDestinationMode : m_nSourceMode;
         CPmtFile* destinationContainer = m_pDestinationContainer ? m_pDestinationContainer : m_pSourceContainer;
         if (!destination.OpenInContainer(destinationContainer, destinationName,
-                                         CFile::modeCreate | CFile::modeWrite)) {
+                                         CFile::modeCreate | CFile::modeWrite | m_nDestinationOpenFlags)) {
             if (!AskContinue(destinationName)) {
                 Finish();
                 return;

@@ -11,6 +11,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -36,7 +37,8 @@ class StandardErrorSink : public platform::MessageSink {
 public:
     platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
     {
-        std::fprintf(stderr, "coursetool: %s\n", request.text.c_str());
+        // Course text reaches these messages: it must not steer the terminal.
+        std::fprintf(stderr, "coursetool: %s\n", platform::EscapeControlCharacters(request.text, true).c_str());
         return {platform::DefaultAnswerForStyle(request.style), false};
     }
 };
@@ -69,8 +71,8 @@ int List(const std::string& path)
         return 1;
     CPmtSubFile walker(&container);
     for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
-        std::printf("%-40s %10u  %s\n", walker.GetName().c_str(), walker.GetSize(),
-                    TimeText(walker.GetTime()).c_str());
+        std::printf("%-40s %10u  %s\n", platform::EscapeControlCharacters(walker.GetName()).c_str(),
+                    walker.GetSize(), TimeText(walker.GetTime()).c_str());
     return container.DamageFound() ? 1 : 0;
 }
 
