@@ -216,7 +216,7 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
         }
         const std::string name = found ? std::string(found->name) : std::string("*.AQC");
         if (!found || !reader.Open(name)) {
-            MLMessageBoxF(203005, MB_ICONERROR, "Cannot open internal file %s.", name.c_str());
+            MLMessageBoxF(203005, MB_ICONERROR, "Cannot open internal file %s.", QuoteCourseText(name).c_str());
             return FALSE;
         }
         m_nBase = reader.GetOffset();
