@@ -17,13 +17,14 @@ constexpr size_t kMostQuotedCharacters = 200;
 
 thread_local CMessageBatch* t_pBatch = nullptr;
 
-int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked)
+int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked,
+         const std::string* caption = nullptr)
 {
     platform::MessageBoxRequest request;
     request.id = id;
     request.text = std::move(text);
     request.style = style;
-    request.caption = g_strMessageCaption;
+    request.caption = caption ? *caption : g_strMessageCaption;
     request.checkboxText = std::move(checkbox);
     platform::MessageBoxAnswer answer = platform::GetMessageSink().Show(request);
     if (checked)
@@ -150,6 +151,11 @@ bool CMessageBatch::Gather(UINT id, const std::string& text, UINT style)
     }
     batch->m_gathered.push_back({id, text, style, 0});
     return true;
+}
+
+int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style)
+{
+    return Show(id, text, style, {}, nullptr, &caption);
 }
 
 int MLMessageBoxF(UINT id, UINT style, const char* format, ...)
