@@ -43,10 +43,11 @@ public:
     BOOL Close(BOOL clearWhenLast);
 
     // The path in the cache folder under which the source is (or would be) kept: the listed
-    // one for a listed source, else the source's file name alone, without a colon and with
-    // blanks made "_", prefixed with the counter in eight hex digits when another source
+    // one for a listed source, else the source's file name alone, without its first colon and
+    // with blanks made "_", prefixed with the counter in eight hex digits when another source
     // already holds that name. FALSE, with the empty name, for a name that cannot be cached
-    // (nothing left of it, or a path too long for the index).
+    // (nothing left of it, the index's own name beside the index, or a path too long for the
+    // index).
     BOOL MakeCacheFileName(const std::string& source, std::string& name);
     BOOL Contains(const std::string& source);
     // TRUE when the path is a plain file (no symbolic link) directly inside the cache folder and
