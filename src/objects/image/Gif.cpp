@@ -669,6 +669,9 @@ int CountGifFrames(CPmtFile* container, const std::string& path)
         return 0;
     int frames = 0;
     for (;;) {
+        // Stray zero bytes between blocks are passed over, as the decoder does.
+        while (input.position < bytes.size() && bytes[input.position] == 0)
+            ++input.position;
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE)
             break;
