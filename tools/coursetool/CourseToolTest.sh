@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives coursetool through its commands: a course made from two files lists them,
-# extracts them unchanged and checks clean; a damaged course fails the check; errors exit non-zero.
+# extracts them unchanged and checks clean; a damaged course fails the check; formatted texts
+# are dumped and converted; errors exit non-zero.
 set -euo pipefail
 tool="$1"
 corpus="$2"
@@ -38,4 +39,24 @@ if "$tool" extract course.aqc missing.bin out 2> error.txt; then exit 1; fi
 grep -q 'holds no file missing.bin' error.txt
 if "$tool" list nowhere.aqc 2> /dev/null; then exit 1; fi
 if "$tool" 2> /dev/null; then exit 1; fi
+# Formatted text: RTF converted to a native document, which dumps as the RTF does but for the
+# form it was read from; a damaged document reports on standard error and exits 1.
+printf '{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\qc {\\b\\cf1 Bold red}\\tab plain\\par}' > text.rtf
+"$tool" text convert text.rtf text.ter
+"$tool" text dump text.rtf > rtf.txt
+"$tool" text dump text.ter > ter.txt
+grep -q '^version 52$' ter.txt
+grep -q '^lines CR LF$' ter.txt
+grep -q '^paragraph 0: format 1, centre,' ter.txt
+grep -q '^  run font 1 "Arial" 240 twips, bold, colour #FF0000 on #FFFFFF, text "Bold red"$' ter.txt
+grep -q 'text "\\x09plain\\x15"$' ter.txt
+diff <(tail -n +2 rtf.txt) <(tail -n +2 ter.txt)
+head -c 100 text.ter > short.ter
+tail -c 602 text.ter >> short.ter
+if "$tool" text dump short.ter > short.txt 2> short.err; then exit 1; fi
+grep -q 'coursetool: ReadCfmt: ' short.err
+"$tool" text dump pages.aqc page.pg > page.txt
+test ! -s page.txt
+if "$tool" text dump missing.ter 2> missing.err; then exit 1; fi
+grep -q 'Could not open the file.' missing.err
 echo "coursetool commands pass"
