@@ -70,6 +70,7 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
     settings.m_bTrackCourse = plan.trackCourse;
     settings.m_bUseWriterPassword = plan.useWriterPassword;
+    settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
     ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));

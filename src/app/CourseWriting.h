@@ -34,6 +34,8 @@ struct CoursePlan {
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;
+    // The writer password's check value (the empty password's unless set).
+    uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };
 
 // Creates the course file at path; false when any part could not be written.
