@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/media/ui/MediaUi.h"
 #include "platform/ui/MessageDialogSink.h"
@@ -44,6 +45,7 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallTextPictureDecoders();
         InstallMediaUi();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
