@@ -28,17 +28,19 @@ struct RecordingTracker : BookScoreTracker {
         loginSource = source;
         (void)captions;
     }
+    void SetScoringMethod(int) override {}
     void StartTest() override { startTime = platform::MessageLoop::Current().Now() + 1; }
+    int IsStarted() const override { return startTime != 0; }
     int64_t GetStartTime() const override { return startTime; }
     int64_t GetTimeLimit() const override { return limitSeconds; }
-    void ReportScores(const ScoreReportOptions& options) override { reports.push_back(options); }
+    void ReportScores(const CReportOptions& options) override { reports.push_back(options); }
 
     std::vector<std::string> loginValues;
     std::string loginTitle;
     std::string loginSource;
     int64_t startTime = 0;
     int64_t limitSeconds = 0;
-    std::vector<ScoreReportOptions> reports;
+    std::vector<CReportOptions> reports;
 };
 
 // Installs view services for one test and puts the earlier ones back.
@@ -422,8 +424,9 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
     RecordingTracker tracker;
     ViewServices services = TrackerFor(tracker);
     int logins = 0;
-    services.courseLogin = [&logins](CPmtFile*, int, std::vector<std::string>& captions,
+    services.courseLogin = [&logins](CPmtFile*, const std::string& title, int, std::vector<std::string>& captions,
                                      std::vector<std::string>& values) {
+        EXPECT_EQ(title, "Course Login");
         ++logins;
         captions = {"Name"};
         values = {"Ada"};
@@ -448,7 +451,9 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
         EXPECT_TRUE(tracker.reports.empty());
     }
     ASSERT_EQ(tracker.reports.size(), 1u);
-    EXPECT_EQ(tracker.reports[0].track, 1);
+    EXPECT_EQ(tracker.reports[0].m_bTrack, 1);
+    // An empty score folder means the course's own folder, at the course's closing too.
+    EXPECT_EQ(tracker.reports[0].m_strScoreDir, std::string(folder.Path()) + "/");
 }
 
 TEST_F(ViewTest, NoReportWithoutCourseTrackingOrBeforeTheTrackerStarted)
