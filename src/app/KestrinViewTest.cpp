@@ -456,6 +456,88 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
     EXPECT_EQ(tracker.reports[0].m_strScoreDir, std::string(folder.Path()) + "/");
 }
 
+TEST(KestrinViewTests, StartTestAsksTheLoginWithTheTestsTitleAndSwitch)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    std::vector<std::pair<std::string, int>> asked;
+    int answer = IDOK;
+    ViewServices services;
+    services.courseLogin = [&](CPmtFile*, const std::string& title, int restrict, std::vector<std::string>& captions,
+                               std::vector<std::string>& values) {
+        asked.emplace_back(title, restrict);
+        captions = {"Name"};
+        values = {"Ada"};
+        return answer;
+    };
+    ScopedViewServices installed(std::move(services));
+    const std::string path = folder / "tests.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, ThreeBookPlan()));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CKestrinView& view = frame.GetView();
+    std::vector<std::string> captions;
+    std::vector<std::string> values;
+
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 1), IDOK);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"Quiz", 1}}));
+    EXPECT_EQ(captions, std::vector<std::string>{"Name"});
+    EXPECT_EQ(values, std::vector<std::string>{"Ada"});
+    EXPECT_EQ(view.m_bTestRunning, 1u);
+
+    // A test inside a test, or during a review, is refused and changes nothing.
+    EXPECT_EQ(view.StartTest("Inner", captions, values, 0), 2);
+    EXPECT_EQ(messages.Last().text, "Cannot start a test from within a test.");
+    EXPECT_EQ(view.m_bTestRunning, 1u);
+    view.m_bTestRunning = 0;
+    g_bReviewMode = 1;
+    EXPECT_EQ(view.StartTest("Review", captions, values, 0), 2);
+    g_bReviewMode = 0;
+    EXPECT_EQ(messages.Last().text, "Cannot start a test from within a review.");
+    EXPECT_EQ(view.m_bTestRunning, 0u);
+
+    // A cancelled login leaves no test running.
+    answer = IDCANCEL;
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 0), IDCANCEL);
+    EXPECT_EQ(view.m_bTestRunning, 0u);
+
+    // A learner who logged in at the course's opening is not asked again.
+    view.m_bLoggedIn = 1;
+    view.m_loginFieldNames = {"First"};
+    view.m_loginFieldValues = {"Bea"};
+    asked.clear();
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 1), 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(captions, std::vector<std::string>{"First"});
+    EXPECT_EQ(values, std::vector<std::string>{"Bea"});
+}
+
+TEST_F(ViewTest, ReportOptionsOfATestAndOfTheCoursesClosing)
+{
+    CoursePlan plan = ThreeBookPlan();
+    plan.trackTest = 1;
+    plan.encryptData = 1;
+    plan.includeKeyLines = 1;
+    plan.extendedInfo = 1;
+    plan.scoreDirectory = "Scores";
+    Open(plan);
+    View().m_courseSettings.m_bTrackCourse = 1;
+    const CReportOptions test = View().GetReportOptions(0);
+    EXPECT_EQ(test.m_bTrack, 1);
+    EXPECT_EQ(test.m_bEncrypt, 1);
+    EXPECT_EQ(test.m_bIncludeKey, 1);
+    EXPECT_EQ(test.m_bExtendedInfo, 1);
+    EXPECT_EQ(test.m_strScoreDir, "Scores");
+    EXPECT_EQ(test.m_strCourseFolder, m_folder.Path() + "/");
+    EXPECT_EQ(test.m_bPost, 0);
+    const CReportOptions closing = View().GetReportOptions(1);
+    EXPECT_EQ(closing.m_bTrack, 1);
+    EXPECT_EQ(closing.m_bEncrypt, 0);
+    EXPECT_EQ(closing.m_bExtendedInfo, 0);
+    EXPECT_EQ(closing.m_bIncludeKey, 1);
+}
+
 TEST_F(ViewTest, NoReportWithoutCourseTrackingOrBeforeTheTrackerStarted)
 {
     Open(ThreeBookPlan());

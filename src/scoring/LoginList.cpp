@@ -162,6 +162,10 @@ std::string DigestLoginPassword(const std::string& value)
 
 BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const LoginValues& entered)
 {
+    // Each digest check takes real time and memory; a list that names the same learner over and
+    // over must not turn one OK into minutes.
+    constexpr int kMaxDigestChecks = 16;
+    int digestChecks = 0;
     bool compared[kLoginFieldCount] = {};
     for (int i = 0; i < kLoginFieldCount; ++i)
         compared[i] = IsLoginFieldRequired(config, i) || IsLoginFieldPassword(config, i);
@@ -177,8 +181,10 @@ BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const Log
             else
                 plainMatch = EqualNoCaseAscii(entered[static_cast<size_t>(i)], stored);
         }
-        if (!plainMatch)
+        if (!plainMatch || (!digestFields.empty() && digestChecks >= kMaxDigestChecks))
             continue;
+        if (!digestFields.empty())
+            ++digestChecks;
         // The costly digests only for a record whose names already matched.
         bool digestsMatch = true;
         for (int i : digestFields)

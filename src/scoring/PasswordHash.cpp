@@ -7,6 +7,10 @@
 namespace {
 
 constexpr const char kYescryptPrefix[] = "$y$";
+// The parameter sets of yescrypt's costs 1 to 6 (the default is 5). A digest asking for more
+// work is not taken for one: a course or a profile file from elsewhere could otherwise make a
+// single check take as much memory and time as it liked.
+constexpr const char* kAcceptedParameters[] = {"j75", "j85", "j7T", "j8T", "j9T", "jAT"};
 
 } // namespace
 
@@ -25,7 +29,15 @@ std::string HashSecret(const std::string& secret)
 
 bool IsHashedSecret(const std::string& stored)
 {
-    return stored.size() > sizeof kYescryptPrefix && stored.compare(0, sizeof kYescryptPrefix - 1, kYescryptPrefix) == 0;
+    const size_t prefix = sizeof kYescryptPrefix - 1;
+    if (stored.compare(0, prefix, kYescryptPrefix) != 0)
+        return false;
+    for (const char* parameters : kAcceptedParameters) {
+        const std::string expected = std::string(parameters) + "$";
+        if (stored.compare(prefix, expected.size(), expected) == 0)
+            return stored.size() > prefix + expected.size();
+    }
+    return false;
 }
 
 bool EqualInConstantTime(const std::string& a, const std::string& b)

@@ -7,8 +7,8 @@
 
 // A new digest of the secret with a fresh salt; empty when the system cannot make one.
 std::string HashSecret(const std::string& secret);
-// TRUE when the stored text is a digest of this form (else it is a secret kept in the clear by
-// earlier versions).
+// TRUE when the stored text is a digest of this form at an ordinary cost (else it is a secret
+// kept in the clear by earlier versions).
 bool IsHashedSecret(const std::string& stored);
 // TRUE when the secret gives the stored digest; the digests are compared in constant time.
 bool CheckHashedSecret(const std::string& secret, const std::string& stored);

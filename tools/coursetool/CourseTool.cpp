@@ -4,6 +4,7 @@
 //   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
 //   coursetool create COURSE.aqc FILE...        a new container holding the files by name
 //   coursetool dump COURSE.aqc NAME             a chunk file's chunks as course-template text
+//   coursetool scores FILE                      a score file's text, unscrambled
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/File.h"
+#include "scoring/ScoreFile.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -27,7 +29,8 @@ int Usage()
                  "       coursetool extract COURSE.aqc NAME OUTFILE\n"
                  "       coursetool check COURSE.aqc\n"
                  "       coursetool create COURSE.aqc FILE...\n"
-                 "       coursetool dump COURSE.aqc NAME\n");
+                 "       coursetool dump COURSE.aqc NAME\n"
+                 "       coursetool scores FILE\n");
     return 2;
 }
 
@@ -160,6 +163,18 @@ int Create(const std::string& path, const std::vector<std::string>& files)
     return container.Close() ? 0 : 1;
 }
 
+// A score file as the program wrote it, plain or scrambled, printed as its text.
+int Scores(const std::string& path)
+{
+    std::string text;
+    if (!ReadScoreFileText(path, text)) {
+        std::fprintf(stderr, "coursetool: cannot read score file %s\n", path.c_str());
+        return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +190,8 @@ int main(int argc, char** argv)
         return Check(args[1]);
     if (args.size() == 3 && args[0] == "dump")
         return Dump(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "scores")
+        return Scores(args[1]);
     if (args.size() >= 2 && args[0] == "create")
         return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     return Usage();

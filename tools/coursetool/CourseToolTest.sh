@@ -4,6 +4,7 @@
 set -euo pipefail
 tool="$1"
 corpus="$2"
+scores="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_REGISTRY="$work/registry.reg"
@@ -31,4 +32,11 @@ if "$tool" extract course.aqc missing.bin out 2> error.txt; then exit 1; fi
 grep -q 'holds no file missing.bin' error.txt
 if "$tool" list nowhere.aqc 2> /dev/null; then exit 1; fi
 if "$tool" 2> /dev/null; then exit 1; fi
+# Score files print as their text, the scrambled form unscrambled.
+"$tool" scores "$scores/scrambled-with-question-lines" > scores.txt
+grep -q '^"Field1","Field2"' scores.txt
+grep -q '"Ada","Lovelace"' scores.txt
+"$tool" scores "$scores/plain-record-only" | grep -q '66.666667'
+if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
+grep -q 'cannot read score file missing.edf' error.txt
 echo "coursetool commands pass"
