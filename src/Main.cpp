@@ -14,6 +14,8 @@
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "platform/ui/MessageDialogSink.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -35,6 +37,7 @@ public:
         if (!MessagesToStandardError())
             platform::InstallMessageDialogSink();
         InstallShellDialogs(theApp());
+        InstallScoring(MakeScoringDialogs());
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
