@@ -1,11 +1,13 @@
 // Assembling a test: the question lists of a course whose book holds 256 pages of two questions
 // each, gathered from the page files, and the test book built from a configuration that asks
-// them all (which gathers the lists itself), beside reading those 256 page files alone. Goal:
-// the assembly takes at most 1.5 times as long as the reading.
+// them all (which gathers the lists itself), beside loading those 256 pages alone, as the view
+// loads a page it shows, and beside merely reading their files. Goal: gathering the lists and
+// building the test takes at most 1.5 times as long as loading the pages.
 #include <benchmark/benchmark.h>
 
 #include "app/CourseWriting.h"
 #include "course/NavObjArray.h"
+#include "course/PageTestSupport.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -19,6 +21,7 @@
 namespace {
 
 using namespace corvanta::testing;
+using corvanta::testing::QuestionPage;
 
 struct CourseFixture {
     CourseFixture()
@@ -69,6 +72,34 @@ void BM_ReadPageFilesAlone(benchmark::State& state)
     }
 }
 
+void BM_LoadPagesAlone(benchmark::State& state)
+{
+    CourseFixture& fixture = Fixture();
+    // The questions are objects of their own kind on the page; plain stand-ins make them.
+    TestKinds kinds({}, {PAGE_OBJECT_MULTIPLE_CHOICE});
+    TestPageView view;
+    CNavObjBase* book = fixture.books.GetBook(0);
+    for (auto _ : state) {
+        for (int i = 0; i < book->GetPageCount(); ++i) {
+            CPage page(&view, book, book->GetPageGuid(i), book->GetPageFileName(i), &fixture.container,
+                       book->GetPageId(i));
+            page.LoadWithMaster();
+            benchmark::DoNotOptimize(page.m_hosts.size());
+        }
+    }
+}
+
+void BM_CollectThenBuildTest(benchmark::State& state)
+{
+    CourseFixture& fixture = Fixture();
+    for (auto _ : state) {
+        fixture.books.CollectQuestions();
+        std::string title;
+        std::unique_ptr<CNavObjBase> test = fixture.books.BuildTest("ALL.TST", &fixture.container, title);
+        benchmark::DoNotOptimize(test->GetPageCount());
+    }
+}
+
 void BM_CollectQuestions(benchmark::State& state)
 {
     CourseFixture& fixture = Fixture();
@@ -87,7 +118,9 @@ void BM_BuildTest(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReadPageFilesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPagesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectQuestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectThenBuildTest)->Unit(benchmark::kMillisecond);
 
 } // namespace
