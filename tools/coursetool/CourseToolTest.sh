@@ -35,7 +35,7 @@ if "$tool" 2> /dev/null; then exit 1; fi
 # Score files print as their text, the scrambled form unscrambled.
 "$tool" scores "$scores/scrambled-with-question-lines" > scores.txt
 grep -q '^"Field1","Field2"' scores.txt
-grep -q '"Ada","Lovelace"' scores.txt
+grep -q '"Ada","O""Neil"' scores.txt
 "$tool" scores "$scores/plain-record-only" | grep -q '66.666667'
 if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
 grep -q 'cannot read score file missing.edf' error.txt
