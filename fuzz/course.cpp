@@ -14,6 +14,7 @@
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
 #include "course/PageTestSupport.h"
+#include "objects/media/MediaObjects.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -32,7 +33,9 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 // are made as they would be.
 TestKinds& Kinds()
 {
-    static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "VIDEO", "FCNBT"},
+    // Videos, the web browser, streaming media and Flash are the real objects.
+    RegisterMediaObjects();
+    static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "FCNBT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
@@ -114,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TemporaryFolder folder;
     // The user's cache folder goes into the private one as well.
     static ScopedEnvironment cache("XDG_CACHE_HOME", folder.Path());
+    static ScopedEnvironment sound("CORVANTA_AUDIO_SINK", "fakesink");
     Kinds();
     platform::ScopedMessageRecorder messages;
     const std::string path = folder / ("course-" + std::to_string(::getpid()) + ".aqc");

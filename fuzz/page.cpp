@@ -11,6 +11,7 @@
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
+#include "objects/media/MediaObjects.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
@@ -63,15 +64,21 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
 class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
-        : TestKinds({"IMAGE", "BKGIMG", "GRADIENT", "VIDEO"},
+        : TestKinds({"IMAGE", "BKGIMG", "GRADIENT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
+        // Videos, the web browser, streaming media and Flash are the real objects.
+        RegisterMediaObjects();
     }
-    ~FuzzKinds() { RegisterPageObjectCreator("FCNBT", nullptr); }
+    ~FuzzKinds()
+    {
+        RegisterPageObjectCreator("FCNBT", nullptr);
+        UnregisterMediaObjects();
+    }
 };
 
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)

@@ -13,7 +13,9 @@
 #include "app/KestrinApp.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
+#include "platform/ui/WxClipboard.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
@@ -23,6 +25,8 @@ CORVANTA_DEFINE_AFILE_SECTION()
 namespace {
 
 bool g_bStartRefused = false;
+// The players of the actions: the media layer's (the rich-text layer joins its pop-ups here).
+MediaActionPlayerFactory g_actionPlayers;
 
 bool MessagesToStandardError()
 {
@@ -37,7 +41,10 @@ public:
         if (!MessagesToStandardError())
             platform::InstallMessageDialogSink();
         InstallShellDialogs(theApp());
+        platform::InstallWxClipboard();
         InstallScoring(MakeScoringDialogs());
+        RegisterMediaObjects();
+        SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)

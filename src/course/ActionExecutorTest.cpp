@@ -56,7 +56,11 @@ public:
         open = true;
         return 0;
     }
-    void Play() override { ++plays; }
+    int Play() override
+    {
+        ++plays;
+        return 0;
+    }
     BOOL IsOpen() const override { return open ? TRUE : FALSE; }
     bool open = false;
     int plays = 0;
@@ -64,12 +68,24 @@ public:
 
 class FakeMediaWindow : public ActionMediaWindow {
 public:
-    void SetFile(const std::string& name) override { file = name; }
+    LONG SetFile(const std::string& name) override
+    {
+        file = name;
+        return 0;
+    }
     SIZE GetSourceSize() override { return SIZE{0, 0}; }
-    void Play() override { playing = true; }
-    void Stop() override { playing = false; }
-    void Close() override {}
-    int GetMode() override { return playing ? 526 : kMediaModeStopped; }
+    LONG Play() override
+    {
+        playing = true;
+        return 0;
+    }
+    LONG Stop() override
+    {
+        playing = false;
+        return 0;
+    }
+    LONG Close() override { return 0; }
+    LONG GetMode() override { return playing ? 526 : kMediaModeStopped; }
     BOOL IsPlaying() override { return playing ? TRUE : FALSE; }
     std::string file;
     bool playing = false;

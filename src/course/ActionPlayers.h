@@ -20,29 +20,32 @@ class ActionWavePlayer : public platform::Window {
 public:
     // Opens the file (read from the course container); 0 on success.
     virtual int OpenFile(const std::string& name) = 0;
-    virtual void Play() = 0;
+    // 0 when playback started.
+    virtual int Play() = 0;
     virtual BOOL IsOpen() const = 0;
 };
 
 // The MIDI and sequencer player (CMciNotifyWnd).
 class ActionMidiPlayer : public platform::Window {
 public:
-    virtual void PlayFile(const std::string& name) = 0;
-    virtual void Play() = 0;
+    // 0 when the file did not open.
+    virtual int PlayFile(const std::string& name) = 0;
+    virtual DWORD Play() = 0;
 };
 
 // The media window of an action: a video, or a sound the wave player cannot play, played by a
 // hidden window without its play bar (CVideoWindow with its action-player flag set).
 class ActionMediaWindow : public platform::Window {
 public:
-    virtual void SetFile(const std::string& name) = 0;
+    // Results are the media layer's error numbers (0 success, -1 without a media window).
+    virtual LONG SetFile(const std::string& name) = 0;
     // The media's own size; 320 x 240 when the media does not tell.
     virtual SIZE GetSourceSize() = 0;
-    virtual void Play() = 0;
-    virtual void Stop() = 0;
-    virtual void Close() = 0;
+    virtual LONG Play() = 0;
+    virtual LONG Stop() = 0;
+    virtual LONG Close() = 0;
     // MCI_MODE_STOP (525) once playback has ended.
-    virtual int GetMode() = 0;
+    virtual LONG GetMode() = 0;
     virtual BOOL IsPlaying() = 0;
 };
 

@@ -141,6 +141,19 @@ public:
     void StretchBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY,
                     int srcWidth, int srcHeight);
 
+    // DIBs (platform/Dib.h). Draws the source rectangle of a DIB (info: its header and colour
+    // table; bits: its pixel rows) over the destination rectangle, clipped, under the stretch
+    // mode: COLORONCOLOR takes the nearest pixel, HALFTONE smooths, BLACKONWHITE and WHITEONBLACK
+    // keep the pixels a shrink drops by AND and OR. As on the system, the source's y counts from
+    // the bottom row of a bottom-up DIB, and a negative width or height mirrors. Returns the
+    // source rows drawn; 0 when the header cannot be drawn or the operation is not SRCCOPY.
+    int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                      const void* bits, size_t bitsSize, const void* info, size_t infoSize,
+                      UINT usage = 0, DWORD rop = SRCCOPY);
+    // A packed DIB (header, colour table and bits in one block), drawn the same way.
+    int StretchPackedDib(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                         int srcHeight, const void* dib, size_t size);
+
     // Pages.
     void StartPage();
     void EndPage();

@@ -3,20 +3,17 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include "platform/GstSupport.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace platform {
 
 namespace {
-
-bool StartGStreamer()
-{
-    static const bool started = [] { return gst_init_check(nullptr, nullptr, nullptr) != FALSE; }();
-    return started;
-}
 
 constexpr uintmax_t kMaxWaveFile = 64u * 1024 * 1024;
 
@@ -29,8 +26,7 @@ bool LooksLikeWave(const uint8_t* data, size_t size)
 
 std::string SoundOutput::SinkName()
 {
-    const char* name = std::getenv("CORVANTA_AUDIO_SINK");
-    return name && *name ? name : "autoaudiosink";
+    return SinkDescription("CORVANTA_AUDIO_SINK", "autoaudiosink");
 }
 
 // One sound: its pipeline and the thread that watches its bus for the end (to loop or finish).
@@ -71,7 +67,7 @@ struct SoundOutput::Playback {
         GstElement* parse = gst_element_factory_make("wavparse", nullptr);
         GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
         GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-        GstElement* sink = gst_element_factory_make(SinkName().c_str(), nullptr);
+        GstElement* sink = MakeAudioSink();
         if (!pipeline || !source || !parse || !convert || !resample || !sink) {
             for (GstElement* e : {source, parse, convert, resample, sink})
                 if (e)
@@ -137,13 +133,26 @@ bool SoundOutput::HasDevice()
 {
     if (!StartGStreamer())
         return false;
-    for (const std::string& name : {std::string("appsrc"), std::string("wavparse"), SinkName()}) {
-        GstElementFactory* factory = gst_element_factory_find(name.c_str());
+    for (const char* name : {"appsrc", "wavparse"}) {
+        GstElementFactory* factory = gst_element_factory_find(name);
         if (!factory)
             return false;
         gst_object_unref(factory);
     }
-    return true;
+    // The sink is made once per description to learn whether the description holds.
+    static std::mutex mutex;
+    static std::string checked;
+    static bool made = false;
+    std::lock_guard lock(mutex);
+    const std::string description = SinkName();
+    if (description != checked) {
+        GstElement* sink = MakeAudioSink();
+        made = sink != nullptr;
+        if (sink)
+            gst_object_unref(gst_object_ref_sink(sink));
+        checked = description;
+    }
+    return made;
 }
 
 void SoundOutput::StopLocked(std::unique_lock<std::mutex>&)

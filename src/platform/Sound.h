@@ -47,7 +47,7 @@ public:
     // How many times the current or last sound started (a looped sound counts every round).
     int GetRoundCount();
 
-    // The sink element used: CORVANTA_AUDIO_SINK or "autoaudiosink".
+    // The sink description used: CORVANTA_AUDIO_SINK ("fakesink sync=true") or "autoaudiosink".
     static std::string SinkName();
 
 private:

@@ -354,6 +354,8 @@ BOOL Window::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT f
         next.right = next.left + std::max(0, cx);
         next.bottom = next.top + std::max(0, cy);
     }
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        OnWindowPosChanging(next, flags);
     bool redraw = !(flags & SWP_NOREDRAW);
     if (redraw && wasVisible && m_pParent)
         m_pParent->InvalidateRect(&old, TRUE);

@@ -169,6 +169,9 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnSize(UINT type, int cx, int cy) {}
     virtual void OnMove(int x, int y) {}
+    // The window is about to be moved or resized to `next` (parent coordinates), which it may
+    // change (WM_WINDOWPOSCHANGING).
+    virtual void OnWindowPosChanging(RECT& next, UINT flags) {}
     virtual void OnShowWindow(BOOL show, UINT status) {}
     virtual void OnEnable(BOOL enable) {}
     // Fills the background before OnPaint; the default fills nothing (the window is see-through

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ScreenCapture.h"
+
 namespace platform {
 
-WindowHost::WindowHost() : m_canvas(std::make_unique<Canvas>(1, 1)) {}
+WindowHost::WindowHost() : m_canvas(std::make_unique<Canvas>(1, 1)) { RegisterCaptureHost(this); }
 
 WindowHost::~WindowHost()
 {
+    UnregisterCaptureHost(this);
     MessageLoop::Current().CancelCall(m_hoverCall);
     if (m_root)
         m_root->m_pHost = nullptr;

@@ -12,13 +12,14 @@ namespace {
 constexpr const char* kConfirmationsSection = "Confirmations";
 constexpr const char* kDoNotShowAgain = "Do not show this message again";
 
-int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked)
+int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked,
+         const std::string* caption = nullptr)
 {
     platform::MessageBoxRequest request;
     request.id = id;
     request.text = std::move(text);
     request.style = style;
-    request.caption = g_strMessageCaption;
+    request.caption = caption ? *caption : g_strMessageCaption;
     request.checkboxText = std::move(checkbox);
     platform::MessageBoxAnswer answer = platform::GetMessageSink().Show(request);
     if (checked)
@@ -59,6 +60,11 @@ void SetMessageCaption(const std::string& caption)
 int MLMessageBox(UINT id, const std::string& text, UINT style, UINT /*helpId*/)
 {
     return Show(id, text, style, {}, nullptr);
+}
+
+int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style)
+{
+    return Show(id, text, style, {}, nullptr, &caption);
 }
 
 int MLMessageBoxF(UINT id, UINT style, const char* format, ...)

@@ -19,6 +19,10 @@ void SetMessageCaption(const std::string& caption);
 // no box could be shown.
 int MLMessageBox(UINT id, const std::string& text, UINT style, UINT helpId = 0);
 
+// A message with a caption of its own, as the editor kit captions its reports with the
+// operation that failed.
+int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style);
+
 // printf-style; the text is formatted into a growing string, never cut.
 int MLMessageBoxF(UINT id, UINT style, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int MLMessageBoxHelpF(UINT id, UINT style, UINT helpId, const char* format, ...)

@@ -28,6 +28,9 @@ TEST_F(MessageBoxTest, CaptionIsTheProductNameUntilACourseSetsItsTitle)
     SetMessageCaption("Safety Course");
     MLMessageBox(1, "after", MB_OK);
     EXPECT_EQ(m_messages.Last().caption, "Safety Course");
+    MLMessageBoxCaption(79, "Font table incomplete.", "ReadCfmt", MB_OK);
+    EXPECT_EQ(m_messages.Last().caption, "ReadCfmt");
+    EXPECT_EQ(m_messages.Last().id, 79u);
 }
 
 TEST_F(MessageBoxTest, PlainTextIsShownLiterallyAndFormattedTextIsNeverCut)

@@ -13,6 +13,7 @@
 #include "platform/TextEncoding.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/ui/ChooserDialogs.h"
+#include "storage/ui/FontChooserDialog.h"
 
 namespace {
 
@@ -131,4 +132,5 @@ void InstallStorageWindows()
 {
     SetFileCopyDialogRunner(RunFileCopyProgressWindow);
     InstallWxChoosers();
+    InstallWxFontChooser();
 }

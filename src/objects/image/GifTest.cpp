@@ -1,0 +1,244 @@
+#include "objects/image/Gif.h"
+
+#include <gtest/gtest.h>
+
+#include "objects/image/ImagePicture.h"
+#include "objects/image/ImageTestSupport.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "storage/ContainerTestSupport.h"
+
+using namespace corvanta::testing;
+
+namespace {
+
+const std::vector<uint32_t> kFour = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+GifFrame Solid(int width, int height, uint8_t index, int delay = -1)
+{
+    GifFrame f;
+    f.width = width;
+    f.height = height;
+    f.pixels.assign(static_cast<size_t>(width) * height, index);
+    f.delay = delay;
+    return f;
+}
+
+COLORREF Pixel(CGif& gif, int x, int y)
+{
+    RECT r = gif.GetRect();
+    platform::Canvas canvas(r.right, r.bottom);
+    canvas.StretchDIBits(0, 0, r.right, r.bottom, 0, 0, r.right, r.bottom, gif.GetBits(), gif.GetBitsBytes(),
+                         gif.GetDib(), gif.GetDibBytes());
+    return canvas.GetPixel(x, y);
+}
+
+struct GifFixture : ::testing::Test {
+    TemporaryFolder folder;
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = folder / name;
+        WriteWholeFile(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(GifFixture, WithoutGraphicControlAllFramesAreComposedAndNoTimerIsArmed)
+{
+    GifFrame left = Solid(1, 2, 1), right = Solid(1, 2, 2);
+    right.left = 1;
+    std::string path = Write("plain.gif", MakeGif(2, 2, kFour, {left, right}));
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(path, TRUE));
+    EXPECT_EQ(picture.GetFrameTimerDelay(), 0u);
+    EXPECT_EQ(Pixel(*picture.m_pGif, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(*picture.m_pGif, 1, 1), RGB(0, 255, 0));
+}
+
+TEST_F(GifFixture, TwoDelayedFramesCycleWithoutCountingALoop)
+{
+    std::string path = Write("two.gif", MakeGif(1, 1, kFour, {Solid(1, 1, 1, 20), Solid(1, 1, 2, 30)}, 2));
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(path, TRUE));
+    CGif& gif = *picture.m_pGif;
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(picture.GetFrameTimerDelay(), 200u);
+    const int loops = gif.m_nRemainingLoops;
+    EXPECT_EQ(loops, 3); // two repetitions and the first showing
+    // Step 1 shows frame 1 and finds the trailer after it.
+    ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(gif.m_nFrameCounter, 0);
+    EXPECT_EQ(gif.m_nTargetFrame, -1);
+    EXPECT_EQ(picture.GetFrameTimerDelay(), 300u);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+        EXPECT_EQ(gif.m_nTargetFrame, 0);
+        EXPECT_EQ(Pixel(gif, 0, 0), RGB(255, 0, 0));
+        ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+        EXPECT_EQ(Pixel(gif, 0, 0), RGB(0, 255, 0));
+    }
+    EXPECT_EQ(gif.m_nRemainingLoops, loops);
+}
+
+TEST_F(GifFixture, LastFrameWithoutDelayCountsLoopsDownThenStays)
+{
+    std::string path = Write("once.gif", MakeGif(1, 1, kFour, {Solid(1, 1, 1, 10), Solid(1, 1, 2, 0)}, 1));
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(path, TRUE));
+    CGif& gif = *picture.m_pGif;
+    EXPECT_EQ(gif.m_nRemainingLoops, 2);
+    // The step to the last frame goes on to the trailer, counts a loop and shows frame 0 again.
+    ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+    EXPECT_EQ(gif.m_nRemainingLoops, 1);
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(255, 0, 0));
+    ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+    EXPECT_EQ(gif.m_nRemainingLoops, 0);
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(picture.GetFrameTimerDelay(), 0u);
+    EXPECT_FALSE(picture.RestartAnimation(FALSE, TRUE)); // the timer stops
+    EXPECT_TRUE(picture.RestartAnimation(TRUE, TRUE));   // a click still steps
+}
+
+TEST_F(GifFixture, ColourCountSetsTheDibDepth)
+{
+    struct Case {
+        int colours, bits, entries;
+    } cases[] = {{2, 1, 2}, {4, 4, 16}, {16, 4, 16}, {32, 8, 256}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> map(static_cast<size_t>(c.colours));
+        for (int i = 0; i < c.colours; ++i)
+            map[i] = static_cast<uint32_t>(i * 0x010101);
+        map[1] = 0xFF0000;
+        GifFrame f = Solid(37, 3, 1);
+        f.pixels[0] = 0;
+        std::string path = Write("depth.gif", MakeGif(37, 3, map, {f}));
+        CGif gif;
+        ASSERT_TRUE(gif.ReadFile(path)) << c.colours;
+        EXPECT_EQ(DibBitCount(gif.GetDib()), c.bits) << c.colours;
+        EXPECT_EQ(DibNumColors(gif.GetDib()), c.entries) << c.colours;
+        EXPECT_EQ(Pixel(gif, 36, 2), RGB(255, 0, 0)) << c.colours;
+        EXPECT_EQ(Pixel(gif, 0, 0), RGB(0, 0, 0)) << c.colours;
+    }
+}
+
+TEST_F(GifFixture, TransparentPixelsKeepWhatIsBelow)
+{
+    GifFrame base = Solid(2, 1, 1, 10);
+    GifFrame top = Solid(2, 1, 2, 10);
+    top.pixels[0] = 3;
+    top.transparent = 3;
+    std::string path = Write("transparent.gif", MakeGif(2, 1, kFour, {base, top}));
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(path, TRUE));
+    ASSERT_TRUE(picture.RestartAnimation(TRUE, TRUE));
+    CGif& gif = *picture.m_pGif;
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(gif, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(gif.GetTransparentIndex(), 3);
+}
+
+TEST_F(GifFixture, TransparentEntryReadsAsGreyInTheTable)
+{
+    GifFrame f = Solid(1, 1, 0, 10);
+    f.transparent = 2;
+    std::string path = Write("grey.gif", MakeGif(1, 1, kFour, {f}));
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(path));
+    const uint8_t* entry = gif.GetDib() + 40 + 4 * 2;
+    EXPECT_EQ(entry[0], 164);
+    EXPECT_EQ(entry[1], 160);
+    EXPECT_EQ(entry[2], 160);
+}
+
+TEST_F(GifFixture, InterlacedRowsLandInPassOrder)
+{
+    // Rows stored in interlace order 0, 8, 4, 2, 6, 1, 3, 5, 7 carry their own row numbers.
+    const int order[9] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
+    GifFrame f;
+    f.width = 1;
+    f.height = 9;
+    f.interlace = true;
+    for (int row : order)
+        f.pixels.push_back(static_cast<uint8_t>(row));
+    std::vector<uint32_t> map(16);
+    for (int i = 0; i < 16; ++i)
+        map[i] = static_cast<uint32_t>(i * 16) << 16;
+    std::string path = Write("interlaced.gif", MakeGif(1, 9, map, {f}));
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(path));
+    for (int y = 0; y < 9; ++y)
+        EXPECT_EQ(Pixel(gif, 0, y), RGB(y * 16, 0, 0)) << y;
+}
+
+TEST_F(GifFixture, WideFrameDecodesWhole)
+{
+    GifFrame f = Solid(5000, 2, 1);
+    f.pixels[4999] = 2;
+    std::string path = Write("wide.gif", MakeGif(5000, 2, kFour, {f}));
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(path));
+    EXPECT_EQ(Pixel(gif, 4998, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(gif, 4999, 0), RGB(0, 255, 0));
+}
+
+TEST_F(GifFixture, RefusedFiles)
+{
+    std::vector<uint8_t> good = MakeGif(2, 2, kFour, {Solid(2, 2, 1)});
+    std::vector<uint8_t> version = good;
+    version[3] = '8', version[4] = 'a', version[5] = '9';
+    GifFrame outside = Solid(2, 2, 1);
+    outside.left = 1;
+    std::vector<uint8_t> damaged = good;
+    // The code size byte after the descriptor and the global map (13 + 12 + 10).
+    damaged[13 + 12 + 10] = 12;
+
+    platform::ScopedMessageRecorder messages;
+    CGif a;
+    EXPECT_FALSE(a.ReadFile(Write("version.gif", version)));
+    EXPECT_EQ(messages.Count(), 0u);
+    CGif b;
+    std::string notGif = Write("png.gif", BytesOf("\x89PNG\r\n\x1a\n...."));
+    EXPECT_FALSE(b.ReadFile(notGif));
+    EXPECT_EQ(messages.Last().text, "[" + notGif + "] is not a valid GIF file.");
+    EXPECT_EQ(messages.Last().id, 40007u);
+    CGif c;
+    EXPECT_FALSE(c.ReadFile(Write("outside.gif", MakeGif(2, 2, kFour, {outside}))));
+    EXPECT_EQ(messages.Last().text, "Invalid GIF image.\nGif Header has inaccurate data.");
+    CGif d;
+    EXPECT_FALSE(d.ReadFile(Write("damaged.gif", damaged)));
+    CGif e;
+    EXPECT_FALSE(e.ReadFile(""));
+    // The image window reports a picture it cannot load.
+    CImagePicture picture;
+    messages.Clear();
+    EXPECT_FALSE(picture.LoadFile(folder / "damaged.gif", TRUE));
+    EXPECT_EQ(messages.Last().id, 41004u);
+    EXPECT_EQ(messages.Last().text, "Cannot Load " + (folder / "damaged.gif"));
+}
+
+TEST_F(GifFixture, DataEndingMidImageKeepsWhatWasDrawn)
+{
+    GifFrame f;
+    f.width = 64;
+    f.height = 64;
+    for (int i = 0; i < 64 * 64; ++i)
+        f.pixels.push_back(static_cast<uint8_t>(((static_cast<uint32_t>(i) * 2654435761u) >> 13) % 4));
+    std::vector<uint8_t> bytes = MakeGif(64, 64, kFour, {f});
+    bytes.resize(bytes.size() / 2);
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(Write("cut.gif", bytes)));
+    const COLORREF colours[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(Pixel(gif, i, 0), colours[f.pixels[i]]) << i;
+    EXPECT_EQ(Pixel(gif, 63, 63), RGB(0, 0, 0));
+}
+
+TEST_F(GifFixture, FramesAreCountedWithoutDecoding)
+{
+    std::string path = Write("three.gif", MakeGif(1, 1, kFour, {Solid(1, 1, 1, 5), Solid(1, 1, 2, 5), Solid(1, 1, 3, 5)}));
+    EXPECT_EQ(CountGifFrames(nullptr, path), 3);
+    EXPECT_EQ(CountGifFrames(nullptr, folder / "missing.gif"), 0);
+}

@@ -1,0 +1,140 @@
+#include "objects/image/ImagePicture.h"
+
+#include "platform/Canvas.h"
+#include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
+
+template <typename Decoder>
+BOOL CImagePicture::LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path)
+{
+    if (decoder)
+        return FALSE;
+    decoder = std::make_unique<Decoder>(m_pContainer);
+    if (!decoder->ReadFile(path)) {
+        decoder.reset();
+        return FALSE;
+    }
+    const uint8_t* dib = decoder->GetDib();
+    m_sizePicture = SIZE{DibWidth(dib), DibHeight(dib)};
+    return TRUE;
+}
+
+BOOL CImagePicture::LoadFile(const std::string& path, BOOL reset)
+{
+    if (path.empty())
+        return FALSE;
+    m_strFileName = path;
+    const std::string extension = GetUpperExtension(path).substr(0, 4);
+    m_bReset = reset;
+    m_nFrameDelay = 0;
+    if (extension == ".JPG")
+        return LoadWith(m_pJpeg, path);
+    if (extension == ".TIF")
+        return LoadWith(m_pTiff, path);
+    if (extension == ".BMP")
+        return LoadWith(m_pDib, path);
+    if (extension == ".PNG")
+        return LoadWith(m_pPng, path);
+    if (extension != ".GIF")
+        return FALSE;
+
+    if (m_pGif && m_pGif->m_strFileName != path)
+        m_pGif.reset();
+    if (!m_pGif)
+        m_pGif = std::make_unique<CGif>(m_pContainer);
+    if (reset)
+        m_pGif->m_nTargetFrame = 0;
+    if (!m_pGif->ReadFile(path)) {
+        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", path.c_str());
+        m_pGif.reset();
+        return FALSE;
+    }
+    if (m_bReset) {
+        m_nLoopCount = m_pGif->m_nLoopCount;
+        m_pGif->m_nRemainingLoops = m_nLoopCount;
+        m_bReset = FALSE;
+        const uint8_t* dib = m_pGif->GetDib();
+        m_sizePicture = SIZE{DibWidth(dib), DibHeight(dib)};
+        // The screen has no palette, so none is built for the picture.
+    }
+    int delay = m_pGif->m_nDelay;
+    if (delay == 0)
+        return TRUE;
+    if (delay == 4321)
+        delay = 1;
+    if (m_bAnimate && m_bCreated)
+        m_nFrameDelay = static_cast<UINT>(delay) * 10;
+    return TRUE;
+}
+
+BOOL CImagePicture::RestartAnimation(BOOL force, BOOL forward)
+{
+    if (!m_pGif || (!force && m_pGif->m_nRemainingLoops == 0))
+        return FALSE;
+    if (forward) {
+        m_pGif->m_bStepForward = TRUE;
+        if (m_pGif->m_nFrameCounter == 0)
+            m_pGif->m_nFrameCounter = 1;
+    } else {
+        m_pGif->m_bStepBack = TRUE;
+    }
+    return LoadFile(m_strFileName, FALSE);
+}
+
+void CImagePicture::FreePicture()
+{
+    m_pDib.reset();
+    m_pGif.reset();
+    m_pJpeg.reset();
+    m_pPng.reset();
+    m_pTiff.reset();
+    m_nFrameDelay = 0;
+}
+
+bool CImagePicture::GetDib(std::span<const uint8_t>& dib, const uint8_t*& bits, size_t& bitsSize)
+{
+    auto take = [&](auto& decoder) {
+        decoder->GetRect();
+        dib = decoder->GetDibSpan();
+        bits = decoder->GetBits();
+        bitsSize = decoder->GetBitsBytes();
+        return !dib.empty();
+    };
+    if (m_pGif)
+        return take(m_pGif);
+    if (m_pDib)
+        return take(m_pDib);
+    if (m_pJpeg)
+        return take(m_pJpeg);
+    if (m_pTiff)
+        return take(m_pTiff);
+    if (m_pPng)
+        return take(m_pPng);
+    return false;
+}
+
+int CImagePicture::DrawDib(platform::Canvas& canvas, int x, int y)
+{
+    std::span<const uint8_t> dib;
+    const uint8_t* bits = nullptr;
+    size_t bitsSize = 0;
+    if (!GetDib(dib, bits, bitsSize))
+        return 0;
+    const int width = DibWidth(dib.data()), height = DibHeight(dib.data());
+    return canvas.StretchDIBits(x, y, width, height, 0, 0, width, height, bits, bitsSize, dib.data(), dib.size());
+}
+
+const char* CImagePicture::FormatName() const
+{
+    if (m_pDib)
+        return "BMP";
+    if (m_pGif)
+        return "GIF";
+    if (m_pJpeg)
+        return "JPEG";
+    if (m_pPng)
+        return "PNG";
+    if (m_pTiff)
+        return "TIFF";
+    return "";
+}

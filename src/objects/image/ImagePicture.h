@@ -1,0 +1,64 @@
+// The picture an image window shows: at most one decoder at a time, chosen by the file's
+// extension, and the stepping of an animated GIF by the frame timer and by clicks. The image
+// window owns one and draws its DIB; picturetool uses the same object, so that it shows what the
+// program shows.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "objects/image/Dib.h"
+#include "objects/image/Gif.h"
+#include "objects/image/Jpeg.h"
+#include "objects/image/Png.h"
+#include "objects/image/Tiff.h"
+
+namespace platform {
+class Canvas;
+}
+
+class CImagePicture {
+public:
+    explicit CImagePicture(CPmtFile* container = nullptr) : m_pContainer(container) {}
+
+    // Loads by the upper-cased extension's first four characters (".GIF", ".JPG", ".TIF",
+    // ".BMP", ".PNG"). Another decoder of the kind already held refuses the load (free the
+    // picture first); a GIF of the same path is kept, so that reading it again steps its frames.
+    // FALSE for an empty path, an unknown extension or a picture that cannot be read.
+    BOOL LoadFile(const std::string& path, BOOL reset);
+    // Steps the animation one frame forward or back and reads it; nothing happens without a GIF,
+    // or when not forced and no loops remain. TRUE when a frame was read.
+    BOOL RestartAnimation(BOOL force, BOOL forward);
+    void FreePicture();
+
+    // The frame timer the window arms after the last load, in milliseconds; 0 for none.
+    UINT GetFrameTimerDelay() const { return m_nFrameDelay; }
+    // The DIB shown, its pixel bits and the bytes from there to its end; false without one.
+    bool GetDib(std::span<const uint8_t>& dib, const uint8_t*& bits, size_t& bitsSize);
+    // Draws the DIB 1:1 with its top-left corner at (x, y); the rows drawn.
+    int DrawDib(platform::Canvas& canvas, int x, int y);
+    // "BMP", "GIF", "JPEG", "PNG", "TIFF", or empty without a picture.
+    const char* FormatName() const;
+    bool HasPicture() const { return m_pDib || m_pGif || m_pJpeg || m_pPng || m_pTiff; }
+
+    std::string m_strFileName;
+    SIZE m_sizePicture{};
+    int m_nLoopCount = 0;
+    BOOL m_bReset = FALSE;
+    BOOL m_bAnimate = TRUE;
+    BOOL m_bCreated = TRUE;
+
+    std::unique_ptr<CDib> m_pDib;
+    std::unique_ptr<CGif> m_pGif;
+    std::unique_ptr<CJpeg> m_pJpeg;
+    std::unique_ptr<CPng> m_pPng;
+    std::unique_ptr<CTiff> m_pTiff;
+
+private:
+    template <typename Decoder>
+    BOOL LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path);
+
+    CPmtFile* m_pContainer = nullptr;
+    UINT m_nFrameDelay = 0;
+};

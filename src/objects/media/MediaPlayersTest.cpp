@@ -1,0 +1,254 @@
+// The media window, the video object and the action players over the real media layer, with
+// sinks that play in real time and show nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "course/Action.h"
+#include "course/ActionExecutor.h"
+#include "course/CourseTestSupport.h"
+#include "objects/media/MciDevice.h"
+#include "objects/media/MediaObjects.h"
+#include "objects/media/VideoWindow.h"
+#include "objects/media/Wave.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "platform/WindowHost.h"
+#include "storage/DataChunk.h"
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(CORVANTA_MEDIA_FIXTURES) + "/" + name; }
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        platform::MessageLoop::Current().Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Counts the end notices a media window posts.
+class NotifyWindow : public platform::Window {
+public:
+    int notices = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == platform::MM_MCINOTIFY) {
+            ++notices;
+            return 0;
+        }
+        return platform::Window::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A media window whose media part cannot be made.
+class BrokenMciWnd : public CMCIWnd {
+protected:
+    BOOL CreateMciWindow() override { return FALSE; }
+};
+
+struct MediaPlayers : ::testing::Test {
+    void SetUp() override
+    {
+        ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);
+        ::unsetenv("CORVANTA_VIDEO_SINK");
+        ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 640, 480}, WS_VISIBLE));
+    }
+    void TearDown() override { platform::MessageLoop::Current().Pump(); }
+    platform::ScopedMessageRecorder messages;
+    platform::Window parent;
+};
+
+} // namespace
+
+TEST_F(MediaPlayers, WindowWithoutMediaPartAnswersMinusOne)
+{
+    BrokenMciWnd window;
+    EXPECT_FALSE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
+    EXPECT_TRUE(window.IsWindow());
+    EXPECT_TRUE(platform::MessageLoop::Current().HasTimer(window.GetSafeHwnd(), 1));
+    EXPECT_EQ(window.Home(Fixture("clip.avi")), -1);
+    EXPECT_EQ(window.Play(), -1);
+    EXPECT_EQ(window.GetMode(), -1);
+    EXPECT_EQ(window.Step(1), -1);
+    EXPECT_EQ(window.GetStyles(), 0u);
+    EXPECT_FALSE(window.GetRepeat());
+    EXPECT_EQ(window.GetFileName(), std::string(1, '\xFF'));
+    const RECT source = window.GetSourceRect();
+    EXPECT_EQ(source.right, 320);
+    EXPECT_EQ(source.bottom, 240);
+}
+
+TEST_F(MediaPlayers, PlayIsPlayingAtOnceAndEachPlaybackNotifiesOnce)
+{
+    NotifyWindow notify;
+    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
+    CMCIWnd window;
+    window.m_pNotifyWnd = &notify;
+    ASSERT_TRUE(window.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    EXPECT_EQ(window.m_nLengthFrames, 25);
+    EXPECT_EQ(window.Play(), 0);
+    EXPECT_EQ(window.GetMode(), platform::MCI_MODE_PLAY);
+    EXPECT_TRUE(window.IsPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return notify.notices == 1; }));
+    EXPECT_EQ(window.GetMode(), platform::MCI_MODE_STOP);
+    platform::MessageLoop::Current().Advance(1000);
+    EXPECT_EQ(notify.notices, 1);
+    // Each playback is watched again.
+    EXPECT_EQ(window.Play(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return notify.notices == 2; }));
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MediaPlayers, StepStaysInsideTheClipAndSeekNeedsTheLength)
+{
+    CMCIWnd fresh;
+    ASSERT_TRUE(fresh.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_EQ(fresh.Home(Fixture("tone.wav")), 0);
+    EXPECT_EQ(fresh.m_nLengthFrames, 0) << "sound files are opened without a length query";
+    EXPECT_EQ(fresh.Seek(0), -1);
+
+    CMCIWnd window;
+    ASSERT_TRUE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 2));
+    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    window.SetTimeFormat(TRUE);
+    EXPECT_EQ(window.Step(-3), 0);
+    EXPECT_EQ(window.GetPosition(), 0);
+    EXPECT_TRUE(window.IsAtStart());
+    EXPECT_EQ(window.Step(5), 0);
+    EXPECT_EQ(window.GetPosition(), 5);
+    EXPECT_EQ(window.Step(100), 0);
+    EXPECT_EQ(window.GetPosition(), 24);
+    EXPECT_TRUE(window.IsAtEnd());
+    EXPECT_EQ(window.Seek(25), -1);
+    EXPECT_EQ(window.Seek(12), 0);
+    EXPECT_EQ(window.GetPosition(), 12);
+}
+
+TEST_F(MediaPlayers, OpenFailuresSayWhichFileAndMpgClosesMediaFirst)
+{
+    const struct {
+        const char* name;
+        BOOL closeFirst;
+    } cases[] = {{"clip.mpg", 1}, {"clip.mpeg", 0}, {"CLIP.MOV", 1}, {"song.Mp3", 1}, {"clip.avi", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        CMCIWnd window;
+        ASSERT_TRUE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
+        EXPECT_NE(window.Home(std::string("/no/such/folder/") + c.name), 0);
+        EXPECT_EQ(window.m_bCloseMediaFirst, c.closeFirst);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, std::string("MCIWndOpen(/no/such/folder/") + c.name + ") Failed");
+    }
+}
+
+namespace {
+
+// The view of the action tests: course media are found as the fixtures.
+class MediaView : public corvanta::testing::RecordingCourseView {
+public:
+    MediaView() { window.Create(nullptr, RECT{0, 0, 640, 480}, WS_VISIBLE); }
+    platform::Window* GetWindow() override { return &window; }
+    int CacheMediaFile(const std::string& name, std::string* cachedPath) override
+    {
+        *cachedPath = Fixture(name.c_str());
+        return 1;
+    }
+    platform::Window window;
+};
+
+} // namespace
+
+TEST_F(MediaPlayers, VideoShowsItsFramesOnTheCanvas)
+{
+    platform::WindowHost host;
+    platform::Window root;
+    ASSERT_TRUE(root.Create(nullptr, RECT{0, 0, 400, 300}, WS_VISIBLE));
+    host.SetRoot(&root);
+    host.Resize(400, 300);
+    MediaView view;
+    CVideoWindow video;
+    video.m_pView = &view;
+    ASSERT_TRUE(video.Create(WS_VISIBLE, RECT{0, 0, 320, 266}, &root, 1));
+    ASSERT_EQ(video.SetFile("clip.avi"), 0);
+    host.PaintAll();
+    // The test pattern's first bar (light grey) at the top left, the play bar below the picture.
+    const COLORREF top = host.GetCanvas().GetPixel(30, 30);
+    EXPECT_GT(GetRValue(top), 150);
+    const COLORREF bar = host.GetCanvas().GetPixel(200, 250);
+    EXPECT_EQ(bar, RGB(212, 208, 200));
+}
+
+TEST(VideoChunk, RoundTripKeepsDefaultsAndReadsAudioIds)
+{
+    CVideoWindow video;
+    CDataChunk& chunk = *video.GetDataChunk();
+    int value = -1;
+    EXPECT_TRUE(chunk.GetInt(VIDEO_KEY_WIDTH, value));
+    EXPECT_EQ(value, 320);
+    EXPECT_TRUE(chunk.GetInt(VIDEO_KEY_SHOW_PLAYBAR, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(static_cast<bool>(chunk.FindVariable(VIDEO_KEY_FILE))) << "an empty name writes no 25";
+
+    // An audio object's chunk: a video takes its repeat, auto-play and play-bar values.
+    CAudioWindow audio;
+    audio.m_bAutoPlay = 1;
+    audio.m_bShowPlaybar = 0;
+    audio.m_strFile = "tone.wav";
+    audio.UpdateDataChunk(1);
+    CVideoWindow reader;
+    *reader.GetDataChunk() = audio.m_chunk;
+    reader.UpdateDataChunk(0);
+    EXPECT_EQ(reader.m_bAutoPlay, 1);
+    EXPECT_EQ(reader.m_bShowPlaybar, 0);
+    EXPECT_EQ(reader.m_strFile, "tone.wav");
+    // Written chunks keep their own ids: the audio's chunk has no video ids.
+    EXPECT_FALSE(static_cast<bool>(audio.m_chunk.FindVariable(VIDEO_KEY_AUTOPLAY)));
+
+    // Saving an object with an empty name leaves the stored name.
+    reader.m_strFile.clear();
+    reader.UpdateDataChunk(1);
+    EXPECT_EQ(reader.GetDataChunk()->GetString(VIDEO_KEY_FILE), "tone.wav");
+}
+
+
+TEST_F(MediaPlayers, ActionsPlayEveryKindOfMediaAndEndByThemselves)
+{
+    MediaActionPlayerFactory factory;
+    ActionPlayerFactory* previous = SetActionPlayerFactory(&factory);
+    MediaView view;
+    const struct {
+        int code;
+        const char* file;
+    } cases[] = {{4, "tone.wav"}, {4, "tune.mid"}, {4, "tone.mp3"}, {5, "clip.avi"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CAction action;
+        action.m_nCode = c.code;
+        action.m_pView = &view;
+        action.m_pParentWnd = &view.window;
+        // Wave files are read through the file class: from disk, with the full path.
+        action.m_strMediaName = c.code == 4 && std::string(c.file) == "tone.wav" ? Fixture(c.file) : c.file;
+        ASSERT_EQ(action.Execute(), 1);
+        EXPECT_TRUE(action.m_bRunning);
+        EXPECT_EQ(CAction::GetRunningCount(), 1);
+        ASSERT_TRUE(PumpUntil([&] {
+            action.OnTimer();
+            return !action.m_bRunning;
+        }, 15000));
+        EXPECT_EQ(CAction::GetRunningCount(), 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Last().text : "");
+    EXPECT_FALSE(CMciNotifyWnd::IsDeviceOpen());
+    SetActionPlayerFactory(previous);
+}

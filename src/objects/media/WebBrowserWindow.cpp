@@ -1,0 +1,246 @@
+#include "objects/media/WebBrowserWindow.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "course/CourseView.h"
+#include "course/PageObjectWindow.h"
+#include "course/PageView.h"
+#include "objects/media/MediaHtml.h"
+#include "platform/Canvas.h"
+#include "platform/DiskPath.h"
+#include "storage/FileHelpers.h"
+#include "storage/HtmlOutput.h"
+#include "storage/MessageBox.h"
+#include "storage/TextLine.h"
+
+namespace {
+
+BrowserConfigDialog g_configDialog = nullptr;
+
+constexpr size_t kMostUrl = 259;
+constexpr int kLeastReloadTime = 20;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The scheme of a URL in lower case, or "" when it has none. A drive letter ("C:\...") is no
+// scheme.
+std::string SchemeOf(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon < 2)
+        return {};
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+} // namespace
+
+BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog)
+{
+    BrowserConfigDialog previous = g_configDialog;
+    g_configDialog = dialog;
+    return previous;
+}
+
+bool IsBrowserSchemeAllowed(const std::string& url)
+{
+    const std::string scheme = SchemeOf(url);
+    if (scheme == "http" || scheme == "https" || scheme == platform::kCourseScheme)
+        return true;
+    return Upper(url) == "ABOUT:BLANK";
+}
+
+std::string ResolveBrowserUrl(const std::string& url)
+{
+    if (url.empty())
+        return kDefaultBrowserUrl;
+    const std::string scheme = SchemeOf(url);
+    if (scheme.empty()) {
+        // A name of the course's own files: its file name alone, whatever folder it named.
+        std::string name = url;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        const size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos)
+            name = name.substr(slash + 1);
+        if (name.empty())
+            return {};
+        return std::string(platform::kCourseScheme) + ":///" + name;
+    }
+    return IsBrowserSchemeAllowed(url) ? url : std::string();
+}
+
+CWebBrowserWindow::CWebBrowserWindow() { m_chunk.SetName("EXPLORER"); }
+
+CWebBrowserWindow::~CWebBrowserWindow()
+{
+    ReleaseControl();
+    DestroyWindow();
+}
+
+BOOL CWebBrowserWindow::Create(CPageObjectWindow& host, const RECT& creationRect)
+{
+    if (!m_pView)
+        m_pView = host.m_pView;
+    m_nControlId = 7000;
+    if (!IsWindow() &&
+        !platform::Window::Create(&host, creationRect, WS_CHILD | WS_VISIBLE, 7000, 0, std::string(), "AQ-Browser"))
+        return FALSE;
+    MakeBrowser();
+    return TRUE;
+}
+
+void CWebBrowserWindow::MakeBrowser()
+{
+    platform::BrowserEvents events;
+    events.beforeNavigate = [this](const std::string& target, bool mainFrame) {
+        return OnBeforeNavigate(target, mainFrame) != FALSE;
+    };
+    events.newWindow = [](const std::string&) {};
+    events.readCourseFile = [this](const std::string& name, std::vector<uint8_t>* bytes) {
+        return ReadCourseFile(name, bytes);
+    };
+    AttachControl(platform::CreateBrowserControl(*this, std::move(events)));
+}
+
+platform::BrowserControl* CWebBrowserWindow::GetBrowser() const
+{
+    return static_cast<platform::BrowserControl*>(GetControl());
+}
+
+bool CWebBrowserWindow::ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    // Course files are read through the view's media cache, as every course medium is: the
+    // cache gives a disk copy under its own name, never a path of the course's making.
+    std::string cached;
+    if (!m_pView || name.empty() || !m_pView->CacheMediaFile(name, &cached))
+        return false;
+    return ReadFileToBuffer(cached, *bytes) != FALSE;
+}
+
+void CWebBrowserWindow::UpdateDataChunk(int direction)
+{
+    if (direction == 1) {
+        m_chunk.SetInt(BROWSER_KEY_RELOAD_TIME, reloadTime);
+        m_chunk.SetInt(BROWSER_KEY_JUMPS, hypertextJump);
+        m_chunk.SetInt(BROWSER_KEY_BORDER, showBorder);
+        if (!url.empty())
+            m_chunk.SetString(BROWSER_KEY_URL, url);
+        return;
+    }
+    int value = reloadTime;
+    if (m_chunk.GetInt(BROWSER_KEY_RELOAD_TIME, value))
+        reloadTime = value;
+    value = hypertextJump;
+    if (m_chunk.GetInt(BROWSER_KEY_JUMPS, value))
+        hypertextJump = value;
+    value = showBorder;
+    if (m_chunk.GetInt(BROWSER_KEY_BORDER, value))
+        showBorder = value;
+    std::string stored;
+    if (m_chunk.GetString(BROWSER_KEY_URL, stored))
+        url = stored.substr(0, kMostUrl);
+}
+
+void CWebBrowserWindow::Navigate()
+{
+    if (platform::BrowserControl* browser = GetBrowser()) {
+        const std::string address = ResolveBrowserUrl(url);
+        browser->Navigate(address.empty() ? std::string(kDefaultBrowserUrl) : address);
+    }
+    Invalidate();
+}
+
+void CWebBrowserWindow::OnHostTimer() { TickReload(); }
+
+void CWebBrowserWindow::TickReload()
+{
+    ++m_nTickCount;
+    if (reloadTime <= 0)
+        return;
+    if (reloadTime < kLeastReloadTime)
+        reloadTime = kLeastReloadTime;
+    if (m_nTickCount >= reloadTime) {
+        if (platform::BrowserControl* browser = GetBrowser())
+            browser->Reload();
+        ++m_nRefreshes;
+        m_nTickCount = 0;
+    }
+}
+
+BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFrame)
+{
+    // Only the web and the course's own files, in every frame.
+    if (!IsBrowserSchemeAllowed(target))
+        return FALSE;
+    if (!mainFrame || hypertextJump == 1)
+        return TRUE;
+    const std::string wanted = Upper(target);
+    std::string own = ResolveBrowserUrl(url);
+    if (own.empty())
+        own = url;
+    own = Upper(own);
+    if (wanted == own || wanted == own + "/")
+        return TRUE;
+    MLMessageBox(kNavigationRefusedMessage, "Navigating off of this web page is not permitted", MB_OK);
+    return FALSE;
+}
+
+void CWebBrowserWindow::Configure()
+{
+    BrowserConfigSettings settings;
+    settings.jumps = hypertextJump;
+    settings.reloadTime = reloadTime;
+    settings.url = url;
+    settings.border = showBorder;
+    const int result = g_configDialog ? g_configDialog(settings, this) : IDCANCEL;
+    if (result != IDOK)
+        return;
+    hypertextJump = settings.jumps;
+    url = settings.url.substr(0, kMostUrl);
+    reloadTime = settings.reloadTime;
+    showBorder = settings.border;
+    if (settings.deleted == 1 &&
+        MLMessageBox(174001, "Confirm Deletion from page", MB_OKCANCEL | MB_ICONQUESTION) != IDCANCEL)
+        m_bDeleted = 1;
+}
+
+void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex)
+{
+    const std::string extra = showBorder == 0 ? "FRAMEBORDER=0" : "";
+    const std::string source = EscapeHtmlText(url);
+    CTextLine line;
+    line.SetText(FormatHtmlDiv(1, left, top, width, height, zIndex, std::string(), FALSE, std::string(), FALSE))
+        .Write(file);
+    line.SetText(FormatText("   <IFRAME SRC='%s' WIDTH=%u HEIGHT=%u %s></IFRAME>", source.c_str(),
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), extra.c_str()))
+        .WriteLine(file);
+    line.SetText(" </DIV>\r\n").Write(file);
+    line.SetText(FormatText("<LAYER SRC=\"%s\" CLIP=\"%i,%i\" PAGEX=%i PAGEY=%i></LAYER>", source.c_str(), width,
+                            height, left, top))
+        .WriteLine(file);
+}
+
+void CWebBrowserWindow::OnPaint(platform::Canvas& canvas)
+{
+    // Under the native browser; seen only where no browser can be made (tools, tests).
+    if (GetBrowser())
+        return;
+    const RECT client = GetClientRect();
+    canvas.FillSolidRect(client, RGB(255, 255, 255));
+    canvas.Draw3dRect(client, RGB(128, 128, 128), RGB(128, 128, 128));
+    canvas.SetTextColor(RGB(0, 0, 0));
+    canvas.TextOut(8, 8, url);
+}

@@ -1,0 +1,96 @@
+// The web-browser page object (host type 2, chunk "EXPLORER"): a live web page in a rectangle of
+// the page, shown by the browser control in the page's native-control slot. It keeps a URL, an
+// automatic reload period, whether links may be followed, and a border switch. The browser goes
+// only to http and https addresses and to files of the open course ("course:"), in every frame;
+// other schemes and new windows are refused. With jumps off it stays on its own URL.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "course/HostedObject.h"
+#include "platform/BrowserControl.h"
+#include "storage/DataChunk.h"
+
+class CFile;
+class CourseView;
+
+enum BrowserChunkKey : int {
+    BROWSER_KEY_RELOAD_TIME = 16001,
+    BROWSER_KEY_JUMPS = 16002,
+    BROWSER_KEY_URL = 16003,
+    BROWSER_KEY_BORDER = 16004,
+};
+
+constexpr UINT kNavigationRefusedMessage = 174008;
+// The URL of a new browser object.
+constexpr const char* kDefaultBrowserUrl = "about:blank";
+
+// What the "Configure Web Browser Window" dialog edits (installed by the dialog layer).
+struct BrowserConfigSettings {
+    int jumps = 1;
+    std::string url;
+    int reloadTime = 0;
+    int border = 1;
+    int deleted = 0;
+};
+using BrowserConfigDialog = int (*)(BrowserConfigSettings& settings, platform::Window* parent);
+BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog);
+
+// The address the browser is sent to for a stored URL: http, https and about:blank as they are,
+// a name without a scheme as a file of the course ("course:///NAME"); "" for anything else.
+std::string ResolveBrowserUrl(const std::string& url);
+// Whether a frame may go to an address at all: http, https, course and about:blank only.
+bool IsBrowserSchemeAllowed(const std::string& url);
+
+class CWebBrowserWindow : public platform::NativeControlSlot, public CHostedObject {
+public:
+    CWebBrowserWindow();
+    ~CWebBrowserWindow() override;
+
+    // CHostedObject: the control window "AQ-Browser" (id 7000) with its browser.
+    BOOL Create(CPageObjectWindow& host, const RECT& creationRect) override;
+    using platform::Window::Create;
+    BOOL HasWindow() const override { return IsWindow() ? TRUE : FALSE; }
+    CDataChunk* GetDataChunk() override { return &m_chunk; }
+    void UpdateDataChunk(int direction) override;
+    // After the settings were read the browser goes to the URL.
+    void AfterRead() override { Navigate(); }
+    void MoveObject(const RECT& rect) override { MoveWindow(rect, TRUE); }
+    void ShowChildren(int showCommand) override { ShowWindow(showCommand); }
+    void OnHostTimer() override;
+
+    // One second of the automatic reload.
+    void TickReload();
+    // The navigation guard: TRUE lets the frame go to the URL; a refused jump of the page
+    // itself shows message 174008.
+    BOOL OnBeforeNavigate(const std::string& target, bool mainFrame);
+    void Navigate();
+    void Configure();
+    void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex);
+    // The view the course's files are read through (set by the creator).
+    void SetView(CourseView* view) { m_pView = view; }
+    platform::BrowserControl* GetBrowser() const;
+    int GetRefreshCount() const { return m_nRefreshes; }
+
+    CDataChunk m_chunk;
+    int m_nControlId = 8000;
+    std::string url = kDefaultBrowserUrl;
+    int hypertextJump = 1;
+    int reloadTime = 0;
+    int m_nTickCount = 0;
+    int m_bDeleted = 0;
+    int showBorder = 1;
+
+protected:
+    void OnPaint(platform::Canvas& canvas) override;
+    void OnContextMenu(platform::Window* window, POINT screenPoint) override { UpdateDataChunk(1); }
+
+private:
+    bool ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes);
+    void MakeBrowser();
+
+    CourseView* m_pView = nullptr;
+    int m_nTickToggle = 0;
+    int m_nRefreshes = 0;
+};

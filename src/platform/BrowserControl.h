@@ -1,0 +1,47 @@
+// The web browser control behind one replaceable factory: WebKitGTK through wxWebView in the
+// program (ui/WxBrowserControl), none in tests and tools. Pages of the course are served under
+// the private scheme "course:" by the page object's reader; the owner decides which
+// navigation may go on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/NativeControl.h"
+
+namespace platform {
+
+// The scheme under which the browser asks for files of the open course.
+constexpr const char* kCourseScheme = "course";
+
+struct BrowserEvents {
+    // Before any frame goes to a URL: true lets it go. mainFrame is false for sub-frames.
+    std::function<bool(const std::string& url, bool mainFrame)> beforeNavigate;
+    // A page asked for a new window (always refused).
+    std::function<void(const std::string& url)> newWindow;
+    // A page finished loading.
+    std::function<void(const std::string& url)> loaded;
+    // The bytes of a course file for "course:///NAME", or false when there is none.
+    std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)> readCourseFile;
+};
+
+class BrowserControl : public NativeControl {
+public:
+    virtual void Navigate(const std::string& url) = 0;
+    virtual void Reload() = 0;
+    virtual std::string GetCurrentUrl() const = 0;
+    // Whether the page finished loading and what it shows (for checks from outside).
+    virtual bool IsLoading() const = 0;
+    virtual std::string GetPageText() const = 0;
+};
+
+// Makes a control over the slot's host, or null when no browser can be made here.
+using BrowserControlFactory =
+    std::function<std::unique_ptr<BrowserControl>(NativeControlSlot& slot, BrowserEvents events)>;
+void SetBrowserControlFactory(BrowserControlFactory factory);
+std::unique_ptr<BrowserControl> CreateBrowserControl(NativeControlSlot& slot, BrowserEvents events);
+
+} // namespace platform

@@ -1,0 +1,145 @@
+// DIB drawing on the canvas: the DIB is expanded (platform/Dib.h) for the rows its source
+// rectangle needs, resampled under the stretch mode and drawn through the canvas's picture path.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Canvas.h"
+#include "platform/Dib.h"
+
+namespace platform {
+
+namespace {
+
+// Resamples by combining, for every destination pixel, the source pixels that fall on it: AND
+// keeps black lines of a white drawing when it shrinks, OR keeps white ones on black. Where the
+// picture grows, the nearest pixel is taken. Transparent (undrawn) pixels take no part.
+PixelImage CombineResample(const PixelImage& src, int srcX, int srcWidth, int width, int height, bool useAnd)
+{
+    PixelImage out(width, height, 0);
+    const int srcHeight = src.Height();
+    auto range = [](int i, int from, int to, int& first, int& last) {
+        if (to >= from) { // growing: nearest
+            first = static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * static_cast<int64_t>(to)));
+            last = first + 1;
+        } else {
+            first = static_cast<int>(static_cast<int64_t>(i) * from / to);
+            last = std::max(first + 1, static_cast<int>(static_cast<int64_t>(i + 1) * from / to));
+        }
+    };
+    for (int j = 0; j < height; ++j) {
+        int y0, y1;
+        range(j, srcHeight, height, y0, y1);
+        uint32_t* dst = out.Row(j);
+        for (int i = 0; i < width; ++i) {
+            int x0, x1;
+            range(i, srcWidth, width, x0, x1);
+            uint32_t value = useAnd ? 0xFFFFFFu : 0;
+            bool any = false;
+            for (int y = y0; y < y1 && y < srcHeight; ++y) {
+                const uint32_t* row = src.Row(y) + srcX;
+                for (int x = x0; x < x1 && x < srcWidth; ++x) {
+                    if ((row[x] >> 24) == 0)
+                        continue;
+                    value = useAnd ? (value & row[x]) : (value | row[x]);
+                    any = true;
+                }
+            }
+            dst[i] = any ? (0xFF000000u | (value & 0xFFFFFF)) : 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                          int srcHeight, const void* bits, size_t bitsSize, const void* info, size_t infoSize,
+                          UINT usage, DWORD rop)
+{
+    if (rop != SRCCOPY || usage != DIB_RGB_COLORS)
+        return 0;
+    DibLayout layout;
+    const auto* header = static_cast<const uint8_t*>(info);
+    if (!ReadDibLayout(header, infoSize, layout))
+        return 0;
+    if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
+        return 0;
+
+    // Both rectangles made positive; opposite signs mirror.
+    bool mirrorX = false, mirrorY = false;
+    if (srcWidth < 0) {
+        srcX += srcWidth;
+        srcWidth = -srcWidth;
+        mirrorX = !mirrorX;
+    }
+    if (width < 0) {
+        x += width;
+        width = -width;
+        mirrorX = !mirrorX;
+    }
+    if (srcHeight < 0) {
+        srcY += srcHeight;
+        srcHeight = -srcHeight;
+        mirrorY = !mirrorY;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+        mirrorY = !mirrorY;
+    }
+    // Source rows counted from the top of the picture.
+    int64_t top = layout.topDown ? srcY : int64_t{layout.height} - srcY - srcHeight;
+    int64_t cx0 = std::max<int64_t>(srcX, 0), cx1 = std::min<int64_t>(int64_t{srcX} + srcWidth, layout.width);
+    int64_t cy0 = std::max<int64_t>(top, 0), cy1 = std::min<int64_t>(top + srcHeight, layout.height);
+    if (cx1 <= cx0 || cy1 <= cy0)
+        return 0;
+
+    const double fx = static_cast<double>(width) / srcWidth, fy = static_cast<double>(height) / srcHeight;
+    int64_t lx0 = mirrorX ? int64_t{srcX} + srcWidth - cx1 : cx0 - srcX;
+    int64_t lx1 = mirrorX ? int64_t{srcX} + srcWidth - cx0 : cx1 - srcX;
+    int64_t ly0 = mirrorY ? top + srcHeight - cy1 : cy0 - top;
+    int64_t ly1 = mirrorY ? top + srcHeight - cy0 : cy1 - top;
+    int dx0 = x + static_cast<int>(std::lround(lx0 * fx)), dx1 = x + static_cast<int>(std::lround(lx1 * fx));
+    int dy0 = y + static_cast<int>(std::lround(ly0 * fy)), dy1 = y + static_cast<int>(std::lround(ly1 * fy));
+    const int rows = static_cast<int>(cy1 - cy0);
+    if (dx1 <= dx0 || dy1 <= dy0 || IsClipEmpty())
+        return rows;
+
+    PixelImage image;
+    if (!ExpandDibPixels(layout, header, infoSize, static_cast<const uint8_t*>(bits), bits ? bitsSize : 0,
+                         static_cast<int>(cy0), rows, image))
+        return 0;
+    int sx = static_cast<int>(cx0);
+    const int sw = static_cast<int>(cx1 - cx0);
+    if (mirrorX) {
+        for (int j = 0; j < image.Height(); ++j)
+            std::reverse(image.Row(j), image.Row(j) + image.Width());
+        sx = image.Width() - static_cast<int>(cx1);
+    }
+    if (mirrorY)
+        for (int j = 0; j < image.Height() / 2; ++j)
+            std::swap_ranges(image.Row(j), image.Row(j) + image.Width(), image.Row(image.Height() - 1 - j));
+
+    const int dw = dx1 - dx0, dh = dy1 - dy0;
+    const int mode = m_state.stretchMode;
+    if ((mode == BLACKONWHITE || mode == WHITEONBLACK) && (dw < sw || dh < rows)) {
+        PixelImage resampled = CombineResample(image, sx, sw, dw, dh, mode == BLACKONWHITE);
+        DrawImage(resampled, dx0, dy0);
+    } else {
+        DrawImage(image, dx0, dy0, dw, dh, sx, 0, sw, rows);
+    }
+    return rows;
+}
+
+int Canvas::StretchPackedDib(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                             int srcHeight, const void* dib, size_t size)
+{
+    DibLayout layout;
+    const auto* bytes = static_cast<const uint8_t*>(dib);
+    if (!ReadDibLayout(bytes, size, layout) || layout.bitsOffset > size)
+        return 0;
+    return StretchDIBits(x, y, width, height, srcX, srcY, srcWidth, srcHeight, bytes + layout.bitsOffset,
+                         size - layout.bitsOffset, bytes, size);
+}
+
+} // namespace platform

@@ -1,0 +1,920 @@
+#include "platform/MediaEngine.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/Canvas.h"
+#include "platform/GstSupport.h"
+#include "platform/MessageLoop.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<uint64_t> g_nextSerial{1};
+
+constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
+constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
+
+// Watches a pipeline's bus on a thread of its own and hands end, error and a few more messages
+// to a callback there. The callback only records and posts; it never runs the owner's code.
+class BusWatcher {
+public:
+    using Callback = std::function<void(GstMessage*)>;
+
+    ~BusWatcher() { Stop(); }
+
+    void Start(GstElement* pipeline, Callback callback)
+    {
+        Stop();
+        m_bus = gst_element_get_bus(pipeline);
+        m_thread = std::thread([this, callback = std::move(callback)] {
+            for (;;) {
+                GstMessage* message = gst_bus_timed_pop_filtered(
+                    m_bus, GST_CLOCK_TIME_NONE,
+                    static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_APPLICATION));
+                if (!message)
+                    continue;
+                const bool quit = GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION;
+                if (!quit)
+                    callback(message);
+                gst_message_unref(message);
+                if (quit)
+                    break;
+            }
+        });
+    }
+
+    void Stop()
+    {
+        if (!m_bus)
+            return;
+        gst_bus_post(m_bus, gst_message_new_application(nullptr, gst_structure_new_empty("corvanta-quit")));
+        if (m_thread.joinable())
+            m_thread.join();
+        gst_object_unref(m_bus);
+        m_bus = nullptr;
+    }
+
+private:
+    GstBus* m_bus = nullptr;
+    std::thread m_thread;
+};
+
+// The first error waiting on a pipeline's bus, as text and as our error number.
+DWORD TakeBusError(GstElement* pipeline, std::string* text)
+{
+    DWORD result = MCIERR_INVALID_FILE;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        if (error) {
+            if (text->empty())
+                *text = error->message ? error->message : "";
+            if ((error->domain == GST_STREAM_ERROR &&
+                 (error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND || error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
+                  error->code == GST_STREAM_ERROR_WRONG_TYPE)) ||
+                (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN))
+                result = MCIERR_UNSUPPORTED_FUNCTION;
+            g_error_free(error);
+        }
+        gst_message_unref(message);
+    }
+    gst_object_unref(bus);
+    return result;
+}
+
+// Copies a video sample into a picture of opaque pixels.
+std::shared_ptr<const PixelImage> FrameFromSample(GstSample* sample)
+{
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return nullptr;
+    const int width = GST_VIDEO_INFO_WIDTH(&info);
+    const int height = GST_VIDEO_INFO_HEIGHT(&info);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return nullptr;
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+        return nullptr;
+    auto image = std::make_shared<PixelImage>(width, height);
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = image->Row(y);
+        std::memcpy(row, pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
+        for (int x = 0; x < width; ++x)
+            row[x] |= 0xFF000000u;
+    }
+    gst_video_frame_unmap(&frame);
+    return image;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- MediaPlayer
+
+struct MediaPlayer::State {
+    mutable std::mutex mutex;
+    GstElement* pipeline = nullptr;
+    uint64_t serial = 0;
+    std::atomic<int> mode{MCI_MODE_STOP};
+    std::atomic<bool> repeat{false};
+    std::atomic<bool> atEnd{false};
+    std::atomic<int> repeats{0};
+    std::atomic<bool> framePosted{false};
+    HWND notify = nullptr;
+    UINT message = 0;
+    std::shared_ptr<const PixelImage> frame;
+    bool hasVideo = false;
+    int width = 0;
+    int height = 0;
+    int fpsN = 0;
+    int fpsD = 1;
+    std::string error;
+    BusWatcher watcher;
+
+    void Post(WPARAM kind)
+    {
+        HWND window;
+        UINT msg;
+        {
+            std::lock_guard lock(mutex);
+            window = notify;
+            msg = message;
+        }
+        if (window && msg)
+            platform::PostMessage(window, msg, kind, static_cast<LPARAM>(serial));
+    }
+
+    void KeepFrame(GstSample* sample)
+    {
+        std::shared_ptr<const PixelImage> image = FrameFromSample(sample);
+        if (!image)
+            return;
+        {
+            std::lock_guard lock(mutex);
+            frame = std::move(image);
+        }
+        if (!framePosted.exchange(true))
+            Post(kMediaNoticeFrame);
+    }
+
+    // On the bus thread: the end of the media repeats it or ends the playback; an error ends it.
+    void OnBusMessage(GstMessage* message)
+    {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+            if (repeat && mode == MCI_MODE_PLAY) {
+                ++repeats;
+                gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                                        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+                return;
+            }
+            atEnd = true;
+            if (mode.exchange(MCI_MODE_STOP) == MCI_MODE_PLAY)
+                Post(kMediaNoticeEnded);
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError* gerror = nullptr;
+            gst_message_parse_error(message, &gerror, nullptr);
+            {
+                std::lock_guard lock(mutex);
+                if (gerror && gerror->message)
+                    error = gerror->message;
+            }
+            if (gerror)
+                g_error_free(gerror);
+            const int previous = mode.exchange(MCI_MODE_STOP);
+            if (previous == MCI_MODE_PLAY || previous == MCI_MODE_PAUSE)
+                Post(kMediaNoticeFailed);
+        }
+    }
+
+    ~State()
+    {
+        watcher.Stop();
+        if (pipeline) {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        }
+    }
+};
+
+MediaPlayer::MediaPlayer() = default;
+
+MediaPlayer::~MediaPlayer() { Close(); }
+
+void MediaPlayer::SetNoticeWindow(HWND window, UINT message)
+{
+    m_noticeWindow = window;
+    m_noticeMessage = message;
+    if (m_state) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->notify = window;
+        m_state->message = message;
+    }
+}
+
+bool MediaPlayer::IsOpen() const { return m_state != nullptr; }
+
+uint64_t MediaPlayer::GetSerial() const { return m_state ? m_state->serial : 0; }
+
+DWORD MediaPlayer::Open(const std::string& path)
+{
+    Close();
+    if (!StartGStreamer())
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return MCIERR_FILE_NOT_FOUND;
+    const std::string full = std::filesystem::absolute(path, ec).string();
+    gchar* uri = gst_filename_to_uri(full.c_str(), nullptr);
+    if (!uri)
+        return MCIERR_FILE_NOT_FOUND;
+
+    auto state = std::make_shared<State>();
+    state->serial = g_nextSerial++;
+    state->notify = m_noticeWindow;
+    state->message = m_noticeMessage;
+    state->repeat = m_repeat;
+    state->pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!state->pipeline) {
+        g_free(uri);
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    }
+    gst_object_ref_sink(state->pipeline);
+    g_object_set(state->pipeline, "uri", uri, nullptr);
+    g_free(uri);
+
+    GstElement* audioSink = MakeAudioSink();
+    if (!audioSink)
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    g_object_set(state->pipeline, "audio-sink", audioSink, nullptr);
+
+    GstElement* videoSink = nullptr;
+    const std::string videoDescription = SinkDescription("CORVANTA_VIDEO_SINK", "");
+    if (!videoDescription.empty()) {
+        videoSink = MakeSinkFromDescription(videoDescription);
+    } else {
+        videoSink = gst_element_factory_make("appsink", nullptr);
+        if (videoSink) {
+            GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
+            g_object_set(videoSink, "caps", caps, "sync", TRUE, "max-buffers", 2u, nullptr);
+            gst_caps_unref(caps);
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_preroll = [](GstAppSink* sink, gpointer data) {
+                if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+                    static_cast<State*>(data)->KeepFrame(sample);
+                    gst_sample_unref(sample);
+                }
+                return GST_FLOW_OK;
+            };
+            callbacks.new_sample = [](GstAppSink* sink, gpointer data) {
+                if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
+                    static_cast<State*>(data)->KeepFrame(sample);
+                    gst_sample_unref(sample);
+                }
+                return GST_FLOW_OK;
+            };
+            gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, state.get(), nullptr);
+        }
+    }
+    if (!videoSink)
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    g_object_set(state->pipeline, "video-sink", videoSink, nullptr);
+
+    // Prerolling tells whether the file plays at all, and gives its length and size.
+    GstStateChangeReturn change = gst_element_set_state(state->pipeline, GST_STATE_PAUSED);
+    if (change != GST_STATE_CHANGE_FAILURE)
+        change = gst_element_get_state(state->pipeline, nullptr, nullptr, kOpenTimeout);
+    if (change == GST_STATE_CHANGE_FAILURE || change == GST_STATE_CHANGE_ASYNC) {
+        DWORD error = change == GST_STATE_CHANGE_ASYNC ? MCIERR_DEVICE_NOT_READY
+                                                       : TakeBusError(state->pipeline, &state->error);
+        return error;
+    }
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(state->pipeline, "get-video-pad", 0, &pad);
+    if (pad) {
+        if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+            const GstStructure* s = gst_caps_get_structure(caps, 0);
+            int width = 0;
+            int height = 0;
+            if (gst_structure_get_int(s, "width", &width) && gst_structure_get_int(s, "height", &height) &&
+                width > 0 && height > 0) {
+                state->hasVideo = true;
+                state->width = width;
+                state->height = height;
+            }
+            int n = 0;
+            int d = 1;
+            if (gst_structure_get_fraction(s, "framerate", &n, &d) && n > 0 && d > 0) {
+                state->fpsN = n;
+                state->fpsD = d;
+            }
+            gst_caps_unref(caps);
+        }
+        gst_object_unref(pad);
+    }
+    State* raw = state.get();
+    state->watcher.Start(state->pipeline, [raw](GstMessage* message) { raw->OnBusMessage(message); });
+    state->mode = MCI_MODE_STOP;
+    m_state = std::move(state);
+    m_path = path;
+    return 0;
+}
+
+void MediaPlayer::Close()
+{
+    m_state.reset();
+    m_path.clear();
+}
+
+DWORD MediaPlayer::Play()
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    if (m_state->atEnd.exchange(false))
+        gst_element_seek_simple(m_state->pipeline, GST_FORMAT_TIME,
+                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+    m_state->repeats = 0;
+    m_state->mode = MCI_MODE_PLAY;
+    if (gst_element_set_state(m_state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        m_state->mode = MCI_MODE_STOP;
+        return MCIERR_HARDWARE;
+    }
+    return 0;
+}
+
+DWORD MediaPlayer::Pause()
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    if (m_state->mode != MCI_MODE_PLAY)
+        return 0;
+    m_state->mode = MCI_MODE_PAUSE;
+    gst_element_set_state(m_state->pipeline, GST_STATE_PAUSED);
+    return 0;
+}
+
+DWORD MediaPlayer::Resume()
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    if (m_state->mode != MCI_MODE_PAUSE)
+        return 0;
+    m_state->mode = MCI_MODE_PLAY;
+    if (gst_element_set_state(m_state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        m_state->mode = MCI_MODE_STOP;
+        return MCIERR_HARDWARE;
+    }
+    return 0;
+}
+
+DWORD MediaPlayer::Stop()
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    m_state->mode = MCI_MODE_STOP;
+    gst_element_set_state(m_state->pipeline, GST_STATE_PAUSED);
+    return 0;
+}
+
+void MediaPlayer::WaitForSettle() const
+{
+    if (m_state && m_state->mode != MCI_MODE_PLAY)
+        gst_element_get_state(m_state->pipeline, nullptr, nullptr, kSettleTimeout);
+}
+
+int64_t MediaPlayer::ToNanoseconds(long value) const
+{
+    if (m_timeFormat == MCI_FORMAT_FRAMES && m_state && m_state->fpsN > 0)
+        return static_cast<int64_t>(gst_util_uint64_scale(static_cast<uint64_t>(std::max(value, 0L)),
+                                                          GST_SECOND * static_cast<uint64_t>(m_state->fpsD),
+                                                          static_cast<uint64_t>(m_state->fpsN)));
+    return static_cast<int64_t>(std::max(value, 0L)) * GST_MSECOND;
+}
+
+static long FramesOf(int64_t ns, int fpsN, int fpsD)
+{
+    // Nearest frame: a position sought to a frame's start reads back as that frame.
+    return static_cast<long>(gst_util_uint64_scale_round(static_cast<uint64_t>(std::max<int64_t>(ns, 0)),
+                                                         static_cast<uint64_t>(fpsN),
+                                                         GST_SECOND * static_cast<uint64_t>(fpsD)));
+}
+
+long MediaPlayer::FromNanoseconds(int64_t ns) const
+{
+    if (m_timeFormat == MCI_FORMAT_FRAMES && m_state && m_state->fpsN > 0)
+        return FramesOf(ns, m_state->fpsN, m_state->fpsD);
+    return static_cast<long>(std::max<int64_t>(ns, 0) / GST_MSECOND);
+}
+
+DWORD MediaPlayer::Seek(long position)
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    if (position < 0 || position > GetLength())
+        return MCIERR_OUTOFRANGE;
+    m_state->atEnd = false;
+    if (!gst_element_seek_simple(m_state->pipeline, GST_FORMAT_TIME,
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 ToNanoseconds(position)))
+        return MCIERR_HARDWARE;
+    WaitForSettle();
+    return 0;
+}
+
+DWORD MediaPlayer::SeekToStart() { return Seek(0); }
+
+DWORD MediaPlayer::SeekToEnd()
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    const long length = GetLength();
+    const DWORD result = Seek(length > 0 && m_timeFormat == MCI_FORMAT_FRAMES ? length - 1 : length);
+    return result;
+}
+
+DWORD MediaPlayer::Step(long frames)
+{
+    if (!m_state)
+        return MCIERR_INVALID_DEVICE_ID;
+    const int saved = m_timeFormat;
+    m_timeFormat = MCI_FORMAT_FRAMES;
+    const long length = GetLength();
+    long target = GetPosition() + frames;
+    target = std::clamp(target, 0L, std::max(length - 1, 0L));
+    const DWORD result = Seek(target);
+    m_timeFormat = saved;
+    return result;
+}
+
+int MediaPlayer::GetMode() const { return m_state ? m_state->mode.load() : MCI_MODE_STOP; }
+
+DWORD MediaPlayer::SetTimeFormat(int format)
+{
+    if (format != MCI_FORMAT_MILLISECONDS && format != MCI_FORMAT_FRAMES)
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    m_timeFormat = format;
+    return 0;
+}
+
+long MediaPlayer::GetLength() const
+{
+    if (!m_state)
+        return 0;
+    gint64 duration = 0;
+    if (!gst_element_query_duration(m_state->pipeline, GST_FORMAT_TIME, &duration) || duration < 0)
+        return 0;
+    return FromNanoseconds(duration);
+}
+
+long MediaPlayer::GetPosition() const
+{
+    if (!m_state)
+        return 0;
+    gint64 position = 0;
+    if (!gst_element_query_position(m_state->pipeline, GST_FORMAT_TIME, &position) || position < 0)
+        return 0;
+    return FromNanoseconds(position);
+}
+
+void MediaPlayer::SetRepeat(bool repeat)
+{
+    if (m_state)
+        m_state->repeat = repeat;
+    m_repeat = repeat;
+}
+
+bool MediaPlayer::GetRepeat() const { return m_repeat; }
+
+int MediaPlayer::GetRepeatCount() const { return m_state ? m_state->repeats.load() : 0; }
+
+BOOL MediaPlayer::GetNaturalSize(SIZE* size) const
+{
+    if (!m_state || !m_state->hasVideo || !size)
+        return FALSE;
+    *size = SIZE{m_state->width, m_state->height};
+    return TRUE;
+}
+
+bool MediaPlayer::HasVideo() const { return m_state && m_state->hasVideo; }
+
+std::shared_ptr<const PixelImage> MediaPlayer::GetFrame() const
+{
+    if (!m_state)
+        return nullptr;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->frame;
+}
+
+void MediaPlayer::FrameNoticeHandled()
+{
+    if (m_state)
+        m_state->framePosted = false;
+}
+
+std::string MediaPlayer::GetErrorText() const
+{
+    if (!m_state)
+        return {};
+    std::lock_guard lock(m_state->mutex);
+    return m_state->error;
+}
+
+// ---------------------------------------------------------------- devices
+
+std::vector<WaveOutDevice> ListWaveOutDevices()
+{
+    std::vector<WaveOutDevice> devices;
+    if (!StartGStreamer())
+        return devices;
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+    if (gst_device_monitor_start(monitor)) {
+        GList* list = gst_device_monitor_get_devices(monitor);
+        for (GList* item = list; item; item = item->next) {
+            GstDevice* device = GST_DEVICE(item->data);
+            WaveOutDevice entry;
+            if (gchar* name = gst_device_get_display_name(device)) {
+                entry.name = name;
+                g_free(name);
+            }
+            if (GstCaps* caps = gst_device_get_caps(device)) {
+                static const struct {
+                    int rate;
+                    int channels;
+                    const char* format;
+                    DWORD bit;
+                } formats[] = {
+                    {11025, 1, "U8", WAVE_FORMAT_1M08},    {11025, 2, "U8", WAVE_FORMAT_1S08},
+                    {11025, 1, "S16LE", WAVE_FORMAT_1M16}, {11025, 2, "S16LE", WAVE_FORMAT_1S16},
+                    {22050, 1, "U8", WAVE_FORMAT_2M08},    {22050, 2, "U8", WAVE_FORMAT_2S08},
+                    {22050, 1, "S16LE", WAVE_FORMAT_2M16}, {22050, 2, "S16LE", WAVE_FORMAT_2S16},
+                    {44100, 1, "U8", WAVE_FORMAT_4M08},    {44100, 2, "U8", WAVE_FORMAT_4S08},
+                    {44100, 1, "S16LE", WAVE_FORMAT_4M16}, {44100, 2, "S16LE", WAVE_FORMAT_4S16},
+                };
+                for (const auto& f : formats) {
+                    GstCaps* wanted = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, f.format, "rate",
+                                                          G_TYPE_INT, f.rate, "channels", G_TYPE_INT, f.channels,
+                                                          nullptr);
+                    if (gst_caps_can_intersect(caps, wanted))
+                        entry.formats |= f.bit;
+                    gst_caps_unref(wanted);
+                }
+                gst_caps_unref(caps);
+            }
+            devices.push_back(std::move(entry));
+        }
+        g_list_free_full(list, gst_object_unref);
+        gst_device_monitor_stop(monitor);
+    }
+    gst_object_unref(monitor);
+    return devices;
+}
+
+// ---------------------------------------------------------------- WaveOutput
+
+namespace {
+
+// The raw caps of a PCM or floating-point format this output plays straight; none for others.
+GstCaps* RawCapsOf(const WaveFormat& format)
+{
+    const char* name = nullptr;
+    if (format.tag == 1) {
+        switch (format.bitsPerSample) {
+        case 8: name = "U8"; break;
+        case 16: name = "S16LE"; break;
+        case 24: name = "S24LE"; break;
+        case 32: name = "S32LE"; break;
+        default: break;
+        }
+    } else if (format.tag == 3) {
+        name = format.bitsPerSample == 32 ? "F32LE" : format.bitsPerSample == 64 ? "F64LE" : nullptr;
+    }
+    if (!name || format.channels < 1 || format.channels > 2 || format.samplesPerSecond == 0 ||
+        format.samplesPerSecond > 384000 || format.blockAlign != format.channels * (format.bitsPerSample / 8))
+        return nullptr;
+    return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, name, "layout", G_TYPE_STRING,
+                               "interleaved", "rate", G_TYPE_INT, static_cast<int>(format.samplesPerSecond),
+                               "channels", G_TYPE_INT, static_cast<int>(format.channels), nullptr);
+}
+
+// The caps a wave parser gives a coded format, for the decoder look-up; none when unknown.
+GstCaps* CodedCapsOf(const WaveFormat& format)
+{
+    switch (format.tag) {
+    case 2: return gst_caps_new_simple("audio/x-adpcm", "layout", G_TYPE_STRING, "microsoft", nullptr);
+    case 6: return gst_caps_new_empty_simple("audio/x-alaw");
+    case 7: return gst_caps_new_empty_simple("audio/x-mulaw");
+    case 0x11: return gst_caps_new_simple("audio/x-adpcm", "layout", G_TYPE_STRING, "dvi", nullptr);
+    case 0x31: return gst_caps_new_empty_simple("audio/ms-gsm");
+    case 0x50:
+        return gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, "layer", G_TYPE_INT, 2, nullptr);
+    case 0x55:
+        return gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, "layer", G_TYPE_INT, 3, nullptr);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+struct WaveOutput::State {
+    GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
+    GstElement* volume = nullptr;
+    GstElement* convert = nullptr;
+    HWND notify = nullptr;
+    std::atomic<bool> endOfData{false};
+    std::atomic<bool> ended{false};
+    BusWatcher watcher;
+
+    ~State()
+    {
+        watcher.Stop();
+        if (pipeline) {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        }
+    }
+};
+
+WaveOutput::WaveOutput() = default;
+
+WaveOutput::~WaveOutput() { Close(); }
+
+bool WaveOutput::CanPlayFormat(const WaveFormat& format)
+{
+    if (!StartGStreamer())
+        return false;
+    if (GstCaps* raw = RawCapsOf(format)) {
+        gst_caps_unref(raw);
+        return true;
+    }
+    if (format.tag == 1 || format.tag == 3 || format.tag == 0xFFFE)
+        return format.channels >= 1 && format.blockAlign > 0; // the wave parser reads these itself
+    GstCaps* caps = CodedCapsOf(format);
+    if (!caps)
+        return false;
+    GList* decoders = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
+    GList* fitting = gst_element_factory_list_filter(decoders, caps, GST_PAD_SINK, FALSE);
+    const bool found = fitting != nullptr;
+    gst_plugin_feature_list_free(fitting);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(caps);
+    return found;
+}
+
+UINT WaveOutput::Open(const WaveFormat& format, const std::vector<uint8_t>& header, size_t blockBytes,
+                      HWND notify)
+{
+    if (m_state)
+        return MMSYSERR_ALLOCATED;
+    if (!StartGStreamer())
+        return MMSYSERR_NODRIVER;
+    if (format.channels == 0 || format.blockAlign == 0)
+        return WAVERR_BADFORMAT;
+    GstCaps* raw = RawCapsOf(format);
+    if (!raw && !CanPlayFormat(format))
+        return WAVERR_BADFORMAT;
+
+    auto state = std::make_shared<State>();
+    state->notify = notify;
+    state->pipeline = gst_pipeline_new("corvanta-wave");
+    state->source = gst_element_factory_make("appsrc", nullptr);
+    GstElement* decode = raw ? nullptr : gst_element_factory_make("decodebin", nullptr);
+    state->convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    state->volume = gst_element_factory_make("volume", nullptr);
+    GstElement* sink = MakeAudioSink();
+    if (!state->pipeline || !state->source || (!raw && !decode) || !state->convert || !resample ||
+        !state->volume || !sink) {
+        for (GstElement* e : {state->source, decode, state->convert, resample, state->volume, sink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        state->source = nullptr;
+        if (raw)
+            gst_caps_unref(raw);
+        return MMSYSERR_NODRIVER;
+    }
+    gst_object_ref_sink(state->pipeline);
+    const guint64 queueBytes = std::max<size_t>(blockBytes, 1) * 2;
+    // Half the queue is one block: when a block has been taken, room for the next is asked for.
+    g_object_set(state->source, "max-bytes", queueBytes, "min-percent", 50u, nullptr);
+    if (raw) {
+        g_object_set(state->source, "caps", raw, "format", GST_FORMAT_TIME, nullptr);
+        gst_caps_unref(raw);
+    } else {
+        g_object_set(state->source, "format", GST_FORMAT_BYTES, nullptr);
+    }
+    gst_bin_add_many(GST_BIN(state->pipeline), state->source, state->convert, resample, state->volume, sink,
+                     nullptr);
+    bool linked = gst_element_link_many(state->convert, resample, state->volume, sink, nullptr) != FALSE;
+    if (decode) {
+        gst_bin_add(GST_BIN(state->pipeline), decode);
+        linked = linked && gst_element_link(state->source, decode);
+        g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
+                             auto* convert = static_cast<GstElement*>(data);
+                             GstPad* target = gst_element_get_static_pad(convert, "sink");
+                             if (!gst_pad_is_linked(target))
+                                 gst_pad_link(pad, target);
+                             gst_object_unref(target);
+                         }),
+                         state->convert);
+    } else {
+        linked = linked && gst_element_link(state->source, state->convert);
+    }
+    if (!linked)
+        return MMSYSERR_NODRIVER;
+
+    State* rawState = state.get();
+    g_signal_connect(state->source, "need-data", G_CALLBACK(+[](GstElement*, guint, gpointer data) {
+                         auto* s = static_cast<State*>(data);
+                         if (!s->endOfData && s->notify)
+                             platform::PostMessage(s->notify, MM_WOM_DONE, 0, 0);
+                     }),
+                     rawState);
+    state->watcher.Start(state->pipeline, [rawState](GstMessage* message) {
+        if (rawState->ended.exchange(true))
+            return;
+        const LPARAM how = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS ? 1 : 2;
+        if (rawState->notify)
+            platform::PostMessage(rawState->notify, MM_WOM_DONE, 0, how);
+    });
+    if (gst_element_set_state(state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return MMSYSERR_NODRIVER;
+
+    m_format = format;
+    m_nWrites = 0;
+    m_bytesWritten = 0;
+    m_state = std::move(state);
+    SetVolume(m_dwVolume);
+    if (!raw && !header.empty()) {
+        GstBuffer* buffer = gst_buffer_new_memdup(header.data(), header.size());
+        gst_app_src_push_buffer(GST_APP_SRC(m_state->source), buffer);
+    }
+    return MMSYSERR_NOERROR;
+}
+
+bool WaveOutput::IsOpen() const { return m_state != nullptr; }
+
+void WaveOutput::ApplyVolume(uint8_t* data, size_t size) const
+{
+    const double left = (m_dwVolume & 0xFFFF) / 65535.0;
+    const double right = ((m_dwVolume >> 16) & 0xFFFF) / 65535.0;
+    if (left >= 1.0 && right >= 1.0)
+        return;
+    const int channels = m_format.channels;
+    const int bytes = m_format.bitsPerSample / 8;
+    const size_t frame = static_cast<size_t>(channels) * bytes;
+    for (size_t offset = 0; offset + frame <= size; offset += frame) {
+        for (int c = 0; c < channels; ++c) {
+            const double gain = c == 1 ? right : left;
+            uint8_t* p = data + offset + static_cast<size_t>(c) * bytes;
+            if (m_format.tag == 3 && bytes == 4) {
+                float v;
+                std::memcpy(&v, p, 4);
+                v = static_cast<float>(v * gain);
+                std::memcpy(p, &v, 4);
+            } else if (m_format.tag == 3 && bytes == 8) {
+                double v;
+                std::memcpy(&v, p, 8);
+                v *= gain;
+                std::memcpy(p, &v, 8);
+            } else if (bytes == 1) {
+                *p = static_cast<uint8_t>(std::lround((static_cast<int>(*p) - 128) * gain) + 128);
+            } else {
+                // Signed little-endian samples of 2 to 4 bytes.
+                int64_t v = 0;
+                for (int i = 0; i < bytes; ++i)
+                    v |= static_cast<int64_t>(p[i]) << (8 * i);
+                const int shift = 64 - 8 * bytes;
+                v = (v << shift) >> shift;
+                v = static_cast<int64_t>(std::llround(static_cast<double>(v) * gain));
+                for (int i = 0; i < bytes; ++i)
+                    p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+            }
+        }
+    }
+}
+
+UINT WaveOutput::Write(const uint8_t* data, size_t size)
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    if (!data || size == 0)
+        return MMSYSERR_INVALPARAM;
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        gst_buffer_unref(buffer);
+        return MMSYSERR_NOMEM;
+    }
+    std::memcpy(map.data, data, size);
+    const bool raw = m_format.tag == 1 || m_format.tag == 3;
+    GstCaps* caps = nullptr;
+    g_object_get(m_state->source, "caps", &caps, nullptr);
+    const bool straight = caps != nullptr;
+    if (caps)
+        gst_caps_unref(caps);
+    if (raw && straight)
+        ApplyVolume(map.data, size);
+    gst_buffer_unmap(buffer, &map);
+    if (straight && m_format.bytesPerSecond > 0) {
+        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_bytesWritten, GST_SECOND, m_format.bytesPerSecond);
+        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(size, GST_SECOND, m_format.bytesPerSecond);
+    }
+    m_bytesWritten += size;
+    ++m_nWrites;
+    return gst_app_src_push_buffer(GST_APP_SRC(m_state->source), buffer) == GST_FLOW_OK ? MMSYSERR_NOERROR
+                                                                                          : MMSYSERR_ERROR;
+}
+
+void WaveOutput::EndOfData()
+{
+    if (!m_state || m_state->endOfData.exchange(true))
+        return;
+    gst_app_src_end_of_stream(GST_APP_SRC(m_state->source));
+}
+
+UINT WaveOutput::Pause()
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    gst_element_set_state(m_state->pipeline, GST_STATE_PAUSED);
+    return MMSYSERR_NOERROR;
+}
+
+UINT WaveOutput::Restart()
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    return gst_element_set_state(m_state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
+               ? MMSYSERR_ERROR
+               : MMSYSERR_NOERROR;
+}
+
+UINT WaveOutput::Reset()
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    m_state->endOfData = true;
+    m_state->ended = true;
+    gst_element_set_state(m_state->pipeline, GST_STATE_READY);
+    return MMSYSERR_NOERROR;
+}
+
+UINT WaveOutput::Close()
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    m_state->endOfData = true;
+    m_state->ended = true;
+    m_state.reset();
+    return MMSYSERR_NOERROR;
+}
+
+UINT WaveOutput::GetPosition(DWORD* bytes) const
+{
+    if (!m_state)
+        return MMSYSERR_INVALHANDLE;
+    if (!bytes)
+        return MMSYSERR_INVALPARAM;
+    gint64 position = 0;
+    uint64_t played = 0;
+    if (gst_element_query_position(m_state->pipeline, GST_FORMAT_TIME, &position) && position > 0)
+        played = gst_util_uint64_scale(static_cast<uint64_t>(position), m_format.bytesPerSecond, GST_SECOND);
+    *bytes = static_cast<DWORD>(std::min<uint64_t>(played, m_bytesWritten));
+    return MMSYSERR_NOERROR;
+}
+
+void WaveOutput::SetVolume(DWORD volume)
+{
+    m_dwVolume = volume;
+    if (!m_state)
+        return;
+    GstCaps* caps = nullptr;
+    g_object_get(m_state->source, "caps", &caps, nullptr);
+    if (caps) {
+        // Straight PCM has the volume applied to its samples, channel by channel.
+        gst_caps_unref(caps);
+        return;
+    }
+    const double left = (volume & 0xFFFF) / 65535.0;
+    const double right = ((volume >> 16) & 0xFFFF) / 65535.0;
+    g_object_set(m_state->volume, "volume", std::max(left, right), nullptr);
+}
+
+} // namespace platform
