@@ -11,6 +11,7 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/media/MediaObjects.h"
@@ -38,8 +39,10 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        if (!MessagesToStandardError())
+        if (!MessagesToStandardError()) {
             platform::InstallMessageDialogSink();
+            InstallConfirmDialogSink();
+        }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
         InstallScoring(MakeScoringDialogs());

@@ -46,6 +46,8 @@ struct CoursePlan {
     int includeKeyLines = 0;
     int extendedInfo = 0;
     std::string scoreDirectory;
+    // The writer password's check value (the empty password's unless set).
+    uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };
 
 // Creates the course file at path; false when any part could not be written.

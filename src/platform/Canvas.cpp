@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "platform/SystemColors.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -547,6 +548,63 @@ void Canvas::Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight)
     FillSolidRect(RECT{r.left, r.top, r.left + 1, r.top + h - 1}, topLeft);
     FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
     FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+}
+
+void Canvas::DrawPushButtonFrame(const RECT& r, bool pushed)
+{
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF light3d = GetSysColor(COLOR_3DLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+    FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+    const RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (pushed) {
+        Draw3dRect(r, shadow, light);
+        Draw3dRect(inner, dark, light3d);
+    } else {
+        Draw3dRect(r, light, dark);
+        Draw3dRect(inner, light3d, shadow);
+    }
+}
+
+void Canvas::DrawFocusRect(const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    // Every other pixel of the perimeter, walked once round, inverted.
+    auto flip = [this](int x, int y) {
+        const COLORREF c = GetPixelAt(x, y);
+        if (c != CLR_INVALID)
+            SetPixel(x, y, c ^ 0x00FFFFFF);
+    };
+    const int right = r.right - 1, bottom = r.bottom - 1;
+    int n = 0;
+    auto visit = [&](int x, int y) {
+        if (n++ % 2 == 0)
+            flip(x, y);
+    };
+    for (int x = r.left; x <= right; ++x)
+        visit(x, r.top);
+    for (int y = r.top + 1; y <= bottom; ++y)
+        visit(right, y);
+    if (bottom > r.top)
+        for (int x = right - 1; x >= r.left; --x)
+            visit(x, bottom);
+    if (right > r.left)
+        for (int y = bottom - 1; y > r.top; --y)
+            visit(r.left, y);
+}
+
+void Canvas::DrawEmbossedText(int x, int y, std::string_view text)
+{
+    const COLORREF oldText = GetTextColor();
+    const int oldMode = SetBkMode(TRANSPARENT);
+    SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    TextOut(x + 1, y + 1, text);
+    SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+    TextOut(x, y, text);
+    SetTextColor(oldText);
+    SetBkMode(oldMode);
 }
 
 void Canvas::InvertRect(RECT rect, uint32_t xorMask)

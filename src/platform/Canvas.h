@@ -113,6 +113,14 @@ public:
     void FillRect(const RECT& rect, const Brush& brush);
     void FrameRect(const RECT& rect, const Brush& brush);
     void Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+    // The frame of a push button (DrawFrameControl with DFCS_BUTTONPUSH): face filled, raised
+    // edges, or sunken ones when pushed. Colours are the system's button colours.
+    void DrawPushButtonFrame(const RECT& rect, bool pushed);
+    // The dotted focus frame; drawn by inverting, so drawing it twice takes it away again.
+    void DrawFocusRect(const RECT& rect);
+    // Text in the disabled, embossed look: a highlight copy one pixel down and right under a
+    // shadow-coloured copy. Colours and background mode are left as they were.
+    void DrawEmbossedText(int x, int y, std::string_view text);
     // Fills with the current brush: PATCOPY, PATINVERT, DSTINVERT, BLACKNESS or WHITENESS.
     void PatBlt(int x, int y, int width, int height, DWORD rop);
     POINT MoveTo(int x, int y);

@@ -13,7 +13,7 @@ constexpr const char* kConfirmationsSection = "Confirmations";
 constexpr const char* kDoNotShowAgain = "Do not show this message again";
 
 int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked,
-         const std::string* caption = nullptr)
+         const std::string* caption = nullptr, bool confirmation = false)
 {
     platform::MessageBoxRequest request;
     request.id = id;
@@ -21,6 +21,7 @@ int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* chec
     request.style = style;
     request.caption = caption ? *caption : g_strMessageCaption;
     request.checkboxText = std::move(checkbox);
+    request.confirmation = confirmation;
     platform::MessageBoxAnswer answer = platform::GetMessageSink().Show(request);
     if (checked)
         *checked = answer.checked;
@@ -90,21 +91,25 @@ int ConfirmMessageBox(const char* text, UINT style, const char* name)
     const bool named = name && *name;
     auto& registry = platform::RegistryStore::Instance();
     const std::string key = platform::RegistryStore::ProfileKey(kConfirmationsSection);
+    const UINT buttons = style & MB_TYPEMASK;
     if (named) {
         auto stored = registry.GetValue(key, name);
         if (stored && stored->AsDword() != 0) {
-            const UINT buttons = style & MB_TYPEMASK;
-            return (buttons == MB_YESNO || buttons == MB_ABORTRETRYIGNORE) ? IDYES : IDOK;
+            // A box that asks Yes or No says yes by itself; the others take their OK step.
+            const bool asksYes = buttons == MB_YESNO || buttons == MB_YESNOCANCEL || buttons == MB_ABORTRETRYIGNORE;
+            return asksYes ? IDYES : IDOK;
         }
     }
-    const UINT buttons = style & MB_TYPEMASK;
     if ((style & MB_ICONMASK) == 0 &&
         (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
         style |= MB_ICONEXCLAMATION;
     bool checked = false;
-    int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked);
+    int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked, nullptr, true);
+    // Only an agreement is kept: a tick closed with Cancel, No or Esc must not turn into a
+    // lasting yes.
     if (named)
-        registry.SetValue(key, name, platform::RegValue::FromDword(checked ? 1 : 0));
+        registry.SetValue(key, name,
+                          platform::RegValue::FromDword(checked && (result == IDOK || result == IDYES) ? 1 : 0));
     return result;
 }
 

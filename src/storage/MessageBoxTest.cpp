@@ -65,6 +65,35 @@ TEST_F(MessageBoxTest, ConfirmationStoresTheCheckBoxAndAddsTheWarningIcon)
     EXPECT_EQ(stored->AsDword(), 1u);
 }
 
+TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
+{
+    // A tick closed with Cancel, No or Esc (IDCANCEL) shows the box again next time; one closed
+    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No.
+    struct Case {
+        UINT style;
+        int closedWith;
+        int later;      // what the next call answers
+        size_t shown;   // boxes shown in all
+    };
+    const Case cases[] = {
+        {MB_OKCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_OKCANCEL, IDOK, IDOK, 1},
+        {MB_YESNO, IDNO, IDNO, 2},            {MB_YESNO, IDYES, IDYES, 1},
+        {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_YESNOCANCEL, IDYES, IDYES, 1},
+        {MB_OK, IDOK, IDOK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " closed with " << c.closedWith);
+        m_messages.Clear();
+        RegistryStore::Instance().DeleteValue(RegistryStore::ProfileKey("Confirmations"), "Key");
+        m_messages.QueueAnswer(c.closedWith, true);
+        EXPECT_EQ(MLConfirmBox(1, "Sure?", c.style, "Key"), c.closedWith);
+        EXPECT_TRUE(m_messages.Last().confirmation);
+        m_messages.QueueAnswer(c.later, false);
+        EXPECT_EQ(MLConfirmBox(1, "Sure?", c.style, "Key"), c.later);
+        EXPECT_EQ(m_messages.Count(), c.shown);
+    }
+}
+
 TEST_F(MessageBoxTest, UnnamedConfirmationAlwaysShowsAndStoresNothing)
 {
     MLConfirmBox(1, "Sure?", MB_YESNO | MB_ICONQUESTION, "");
