@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -46,6 +47,7 @@ public:
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
         InstallScoring(MakeScoringDialogs());
+        InstallTextPictureDecoders();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -9,7 +9,11 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <wx/thread.h>
+
 #include <algorithm>
+#include <future>
+#include <memory>
 
 #include "app/ConfirmLayout.h"
 #include "app/ui/AppDialog.h"
@@ -153,22 +157,33 @@ int CConfirmDlg::DoModal()
 
 namespace {
 
+platform::MessageBoxAnswer ShowBox(const platform::MessageBoxRequest& request)
+{
+    wxWindow* parent = wxTheApp->GetTopWindow();
+    CConfirmDlg box(parent, request.caption, request.text, request.style,
+                    request.checkboxText.empty() ? std::string() : std::string("confirmation"));
+    // The message functions read and keep the answer themselves.
+    box.UseProfile(false);
+    platform::MessageBoxAnswer answer;
+    answer.result = box.DoModal();
+    answer.checked = box.IsChecked();
+    return answer;
+}
+
 class ConfirmDialogSink : public platform::MessageSink {
 public:
     explicit ConfirmDialogSink(platform::MessageSink* next) : m_next(next) {}
     platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
     {
-        if (!request.confirmation)
+        if (!request.confirmation || !wxTheApp)
             return m_next->Show(request);
-        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-        CConfirmDlg box(parent, request.caption, request.text, request.style,
-                        request.checkboxText.empty() ? std::string() : std::string("confirmation"));
-        // The message functions read and keep the answer themselves.
-        box.UseProfile(false);
-        platform::MessageBoxAnswer answer;
-        answer.result = box.DoModal();
-        answer.checked = box.IsChecked();
-        return answer;
+        if (wxIsMainThread())
+            return ShowBox(request);
+        // The box belongs to the user-interface thread; a worker waits there for the answer.
+        auto answer = std::make_shared<std::promise<platform::MessageBoxAnswer>>();
+        std::future<platform::MessageBoxAnswer> result = answer->get_future();
+        wxTheApp->CallAfter([answer, request] { answer->set_value(ShowBox(request)); });
+        return result.get();
     }
 
 private:
