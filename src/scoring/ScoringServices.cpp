@@ -25,7 +25,8 @@ void InstallScoring(ScoringDialogs dialogs)
         form.m_strTitle = title;
         form.m_bRestrictToUsers = restrictToUsers ? TRUE : FALSE;
         form.m_pPmtFile = container;
-        const int result = RunLoginForm(form, login);
+        // The dialog opens the form itself; without one the form answers for it.
+        const int result = login ? login(form) : RunLoginForm(form, nullptr);
         if (result == IDOK) {
             captions = form.m_resultCaptions;
             values = form.m_resultValues;

@@ -10,7 +10,8 @@ class CBookmarkLogin;
 class CLoginForm;
 
 struct ScoringDialogs {
-    // Runs the login dialog over an opened form; IDOK or IDCANCEL.
+    // Runs the login dialog over a form that the caller filled (title, restrict switch, course)
+    // and the dialog opens; IDOK or IDCANCEL. RunLoginForm runs a scripted one.
     std::function<int(CLoginForm& form)> login;
     // Runs the bookmark dialog over its model; IDOK with the chosen bookmark, else IDCANCEL.
     std::function<int(CBookmarkLogin& model)> bookmarks;

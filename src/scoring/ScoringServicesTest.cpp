@@ -32,12 +32,14 @@ TEST_F(ScoringServicesTest, TrackedCourseRecordsTheLoginFromOpeningToClosing)
 {
     std::string askedTitle;
     ScoringDialogs dialogs;
-    dialogs.login = [&askedTitle](CLoginForm& form) {
-        askedTitle = form.m_strTitle;
-        form.m_values[0] = "Ada";
-        form.m_values[1] = "Lovelace";
-        form.OnChangeField();
-        return form.OnOK() == CLoginForm::kAccepted ? IDOK : IDCANCEL;
+    dialogs.login = [&askedTitle](CLoginForm& login) {
+        return RunLoginForm(login, [&askedTitle](CLoginForm& form) {
+            askedTitle = form.m_strTitle;
+            form.m_values[0] = "Ada";
+            form.m_values[1] = "Lovelace";
+            form.OnChangeField();
+            return form.OnOK() == CLoginForm::kAccepted ? IDOK : IDCANCEL;
+        });
     };
     InstallScoring(dialogs);
     CoursePlan plan;

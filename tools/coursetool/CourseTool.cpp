@@ -204,6 +204,8 @@ int Scores(const std::string& path)
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
+}
+
 // The formatted text of a file, read as the text box reads it; linked pictures are looked for
 // beside the file.
 int TextDump(const std::string& path)

@@ -2,44 +2,39 @@
 // course, the OK button that the form's rule enables, and the check of the entry on OK.
 #pragma once
 
-#include <wx/dialog.h>
-
-#include <array>
-
+#include "app/ui/AppDialog.h"
 #include "scoring/LoginForm.h"
 
 class wxButton;
-class wxStaticText;
 class wxTextCtrl;
 
-class CLoginDlg : public wxDialog {
+class CLoginDlg : public CAppDialog {
 public:
-    static constexpr int kTemplateId = 137;
+    static constexpr UINT kTemplateId = 137;
     static constexpr int kTitleId = 1150;
 
-    // The form is opened already (CLoginForm::Open gave kShowForm).
+    // The form carries what the caller sets (title, restrict switch, course) and, after IDOK,
+    // the result lists; the dialog opens it itself.
     CLoginDlg(wxWindow* parent, CLoginForm& form);
     ~CLoginDlg() override;
 
-    // IDOK when the learner was accepted, IDCANCEL otherwise.
-    int DoModal();
-    // Writes g_loginConfig into the course's "login_config.txt"; reached by no caller.
+    // Writes g_loginConfig into the course's named file; reached by no caller.
     BOOL SaveConfig(const std::string& fileName);
 
-    wxTextCtrl* GetEdit(int field) const { return m_edits[static_cast<size_t>(field)]; }
-    wxButton* GetOkButton() const { return m_pOk; }
+    wxTextCtrl* GetEdit(int field) const;
+    wxButton* GetOkButton() const;
+
+protected:
+    void CreateControls() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
 
 private:
     void OnChangeField(wxCommandEvent& event);
-    void OnOkButton(wxCommandEvent& event);
-    void ReadControls();
 
     CLoginForm& m_form;
-    wxStaticText* m_pTitle = nullptr;
-    std::array<wxStaticText*, kLoginFieldCount> m_labels{};
-    std::array<wxTextCtrl*, kLoginFieldCount> m_edits{};
-    wxButton* m_pOk = nullptr;
-    wxButton* m_pCancel = nullptr;
+    CLoginForm::OpenResult m_opened = CLoginForm::kShowForm;
 };
 
 // Runs the dialog over the form; what ScoringDialogs::login takes.

@@ -3,13 +3,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
-#include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "scoring/LoginForm.h"
 #include "scoring/ui/LoginDlg.h"
-#include "scoring/ui/ScoringWx.h"
 
 const int CPageLoginCfg::kRequiredIds[kLoginFieldCount] = {696, 702, 707, 713, 718, 722, 727, 733};
 const int CPageLoginCfg::kShowIds[kLoginFieldCount] = {700, 704, 710, 715, 720, 724, 730, 736};
@@ -17,148 +14,183 @@ const int CPageLoginCfg::kPasswordIds[kLoginFieldCount] = {740, 744, 749, 754, 7
 
 namespace {
 
-constexpr int kRowTop = 20;
-constexpr int kRowStep = 16;
+constexpr int kMaxValue = 80;
+
+int DdxFlag(CDataExchange& dx, int id, bool& flag)
+{
+    int value = flag ? 1 : 0;
+    DDX_Check(dx, id, value);
+    flag = value != 0;
+    return value;
+}
 
 } // namespace
 
 // ---- Field Names ----
 
-CPageLoginCfg::CPageLoginCfg(wxWindow* parent, CPmtFile* container) : wxPanel(parent, wxID_ANY)
+void CPageLoginCfg::CreateControls()
 {
-    m_model.m_pPmtFile = container;
-    auto place = [this](int x, int y, int width, int height) { return DialogUnits(this, x, y, width, height); };
-    const char* headers[] = {"Field Name", "Required", "Show", "Password"};
-    const int columns[] = {7, 140, 180, 215};
-    for (int c = 0; c < 4; ++c) {
-        const wxRect at = place(columns[c], 6, 60, 8);
-        new wxStaticText(this, wxID_ANY, headers[c], at.GetPosition(), at.GetSize());
-    }
+    SetCaption("Field Names");
+    SetTemplateSize(250, 150);
+    auto t = Template();
+    t.Text(wxID_ANY, "Field Name", 7, 6, 125, 8);
+    t.Text(wxID_ANY, "Required", 140, 6, 38, 8);
+    t.Text(wxID_ANY, "Show", 182, 6, 30, 8);
+    t.Text(wxID_ANY, "Password", 212, 6, 36, 8);
     for (int i = 0; i < kLoginFieldCount; ++i) {
-        const auto index = static_cast<size_t>(i);
-        const int top = kRowTop + i * kRowStep;
-        wxRect at = place(7, top, 125, 12);
-        m_names[index] = new wxTextCtrl(this, CLoginForm::kEditIds[i], "", at.GetPosition(), at.GetSize());
-        m_names[index]->SetMaxLength(80);
-        auto check = [this, &place, top](int id, int x) {
-            const wxRect box = place(x, top + 2, 12, 10);
-            return new wxCheckBox(this, id, "", box.GetPosition(), box.GetSize());
-        };
-        m_required[index] = check(kRequiredIds[i], 150);
-        m_show[index] = check(kShowIds[i], 187);
-        m_password[index] = check(kPasswordIds[i], 225);
-        m_required[index]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
-            m_model.OnRequiredClicked(i, event.IsChecked());
-            WriteControls();
-        });
-        m_show[index]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
-            m_model.OnShowClicked(i, event.IsChecked());
-            WriteControls();
-        });
-        m_names[index]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
-            m_model.OnNameChanged(i, FromWx(m_names[static_cast<size_t>(i)]->GetValue()));
-        });
+        const int top = 18 + i * 16;
+        t.Edit(CLoginForm::kEditIds[i], 7, top, 125, 12);
+        t.Check(kRequiredIds[i], "", 150, top + 1, 12, 10);
+        t.Check(kShowIds[i], "", 187, top + 1, 12, 10);
+        t.Check(kPasswordIds[i], "", 225, top + 1, 12, 10);
     }
+}
+
+void CPageLoginCfg::DoDataExchange(CDataExchange& dx)
+{
+    CAppPropertyPage::DoDataExchange(dx);
+    for (int i = 0; i < kLoginFieldCount; ++i) {
+        DDX_Text(dx, CLoginForm::kEditIds[i], m_model.m_names[static_cast<size_t>(i)]);
+        DDV_MaxChars(dx, m_model.m_names[static_cast<size_t>(i)], kMaxValue, CLoginForm::kEditIds[i]);
+        DdxFlag(dx, kRequiredIds[i], m_model.m_required[i]);
+        DdxFlag(dx, kShowIds[i], m_model.m_show[i]);
+        DdxFlag(dx, kPasswordIds[i], m_model.m_password[i]);
+    }
+}
+
+BOOL CPageLoginCfg::OnInitDialog()
+{
     LoadFromConfig();
+    CAppPropertyPage::OnInitDialog();
+    wxWindow* page = GetWindow();
+    for (int i = 0; i < kLoginFieldCount; ++i) {
+        // Checking Required shows the field too; hiding it makes it optional.
+        page->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
+            m_model.OnRequiredClicked(i, event.IsChecked());
+            UpdateData(FALSE);
+        }, kRequiredIds[i]);
+        page->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
+            m_model.OnShowClicked(i, event.IsChecked());
+            UpdateData(FALSE);
+        }, kShowIds[i]);
+        page->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_model.m_bModified = true; }, CLoginForm::kEditIds[i]);
+    }
+    return TRUE;
 }
 
 void CPageLoginCfg::LoadFromConfig()
 {
     m_model.LoadFromConfig();
-    WriteControls();
+    if (GetWindow())
+        UpdateData(FALSE);
 }
 
 BOOL CPageLoginCfg::SaveToConfig()
 {
-    ReadControls();
+    if (GetWindow() && !UpdateData(TRUE))
+        return FALSE;
     return m_model.SaveToConfig();
 }
 
-void CPageLoginCfg::WriteControls()
+BOOL CPageLoginCfg::OnKillActive()
 {
-    for (size_t i = 0; i < kLoginFieldCount; ++i) {
-        if (FromWx(m_names[i]->GetValue()) != m_model.m_names[i])
-            m_names[i]->ChangeValue(ToWx(m_model.m_names[i]));
-        m_required[i]->SetValue(m_model.m_required[i]);
-        m_show[i]->SetValue(m_model.m_show[i]);
-        m_password[i]->SetValue(m_model.m_password[i]);
-    }
+    return CAppPropertyPage::OnKillActive() && SaveToConfig();
 }
 
-void CPageLoginCfg::ReadControls()
+void CPageLoginCfg::OnOK()
 {
-    for (size_t i = 0; i < kLoginFieldCount; ++i) {
-        m_model.m_names[i] = FromWx(m_names[i]->GetValue());
-        m_model.m_required[i] = m_required[i]->GetValue();
-        m_model.m_show[i] = m_show[i]->GetValue();
-        m_model.m_password[i] = m_password[i]->GetValue();
-    }
+    SaveToConfig();
 }
 
 // ---- Edit Users ----
 
-CPageLoginUsers::CPageLoginUsers(wxWindow* parent, CPmtFile* container) : wxPanel(parent, wxID_ANY)
+void CPageLoginUsers::CreateControls()
 {
-    m_model.m_pPmtFile = container;
-    auto place = [this](int x, int y, int width, int height) { return DialogUnits(this, x, y, width, height); };
-    wxRect at = place(4, 2, 190, 150);
-    new wxStaticBox(this, wxID_ANY, "User Data", at.GetPosition(), at.GetSize());
+    SetCaption("Edit Users");
+    SetTemplateSize(256, 170);
+    auto t = Template();
+    t.Group(wxID_ANY, "User Data", 4, 2, 190, 150);
     for (int i = 0; i < kLoginFieldCount; ++i) {
-        const auto index = static_cast<size_t>(i);
-        at = place(10, 12 + i * 17, 70, 8);
-        m_labels[index] = new wxStaticText(this, CLoginForm::kLabelIds[i], "", at.GetPosition(), at.GetSize());
-        at = place(82, 11 + i * 17, 105, 12);
-        m_edits[index] = new wxTextCtrl(this, CLoginForm::kEditIds[i], "", at.GetPosition(), at.GetSize());
-        m_edits[index]->SetMaxLength(80);
-        m_edits[index]->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_model.m_bChanged = true; });
+        t.Text(CLoginForm::kLabelIds[i], "", 10, 12 + i * 17, 70, 8);
+        t.Edit(CLoginForm::kEditIds[i], 82, 11 + i * 17, 105, 12);
     }
-    at = place(10, 156, 120, 8);
-    m_pRecordText = new wxStaticText(this, IDC_RECORD_TEXT, "", at.GetPosition(), at.GetSize());
+    t.Text(IDC_RECORD_TEXT, "", 10, 156, 120, 8);
     const std::pair<int, const char*> buttons[] = {
-        {IDC_FIRST, "First"}, {IDC_PREVIOUS, "Previous"}, {IDC_NEXT, "Next"},  {IDC_LAST, "Last"},
-        {IDC_ADD, "Add"},     {IDC_DELETE, "Delete"},     {IDC_EDIT, "Edit"},  {IDC_CANCEL_EDIT, "Cancel Edit"},
+        {IDC_FIRST, "First"}, {IDC_PREVIOUS, "Previous"}, {IDC_NEXT, "Next"},    {IDC_LAST, "Last"},
+        {IDC_ADD, "Add"},     {IDC_DELETE, "Delete"},     {IDC_EDIT, "Edit"},    {IDC_CANCEL_EDIT, "Cancel Edit"},
         {IDC_SAVE, "Save"},   {IDC_IMPORT, "Import"},     {IDC_EXPORT, "Export"}, {IDC_TEST, "Test"},
     };
     int row = 0;
     for (const auto& [id, caption] : buttons) {
-        at = place(200, 4 + row++ * 15, 50, 13);
-        auto* button = new wxButton(this, id, caption, at.GetPosition(), at.GetSize());
-        button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { Command(id); });
+        wxWindow* button = t.Button(id, caption, 200, 4 + row++ * 15, 50, 13);
         if (id == IDC_TEST) {
             button->Hide();
             button->Disable();
         }
     }
+}
+
+void CPageLoginUsers::DoDataExchange(CDataExchange& dx)
+{
+    CAppPropertyPage::DoDataExchange(dx);
+    for (int i = 0; i < kLoginFieldCount; ++i) {
+        const auto index = static_cast<size_t>(i);
+        DDX_Text(dx, CLoginForm::kEditIds[i], m_model.m_values[index]);
+        DDV_MaxChars(dx, m_model.m_values[index], kMaxValue, CLoginForm::kEditIds[i]);
+        DDX_Text(dx, CLoginForm::kLabelIds[i], m_model.m_captions[index]);
+    }
+    DDX_Text(dx, IDC_RECORD_TEXT, m_model.m_strRecordText);
+}
+
+BOOL CPageLoginUsers::OnInitDialog()
+{
     m_model.OnInitDialog();
-    WriteControls();
+    CAppPropertyPage::OnInitDialog();
+    wxWindow* page = GetWindow();
+    for (int id : {IDC_FIRST, IDC_PREVIOUS, IDC_NEXT, IDC_LAST, IDC_ADD, IDC_DELETE, IDC_EDIT, IDC_CANCEL_EDIT,
+                   IDC_SAVE, IDC_IMPORT, IDC_EXPORT, IDC_TEST})
+        page->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { Command(id); }, id);
+    for (int i = 0; i < kLoginFieldCount; ++i)
+        page->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_model.m_bChanged = true; }, CLoginForm::kEditIds[i]);
+    UpdateButtons();
+    return TRUE;
 }
 
 int CPageLoginUsers::ShowRecord(int index)
 {
     const int shown = m_model.ShowRecord(index);
-    WriteControls();
+    if (GetWindow()) {
+        UpdateData(FALSE);
+        UpdateButtons();
+    }
     return shown;
 }
 
-BOOL CPageLoginUsers::OnOK()
+BOOL CPageLoginUsers::OnSetActive()
 {
-    ReadControls();
-    const BOOL saved = m_model.OnOK();
-    WriteControls();
-    return saved;
+    m_model.LoadCaptions();
+    UpdateData(FALSE);
+    return TRUE;
 }
 
-void CPageLoginUsers::WriteControls()
+BOOL CPageLoginUsers::OnKillActive()
 {
-    for (size_t i = 0; i < kLoginFieldCount; ++i) {
-        m_labels[i]->SetLabel(ToWx(m_model.m_captions[i]));
-        m_edits[i]->ChangeValue(ToWx(m_model.m_values[i]));
-        m_edits[i]->Enable(m_model.IsEditing());
-    }
-    m_pRecordText->SetLabel(ToWx(m_model.m_strRecordText));
+    return CAppPropertyPage::OnKillActive();
+}
+
+void CPageLoginUsers::OnOK()
+{
+    UpdateData(TRUE);
+    m_model.OnOK();
+    if (GetWindow())
+        UpdateData(FALSE);
+}
+
+void CPageLoginUsers::UpdateButtons()
+{
     auto enable = [this](int id, bool on) {
-        if (wxWindow* button = FindWindow(id))
-            button->Enable(on);
+        if (wxWindow* control = GetDlgItem(id))
+            control->Enable(on);
     };
     enable(IDC_FIRST, m_model.CanMoveBack());
     enable(IDC_PREVIOUS, m_model.CanMoveBack());
@@ -171,14 +203,11 @@ void CPageLoginUsers::WriteControls()
     enable(IDC_EDIT, m_model.CanDeleteOrEdit());
     enable(IDC_SAVE, m_model.IsEditing());
     enable(IDC_CANCEL_EDIT, m_model.IsEditing());
+    for (int i = 0; i < kLoginFieldCount; ++i)
+        enable(CLoginForm::kEditIds[i], m_model.IsEditing());
     if (m_model.IsEditing())
-        m_edits[0]->SetFocus();
-}
-
-void CPageLoginUsers::ReadControls()
-{
-    for (size_t i = 0; i < kLoginFieldCount; ++i)
-        m_model.m_values[i] = FromWx(m_edits[i]->GetValue());
+        if (wxWindow* first = GetDlgItem(CLoginForm::kEditIds[0]))
+            first->SetFocus();
 }
 
 void CPageLoginUsers::Command(int id)
@@ -188,15 +217,15 @@ void CPageLoginUsers::Command(int id)
     case IDC_PREVIOUS: m_model.OnPrevious(); break;
     case IDC_NEXT: m_model.OnNext(); break;
     case IDC_LAST: m_model.OnLast(); break;
-    case IDC_ADD: ReadControls(); m_model.OnAdd(); break;
+    case IDC_ADD: UpdateData(TRUE); m_model.OnAdd(); break;
     case IDC_EDIT: m_model.OnEdit(); break;
-    case IDC_SAVE: ReadControls(); m_model.OnSaveRecord(); break;
+    case IDC_SAVE: UpdateData(TRUE); m_model.OnSaveRecord(); break;
     case IDC_CANCEL_EDIT: m_model.OnCancelEdit(); break;
     case IDC_DELETE: m_model.OnDelete(); break;
     case IDC_IMPORT:
     case IDC_EXPORT: {
         const bool import = id == IDC_IMPORT;
-        wxFileDialog chooser(this, import ? "Import" : "Export", wxEmptyString, "login.txt", "Text|*.txt|All|*.*",
+        wxFileDialog chooser(GetWindow(), import ? "Import" : "Export", wxEmptyString, "login.txt", "Text|*.txt|All|*.*",
                              import ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chooser.ShowModal() == wxID_OK) {
             const std::string path = chooser.GetPath().utf8_string();
@@ -208,13 +237,14 @@ void CPageLoginUsers::Command(int id)
         break;
     }
     case IDC_TEST: {
+        // The login dialog as constructed: no title, no restriction, no course.
         CLoginForm form;
-        if (form.Open() == CLoginForm::kShowForm)
-            RunLoginDialog(form);
+        RunLoginDialog(form);
         break;
     }
     default:
         break;
     }
-    WriteControls();
+    UpdateData(FALSE);
+    UpdateButtons();
 }

@@ -3,44 +3,35 @@
 // authoring side, over their models.
 #pragma once
 
-#include <wx/panel.h>
-
-#include <array>
-
+#include "app/ui/AppPropertySheet.h"
 #include "scoring/LoginPages.h"
 
-class wxButton;
-class wxCheckBox;
-class wxStaticText;
-class wxTextCtrl;
-
-class CPageLoginCfg : public wxPanel {
+class CPageLoginCfg : public CAppPropertyPage {
 public:
-    static constexpr int kTemplateId = 313;
+    static constexpr UINT kTemplateId = 313;
     static const int kRequiredIds[kLoginFieldCount];
     static const int kShowIds[kLoginFieldCount];
     static const int kPasswordIds[kLoginFieldCount];
 
-    CPageLoginCfg(wxWindow* parent, CPmtFile* container);
+    CPageLoginCfg() : CAppPropertyPage(kTemplateId) {}
     void LoadFromConfig();
-    // OK and leaving the page both save; FALSE when the course did not take it.
+    // Writes the page into the configuration and the course.
     BOOL SaveToConfig();
+
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
 
     CLoginConfigPageModel m_model;
 
-private:
-    void WriteControls();
-    void ReadControls();
-
-    std::array<wxTextCtrl*, kLoginFieldCount> m_names{};
-    std::array<wxCheckBox*, kLoginFieldCount> m_required{};
-    std::array<wxCheckBox*, kLoginFieldCount> m_show{};
-    std::array<wxCheckBox*, kLoginFieldCount> m_password{};
+protected:
+    void CreateControls() override;
+    void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CPageLoginUsers : public wxPanel {
+class CPageLoginUsers : public CAppPropertyPage {
 public:
-    static constexpr int kTemplateId = 279;
+    static constexpr UINT kTemplateId = 279;
     enum ControlId : int {
         IDC_FIRST = 673,
         IDC_PREVIOUS = 678,
@@ -57,19 +48,21 @@ public:
         IDC_RECORD_TEXT = 699,
     };
 
-    CPageLoginUsers(wxWindow* parent, CPmtFile* container);
+    CPageLoginUsers() : CAppPropertyPage(kTemplateId) {}
     int ShowRecord(int index);
-    // OK of the sheet: the list written into the course.
-    BOOL OnOK();
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
 
     CLoginUsersPageModel m_model;
 
-private:
-    void WriteControls();
-    void ReadControls();
-    void Command(int id);
+protected:
+    void CreateControls() override;
+    void DoDataExchange(CDataExchange& dx) override;
 
-    std::array<wxStaticText*, kLoginFieldCount> m_labels{};
-    std::array<wxTextCtrl*, kLoginFieldCount> m_edits{};
-    wxStaticText* m_pRecordText = nullptr;
+private:
+    void Command(int id);
+    void UpdateButtons();
 };

@@ -19,6 +19,7 @@
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
+#include "app/ui/AppControls.h"
 #include "app/ui/MainFrameWindow.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -39,20 +40,23 @@ using corvanta::testing::TemporaryFolder;
 
 namespace {
 
-// What the window shows, as the screen has it.
+// What the dialog shows, as the screen has it: the whole screen, cut to the dialog's client area
+// (without a window manager a dialog has no frame of its own around it).
 void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    const wxSize size = window->GetClientSize();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
     wxScreenDC screen;
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    const wxSize screenSize = screen.GetSize();
+    wxBitmap whole(screenSize.x, screenSize.y, 24);
+    wxMemoryDC memory(whole);
+    memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
     memory.SelectObject(wxNullBitmap);
+    const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(whole.ConvertToImage()
+                    .GetSubImage(area.Intersect(wxRect(screenSize)))
+                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
 }
 
 template <class Dialog>
@@ -103,6 +107,46 @@ private:
     ScopedEnvironment m_data;
 };
 
+// First of the file: after a course has been played, its windows may still cover the screen.
+TEST(ScoringDialogs, BookmarkDialogListsThePageTheLearnerAdded)
+{
+    ScoringSession session;
+    CBookmarkLogin model;
+    model.m_strPath = session.Folder() / "KestrinBookMark.ini";
+    model.m_strCurrentCaption = "Welcome - Tour, chapter 1, page 1";
+    model.m_current = CBookmarkEntry("/courses/tour.aqc", "Tour", model.m_strCurrentCaption, "1:guid");
+    int ticks = 0;
+    wxTimer learner;
+    learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CBookmarkLoginDlg* dialog = FindShownDialog<CBookmarkLoginDlg>();
+        if (!dialog)
+            return;
+        ++ticks;
+        if (ticks == 1) {
+            dialog->GetUserNameEdit()->SetValue("Ada");
+            dialog->GetPasswordEdit()->SetValue("tulip");
+            dialog->OnLogin(); // "Are you a new user?" is answered Yes
+            dialog->OnAdd();
+            EXPECT_EQ(dialog->GetList()->GetItemCount(), 1);
+            EXPECT_EQ(dialog->GetList()->GetCellText(0, 1), "Welcome - Tour, chapter 1, page 1");
+            EXPECT_FALSE(dialog->GetUserNameEdit()->IsEnabled());
+            dialog->GetList()->SelectRow(0);
+            dialog->Raise();
+        } else if (ticks == 5) {
+            SaveScreenshot(dialog, "bookmark-dialog.png");
+
+            wxCommandEvent goTo(wxEVT_BUTTON, IDOK);
+            goTo.SetEventObject(dialog);
+            dialog->ProcessWindowEvent(goTo);
+        }
+    });
+    learner.Start(100);
+    EXPECT_EQ(RunBookmarkDialog(model), IDOK);
+    learner.Stop();
+    EXPECT_EQ(model.m_chosen.m_strTarget, "1:guid");
+    EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{"Are you a new user?"});
+}
+
 TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)
 {
     ScoringSession session;
@@ -132,7 +176,7 @@ TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)
         } else if (ticks == 5) {
             // The typed names on the screen, a few ticks after they were typed.
             SaveScreenshot(dialog, "login-dialog.png");
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            wxCommandEvent ok(wxEVT_BUTTON, dialog->GetOkButton()->GetId());
             ok.SetEventObject(dialog->GetOkButton());
             dialog->GetOkButton()->ProcessWindowEvent(ok);
         }
@@ -143,6 +187,7 @@ TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)
     ASSERT_TRUE(shown);
     auto* frame = static_cast<MainFrameWindow*>(theApp().GetMainWnd());
     EXPECT_EQ(frame->GetView().m_bLoggedIn, 1);
+    ASSERT_EQ(frame->GetView().m_loginFieldValues.size(), 8u);
     EXPECT_EQ(frame->GetView().m_loginFieldValues[1], "Lovelace");
 
     // Closing the course writes its record beside it.
@@ -175,45 +220,18 @@ TEST(ScoringDialogs, HiddenFieldClosesUpTheRowsBelowIt)
     ASSERT_TRUE(container.LoadTables());
     CLoginForm form;
     form.m_pPmtFile = &container;
-    ASSERT_EQ(form.Open(), CLoginForm::kShowForm);
     CLoginDlg dialog(nullptr, form);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
     auto top = [&dialog](int dialogUnits) { return dialog.ConvertDialogToPixels(wxPoint(0, dialogUnits)).y; };
-    // Fields 4 to 8 move up by one step (the distance of the first two rows) and the dialog is
+    // Fields 4 to 8 move up by one step (the distance of the first two edits) and the dialog is
     // one step shorter; the rows above the hidden one stay.
+    const int step = top(66) - top(36);
     EXPECT_EQ(dialog.GetEdit(1)->GetPosition().y, top(66));
-    EXPECT_EQ(dialog.GetEdit(3)->GetPosition().y, top(129 - 30));
-    EXPECT_EQ(dialog.GetEdit(7)->GetPosition().y, top(252 - 30));
+    EXPECT_EQ(dialog.GetEdit(3)->GetPosition().y, top(129) - step);
+    EXPECT_EQ(dialog.GetEdit(7)->GetPosition().y, top(252) - step);
     EXPECT_FALSE(dialog.GetEdit(2)->IsShown());
-    EXPECT_EQ(dialog.GetClientSize().y, top(295 - 30));
+    EXPECT_EQ(dialog.GetClientSize().y, dialog.ConvertDialogToPixels(wxSize(192, 295)).y - step);
     container.Close();
-}
-
-TEST(ScoringDialogs, BookmarkDialogListsThePageTheLearnerAdded)
-{
-    ScoringSession session;
-    CBookmarkLogin model;
-    model.m_strPath = session.Folder() / "KestrinBookMark.ini";
-    model.m_strCurrentCaption = "Welcome - Tour, chapter 1, page 1";
-    model.m_current = CBookmarkEntry("/courses/tour.aqc", "Tour", model.m_strCurrentCaption, "1:guid");
-    auto* dialog = new CBookmarkLoginDlg(nullptr, model);
-    dialog->Show();
-    dialog->GetUserNameEdit()->SetValue("Ada");
-    dialog->GetPasswordEdit()->SetValue("tulip");
-    wxCommandEvent press(wxEVT_BUTTON);
-    dialog->OnLogin(press); // "Are you a new user?" is answered Yes
-    dialog->OnAdd(press);
-    EXPECT_EQ(dialog->GetList()->GetItemCount(), 1);
-    EXPECT_EQ(dialog->GetList()->GetItemText(0, 1), "Welcome - Tour, chapter 1, page 1");
-    EXPECT_FALSE(dialog->GetUserNameEdit()->IsEnabled());
-    ASSERT_TRUE(RunEventsUntil([&] { return dialog->IsShownOnScreen(); }));
-    dialog->Raise();
-    dialog->Refresh();
-    dialog->Update();
-    RunEventsUntil(nullptr, 500);
-    SaveScreenshot(dialog, "bookmark-dialog.png");
-    dialog->Destroy();
-    RunEventsUntil(nullptr, 50);
-    EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{"Are you a new user?"});
 }
 
 } // namespace
