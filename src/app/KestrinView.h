@@ -289,6 +289,7 @@ public:
     void OnDropFiles(const std::vector<std::string>& files, POINT point);
     // Places the files on the page from the point, 50 right and 25 down each, wrapping rows.
     void PlaceDroppedFiles(const std::vector<std::string>& files, POINT point);
+    static std::vector<POINT> DropPositions(size_t count, POINT start, int clientRight);
     int InvalidateAll();
     // The text the cursor-position pane shows for a point: "%3d,%3d".
     static std::string CursorPositionText(POINT point);

@@ -342,22 +342,30 @@ void CKestrinView::OnDropFiles(const std::vector<std::string>& files, POINT poin
         PlaceDroppedFiles(files, point);
 }
 
+std::vector<POINT> CKestrinView::DropPositions(size_t count, POINT start, int clientRight)
+{
+    std::vector<POINT> points;
+    POINT p = start;
+    int rowTop = start.y;
+    for (size_t i = 0; i < count; ++i) {
+        points.push_back(p);
+        p.x += 50;
+        p.y += 25;
+        if (p.x > clientRight) {
+            p.x = start.x;
+            p.y = rowTop;
+            rowTop += 20;
+        }
+    }
+    return points;
+}
+
 void CKestrinView::PlaceDroppedFiles(const std::vector<std::string>& files, POINT point)
 {
     CPage* page = GetCurrentPage();
     if (!page || files.empty())
         return;
-    const RECT client = GetClientRect();
-    POINT p = point;
-    int rowTop = point.y;
-    for (const std::string& file : files) {
-        page->DropMediaFile(p.x, p.y, file);
-        p.x += 50;
-        p.y += 25;
-        if (p.x > client.right) {
-            p.x = point.x;
-            p.y = rowTop;
-            rowTop += 20;
-        }
-    }
+    const std::vector<POINT> points = DropPositions(files.size(), point, GetClientRect().right);
+    for (size_t i = 0; i < files.size(); ++i)
+        page->DropMediaFile(points[i].x, points[i].y, files[i]);
 }
