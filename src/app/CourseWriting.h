@@ -28,6 +28,10 @@ struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
     std::vector<BookPlan> books;
+    // The names "NAV.LST" lists, when they are not the books' own files in order.
+    std::vector<std::string> bookListNames;
+    // The older form of "NAV.LST": the names joined by "~" rather than a chunk.
+    bool bookListAsText = false;
     // Media files stored in the course under their names.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
     std::string backgroundAudio;

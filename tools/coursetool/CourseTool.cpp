@@ -14,6 +14,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -60,10 +61,13 @@ class StandardErrorSink : public platform::MessageSink {
 public:
     platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
     {
+        // Course text reaches these messages: it must not steer the terminal.
+        const std::string text = platform::EscapeControlCharacters(request.text, true);
         if (request.caption != g_strMessageCaption && !request.caption.empty())
-            std::fprintf(stderr, "coursetool: %s: %s\n", request.caption.c_str(), request.text.c_str());
+            std::fprintf(stderr, "coursetool: %s: %s\n", platform::EscapeControlCharacters(request.caption).c_str(),
+                         text.c_str());
         else
-            std::fprintf(stderr, "coursetool: %s\n", request.text.c_str());
+            std::fprintf(stderr, "coursetool: %s\n", text.c_str());
         return {platform::DefaultAnswerForStyle(request.style), false};
     }
 };
@@ -96,8 +100,8 @@ int List(const std::string& path)
         return 1;
     CPmtSubFile walker(&container);
     for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
-        std::printf("%-40s %10u  %s\n", walker.GetName().c_str(), walker.GetSize(),
-                    TimeText(walker.GetTime()).c_str());
+        std::printf("%-40s %10u  %s\n", platform::EscapeControlCharacters(walker.GetName()).c_str(),
+                    walker.GetSize(), TimeText(walker.GetTime()).c_str());
     return container.DamageFound() ? 1 : 0;
 }
 
@@ -154,7 +158,7 @@ int Check(const std::string& path)
 {
     const std::vector<std::string> findings = CheckCourseContainer(path);
     for (const std::string& finding : findings)
-        std::printf("%s\n", finding.c_str());
+        std::printf("%s\n", platform::EscapeControlCharacters(finding).c_str());
     if (findings.empty())
         std::printf("%s: no damage found\n", path.c_str());
     return findings.empty() ? 0 : 1;

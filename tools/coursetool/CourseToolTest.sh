@@ -16,6 +16,13 @@ head -c 70000 /dev/urandom > b.bin
 "$tool" list course.aqc > list.txt
 grep -q '^a.txt  *6 ' list.txt
 grep -q '^b.bin  *70000 ' list.txt
+# A name from a course cannot steer the terminal: its control bytes are written out.
+mkdir named
+printf 'x' > "named/$(printf 'red\033[31m.txt')"
+"$tool" create named.aqc named/*
+"$tool" list named.aqc > named.txt
+grep -q '^red\\x1B\[31m.txt ' named.txt
+if grep -q "$(printf '\033')" named.txt; then exit 1; fi
 "$tool" extract course.aqc b.bin out.bin
 cmp out.bin b.bin
 "$tool" check course.aqc | grep -q 'no damage found'
