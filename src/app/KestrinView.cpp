@@ -9,6 +9,7 @@
 #include "course/Action.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
+#include "course/SelectionTracker.h"
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
 #include "platform/WindowTypes.h"
@@ -222,6 +223,8 @@ int CKestrinView::OnCreate()
 void CKestrinView::OnInitialUpdate()
 {
     m_books.m_pOwnerView = this;
+    if (!m_pSelection)
+        m_pSelection = std::make_unique<CSelectionTracker>();
     m_pPage.reset();
     m_pPmtFile = m_pDocument ? &m_pDocument->m_pmtFile : nullptr;
     if (!m_pPmtFile || !m_pPmtFile->IsOpen())
@@ -406,6 +409,8 @@ void CKestrinView::ResetCourse()
 void CKestrinView::DeletePage()
 {
     m_pActiveEditor = nullptr;
+    // The page's objects go with it; none may stay selected.
+    ClearSelection();
     m_pPage.reset();
 }
 
@@ -745,7 +750,7 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
             OnUpdateGoPrevious(*ui);
             return true;
         default:
-            return false;
+            return OnAuthoringCmdMsg(id, ui) != FALSE;
         }
     }
     switch (id) {
@@ -772,7 +777,7 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         OnRunHotKeyButton();
         return true;
     default:
-        return false;
+        return OnAuthoringCmdMsg(id, nullptr) != FALSE;
     }
 }
 
@@ -843,7 +848,4 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return platform::Window::WindowProc(message, wParam, lParam);
 }
 
-void CKestrinView::OnPaint(platform::Canvas& canvas)
-{
-    canvas.FillSolidRect(GetClientRect(), m_courseSettings.m_crBkgColor);
-}
+
