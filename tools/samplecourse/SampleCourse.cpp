@@ -1,17 +1,36 @@
-// Writes the sample tour course: two books with chapters, pages whose captions say where the
-// learner is, and one hidden page; given the folder of the media fixtures, a third book shows
-// sound, video and a web page of the course.
+// Writes the sample courses: the tour (two books with chapters, pages whose captions say where
+// the learner is, one hidden page, and a test configuration; given the folder of the media
+// fixtures, a third book shows sound, video and a web page of the course), and with --login the
+// login course that asks the learner's first and last name when it opens and records the session.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/CourseWriting.h"
 #include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "storage/DataChunk.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestConfig.h"
 
 namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
 {
@@ -22,14 +41,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
     return true;
 }
 
-std::vector<uint8_t> ChunkImage(CDataChunk& chunk)
-{
-    chunk.UpdateCrc(TRUE);
-    return chunk.GetHandle();
-}
-
 // A media window of the page ("VIDEO"): where it stands, its file, its play bar and auto-play.
-std::vector<uint8_t> MediaWindow(RECT rect, const std::string& file, int autoPlay)
+CDataChunk MediaWindow(RECT rect, const std::string& file, int autoPlay)
 {
     CDataChunk chunk;
     chunk.SetName("VIDEO");
@@ -43,11 +56,11 @@ std::vector<uint8_t> MediaWindow(RECT rect, const std::string& file, int autoPla
     chunk.SetInt(11003, 1);     // play bar
     chunk.SetInt(11011, 0);     // inside the course
     chunk.SetString(25, file);
-    return ChunkImage(chunk);
+    return chunk;
 }
 
 // A web browser of the page ("EXPLORER") on a course file, with jumps off.
-std::vector<uint8_t> WebBrowser(RECT rect, const std::string& url)
+CDataChunk WebBrowser(RECT rect, const std::string& url)
 {
     CDataChunk chunk;
     chunk.SetName("EXPLORER");
@@ -59,7 +72,7 @@ std::vector<uint8_t> WebBrowser(RECT rect, const std::string& url)
     chunk.SetInt(16002, 0); // jumps off
     chunk.SetInt(16004, 1);
     chunk.SetString(16003, url);
-    return ChunkImage(chunk);
+    return chunk;
 }
 
 const char* const kTourPage =
@@ -93,19 +106,28 @@ bool AddMediaBook(const std::string& folder, CoursePlan& plan)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A test of the tour's first book, its pages taken in order, with a certificate at 80 percent.
+std::string TourTest()
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: samplecourse OUTPUT.aqc [MEDIA-FOLDER]\n");
-        return 2;
-    }
-    // The writer reads profile defaults; a private registry keeps the build from touching the
-    // user's settings.
-    corvanta::testing::TemporaryRegistry registry;
-    platform::ScopedMessageRecorder messages;
+    CTestConfig config;
+    config.m_strTitle = "Tour Quiz";
+    config.m_bShowScoreDialog = 1;
+    config.m_bAllowReview = 1;
+    config.m_bTestCompleteDialog = 1;
+    config.m_bQuestionsLeftDialog = 1;
+    config.m_bLimitTime = 1;
+    config.m_nLimitMinutes = 10;
+    CTestBook book;
+    book.SetInclude(1);
+    book.SetBookFile("TOUR.NAV");
+    book.SetBookName("Tour");
+    book.SetOrder(TEST_ORDER_FORWARD);
+    config.Add(book);
+    return config.GetChunkFileBytes();
+}
 
+CoursePlan TourPlan()
+{
     CoursePlan plan;
     plan.title = "Corvanta Tour";
     // Each page has a colour of its own, so that a turned page shows at a glance.
@@ -119,12 +141,56 @@ int main(int argc, char** argv)
     plan.books.push_back({"MORE.NAV", 2, "More",
                           {{"More - chapter 1, page 1", "Going further", 1, 0, RGB(255, 252, 212)},
                            {"The end - More, chapter 1, page 2", "Going further", 0, 0, RGB(232, 232, 232)}}});
-    if (argc == 3 && !AddMediaBook(argv[2], plan)) {
-        std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", argv[2]);
+    plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
+    return plan;
+}
+
+// The login course: "TrackCourse" on, the first and last name asked and required, the other
+// fields hidden, every learner admitted; the session's score file goes beside the course.
+CoursePlan LoginPlan()
+{
+    CoursePlan plan;
+    plan.title = "Corvanta Login";
+    plan.trackCourse = 1;
+    plan.includeKeyLines = 1;
+    plan.books.push_back({"MAIN.NAV", 1, "Welcome",
+                          {{"Signed in - your name goes into the score file when the course closes", "Login", 1,
+                            0, RGB(224, 236, 255)}}});
+    const std::string none = CLoginList::FormatRecord({});
+    const std::string firstTwo = CLoginList::FormatRecord({"1", "1"});
+    plan.media.push_back({kLoginConfigFile,
+                          Bytes(Lines({CLoginList::FormatRecord({"First Name", "Last Name", "Department", "ID Number",
+                                                                  "Field Five", "Field Six", "Field Seven",
+                                                                  "Field Eight"}),
+                                       firstTwo, firstTwo, none}))});
+    plan.media.push_back({kLoginUsersFile, Bytes(Lines({CLoginList::FormatRecord({"Ada", "Lovelace"})}))});
+    return plan;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool login = !args.empty() && args[0] == "--login";
+    if (login)
+        args.erase(args.begin());
+    if (args.empty() || args.size() > 2 || (login && args.size() != 1)) {
+        std::fprintf(stderr, "usage: samplecourse [--login] OUTPUT.aqc [MEDIA-FOLDER]\n");
+        return 2;
+    }
+    const std::string& output = args[0];
+    // The writer reads profile defaults; a private registry keeps the build from touching the
+    // user's settings.
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CoursePlan plan = login ? LoginPlan() : TourPlan();
+    if (args.size() == 2 && !AddMediaBook(args[1], plan)) {
+        std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", args[1].c_str());
         return 1;
     }
-    if (!WriteCourseFile(argv[1], plan)) {
-        std::fprintf(stderr, "samplecourse: cannot write %s\n", argv[1]);
+    if (!WriteCourseFile(output, plan)) {
+        std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());
         return 1;
     }
     for (const auto& request : messages.Requests())
