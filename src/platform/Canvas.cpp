@@ -82,6 +82,17 @@ uint32_t ToPixel(COLORREF c)
            (static_cast<uint32_t>(GetGValue(c)) << 8) | static_cast<uint32_t>(GetBValue(c));
 }
 
+// The pen mix of the Windows design, bit by bit: bit k of (mix - 1) answers pen bit P and
+// destination bit D with k = 2P + D.
+uint32_t MixPen(int mix, uint32_t pen, uint32_t destination)
+{
+    const unsigned table = static_cast<unsigned>(mix - 1);
+    auto all = [&](int k) { return (table >> k) & 1 ? 0xFFFFFFFFu : 0u; };
+    const uint32_t p = pen, d = destination;
+    const uint32_t out = (all(0) & ~p & ~d) | (all(1) & ~p & d) | (all(2) & p & ~d) | (all(3) & p & d);
+    return (out & 0x00FFFFFFu) | 0xFF000000u;
+}
+
 COLORREF FromPixel(uint32_t p)
 {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
@@ -146,6 +157,45 @@ void PixelImage::SetPixel(int x, int y, COLORREF color)
 {
     if (x >= 0 && y >= 0 && x < m_width && y < m_height)
         Row(y)[x] = ToPixel(color);
+}
+
+// ---------------------------------------------------------------- regions
+
+void Canvas::FillRgn(const Region& region, const Brush& brush)
+{
+    if (region.IsEmpty() || brush.style == BS_NULL)
+        return;
+    cairo_new_path(m_cr);
+    for (const Region::Band& band : region.Bands())
+        for (const Region::Span& span : band.spans)
+            cairo_rectangle(m_cr, span.left, band.top, span.right - span.left, band.bottom - band.top);
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    SetSourceBrush(brush);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
+void Canvas::InvertRgn(const Region& region)
+{
+    for (const RECT& rect : region.GetRects())
+        InvertRect(rect, 0x00FFFFFF);
+}
+
+void Canvas::FrameRgn(const Region& region, const Brush& brush, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    // What stays of the region when it is moved by the frame's width or height any way is its
+    // inside; the rest is the frame.
+    Region inside = region;
+    const int moves[4][2] = {{width, 0}, {-width, 0}, {0, height}, {0, -height}};
+    for (const auto& move : moves) {
+        Region moved = region;
+        moved.Offset(move[0], move[1]);
+        inside = Region::Combine(inside, moved, RGN_AND);
+    }
+    FillRgn(Region::Combine(region, inside, RGN_DIFF), brush);
 }
 
 // ---------------------------------------------------------------- text engine
@@ -343,7 +393,7 @@ void Canvas::SetPixel(int x, int y, COLORREF color)
     if (m_pdf)
         return;
     int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
-    if (!PointInRect(m_state.clip, POINT{sx, sy}))
+    if (!InClip(sx, sy))
         return;
     Flush();
     auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
@@ -401,10 +451,95 @@ void Canvas::ResetClip()
 
 RECT Canvas::GetClipBox() const
 {
-    return OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
+    RECT box = m_state.clip;
+    if (m_state.clipRegion)
+        box = IntersectRects(box, m_state.clipRegion->GetBox());
+    if (IsRectEmpty(box))
+        return RECT{0, 0, 0, 0};
+    return OffsetRectBy(box, -m_state.origin.x, -m_state.origin.y);
 }
 
-bool Canvas::IsClipEmpty() const { return IsRectEmpty(m_state.clip); }
+bool Canvas::IsClipEmpty() const
+{
+    if (IsRectEmpty(m_state.clip))
+        return true;
+    return m_state.clipRegion && !m_state.clipRegion->Intersects(m_state.clip);
+}
+
+int Canvas::SelectClipRgn(const Region* region)
+{
+    return ExtSelectClipRgn(region, RGN_COPY);
+}
+
+int Canvas::ExtSelectClipRgn(const Region* region, int mode)
+{
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return REGION_ERROR;
+    if (!region && mode != RGN_COPY)
+        return REGION_ERROR;
+    if (!region) {
+        m_state.clipRegion.reset();
+    } else {
+        Region given = *region;
+        given.Offset(m_state.origin.x, m_state.origin.y);
+        if (mode == RGN_COPY) {
+            m_state.clipRegion = std::make_shared<const Region>(std::move(given));
+        } else {
+            const Region current =
+                m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(m_state.clip);
+            m_state.clipRegion = std::make_shared<const Region>(Region::Combine(current, given, mode));
+        }
+    }
+    ApplyClip();
+    if (IsClipEmpty())
+        return NULLREGION;
+    if (!m_state.clipRegion)
+        return SIMPLEREGION;
+    return Region::Combine(*m_state.clipRegion, Region::FromRect(m_state.clip), RGN_AND).GetType();
+}
+
+bool Canvas::GetClipRgn(Region& region) const
+{
+    if (!m_state.clipRegion)
+        return false;
+    region = *m_state.clipRegion;
+    region.Offset(-m_state.origin.x, -m_state.origin.y);
+    return true;
+}
+
+bool Canvas::PtVisible(int x, int y) const { return InClip(x + m_state.origin.x, y + m_state.origin.y); }
+
+bool Canvas::InClip(int sx, int sy) const
+{
+    if (!PointInRect(m_state.clip, POINT{sx, sy}))
+        return false;
+    return !m_state.clipRegion || m_state.clipRegion->Contains(sx, sy);
+}
+
+template <typename Visit>
+void Canvas::ForEachClipSpan(const RECT& surfaceRect, Visit visit) const
+{
+    const RECT r = IntersectRects(surfaceRect, m_state.clip);
+    if (IsRectEmpty(r))
+        return;
+    if (!m_state.clipRegion) {
+        for (int y = r.top; y < r.bottom; ++y)
+            visit(y, static_cast<int>(r.left), static_cast<int>(r.right));
+        return;
+    }
+    for (const Region::Band& band : m_state.clipRegion->Bands()) {
+        const int top = std::max<int>(band.top, r.top), bottom = std::min<int>(band.bottom, r.bottom);
+        if (top >= bottom)
+            continue;
+        for (const Region::Span& span : band.spans) {
+            const int left = std::max<int>(span.left, r.left), right = std::min<int>(span.right, r.right);
+            if (left >= right)
+                continue;
+            for (int y = top; y < bottom; ++y)
+                visit(y, left, right);
+        }
+    }
+}
 
 void Canvas::ApplyClip()
 {
@@ -413,6 +548,17 @@ void Canvas::ApplyClip()
     const RECT& c = m_state.clip;
     cairo_rectangle(m_cr, c.left, c.top, std::max(0, c.right - c.left), std::max(0, c.bottom - c.top));
     cairo_clip(m_cr);
+    if (m_state.clipRegion) {
+        // Pixel-aligned rectangles keep cairo's clip exact and cheap.
+        cairo_new_path(m_cr);
+        for (const Region::Band& band : m_state.clipRegion->Bands()) {
+            if (band.bottom <= c.top || band.top >= c.bottom)
+                continue;
+            for (const Region::Span& span : band.spans)
+                cairo_rectangle(m_cr, span.left, band.top, span.right - span.left, band.bottom - band.top);
+        }
+        cairo_clip(m_cr);
+    }
     cairo_translate(m_cr, m_state.origin.x, m_state.origin.y);
 }
 
@@ -433,6 +579,13 @@ int Canvas::SetBkMode(int mode) { return std::exchange(m_state.bkMode, mode); }
 UINT Canvas::SetTextAlign(UINT align) { return std::exchange(m_state.textAlign, align); }
 int Canvas::SetStretchBltMode(int mode) { return std::exchange(m_state.stretchMode, mode); }
 int Canvas::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
+
+int Canvas::SetROP2(int mode)
+{
+    if (mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(m_state.rop2, mode);
+}
 
 POINT Canvas::SetBrushOrg(int x, int y) { return std::exchange(m_state.brushOrg, POINT{x, y}); }
 
@@ -553,15 +706,13 @@ void Canvas::InvertRect(RECT rect, uint32_t xorMask)
 {
     if (m_pdf)
         return;
-    RECT s = IntersectRects(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), m_state.clip);
-    if (IsRectEmpty(s))
-        return;
+    const RECT s = OffsetRectBy(rect, m_state.origin.x, m_state.origin.y);
     Flush();
-    for (int y = s.top; y < s.bottom; ++y) {
+    ForEachClipSpan(s, [&](int y, int left, int right) {
         auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(y) * Stride());
-        for (int x = s.left; x < s.right; ++x)
+        for (int x = left; x < right; ++x)
             row[x] = (row[x] ^ xorMask) | 0xFF000000u;
-    }
+    });
     MarkDirty();
 }
 
@@ -598,10 +749,10 @@ void Canvas::PlotPenPixel(int x, int y, int step)
     else
         return;
     int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
-    if (!PointInRect(m_state.clip, POINT{sx, sy}))
+    if (!InClip(sx, sy))
         return;
     auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
-    row[sx] = ToPixel(color);
+    row[sx] = MixPen(m_state.rop2, ToPixel(color), row[sx]);
 }
 
 // One-pixel lines are set pixel by pixel (Bresenham), which gives the exact pixels and leaves the

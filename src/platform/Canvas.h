@@ -8,6 +8,10 @@
 // of it, origin and clip included. Shapes follow the Windows rules: rectangles and ellipses cover
 // left..right-1 and top..bottom-1; lines leave out their last point.
 //
+// The clip is a rectangle and, when one is selected, a region (SelectClipRgn): drawing reaches only
+// pixels inside both. Selecting a region never widens the rectangle, so a window's canvas stays
+// within the window whatever region its painter selects.
+//
 // Texts are Windows-1252 bytes. A canvas can be a sequence of pages (StartPage/EndPage) for
 // printing, either an image whose pages are counted or a PDF file.
 #pragma once
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/GdiTypes.h"
+#include "platform/Region.h"
 #include "platform/WinTypes.h"
 
 typedef struct _cairo cairo_t;
@@ -89,6 +94,16 @@ public:
     void ResetClip();
     RECT GetClipBox() const; // canvas coordinates
     bool IsClipEmpty() const;
+    // Selects a copy of the region (canvas coordinates) as the clip region, or none for null.
+    // Returns the type of the clip that results (NULLREGION when nothing can be drawn).
+    int SelectClipRgn(const Region* region);
+    // Combines the clip region with the region by RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY;
+    // without a clip region the clip rectangle stands for it. RGN_COPY with null removes it.
+    int ExtSelectClipRgn(const Region* region, int mode);
+    // The clip region in canvas coordinates; false when none is selected.
+    bool GetClipRgn(Region& region) const;
+    // Whether the canvas point lies inside the clip.
+    bool PtVisible(int x, int y) const;
 
     Pen SelectPen(const Pen& pen);      // return the previous one
     Brush SelectBrush(const Brush& brush);
@@ -107,6 +122,10 @@ public:
     UINT SetTextAlign(UINT align);
     int SetStretchBltMode(int mode);
     int SetPolyFillMode(int mode);
+    // The mix of the pen with what is drawn over (R2_BLACK ... R2_WHITE); it applies to
+    // one-pixel pen lines. Returns the previous mix.
+    int SetROP2(int mode);
+    int GetROP2() const { return m_state.rop2; }
 
     // Shapes.
     void FillSolidRect(const RECT& rect, COLORREF color);
@@ -122,6 +141,13 @@ public:
     void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     void Ellipse(int left, int top, int right, int bottom);
     void Polygon(const POINT* points, int count);
+
+    // Regions (canvas coordinates), cut by the clip. PaintRgn fills with the current brush;
+    // FrameRgn draws a border of the given width and height inside the region's edges.
+    void FillRgn(const Region& region, const Brush& brush);
+    void PaintRgn(const Region& region) { FillRgn(region, m_state.brush); }
+    void InvertRgn(const Region& region);
+    void FrameRgn(const Region& region, const Brush& brush, int width, int height);
 
     // Text. Positions follow the text alignment (top left by default).
     void TextOut(int x, int y, std::string_view text);
@@ -177,6 +203,8 @@ private:
         UINT textAlign = TA_LEFT | TA_TOP;
         int stretchMode = BLACKONWHITE;
         int polyFillMode = ALTERNATE;
+        int rop2 = R2_COPYPEN;
+        std::shared_ptr<const Region> clipRegion; // surface coordinates
     };
     struct TextEngine;
 
@@ -190,6 +218,9 @@ private:
     void DrawThinLine(POINT from, POINT to, bool lastPoint);
     void PlotPenPixel(int x, int y, int step);
     void InvertRect(RECT rect, uint32_t xorMask);
+    bool InClip(int surfaceX, int surfaceY) const;
+    // The parts of a surface rectangle inside the clip, as row spans.
+    template <typename Visit> void ForEachClipSpan(const RECT& surfaceRect, Visit visit) const;
     TextEngine& Text();
 
     cairo_surface_t* m_surface = nullptr;
