@@ -185,7 +185,7 @@ void CGradientWnd::Draw(platform::Canvas& canvas)
     const int width = r.right - r.left, height = r.bottom - r.top;
     RealizePalette(&canvas, 2);
     if (m_bSolid) {
-        canvas.FillSolidRect(r, EntryColor(m_pPalette->entries.front()));
+        canvas.FillSolidRect(r, m_crSolid);
         return;
     }
     const std::vector<platform::PALETTEENTRY>& entries = m_pPalette->entries;

@@ -185,18 +185,28 @@ int CTransition::Run(platform::Window* window, platform::Canvas& destination, co
     return result;
 }
 
+std::vector<std::string> CTransition::GetTraceTexts(int effect, int direction)
+{
+    EffectPlan plan = PlanEffect(effect, direction);
+    if (plan.blitter)
+        return {plan.trace};
+    if (effect == 0)
+        return {"No Effect"};
+    char text[48];
+    std::snprintf(text, sizeof text, "Transition #%u", static_cast<unsigned>(effect));
+    return {text, "No Effect"};
+}
+
 int CTransition::RunEffect(platform::Window* window, platform::Canvas& destination,
                            const platform::Canvas& source, const RECT& rect, int effect, int direction)
 {
+    for (const std::string& text : GetTraceTexts(effect, direction))
+        g_trace.Trace(text);
     EffectPlan plan = PlanEffect(effect, direction);
     if (!plan.blitter) {
-        if (effect != 0)
-            g_trace.Printf("Transition #%u", static_cast<unsigned>(effect));
-        g_trace.Trace("No Effect");
         PlainCopy(destination, source, rect);
         return 1;
     }
-    g_trace.Trace(plan.trace);
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return 1;
     // Without a window there is no timer to animate on: the picture comes at once.

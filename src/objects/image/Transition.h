@@ -43,6 +43,8 @@ public:
     static std::string GetEffectName(int effect);
     // The direction's name (0 "Left" ... 7 "Lower Left"); "" outside 0-7.
     static std::string GetDirectionName(int direction);
+    // The texts a run of the effect sends to the trace monitor as it starts.
+    static std::vector<std::string> GetTraceTexts(int effect, int direction);
 
     // Draws the new picture (source at its origin, of the rectangle's size) into the rectangle of
     // the destination, a canvas of the window (client coordinates): at once, or animated on the
