@@ -13,6 +13,7 @@
 #include "app/KestrinApp.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -41,6 +42,7 @@ public:
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "storage/DataChunk.h"
+
 struct PagePlan {
     std::string caption;
     std::string chapter;
@@ -15,6 +17,8 @@ struct PagePlan {
     int hidden = 0;
     // The page's own background colour (a COLORREF); -1: the course's.
     int64_t background = -1;
+    // Further chunks of the page file after its page data (page objects, questions).
+    std::vector<CDataChunk> objects;
 };
 
 struct BookPlan {

@@ -790,4 +790,7 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CKestrinView::OnPaint(platform::Canvas& canvas)
 {
     canvas.FillSolidRect(GetClientRect(), m_courseSettings.m_crBkgColor);
+    // A page's own colour stays where the view paints again (an object moved over it).
+    if (CPage* page = GetCurrentPage())
+        page->DrawBackground(canvas);
 }
