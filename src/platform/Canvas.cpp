@@ -166,9 +166,9 @@ void Canvas::FillRgn(const Region& region, const Brush& brush)
     if (region.IsEmpty() || brush.style == BS_NULL)
         return;
     cairo_new_path(m_cr);
-    for (const Region::Band& band : region.Bands())
-        for (const Region::Span& span : band.spans)
-            cairo_rectangle(m_cr, span.left, band.top, span.right - span.left, band.bottom - band.top);
+    region.ForEachRect([&](int top, int bottom, int left, int right) {
+        cairo_rectangle(m_cr, left, top, right - left, bottom - top);
+    });
     cairo_save(m_cr);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     SetSourceBrush(brush);
@@ -527,18 +527,14 @@ void Canvas::ForEachClipSpan(const RECT& surfaceRect, Visit visit) const
             visit(y, static_cast<int>(r.left), static_cast<int>(r.right));
         return;
     }
-    for (const Region::Band& band : m_state.clipRegion->Bands()) {
-        const int top = std::max<int>(band.top, r.top), bottom = std::min<int>(band.bottom, r.bottom);
-        if (top >= bottom)
-            continue;
-        for (const Region::Span& span : band.spans) {
-            const int left = std::max<int>(span.left, r.left), right = std::min<int>(span.right, r.right);
-            if (left >= right)
-                continue;
-            for (int y = top; y < bottom; ++y)
-                visit(y, left, right);
-        }
-    }
+    m_state.clipRegion->ForEachRect([&](int bandTop, int bandBottom, int spanLeft, int spanRight) {
+        const int top = std::max<int>(bandTop, r.top), bottom = std::min<int>(bandBottom, r.bottom);
+        const int left = std::max<int>(spanLeft, r.left), right = std::min<int>(spanRight, r.right);
+        if (top >= bottom || left >= right)
+            return;
+        for (int y = top; y < bottom; ++y)
+            visit(y, left, right);
+    });
 }
 
 void Canvas::ApplyClip()
@@ -551,12 +547,10 @@ void Canvas::ApplyClip()
     if (m_state.clipRegion) {
         // Pixel-aligned rectangles keep cairo's clip exact and cheap.
         cairo_new_path(m_cr);
-        for (const Region::Band& band : m_state.clipRegion->Bands()) {
-            if (band.bottom <= c.top || band.top >= c.bottom)
-                continue;
-            for (const Region::Span& span : band.spans)
-                cairo_rectangle(m_cr, span.left, band.top, span.right - span.left, band.bottom - band.top);
-        }
+        m_state.clipRegion->ForEachRect([&](int top, int bottom, int left, int right) {
+            if (bottom > c.top && top < c.bottom)
+                cairo_rectangle(m_cr, left, top, right - left, bottom - top);
+        });
         cairo_clip(m_cr);
     }
     cairo_translate(m_cr, m_state.origin.x, m_state.origin.y);

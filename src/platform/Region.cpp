@@ -29,7 +29,7 @@ double ClampCoordinate(double value)
 // The first pixel whose centre is at or right of x.
 int FirstPixelAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
-using Spans = std::vector<Region::Span>;
+using Span = Region::Span;
 
 bool Keeps(int mode, bool inA, bool inB)
 {
@@ -42,19 +42,17 @@ bool Keeps(int mode, bool inA, bool inB)
     }
 }
 
-// Combines two sorted, disjoint span lists by sweeping their edges.
-Spans CombineSpans(const Spans& a, const Spans& b, int mode)
+// Combines two sorted, disjoint span lists by sweeping their edges into `out`.
+void CombineSpans(const Span* a, size_t na, const Span* b, size_t nb, int mode, std::vector<Span>& out)
 {
-    Spans out;
+    out.clear();
     size_t i = 0, j = 0;
     bool inA = false, inB = false;
     int runStart = 0;
     bool inRun = false;
-    while (i < a.size() * 2 || j < b.size() * 2) {
-        const int nextA = i < a.size() * 2 ? (i % 2 == 0 ? a[i / 2].left : a[i / 2].right)
-                                           : std::numeric_limits<int>::max();
-        const int nextB = j < b.size() * 2 ? (j % 2 == 0 ? b[j / 2].left : b[j / 2].right)
-                                           : std::numeric_limits<int>::max();
+    while (i < na * 2 || j < nb * 2) {
+        const int nextA = i < na * 2 ? (i % 2 == 0 ? a[i / 2].left : a[i / 2].right) : std::numeric_limits<int>::max();
+        const int nextB = j < nb * 2 ? (j % 2 == 0 ? b[j / 2].left : b[j / 2].right) : std::numeric_limits<int>::max();
         const int x = std::min(nextA, nextB);
         if (nextA == x) {
             inA = !inA;
@@ -78,7 +76,6 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode)
             inRun = false;
         }
     }
-    return out;
 }
 
 } // namespace
@@ -86,17 +83,24 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode)
 // Collects rows or bands top to bottom and merges neighbours with equal spans.
 class RegionBuilder {
 public:
-    void Add(int top, int bottom, Spans spans)
+    void Add(int top, int bottom, const Span* spans, size_t count)
     {
-        if (bottom <= top || spans.empty())
+        if (bottom <= top || count == 0)
             return;
         auto& bands = m_region.m_bands;
-        if (!bands.empty() && bands.back().bottom == top && bands.back().spans == spans) {
-            bands.back().bottom = bottom;
-            return;
+        auto& all = m_region.m_spans;
+        if (!bands.empty()) {
+            Region::Band& last = bands.back();
+            if (last.bottom == top && last.count == count &&
+                std::equal(spans, spans + count, all.begin() + last.first)) {
+                last.bottom = bottom;
+                return;
+            }
         }
-        bands.push_back(Region::Band{top, bottom, std::move(spans)});
+        bands.push_back(Region::Band{top, bottom, static_cast<uint32_t>(all.size()), static_cast<uint32_t>(count)});
+        all.insert(all.end(), spans, spans + count);
     }
+    void Add(int top, int bottom, const std::vector<Span>& spans) { Add(top, bottom, spans.data(), spans.size()); }
     Region Take() { return std::move(m_region); }
 
 private:
@@ -110,8 +114,10 @@ Region Region::FromRect(const RECT& rect)
     const int right = ClampCoordinate(std::max<long long>(rect.left, rect.right));
     const int top = ClampCoordinate(std::min<long long>(rect.top, rect.bottom));
     const int bottom = ClampCoordinate(std::max<long long>(rect.top, rect.bottom));
-    if (right > left)
-        builder.Add(top, bottom, {{left, right}});
+    if (right > left) {
+        const Span span{left, right};
+        builder.Add(top, bottom, &span, 1);
+    }
     return builder.Take();
 }
 
@@ -131,10 +137,9 @@ Region Region::FromEllipse(const RECT& rect)
         if (dy * dy > 1.0)
             continue;
         const double half = rx * std::sqrt(1.0 - dy * dy);
-        const int x0 = FirstPixelAtOrAfter(cx - half);
-        const int x1 = FirstPixelAtOrAfter(cx + half);
-        if (x1 > x0)
-            builder.Add(y, y + 1, {{x0, x1}});
+        const Span span{FirstPixelAtOrAfter(cx - half), FirstPixelAtOrAfter(cx + half)};
+        if (span.right > span.left)
+            builder.Add(y, y + 1, &span, 1);
     }
     return builder.Take();
 }
@@ -156,7 +161,7 @@ Region Region::FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeig
     return shape;
 }
 
-Region Region::FromPolygon(const POINT* points, int count, int fillMode)
+Region Region::FromPolygon(const POINT* points, int count, int fillMode, const RECT* clip)
 {
     RegionBuilder builder;
     if (!points || count < 3)
@@ -186,7 +191,14 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode)
         int direction;
     };
     std::vector<Crossing> crossings;
-    for (int y = FirstPixelAtOrAfter(minY); y + 0.5 < maxY; ++y) {
+    std::vector<Span> spans;
+    int firstRow = FirstPixelAtOrAfter(minY);
+    double endRow = maxY;
+    if (clip) {
+        firstRow = std::max<int>(firstRow, clip->top);
+        endRow = std::min<double>(endRow, clip->bottom);
+    }
+    for (int y = firstRow; y + 0.5 < endRow; ++y) {
         const double yc = y + 0.5;
         crossings.clear();
         for (const Edge& e : edges) {
@@ -196,7 +208,7 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode)
         }
         std::sort(crossings.begin(), crossings.end(),
                   [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-        Spans spans;
+        spans.clear();
         int winding = 0;
         for (size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += crossings[k].direction;
@@ -204,8 +216,12 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode)
             const bool inside = fillMode == WINDING ? winding != 0 : (k % 2) == 0;
             if (!inside)
                 continue;
-            const int x0 = FirstPixelAtOrAfter(crossings[k].x);
-            const int x1 = FirstPixelAtOrAfter(crossings[k + 1].x);
+            int x0 = FirstPixelAtOrAfter(crossings[k].x);
+            int x1 = FirstPixelAtOrAfter(crossings[k + 1].x);
+            if (clip) {
+                x0 = std::max<int>(x0, clip->left);
+                x1 = std::min<int>(x1, clip->right);
+            }
             if (x1 <= x0)
                 continue;
             if (!spans.empty() && spans.back().right >= x0)
@@ -213,7 +229,7 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode)
             else
                 spans.push_back({x0, x1});
         }
-        builder.Add(y, y + 1, std::move(spans));
+        builder.Add(y, y + 1, spans);
     }
     return builder.Take();
 }
@@ -223,32 +239,36 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     if (mode == RGN_COPY)
         return a;
     RegionBuilder builder;
-    // Every band edge of either region starts a stretch where both span lists stay the same.
-    std::vector<int> edges;
-    edges.reserve((a.m_bands.size() + b.m_bands.size()) * 2);
-    for (const Band& band : a.m_bands) {
-        edges.push_back(band.top);
-        edges.push_back(band.bottom);
-    }
-    for (const Band& band : b.m_bands) {
-        edges.push_back(band.top);
-        edges.push_back(band.bottom);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    static const Spans kNone;
+    // Sweep down both band lists at once: each stretch between two band edges of either region
+    // has one span list of each.
+    thread_local std::vector<Span> out;
+    const size_t na = a.m_bands.size(), nb = b.m_bands.size();
     size_t ia = 0, ib = 0;
-    for (size_t k = 0; k + 1 < edges.size(); ++k) {
-        const int top = edges[k], bottom = edges[k + 1];
-        while (ia < a.m_bands.size() && a.m_bands[ia].bottom <= top)
+    int y = std::numeric_limits<int>::min();
+    while (true) {
+        while (ia < na && a.m_bands[ia].bottom <= y)
             ++ia;
-        while (ib < b.m_bands.size() && b.m_bands[ib].bottom <= top)
+        while (ib < nb && b.m_bands[ib].bottom <= y)
             ++ib;
-        const Spans& sa = ia < a.m_bands.size() && a.m_bands[ia].top <= top ? a.m_bands[ia].spans : kNone;
-        const Spans& sb = ib < b.m_bands.size() && b.m_bands[ib].top <= top ? b.m_bands[ib].spans : kNone;
-        if (sa.empty() && sb.empty())
-            continue;
-        builder.Add(top, bottom, CombineSpans(sa, sb, mode));
+        if (ia >= na && ib >= nb)
+            break;
+        const int startA = ia < na ? std::max(a.m_bands[ia].top, y) : std::numeric_limits<int>::max();
+        const int startB = ib < nb ? std::max(b.m_bands[ib].top, y) : std::numeric_limits<int>::max();
+        const int top = std::min(startA, startB);
+        const bool hasA = ia < na && a.m_bands[ia].top <= top;
+        const bool hasB = ib < nb && b.m_bands[ib].top <= top;
+        int bottom = std::numeric_limits<int>::max();
+        if (ia < na)
+            bottom = std::min(bottom, hasA ? a.m_bands[ia].bottom : a.m_bands[ia].top);
+        if (ib < nb)
+            bottom = std::min(bottom, hasB ? b.m_bands[ib].bottom : b.m_bands[ib].top);
+        const Span* sa = hasA ? a.SpansOf(a.m_bands[ia]) : nullptr;
+        const size_t ca = hasA ? a.m_bands[ia].count : 0;
+        const Span* sb = hasB ? b.SpansOf(b.m_bands[ib]) : nullptr;
+        const size_t cb = hasB ? b.m_bands[ib].count : 0;
+        CombineSpans(sa, ca, sb, cb, mode, out);
+        builder.Add(top, bottom, out);
+        y = bottom;
     }
     return builder.Take();
 }
@@ -261,15 +281,34 @@ int Region::CombineRgn(const Region& a, const Region& b, int mode)
     return GetType();
 }
 
+void Region::IntersectRect(const RECT& rect)
+{
+    RegionBuilder builder;
+    std::vector<Span> kept;
+    for (const Band& band : m_bands) {
+        const int top = std::max<int>(band.top, rect.top), bottom = std::min<int>(band.bottom, rect.bottom);
+        if (top >= bottom)
+            continue;
+        kept.clear();
+        for (const Span* s = SpansOf(band); s != SpansOf(band) + band.count; ++s) {
+            const int left = std::max<int>(s->left, rect.left), right = std::min<int>(s->right, rect.right);
+            if (left < right)
+                kept.push_back({left, right});
+        }
+        builder.Add(top, bottom, kept);
+    }
+    *this = builder.Take();
+}
+
 void Region::Offset(int dx, int dy)
 {
     for (Band& band : m_bands) {
         band.top += dy;
         band.bottom += dy;
-        for (Span& span : band.spans) {
-            span.left += dx;
-            span.right += dx;
-        }
+    }
+    for (Span& span : m_spans) {
+        span.left += dx;
+        span.right += dx;
     }
 }
 
@@ -277,7 +316,7 @@ int Region::GetType() const
 {
     if (m_bands.empty())
         return NULLREGION;
-    return m_bands.size() == 1 && m_bands.front().spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return m_bands.size() == 1 && m_bands.front().count == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 RECT Region::GetBox() const
@@ -287,8 +326,8 @@ RECT Region::GetBox() const
     RECT box{std::numeric_limits<int>::max(), m_bands.front().top, std::numeric_limits<int>::min(),
              m_bands.back().bottom};
     for (const Band& band : m_bands) {
-        box.left = std::min<LONG>(box.left, band.spans.front().left);
-        box.right = std::max<LONG>(box.right, band.spans.back().right);
+        box.left = std::min<LONG>(box.left, SpansOf(band)[0].left);
+        box.right = std::max<LONG>(box.right, SpansOf(band)[band.count - 1].right);
     }
     return box;
 }
@@ -299,39 +338,47 @@ bool Region::Contains(int x, int y) const
                                  [](int value, const Band& b) { return value < b.bottom; });
     if (band == m_bands.end() || band->top > y)
         return false;
-    auto span = std::upper_bound(band->spans.begin(), band->spans.end(), x,
-                                 [](int value, const Span& s) { return value < s.right; });
-    return span != band->spans.end() && span->left <= x;
+    const Span* first = SpansOf(*band);
+    const Span* last = first + band->count;
+    const Span* span = std::upper_bound(first, last, x, [](int value, const Span& s) { return value < s.right; });
+    return span != last && span->left <= x;
 }
 
 bool Region::Intersects(const RECT& rect) const
 {
-    for (const Band& band : m_bands) {
-        if (band.bottom <= rect.top || band.top >= rect.bottom)
-            continue;
-        for (const Span& span : band.spans)
-            if (span.right > rect.left && span.left < rect.right)
-                return true;
-    }
-    return false;
+    bool found = false;
+    ForEachRect([&](int top, int bottom, int left, int right) {
+        found = found || (bottom > rect.top && top < rect.bottom && right > rect.left && left < rect.right);
+    });
+    return found;
 }
 
 std::vector<RECT> Region::GetRects() const
 {
     std::vector<RECT> rects;
-    for (const Band& band : m_bands)
-        for (const Span& span : band.spans)
-            rects.push_back(RECT{span.left, band.top, span.right, band.bottom});
+    ForEachRect([&](int top, int bottom, int left, int right) { rects.push_back(RECT{left, top, right, bottom}); });
     return rects;
 }
 
 int64_t Region::Area() const
 {
     int64_t area = 0;
-    for (const Band& band : m_bands)
-        for (const Span& span : band.spans)
-            area += int64_t(span.right - span.left) * (band.bottom - band.top);
+    ForEachRect([&](int top, int bottom, int left, int right) { area += int64_t(right - left) * (bottom - top); });
     return area;
+}
+
+bool operator==(const Region& a, const Region& b)
+{
+    if (a.m_bands.size() != b.m_bands.size())
+        return false;
+    for (size_t i = 0; i < a.m_bands.size(); ++i) {
+        const Region::Band& x = a.m_bands[i];
+        const Region::Band& y = b.m_bands[i];
+        if (x.top != y.top || x.bottom != y.bottom || x.count != y.count ||
+            !std::equal(a.SpansOf(x), a.SpansOf(x) + x.count, b.SpansOf(y)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace platform

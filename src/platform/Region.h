@@ -8,6 +8,7 @@
 // design keeps for regions are clamped to it, so a hostile shape cannot ask for millions of bands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,12 +36,6 @@ public:
         int right = 0; // exclusive
         friend bool operator==(const Span&, const Span&) = default;
     };
-    struct Band {
-        int top = 0;
-        int bottom = 0; // exclusive
-        std::vector<Span> spans;
-        friend bool operator==(const Band&, const Band&) = default;
-    };
 
     // The empty region.
     Region() = default;
@@ -54,13 +49,16 @@ public:
     static Region FromEllipse(const RECT& rect);
     // A rectangle with corners rounded by an ellipse of the given width and height.
     static Region FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeight);
-    // A closed polygon, filled by ALTERNATE (even-odd) or WINDING (non-zero).
-    static Region FromPolygon(const POINT* points, int count, int fillMode);
+    // A closed polygon, filled by ALTERNATE (even-odd) or WINDING (non-zero); with a clip
+    // rectangle, only its part inside (as IntersectRect afterwards, without making the rest).
+    static Region FromPolygon(const POINT* points, int count, int fillMode, const RECT* clip = nullptr);
 
     // a op b, with op one of RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (a minus b) or RGN_COPY (a).
     static Region Combine(const Region& a, const Region& b, int mode);
     // This region becomes a op b; returns its type, REGION_ERROR for an unknown mode.
     int CombineRgn(const Region& a, const Region& b, int mode);
+    // Keeps the part inside the rectangle (Combine with the rectangle by RGN_AND, in place).
+    void IntersectRect(const RECT& rect);
 
     void Offset(int dx, int dy);
     bool IsEmpty() const { return m_bands.empty(); }
@@ -74,15 +72,33 @@ public:
     bool Intersects(const RECT& rect) const;
     // The region as rectangles, top to bottom, left to right within a band.
     std::vector<RECT> GetRects() const;
-    const std::vector<Band>& Bands() const { return m_bands; }
+    // Calls visit(top, bottom, left, right) for every rectangle, in the order of GetRects.
+    template <typename Visit> void ForEachRect(Visit visit) const
+    {
+        for (const Band& band : m_bands)
+            for (uint32_t i = band.first; i < band.first + band.count; ++i)
+                visit(band.top, band.bottom, m_spans[i].left, m_spans[i].right);
+    }
+    size_t BandCount() const { return m_bands.size(); }
     // The number of pixels.
     int64_t Area() const;
 
-    friend bool operator==(const Region&, const Region&) = default;
+    friend bool operator==(const Region& a, const Region& b);
 
 private:
     friend class RegionBuilder;
+    // Bands top to bottom; each names its spans in m_spans. Two neighbouring bands never hold
+    // the same spans.
+    struct Band {
+        int top = 0;
+        int bottom = 0; // exclusive
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    const Span* SpansOf(const Band& band) const { return m_spans.data() + band.first; }
+
     std::vector<Band> m_bands;
+    std::vector<Span> m_spans;
 };
 
 } // namespace platform

@@ -113,7 +113,7 @@ TEST(Region, HostileCoordinatesAreClampedToTheSixteenBitRange)
     const RECT box = r.GetBox();
     EXPECT_GE(box.top, -32768);
     EXPECT_LE(box.bottom, 32768);
-    EXPECT_LE(r.Bands().size(), 65536u);
+    EXPECT_LE(r.BandCount(), 65536u);
     EXPECT_EQ(Region::FromRect(-2000000000, 0, 2000000000, 1).GetBox(), (RECT{-32768, 0, 32767, 1}));
 }
 

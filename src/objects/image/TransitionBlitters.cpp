@@ -183,6 +183,7 @@ bool BlitContext::StretchBlt(int x, int y, int width, int height, int srcX, int 
 
 void BlitContext::Hold(const Held& copy)
 {
+    FlushRegion();
     if (IsEmpty(copy.target))
         return;
     if (m_hasHeld && !Contains(copy.target, m_held.target))
@@ -191,12 +192,41 @@ void BlitContext::Hold(const Held& copy)
     m_hasHeld = true;
 }
 
-void BlitContext::Flush()
+void BlitContext::FlushHeld()
 {
     if (m_hasHeld) {
         m_hasHeld = false;
         Execute(m_held);
     }
+}
+
+void BlitContext::FlushRegion()
+{
+    if (!m_hasRegion)
+        return;
+    m_hasRegion = false;
+    const Region region = std::move(m_region);
+    m_region = Region();
+    if (!m_frame.Data() || !m_source.Data())
+        return;
+    const int sourceRight = m_rect.left + m_sourceWidth, sourceBottom = m_rect.top + m_sourceHeight;
+    region.ForEachRect([&](int bandTop, int bandBottom, int spanLeft, int spanRight) {
+        const int top = std::max<int>(bandTop, m_rect.top) - m_rect.top;
+        const int bottom = std::min<int>(bandBottom, sourceBottom) - m_rect.top;
+        const int left = std::max<int>(spanLeft, m_rect.left) - m_rect.left;
+        const int right = std::min<int>(spanRight, sourceRight) - m_rect.left;
+        if (top >= bottom || left >= right)
+            return;
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(FrameRow(y) + left, SourceRow(y) + left, sizeof(uint32_t) * static_cast<size_t>(right - left));
+        MarkDirty(RECT{left, top, right, bottom});
+    });
+}
+
+void BlitContext::Flush()
+{
+    FlushHeld();
+    FlushRegion();
     if (m_frameTouched) {
         m_frame.MarkDirty();
         m_frameTouched = false;
@@ -236,49 +266,37 @@ void BlitContext::Execute(const Held& copy)
 
 void BlitContext::CopyThrough(const Region& region)
 {
-    Flush();
-    if (!m_frame.Data() || !m_source.Data())
-        return;
-    const RECT bounds{0, 0, m_sourceWidth, m_sourceHeight};
-    for (const Region::Band& band : region.Bands()) {
-        const int top = std::max<int>(band.top - m_rect.top, 0);
-        const int bottom = std::min<int>(band.bottom - m_rect.top, bounds.bottom);
-        if (top >= bottom)
-            continue;
-        for (const Region::Span& span : band.spans) {
-            const int left = std::max<int>(span.left - m_rect.left, 0);
-            const int right = std::min<int>(span.right - m_rect.left, bounds.right);
-            if (left >= right)
-                continue;
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(FrameRow(y) + left, SourceRow(y) + left,
-                            sizeof(uint32_t) * static_cast<size_t>(right - left));
-            MarkDirty(RECT{left, top, right, bottom});
-        }
+    // Copying a pixel of the new picture again changes nothing, so the copies of one tick are
+    // gathered and their union copied once when the frame is shown (or something else is drawn).
+    FlushHeld();
+    Region inside = region;
+    inside.IntersectRect(m_rect);
+    if (m_hasRegion) {
+        m_region = Region::Combine(m_region, inside, platform::RGN_OR);
+    } else {
+        m_region = std::move(inside);
+        m_hasRegion = true;
     }
 }
 
 void BlitContext::FillRegion(const Region& region, COLORREF color)
 {
-    Flush();
+    FlushHeld();
+    FlushRegion();
     if (!m_frame.Data())
         return;
     const uint32_t pixel = PixelOf(color);
-    for (const Region::Band& band : region.Bands()) {
-        const int top = std::max<int>(band.top - m_rect.top, 0);
-        const int bottom = std::min<int>(band.bottom - m_rect.top, m_height);
-        if (top >= bottom)
-            continue;
-        for (const Region::Span& span : band.spans) {
-            const int left = std::max<int>(span.left - m_rect.left, 0);
-            const int right = std::min<int>(span.right - m_rect.left, m_width);
-            if (left >= right)
-                continue;
-            for (int y = top; y < bottom; ++y)
-                std::fill(FrameRow(y) + left, FrameRow(y) + right, pixel);
-            MarkDirty(RECT{left, top, right, bottom});
-        }
-    }
+    region.ForEachRect([&](int bandTop, int bandBottom, int spanLeft, int spanRight) {
+        const int top = std::max<int>(bandTop - m_rect.top, 0);
+        const int bottom = std::min<int>(bandBottom - m_rect.top, m_height);
+        const int left = std::max<int>(spanLeft - m_rect.left, 0);
+        const int right = std::min<int>(spanRight - m_rect.left, m_width);
+        if (top >= bottom || left >= right)
+            return;
+        for (int y = top; y < bottom; ++y)
+            std::fill(FrameRow(y) + left, FrameRow(y) + right, pixel);
+        MarkDirty(RECT{left, top, right, bottom});
+    });
 }
 
 void BlitContext::CopyAll() { Blt(m_rect.left, m_rect.top, m_width, m_height, 0, 0); }
@@ -653,6 +671,13 @@ Region Triangle(POINT a, POINT b, POINT d)
     return Region::FromPolygon(points, 3, WINDING);
 }
 
+// The triangle's part inside the rectangle.
+Region Triangle(POINT a, POINT b, POINT d, const RECT& clip)
+{
+    const POINT points[3] = {a, b, d};
+    return Region::FromPolygon(points, 3, WINDING, &clip);
+}
+
 } // namespace
 
 BlitTask RadarBlt(BlitContext& c, int steps, int clockwise)
@@ -918,11 +943,10 @@ BlitTask PagePeelBlt(BlitContext& c, int step)
     int s = step < 1 ? 1 : step;
     const int w = c.Width(), h = c.Height();
     const RECT r = c.Rect();
-    const Region whole = Region::FromRect(r);
     const double ratio = h > w ? double(h) / std::max(w, 1) : double(w) / std::max(h, 1);
     const double limit = 2.0 * std::min(w, h);
     c.ResetStepTiming(static_cast<uint32_t>(limit / s));
-    Region previous;
+    Region previous, previousFlap;
     double t = 0;
     while (true) {
         t += s;
@@ -936,13 +960,15 @@ BlitTask PagePeelBlt(BlitContext& c, int step)
             p1 = POINT{r.right, r.bottom - Trunc(t)};
             p2 = POINT{r.right - Trunc(t * ratio), r.bottom};
         }
-        Region peeled = Region::Combine(Triangle(POINT{r.right, r.bottom}, p1, p2), whole, platform::RGN_AND);
+        Region peeled = Triangle(POINT{r.right, r.bottom}, p1, p2, r);
         c.CopyThrough(Region::Combine(peeled, previous, platform::RGN_DIFF));
         previous = std::move(peeled);
-        // The back of the turned page.
-        c.FillRegion(Region::Combine(Triangle(POINT{p2.x, p1.y}, POINT{r.right, p1.y}, POINT{p2.x, r.bottom}),
-                                     whole, platform::RGN_AND),
-                     RGB(255, 255, 255));
+        // The back of the turned page. What the last flap whitened and this one covers again is
+        // white already (the new part copied before lies outside this flap), so only the rest
+        // is filled.
+        Region flap = Triangle(POINT{p2.x, p1.y}, POINT{r.right, p1.y}, POINT{p2.x, r.bottom}, r);
+        c.FillRegion(Region::Combine(flap, previousFlap, platform::RGN_DIFF), RGB(255, 255, 255));
+        previousFlap = std::move(flap);
         if (co_await c.Wait() == 0) {
             s *= 2;
             c.SetPerStepTime(c.PerStepTime() * 2);

@@ -54,7 +54,8 @@ private:
 // What a blitter draws with and the step clock it paces itself by. The frame is a canvas of the
 // rectangle's size that shows what the destination shows; the source holds the new picture at
 // (0, 0). Copies that could only redraw what a later, larger copy covers are held back and
-// dropped (a slide draws each shown frame once), so a tick costs what its frame costs.
+// dropped (a slide draws each shown frame once), and copies through regions are gathered and made
+// once, so a tick costs what its frame costs.
 class BlitContext {
 public:
     BlitContext(platform::Canvas& frame, const platform::Canvas& source, const RECT& rect,
@@ -122,6 +123,8 @@ private:
     };
     void BeginWait();
     void Hold(const Held& copy);
+    void FlushHeld();
+    void FlushRegion();
     void Execute(const Held& copy);
     void MarkDirty(const RECT& frameRect);
     uint32_t* FrameRow(int y);
@@ -144,6 +147,8 @@ private:
     uint64_t m_steps = 0;
     bool m_hasHeld = false;
     Held m_held;
+    bool m_hasRegion = false;
+    platform::Region m_region;
     RECT m_dirty{};
     bool m_frameTouched = false;
 };
