@@ -11,9 +11,11 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -37,10 +39,13 @@ class CorvantaApp : public wxApp {
 public:
     bool OnInit() override
     {
-        if (!MessagesToStandardError())
+        if (!MessagesToStandardError()) {
             platform::InstallMessageDialogSink();
+            InstallConfirmDialogSink();
+        }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallTextPictureDecoders();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);

@@ -79,6 +79,7 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
     settings.m_bTrackCourse = plan.trackCourse;
     settings.m_bUseWriterPassword = plan.useWriterPassword;
+    settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
     ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));
@@ -94,13 +95,27 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         book.ExchangeChunk(1);
         ok &= WriteInternalFile(container, bookPlan.fileName, ChunkBytes(book.GetChunk()));
         ok &= WritePages(container, book, bookPlan);
-        list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(b), bookPlan.fileName);
     }
-    list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(plan.books.size()));
+    std::vector<std::string> listed = plan.bookListNames;
+    if (listed.empty())
+        for (const BookPlan& bookPlan : plan.books)
+            listed.push_back(bookPlan.fileName);
+    std::vector<uint8_t> listFile;
+    if (plan.bookListAsText) {
+        for (const std::string& name : listed) {
+            listFile.insert(listFile.end(), name.begin(), name.end());
+            listFile.push_back('~');
+        }
+    } else {
+        for (size_t k = 0; k < listed.size(); ++k)
+            list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(k), listed[k]);
+        list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(listed.size()));
+        listFile = ChunkBytes(list);
+    }
     for (const auto& [name, bytes] : plan.media)
         ok &= WriteInternalFile(container, name, bytes);
     if (plan.withBookList)
-        ok &= WriteInternalFile(container, "NAV.LST", ChunkBytes(list));
+        ok &= WriteInternalFile(container, "NAV.LST", listFile);
     ok &= container.Close() != FALSE;
     return ok;
 }

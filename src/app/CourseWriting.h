@@ -32,12 +32,18 @@ struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
     std::vector<BookPlan> books;
+    // The names "NAV.LST" lists, when they are not the books' own files in order.
+    std::vector<std::string> bookListNames;
+    // The older form of "NAV.LST": the names joined by "~" rather than a chunk.
+    bool bookListAsText = false;
     // Media files stored in the course under their names.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
     std::string backgroundAudio;
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;
+    // The writer password's check value (the empty password's unless set).
+    uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };
 
 // Creates the course file at path; false when any part could not be written.

@@ -20,3 +20,7 @@ bool HelpFileExists();
 // Opens the help file for a help request (HELP_CONTENTS, HELP_FINDER). A missing file or an
 // opener that does not start is reported; FALSE then.
 BOOL OpenHelpFile(UINT command);
+
+// Opens the help file at a control's context id (template id x 10000 + control id): the
+// document's anchor "context-N". Reported like OpenHelpFile; FALSE then.
+BOOL OpenHelpFileAt(DWORD contextId);

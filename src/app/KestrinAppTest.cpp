@@ -5,6 +5,7 @@
 #include "app/CourseWriting.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -324,3 +325,42 @@ TEST(SplashWnd, PressesCloseTheSplashWindowAndAreUsedUp)
 }
 
 } // namespace
+
+TEST(SplashWnd, ShowsThePictureForThreeSecondsOnlyWhenEnabled)
+{
+    struct View : SplashView {
+        explicit View(int& alive) : count(alive) { ++count; }
+        ~View() override { --count; }
+        int& count;
+    };
+    int alive = 0;
+    size_t pictureSize = 0;
+    bool refuse = false;
+    SplashViewMaker previous = SetSplashViewMaker([&](void*, const platform::ResourceData& picture) {
+        pictureSize = picture.size;
+        return refuse ? nullptr : std::make_unique<View>(alive);
+    });
+
+    CSplashWnd::EnableSplashScreen(FALSE);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(CSplashWnd::c_pSplashWnd, nullptr);
+
+    CSplashWnd::EnableSplashScreen(TRUE);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    ASSERT_NE(CSplashWnd::c_pSplashWnd, nullptr);
+    EXPECT_GT(pictureSize, 0u); // the program's own picture
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(alive, 1);
+    platform::MessageLoop::Current().Advance(2999);
+    EXPECT_EQ(alive, 1);
+    platform::MessageLoop::Current().Advance(1);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(CSplashWnd::c_pSplashWnd, nullptr);
+
+    // A window that cannot be made means no splash.
+    refuse = true;
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(CSplashWnd::c_pSplashWnd, nullptr);
+    CSplashWnd::EnableSplashScreen(FALSE);
+    SetSplashViewMaker(std::move(previous));
+}

@@ -4,6 +4,7 @@
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
+#include "app/PasswordCheck.h"
 #include "app/MainFrame.h"
 #include "course/Action.h"
 #include "course/Page.h"
@@ -11,7 +12,9 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/TraceSocket.h"
 #include "storage/MessageBox.h"
+#include "storage/TraceClient.h"
 #include "storage/ProgramSettings.h"
 
 using corvanta::testing::TemporaryFolder;
@@ -413,6 +416,46 @@ TEST_P(RefusedOpeningTest, CancelStopsTheOpeningAndClosesTheCourse)
 INSTANTIATE_TEST_SUITE_P(Dialogs, RefusedOpeningTest,
                          ::testing::Values(RefusalCase{"WriterPassword", 1, 0}, RefusalCase{"CourseLogin", 0, 1}),
                          [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+TEST(KestrinViewPassword, WriterPasswordIsAskedByItsCheckValueAndNeverTraced)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    corvanta::testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.Path());
+    platform::TraceReceiver monitor;
+    ASSERT_TRUE(monitor.Bind(platform::TraceMonitorSocketPath()));
+    g_trace.ResetConnection();
+    const uint32_t check = PasswordCheckValue("Secret");
+    RecordingTracker tracker;
+    ViewServices services = TrackerFor(tracker);
+    std::vector<uint32_t> asked;
+    services.writerPassword = [&asked](uint32_t value) {
+        asked.push_back(value);
+        return IDOK;
+    };
+    ScopedViewServices installed(std::move(services));
+    CoursePlan plan = ThreeBookPlan();
+    plan.useWriterPassword = 1;
+    plan.writerPasswordCrc = check;
+    const std::string path = folder / "Locked.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(path));
+        EXPECT_EQ(asked, std::vector<uint32_t>{check});
+        EXPECT_FALSE(frame.m_bClosed);
+    }
+    std::string line, all;
+    while (monitor.Receive(line, 100))
+        all += line.substr(0, line.find('\0')) + "\n";
+    EXPECT_NE(all.find("Writer Password"), std::string::npos);
+    for (const std::string& secret : {std::to_string(check), FormatText("%X", check), FormatText("%x", check),
+                                      std::to_string(static_cast<int32_t>(check)), std::string("Secret")})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    monitor.Close();
+    g_trace.ResetConnection();
+}
 
 TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
 {

@@ -29,11 +29,52 @@ bool IsPress(UINT message)
     }
 }
 
+SplashViewMaker& Maker()
+{
+    static SplashViewMaker maker;
+    return maker;
+}
+
 } // namespace
 
-void CSplashWnd::ShowSplashScreen(void*)
+SplashViewMaker SetSplashViewMaker(SplashViewMaker maker)
 {
-    // The picture is missing from the program's resources, which means no splash window.
+    SplashViewMaker previous = std::move(Maker());
+    Maker() = std::move(maker);
+    return previous;
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    DestroyWindow();
+    if (c_pSplashWnd == this)
+        c_pSplashWnd = nullptr;
+}
+
+void CSplashWnd::ShowSplashScreen(void* parent)
+{
+    if (!c_bShowSplashWnd || c_pSplashWnd)
+        return;
+    platform::ResourceData picture;
+    if (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("PNG"),
+                                                 platform::ResourceKey::Number(kPictureId), picture))
+        return;
+    if (!Maker())
+        return;
+    auto splash = std::make_unique<CSplashWnd>();
+    if (!splash->Create(nullptr, RECT{0, 0, 0, 0}, 0))
+        return;
+    splash->m_view = Maker()(parent, picture);
+    if (!splash->m_view)
+        return;
+    splash->SetTimer(kHideTimer, kShowMs);
+    c_pSplashWnd = splash.release();
+}
+
+void CSplashWnd::OnTimer(UINT_PTR id)
+{
+    if (id == kHideTimer)
+        HideSplashScreen();
 }
 
 BOOL CSplashWnd::PreTranslateAppMessage(UINT message)
@@ -46,6 +87,8 @@ BOOL CSplashWnd::PreTranslateAppMessage(UINT message)
 
 void CSplashWnd::HideSplashScreen()
 {
-    delete c_pSplashWnd;
+    // The view's window goes with the object, and the main window repaints what it covered.
+    CSplashWnd* splash = c_pSplashWnd;
     c_pSplashWnd = nullptr;
+    delete splash;
 }

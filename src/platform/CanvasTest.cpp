@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/SystemColors.h"
 #include "platform/TestFolder.h"
 
 using namespace platform;
@@ -289,4 +290,46 @@ TEST(Canvas, DrawTextBreaksLongTextIntoLines)
     c.DrawText("&File", &prefixed, DT_CALCRECT | DT_SINGLELINE);
     c.DrawText("File", &plain, DT_CALCRECT | DT_SINGLELINE);
     EXPECT_EQ(prefixed.right, plain.right); // the prefix sign is not shown
+}
+
+TEST(Canvas, ButtonFramesFocusRectangleAndEmbossedText)
+{
+    Canvas c(60, 30);
+    c.FillSolidRect(RECT{0, 0, 60, 30}, RGB(0, 128, 0));
+    c.DrawPushButtonFrame(RECT{0, 0, 40, 20}, false);
+    // Raised: light outer top-left, dark outer bottom-right, face inside.
+    EXPECT_EQ(c.GetPixel(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(c.GetPixel(39, 19), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(c.GetPixel(38, 18), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(c.GetPixel(20, 10), GetSysColor(COLOR_BTNFACE));
+    c.DrawPushButtonFrame(RECT{0, 0, 40, 20}, true);
+    EXPECT_EQ(c.GetPixel(0, 0), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(c.GetPixel(39, 19), GetSysColor(COLOR_BTNHIGHLIGHT));
+
+    // The focus frame inverts every other pixel of its edge; a second one takes it away.
+    const RECT focus{4, 4, 36, 16};
+    c.DrawFocusRect(focus);
+    EXPECT_NE(c.GetPixel(4, 4), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(c.GetPixel(5, 4), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(c.GetPixel(20, 10), GetSysColor(COLOR_BTNFACE));
+    c.DrawFocusRect(focus);
+    for (int x = 4; x < 36; ++x) {
+        EXPECT_EQ(c.GetPixel(x, 4), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(c.GetPixel(x, 15), GetSysColor(COLOR_BTNFACE));
+    }
+
+    // Embossed text: shadow-coloured strokes with highlight ones beside them; colours kept.
+    Canvas t(60, 20);
+    t.FillSolidRect(RECT{0, 0, 60, 20}, GetSysColor(COLOR_BTNFACE));
+    t.SetTextColor(RGB(1, 2, 3));
+    t.DrawEmbossedText(2, 2, "Wide");
+    bool shadow = false, highlight = false;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            shadow |= t.GetPixel(x, y) == GetSysColor(COLOR_BTNSHADOW);
+            highlight |= t.GetPixel(x, y) == GetSysColor(COLOR_BTNHIGHLIGHT);
+        }
+    EXPECT_TRUE(shadow);
+    EXPECT_TRUE(highlight);
+    EXPECT_EQ(t.GetTextColor(), RGB(1, 2, 3));
 }

@@ -17,6 +17,7 @@ struct MessageBoxRequest {
     UINT style = MB_OK;          // Windows message-box style bits
     std::string caption;
     std::string checkboxText;    // not empty: show this check box (confirmations)
+    bool confirmation = false;   // the confirmation box (ConfirmMessageBox), not a plain message
 };
 
 struct MessageBoxAnswer {

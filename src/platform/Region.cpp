@@ -2,383 +2,426 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
-#include "platform/GdiTypes.h"
 
 namespace platform {
 
 namespace {
 
-// The coordinate range of the Windows design's regions.
-constexpr int kMinCoordinate = -32768;
-constexpr int kMaxCoordinate = 32767;
+// Shapes are turned into rows only this far from the origin: no surface is larger, and a
+// damaged picture must not make the program walk billions of rows.
+constexpr int kRowLimit = 1 << 15;
+constexpr double kColumnLimit = 1 << 30;
 
-int ClampCoordinate(long long value)
+int ClampRow(double y) { return static_cast<int>(std::clamp(y, double{-kRowLimit}, double{kRowLimit})); }
+int Column(double x) { return static_cast<int>(std::ceil(std::clamp(x, -kColumnLimit, kColumnLimit) - 0.5)); }
+
+// Joins spans that touch or overlap; input sorted by their start.
+void MergeSpans(std::vector<std::pair<int, int>>& spans, std::vector<int>& out)
 {
-    return static_cast<int>(std::clamp<long long>(value, kMinCoordinate, kMaxCoordinate));
-}
-
-double ClampCoordinate(double value)
-{
-    if (std::isnan(value))
-        return 0.0;
-    return std::clamp(value, double(kMinCoordinate), double(kMaxCoordinate));
-}
-
-// The first pixel whose centre is at or right of x.
-int FirstPixelAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
-
-using Span = Region::Span;
-
-bool Keeps(int mode, bool inA, bool inB)
-{
-    switch (mode) {
-    case RGN_AND: return inA && inB;
-    case RGN_OR: return inA || inB;
-    case RGN_XOR: return inA != inB;
-    case RGN_DIFF: return inA && !inB;
-    default: return inA;
+    out.clear();
+    for (const auto& [x0, x1] : spans) {
+        if (x1 <= x0)
+            continue;
+        if (!out.empty() && x0 <= out.back())
+            out.back() = std::max(out.back(), x1);
+        else {
+            out.push_back(x0);
+            out.push_back(x1);
+        }
     }
 }
 
-// Combines two sorted, disjoint span lists by sweeping their edges into `out`.
-void CombineSpans(const Span* a, size_t na, const Span* b, size_t nb, int mode, std::vector<Span>& out)
+bool Keep(int mode, bool a, bool b)
 {
-    out.clear();
+    switch (mode) {
+    case RGN_AND: return a && b;
+    case RGN_OR: return a || b;
+    case RGN_XOR: return a != b;
+    case RGN_DIFF: return a && !b;
+    default: return a;
+    }
+}
+
+std::vector<int> CombineSpans(const std::vector<int>& a, const std::vector<int>& b, int mode)
+{
+    std::vector<int> out;
     size_t i = 0, j = 0;
-    bool inA = false, inB = false;
-    int runStart = 0;
-    bool inRun = false;
-    while (i < na * 2 || j < nb * 2) {
-        const int nextA = i < na * 2 ? (i % 2 == 0 ? a[i / 2].left : a[i / 2].right) : std::numeric_limits<int>::max();
-        const int nextB = j < nb * 2 ? (j % 2 == 0 ? b[j / 2].left : b[j / 2].right) : std::numeric_limits<int>::max();
-        const int x = std::min(nextA, nextB);
-        if (nextA == x) {
+    bool inA = false, inB = false, on = false;
+    while (i < a.size() || j < b.size()) {
+        int x = i < a.size() ? a[i] : b[j];
+        if (j < b.size())
+            x = std::min(x, b[j]);
+        if (i < a.size() && a[i] == x) {
             inA = !inA;
             ++i;
         }
-        if (nextB == x) {
+        if (j < b.size() && b[j] == x) {
             inB = !inB;
             ++j;
         }
-        const bool keep = Keeps(mode, inA, inB);
-        if (keep && !inRun) {
-            runStart = x;
-            inRun = true;
-        } else if (!keep && inRun) {
-            if (x > runStart) {
-                if (!out.empty() && out.back().right == runStart)
-                    out.back().right = x;
-                else
-                    out.push_back({runStart, x});
-            }
-            inRun = false;
+        bool now = Keep(mode, inA, inB);
+        if (now != on) {
+            out.push_back(x);
+            on = now;
         }
     }
+    return out;
 }
 
 } // namespace
 
-// Collects rows or bands top to bottom and merges neighbours with equal spans.
-class RegionBuilder {
-public:
-    void Add(int top, int bottom, const Span* spans, size_t count)
-    {
-        if (bottom <= top || count == 0)
-            return;
-        auto& bands = m_region.m_bands;
-        auto& all = m_region.m_spans;
-        if (!bands.empty()) {
-            Region::Band& last = bands.back();
-            if (last.bottom == top && last.count == count &&
-                std::equal(spans, spans + count, all.begin() + last.first)) {
-                last.bottom = bottom;
-                return;
-            }
-        }
-        bands.push_back(Region::Band{top, bottom, static_cast<uint32_t>(all.size()), static_cast<uint32_t>(count)});
-        all.insert(all.end(), spans, spans + count);
+void Region::AppendBand(int top, int bottom, std::vector<int>&& spans)
+{
+    if (bottom <= top || spans.empty())
+        return;
+    if (!m_bands.empty() && m_bands.back().bottom == top && m_bands.back().spans == spans) {
+        m_bands.back().bottom = bottom;
+        return;
     }
-    void Add(int top, int bottom, const std::vector<Span>& spans) { Add(top, bottom, spans.data(), spans.size()); }
-    Region Take() { return std::move(m_region); }
+    m_bands.push_back(Band{top, bottom, std::move(spans)});
+}
 
-private:
-    Region m_region;
-};
+Region Region::FromRowSpans(int top, const std::vector<std::vector<int>>& rows)
+{
+    Region r;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::vector<int> spans = rows[i];
+        r.AppendBand(top + static_cast<int>(i), top + static_cast<int>(i) + 1, std::move(spans));
+    }
+    return r;
+}
 
 Region Region::FromRect(const RECT& rect)
 {
-    RegionBuilder builder;
-    const int left = ClampCoordinate(std::min<long long>(rect.left, rect.right));
-    const int right = ClampCoordinate(std::max<long long>(rect.left, rect.right));
-    const int top = ClampCoordinate(std::min<long long>(rect.top, rect.bottom));
-    const int bottom = ClampCoordinate(std::max<long long>(rect.top, rect.bottom));
-    if (right > left) {
-        const Span span{left, right};
-        builder.Add(top, bottom, &span, 1);
-    }
-    return builder.Take();
+    Region r;
+    RECT n{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+           std::max(rect.top, rect.bottom)};
+    r.AppendBand(n.top, n.bottom, std::vector<int>{n.left, n.right});
+    return r;
 }
 
 Region Region::FromEllipse(const RECT& rect)
 {
-    const double left = ClampCoordinate(double(std::min(rect.left, rect.right)));
-    const double right = ClampCoordinate(double(std::max(rect.left, rect.right)));
-    const double top = ClampCoordinate(double(std::min(rect.top, rect.bottom)));
-    const double bottom = ClampCoordinate(double(std::max(rect.top, rect.bottom)));
-    RegionBuilder builder;
-    if (right - left < 1 || bottom - top < 1)
-        return builder.Take();
-    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-    for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+    const double l = std::min(rect.left, rect.right), r = std::max(rect.left, rect.right);
+    const double t = std::min(rect.top, rect.bottom), b = std::max(rect.top, rect.bottom);
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+    if (rx <= 0 || ry <= 0)
+        return Region();
+    const int top = ClampRow(t), bottom = ClampRow(b);
+    std::vector<std::vector<int>> rows;
+    for (int y = top; y < bottom; ++y) {
         const double dy = (y + 0.5 - cy) / ry;
-        if (dy * dy > 1.0)
-            continue;
-        const double half = rx * std::sqrt(1.0 - dy * dy);
-        const Span span{FirstPixelAtOrAfter(cx - half), FirstPixelAtOrAfter(cx + half)};
-        if (span.right > span.left)
-            builder.Add(y, y + 1, &span, 1);
+        std::vector<int> spans;
+        if (std::abs(dy) <= 1) {
+            const double half = rx * std::sqrt(1 - dy * dy);
+            int x0 = Column(cx - half), x1 = Column(cx + half);
+            if (x1 > x0)
+                spans = {x0, x1};
+        }
+        rows.push_back(std::move(spans));
     }
-    return builder.Take();
+    return FromRowSpans(top, rows);
 }
 
 Region Region::FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeight)
 {
-    RECT r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-           std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
-    const int w = std::clamp(std::abs(ellipseWidth), 0, static_cast<int>(r.right - r.left));
-    const int h = std::clamp(std::abs(ellipseHeight), 0, static_cast<int>(r.bottom - r.top));
-    if (w < 2 || h < 2)
-        return FromRect(r);
-    Region shape = FromRect(RECT{r.left + w / 2, r.top, r.right - w / 2, r.bottom});
-    shape = Combine(shape, FromRect(RECT{r.left, r.top + h / 2, r.right, r.bottom - h / 2}), RGN_OR);
-    shape = Combine(shape, FromEllipse(RECT{r.left, r.top, r.left + w, r.top + h}), RGN_OR);
-    shape = Combine(shape, FromEllipse(RECT{r.right - w, r.top, r.right, r.top + h}), RGN_OR);
-    shape = Combine(shape, FromEllipse(RECT{r.left, r.bottom - h, r.left + w, r.bottom}), RGN_OR);
-    shape = Combine(shape, FromEllipse(RECT{r.right - w, r.bottom - h, r.right, r.bottom}), RGN_OR);
-    return shape;
+    const double l = std::min(rect.left, rect.right), r = std::max(rect.left, rect.right);
+    const double t = std::min(rect.top, rect.bottom), b = std::max(rect.top, rect.bottom);
+    const double rx = std::clamp(std::abs(ellipseWidth) / 2.0, 0.0, (r - l) / 2);
+    const double ry = std::clamp(std::abs(ellipseHeight) / 2.0, 0.0, (b - t) / 2);
+    if (r <= l || b <= t)
+        return Region();
+    if (rx <= 0 || ry <= 0)
+        return FromRect(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+    const int top = ClampRow(t), bottom = ClampRow(b);
+    std::vector<std::vector<int>> rows;
+    for (int y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        double inset = 0;
+        double dy = 0;
+        if (cy < t + ry)
+            dy = (t + ry - cy) / ry;
+        else if (cy > b - ry)
+            dy = (cy - (b - ry)) / ry;
+        if (dy > 1) {
+            rows.emplace_back();
+            continue;
+        }
+        inset = rx - rx * std::sqrt(1 - dy * dy);
+        int x0 = Column(l + inset), x1 = Column(r - inset);
+        rows.push_back(x1 > x0 ? std::vector<int>{x0, x1} : std::vector<int>{});
+    }
+    return FromRowSpans(top, rows);
 }
 
-Region Region::FromPolygon(const POINT* points, int count, int fillMode, const RECT* clip)
+Region Region::FromFigures(const std::vector<Point>& points, const std::vector<int>& counts, int fillMode)
 {
-    RegionBuilder builder;
-    if (!points || count < 3)
-        return builder.Take();
     struct Edge {
         double x0, y0, x1, y1;
-        int direction;
     };
     std::vector<Edge> edges;
-    edges.reserve(static_cast<size_t>(count));
-    double minY = kMaxCoordinate, maxY = kMinCoordinate;
-    for (int i = 0; i < count; ++i) {
-        const POINT& a = points[i];
-        const POINT& b = points[(i + 1) % count];
-        const double ax = ClampCoordinate(double(a.x)), ay = ClampCoordinate(double(a.y));
-        const double bx = ClampCoordinate(double(b.x)), by = ClampCoordinate(double(b.y));
-        minY = std::min({minY, ay, by});
-        maxY = std::max({maxY, ay, by});
-        if (ay == by)
+    double minY = 0, maxY = 0;
+    bool any = false;
+    size_t start = 0;
+    for (int count : counts) {
+        if (count <= 0)
             continue;
-        edges.push_back(ay < by ? Edge{ax, ay, bx, by, 1} : Edge{bx, by, ax, ay, -1});
+        if (start + static_cast<size_t>(count) > points.size())
+            break;
+        for (int i = 0; i < count; ++i) {
+            const Point& a = points[start + i];
+            const Point& b = points[start + (i + 1) % count];
+            if (!std::isfinite(a.x) || !std::isfinite(a.y))
+                continue;
+            if (!any) {
+                minY = maxY = a.y;
+                any = true;
+            }
+            minY = std::min(minY, a.y);
+            maxY = std::max(maxY, a.y);
+            if (a.y != b.y && std::isfinite(b.x) && std::isfinite(b.y))
+                edges.push_back(Edge{a.x, a.y, b.x, b.y});
+        }
+        start += static_cast<size_t>(count);
     }
     if (edges.empty())
-        return builder.Take();
-    struct Crossing {
-        double x;
-        int direction;
-    };
-    std::vector<Crossing> crossings;
-    std::vector<Span> spans;
-    int firstRow = FirstPixelAtOrAfter(minY);
-    double endRow = maxY;
-    if (clip) {
-        firstRow = std::max<int>(firstRow, clip->top);
-        endRow = std::min<double>(endRow, clip->bottom);
-    }
-    for (int y = firstRow; y + 0.5 < endRow; ++y) {
-        const double yc = y + 0.5;
+        return Region();
+    const int top = ClampRow(std::floor(minY)), bottom = ClampRow(std::ceil(maxY) + 1);
+    std::vector<std::vector<int>> rows;
+    std::vector<std::pair<double, int>> crossings;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> merged;
+    for (int y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
         crossings.clear();
         for (const Edge& e : edges) {
-            if (yc < e.y0 || yc >= e.y1)
+            bool down = e.y0 < e.y1;
+            double lo = down ? e.y0 : e.y1, hi = down ? e.y1 : e.y0;
+            if (cy < lo || cy >= hi)
                 continue;
-            crossings.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.direction});
+            double x = e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+            crossings.emplace_back(x, down ? 1 : -1);
         }
         std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         spans.clear();
-        int winding = 0;
-        for (size_t k = 0; k + 1 < crossings.size(); ++k) {
-            winding += crossings[k].direction;
-            // Even-odd: inside after every first, third, ... crossing.
-            const bool inside = fillMode == WINDING ? winding != 0 : (k % 2) == 0;
-            if (!inside)
-                continue;
-            int x0 = FirstPixelAtOrAfter(crossings[k].x);
-            int x1 = FirstPixelAtOrAfter(crossings[k + 1].x);
-            if (clip) {
-                x0 = std::max<int>(x0, clip->left);
-                x1 = std::min<int>(x1, clip->right);
+        if (fillMode == WINDING) {
+            int winding = 0;
+            double from = 0;
+            for (const auto& [x, dir] : crossings) {
+                int before = winding;
+                winding += dir;
+                if (before == 0 && winding != 0)
+                    from = x;
+                else if (before != 0 && winding == 0)
+                    spans.emplace_back(Column(from), Column(x));
             }
-            if (x1 <= x0)
-                continue;
-            if (!spans.empty() && spans.back().right >= x0)
-                spans.back().right = std::max(spans.back().right, x1);
-            else
-                spans.push_back({x0, x1});
+        } else {
+            for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+                spans.emplace_back(Column(crossings[i].first), Column(crossings[i + 1].first));
         }
-        builder.Add(y, y + 1, spans);
+        MergeSpans(spans, merged);
+        rows.push_back(merged);
     }
-    return builder.Take();
+    return FromRowSpans(top, rows);
+}
+
+Region Region::FromPolyPolygon(const POINT* points, const int* counts, int polygons, int fillMode)
+{
+    std::vector<Point> p;
+    std::vector<int> c;
+    if (!points || !counts)
+        return Region();
+    size_t at = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 0)
+            break;
+        for (int k = 0; k < counts[i]; ++k)
+            p.push_back(Point{points[at + k].x + 0.5, points[at + k].y + 0.5});
+        c.push_back(counts[i]);
+        at += static_cast<size_t>(counts[i]);
+    }
+    return FromFigures(p, c, fillMode);
+}
+
+Region Region::FromPolygon(const POINT* points, int count, int fillMode)
+{
+    return FromPolyPolygon(points, &count, 1, fillMode);
+}
+
+Region Region::FromRects(const std::vector<RECT>& input)
+{
+    std::vector<RECT> rects;
+    rects.reserve(input.size());
+    for (const RECT& r : input)
+        if (r.right > r.left && r.bottom > r.top)
+            rects.push_back(r);
+    std::vector<int> ys;
+    for (const RECT& r : rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    Region out;
+    std::vector<const RECT*> active;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> merged;
+    size_t next = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i], y1 = ys[i + 1];
+        while (next < rects.size() && rects[next].top <= y0)
+            active.push_back(&rects[next++]);
+        std::erase_if(active, [y0](const RECT* r) { return r->bottom <= y0; });
+        spans.clear();
+        for (const RECT* r : active)
+            spans.emplace_back(r->left, r->right);
+        std::sort(spans.begin(), spans.end());
+        MergeSpans(spans, merged);
+        std::vector<int> band = merged;
+        out.AppendBand(y0, y1, std::move(band));
+    }
+    return out;
 }
 
 Region Region::Combine(const Region& a, const Region& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
-    RegionBuilder builder;
-    // Sweep down both band lists at once: each stretch between two band edges of either region
-    // has one span list of each.
-    thread_local std::vector<Span> out;
-    const size_t na = a.m_bands.size(), nb = b.m_bands.size();
-    size_t ia = 0, ib = 0;
-    int y = std::numeric_limits<int>::min();
-    while (true) {
-        while (ia < na && a.m_bands[ia].bottom <= y)
-            ++ia;
-        while (ib < nb && b.m_bands[ib].bottom <= y)
-            ++ib;
-        if (ia >= na && ib >= nb)
-            break;
-        const int startA = ia < na ? std::max(a.m_bands[ia].top, y) : std::numeric_limits<int>::max();
-        const int startB = ib < nb ? std::max(b.m_bands[ib].top, y) : std::numeric_limits<int>::max();
-        const int top = std::min(startA, startB);
-        const bool hasA = ia < na && a.m_bands[ia].top <= top;
-        const bool hasB = ib < nb && b.m_bands[ib].top <= top;
-        int bottom = std::numeric_limits<int>::max();
-        if (ia < na)
-            bottom = std::min(bottom, hasA ? a.m_bands[ia].bottom : a.m_bands[ia].top);
-        if (ib < nb)
-            bottom = std::min(bottom, hasB ? b.m_bands[ib].bottom : b.m_bands[ib].top);
-        const Span* sa = hasA ? a.SpansOf(a.m_bands[ia]) : nullptr;
-        const size_t ca = hasA ? a.m_bands[ia].count : 0;
-        const Span* sb = hasB ? b.SpansOf(b.m_bands[ib]) : nullptr;
-        const size_t cb = hasB ? b.m_bands[ib].count : 0;
-        CombineSpans(sa, ca, sb, cb, mode, out);
-        builder.Add(top, bottom, out);
-        y = bottom;
+    std::vector<int> ys;
+    for (const Band& band : a.m_bands) {
+        ys.push_back(band.top);
+        ys.push_back(band.bottom);
     }
-    return builder.Take();
+    for (const Band& band : b.m_bands) {
+        ys.push_back(band.top);
+        ys.push_back(band.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    Region out;
+    static const std::vector<int> none;
+    size_t i = 0, j = 0;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        const int y0 = ys[k], y1 = ys[k + 1];
+        while (i < a.m_bands.size() && a.m_bands[i].bottom <= y0)
+            ++i;
+        while (j < b.m_bands.size() && b.m_bands[j].bottom <= y0)
+            ++j;
+        const std::vector<int>& sa = i < a.m_bands.size() && a.m_bands[i].top <= y0 ? a.m_bands[i].spans : none;
+        const std::vector<int>& sb = j < b.m_bands.size() && b.m_bands[j].top <= y0 ? b.m_bands[j].spans : none;
+        out.AppendBand(y0, y1, CombineSpans(sa, sb, mode));
+    }
+    return out;
 }
 
-int Region::CombineRgn(const Region& a, const Region& b, int mode)
-{
-    if (mode < RGN_AND || mode > RGN_COPY)
-        return REGION_ERROR;
-    *this = Combine(a, b, mode);
-    return GetType();
-}
-
-void Region::IntersectRect(const RECT& rect)
-{
-    RegionBuilder builder;
-    std::vector<Span> kept;
-    for (const Band& band : m_bands) {
-        const int top = std::max<int>(band.top, rect.top), bottom = std::min<int>(band.bottom, rect.bottom);
-        if (top >= bottom)
-            continue;
-        kept.clear();
-        for (const Span* s = SpansOf(band); s != SpansOf(band) + band.count; ++s) {
-            const int left = std::max<int>(s->left, rect.left), right = std::min<int>(s->right, rect.right);
-            if (left < right)
-                kept.push_back({left, right});
-        }
-        builder.Add(top, bottom, kept);
-    }
-    *this = builder.Take();
-}
-
-void Region::Offset(int dx, int dy)
-{
-    for (Band& band : m_bands) {
-        band.top += dy;
-        band.bottom += dy;
-    }
-    for (Span& span : m_spans) {
-        span.left += dx;
-        span.right += dx;
-    }
-}
-
-int Region::GetType() const
+int Region::Kind() const
 {
     if (m_bands.empty())
         return NULLREGION;
-    return m_bands.size() == 1 && m_bands.front().count == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return m_bands.size() == 1 && m_bands[0].spans.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-RECT Region::GetBox() const
+RECT Region::Box() const
 {
     if (m_bands.empty())
-        return RECT{0, 0, 0, 0};
-    RECT box{std::numeric_limits<int>::max(), m_bands.front().top, std::numeric_limits<int>::min(),
-             m_bands.back().bottom};
-    for (const Band& band : m_bands) {
-        box.left = std::min<LONG>(box.left, SpansOf(band)[0].left);
-        box.right = std::max<LONG>(box.right, SpansOf(band)[band.count - 1].right);
+        return RECT{};
+    RECT box{m_bands.front().spans.front(), m_bands.front().top, m_bands.front().spans.back(), m_bands.back().bottom};
+    for (const Band& b : m_bands) {
+        box.left = std::min<LONG>(box.left, b.spans.front());
+        box.right = std::max<LONG>(box.right, b.spans.back());
     }
     return box;
 }
 
+const Region::Band* Region::FindBand(int y) const
+{
+    auto it = std::upper_bound(m_bands.begin(), m_bands.end(), y,
+                               [](int value, const Band& b) { return value < b.bottom; });
+    if (it == m_bands.end() || it->top > y)
+        return nullptr;
+    return &*it;
+}
+
 bool Region::Contains(int x, int y) const
 {
-    auto band = std::upper_bound(m_bands.begin(), m_bands.end(), y,
-                                 [](int value, const Band& b) { return value < b.bottom; });
-    if (band == m_bands.end() || band->top > y)
+    const Band* band = FindBand(y);
+    if (!band)
         return false;
-    const Span* first = SpansOf(*band);
-    const Span* last = first + band->count;
-    const Span* span = std::upper_bound(first, last, x, [](int value, const Span& s) { return value < s.right; });
-    return span != last && span->left <= x;
+    auto it = std::upper_bound(band->spans.begin(), band->spans.end(), x);
+    // Inside when x lies after an odd number of boundaries (a span start, not its end).
+    return (it - band->spans.begin()) % 2 == 1;
 }
 
-bool Region::Intersects(const RECT& rect) const
+bool Region::IntersectsRect(const RECT& rect) const
 {
-    bool found = false;
-    ForEachRect([&](int top, int bottom, int left, int right) {
-        found = found || (bottom > rect.top && top < rect.bottom && right > rect.left && left < rect.right);
-    });
-    return found;
+    return !Combine(*this, FromRect(rect), RGN_AND).IsEmpty();
 }
 
-std::vector<RECT> Region::GetRects() const
+void Region::Offset(int dx, int dy)
 {
-    std::vector<RECT> rects;
-    ForEachRect([&](int top, int bottom, int left, int right) { rects.push_back(RECT{left, top, right, bottom}); });
-    return rects;
-}
-
-int64_t Region::Area() const
-{
-    int64_t area = 0;
-    ForEachRect([&](int top, int bottom, int left, int right) { area += int64_t(right - left) * (bottom - top); });
-    return area;
-}
-
-bool operator==(const Region& a, const Region& b)
-{
-    if (a.m_bands.size() != b.m_bands.size())
-        return false;
-    for (size_t i = 0; i < a.m_bands.size(); ++i) {
-        const Region::Band& x = a.m_bands[i];
-        const Region::Band& y = b.m_bands[i];
-        if (x.top != y.top || x.bottom != y.bottom || x.count != y.count ||
-            !std::equal(a.SpansOf(x), a.SpansOf(x) + x.count, b.SpansOf(y)))
-            return false;
+    for (Band& b : m_bands) {
+        b.top += dy;
+        b.bottom += dy;
+        for (int& x : b.spans)
+            x += dx;
     }
-    return true;
+}
+
+std::vector<RECT> Region::Rects() const
+{
+    std::vector<RECT> out;
+    for (const Band& b : m_bands)
+        for (size_t i = 0; i + 1 < b.spans.size(); i += 2)
+            out.push_back(RECT{b.spans[i], b.top, b.spans[i + 1], b.bottom});
+    return out;
+}
+
+void Region::ForEachSpan(const RECT& within, const std::function<void(int, int, int)>& span) const
+{
+    for (const Band& b : m_bands) {
+        if (b.bottom <= within.top)
+            continue;
+        if (b.top >= within.bottom)
+            break;
+        const int y0 = std::max<int>(b.top, within.top), y1 = std::min<int>(b.bottom, within.bottom);
+        for (int y = y0; y < y1; ++y)
+            for (size_t i = 0; i + 1 < b.spans.size(); i += 2) {
+                int x0 = std::max<int>(b.spans[i], within.left), x1 = std::min<int>(b.spans[i + 1], within.right);
+                if (x1 > x0)
+                    span(y, x0, x1);
+            }
+    }
+}
+
+Region Region::Transformed(const XFORM& m) const
+{
+    auto map = [&m](double x, double y) {
+        return Point{x * m.eM11 + y * m.eM21 + m.eDx, x * m.eM12 + y * m.eM22 + m.eDy};
+    };
+    std::vector<RECT> rects = Rects();
+    if (m.eM12 == 0 && m.eM21 == 0) {
+        std::vector<RECT> out;
+        out.reserve(rects.size());
+        for (const RECT& r : rects) {
+            Point a = map(r.left, r.top), b = map(r.right, r.bottom);
+            auto round = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -kColumnLimit, kColumnLimit))); };
+            out.push_back(RECT{std::min(round(a.x), round(b.x)), std::min(round(a.y), round(b.y)),
+                               std::max(round(a.x), round(b.x)), std::max(round(a.y), round(b.y))});
+        }
+        return FromRects(out);
+    }
+    std::vector<Point> points;
+    std::vector<int> counts;
+    for (const RECT& r : rects) {
+        points.push_back(map(r.left, r.top));
+        points.push_back(map(r.right, r.top));
+        points.push_back(map(r.right, r.bottom));
+        points.push_back(map(r.left, r.bottom));
+        counts.push_back(4);
+    }
+    return FromFigures(points, counts, WINDING);
 }
 
 } // namespace platform

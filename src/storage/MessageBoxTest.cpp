@@ -65,6 +65,35 @@ TEST_F(MessageBoxTest, ConfirmationStoresTheCheckBoxAndAddsTheWarningIcon)
     EXPECT_EQ(stored->AsDword(), 1u);
 }
 
+TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
+{
+    // A tick closed with Cancel, No or Esc (IDCANCEL) shows the box again next time; one closed
+    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No.
+    struct Case {
+        UINT style;
+        int closedWith;
+        int later;      // what the next call answers
+        size_t shown;   // boxes shown in all
+    };
+    const Case cases[] = {
+        {MB_OKCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_OKCANCEL, IDOK, IDOK, 1},
+        {MB_YESNO, IDNO, IDNO, 2},            {MB_YESNO, IDYES, IDYES, 1},
+        {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_YESNOCANCEL, IDYES, IDYES, 1},
+        {MB_OK, IDOK, IDOK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " closed with " << c.closedWith);
+        m_messages.Clear();
+        RegistryStore::Instance().DeleteValue(RegistryStore::ProfileKey("Confirmations"), "Key");
+        m_messages.QueueAnswer(c.closedWith, true);
+        EXPECT_EQ(MLConfirmBox(1, "Sure?", c.style, "Key"), c.closedWith);
+        EXPECT_TRUE(m_messages.Last().confirmation);
+        m_messages.QueueAnswer(c.later, false);
+        EXPECT_EQ(MLConfirmBox(1, "Sure?", c.style, "Key"), c.later);
+        EXPECT_EQ(m_messages.Count(), c.shown);
+    }
+}
+
 TEST_F(MessageBoxTest, UnnamedConfirmationAlwaysShowsAndStoresNothing)
 {
     MLConfirmBox(1, "Sure?", MB_YESNO | MB_ICONQUESTION, "");
@@ -78,4 +107,58 @@ TEST(MLGetString, ReturnsItsDefaultWhateverTheNumber)
 {
     EXPECT_EQ(MLGetString(284007, "Untitled"), "Untitled");
     EXPECT_EQ(MLGetString(284007, std::string("Time is up")), "Time is up");
+}
+
+TEST(QuoteCourseText, WritesControlCharactersOutAndCutsAt200)
+{
+    struct Case {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"plain C:\\media\\a.wav", "plain C:\\media\\a.wav"},
+        {"two\nlines\r\tand \x1B[31mred\x7F", "two\\nlines\\r\\tand \\x1B[31mred\\x7F"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"undefined \x81\x8D\x8F\x90\x9D, defined \x80\xE9", "undefined \\x81\\x8D\\x8F\\x90\\x9D, defined \x80\xE9"},
+        {std::string(200, 'a'), std::string(200, 'a')},
+        {std::string(201, 'a'), std::string(200, 'a') + "..."},
+        {std::string(199, 'a') + "\n", std::string(199, 'a') + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteCourseText(c.text), c.quoted) << c.text;
+}
+
+TEST(FormatCount, GroupsThousands)
+{
+    EXPECT_EQ(FormatCount(0), "0");
+    EXPECT_EQ(FormatCount(999), "999");
+    EXPECT_EQ(FormatCount(1000), "1,000");
+    EXPECT_EQ(FormatCount(19998), "19,998");
+    EXPECT_EQ(FormatCount(1234567890), "1,234,567,890");
+}
+
+TEST_F(MessageBoxTest, BatchShowsEachMessageOnceWithTheCountOfTheRest)
+{
+    {
+        CMessageBatch outer;
+        for (int i = 0; i < 20000; ++i)
+            MLMessageBoxF(166007, MB_ICONWARNING, "Book \"%d\"\nhas an ID that has already been used.\n", i);
+        {
+            CMessageBatch inner;
+            MLMessageBoxF(166007, MB_ICONWARNING, "inner %d\n", 1);
+            MLMessageBox(0, "Bad CRC on page chunk: A.", MB_ICONERROR);
+            MLMessageBox(0, "Bad CRC on page chunk: A.", MB_ICONERROR);
+            MLMessageBox(0, "Bad CRC on page chunk: B.", MB_ICONERROR);
+        }
+        m_messages.QueueAnswer(IDNO);
+        EXPECT_EQ(MLMessageBox(5, "Go on?", MB_YESNO), IDNO) << "a question is asked at once";
+        EXPECT_EQ(m_messages.Count(), 1u);
+    }
+    const auto texts = m_messages.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "Book \"0\"\nhas an ID that has already been used.\n\x85 and 20,000 more");
+    EXPECT_EQ(m_messages.Requests()[1].style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(texts[2], "Bad CRC on page chunk: A.\n\x85 and 1 more");
+    EXPECT_EQ(texts[3], "Bad CRC on page chunk: B.");
+    MLMessageBox(1, "after", MB_OK);
+    EXPECT_EQ(m_messages.Count(), 5u) << "no batch, shown at once";
 }

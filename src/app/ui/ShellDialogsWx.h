@@ -5,7 +5,8 @@
 class CKestrinApp;
 class wxEvent;
 
-// Fills the application's dialogs with wx dialogs.
+// Fills the application's dialogs with wx dialogs, the view's password and document
+// information dialogs, the book password prompt and the splash window's picture.
 void InstallShellDialogs(CKestrinApp& app);
 
 // Hands a key or mouse-button press to the application's message filter first; true when the

@@ -210,17 +210,17 @@ void BlitContext::FlushRegion()
     if (!m_frame.Data() || !m_source.Data())
         return;
     const int sourceRight = m_rect.left + m_sourceWidth, sourceBottom = m_rect.top + m_sourceHeight;
-    region.ForEachRect([&](int bandTop, int bandBottom, int spanLeft, int spanRight) {
-        const int top = std::max<int>(bandTop, m_rect.top) - m_rect.top;
-        const int bottom = std::min<int>(bandBottom, sourceBottom) - m_rect.top;
-        const int left = std::max<int>(spanLeft, m_rect.left) - m_rect.left;
-        const int right = std::min<int>(spanRight, sourceRight) - m_rect.left;
+    for (const RECT& part : region.Rects()) {
+        const int top = std::max<int>(part.top, m_rect.top) - m_rect.top;
+        const int bottom = std::min<int>(part.bottom, sourceBottom) - m_rect.top;
+        const int left = std::max<int>(part.left, m_rect.left) - m_rect.left;
+        const int right = std::min<int>(part.right, sourceRight) - m_rect.left;
         if (top >= bottom || left >= right)
-            return;
+            continue;
         for (int y = top; y < bottom; ++y)
             std::memcpy(FrameRow(y) + left, SourceRow(y) + left, sizeof(uint32_t) * static_cast<size_t>(right - left));
         MarkDirty(RECT{left, top, right, bottom});
-    });
+    }
 }
 
 void BlitContext::Flush()
@@ -269,10 +269,9 @@ void BlitContext::CopyThrough(const Region& region)
     // Copying a pixel of the new picture again changes nothing, so the copies of one tick are
     // gathered and their union copied once when the frame is shown (or something else is drawn).
     FlushHeld();
-    Region inside = region;
-    inside.IntersectRect(m_rect);
+    Region inside = Region::Combine(region, Region::FromRect(m_rect), RGN_AND);
     if (m_hasRegion) {
-        m_region = Region::Combine(m_region, inside, platform::RGN_OR);
+        m_region = Region::Combine(m_region, inside, RGN_OR);
     } else {
         m_region = std::move(inside);
         m_hasRegion = true;
@@ -286,17 +285,17 @@ void BlitContext::FillRegion(const Region& region, COLORREF color)
     if (!m_frame.Data())
         return;
     const uint32_t pixel = PixelOf(color);
-    region.ForEachRect([&](int bandTop, int bandBottom, int spanLeft, int spanRight) {
-        const int top = std::max<int>(bandTop - m_rect.top, 0);
-        const int bottom = std::min<int>(bandBottom - m_rect.top, m_height);
-        const int left = std::max<int>(spanLeft - m_rect.left, 0);
-        const int right = std::min<int>(spanRight - m_rect.left, m_width);
+    for (const RECT& part : region.Rects()) {
+        const int top = std::max<int>(part.top - m_rect.top, 0);
+        const int bottom = std::min<int>(part.bottom - m_rect.top, m_height);
+        const int left = std::max<int>(part.left - m_rect.left, 0);
+        const int right = std::min<int>(part.right - m_rect.left, m_width);
         if (top >= bottom || left >= right)
-            return;
+            continue;
         for (int y = top; y < bottom; ++y)
             std::fill(FrameRow(y) + left, FrameRow(y) + right, pixel);
         MarkDirty(RECT{left, top, right, bottom});
-    });
+    }
 }
 
 void BlitContext::CopyAll() { Blt(m_rect.left, m_rect.top, m_width, m_height, 0, 0); }
@@ -674,8 +673,7 @@ Region Triangle(POINT a, POINT b, POINT d)
 // The triangle's part inside the rectangle.
 Region Triangle(POINT a, POINT b, POINT d, const RECT& clip)
 {
-    const POINT points[3] = {a, b, d};
-    return Region::FromPolygon(points, 3, WINDING, &clip);
+    return Region::Combine(Triangle(a, b, d), Region::FromRect(clip), RGN_AND);
 }
 
 } // namespace
@@ -733,7 +731,7 @@ BlitTask CircleBlt(BlitContext& c, int outward)
         return Region::Combine(Region::FromRect(square),
                                Region::FromEllipse(RECT{square.left + inset, square.top + inset,
                                                         square.right - inset, square.bottom - inset}),
-                               platform::RGN_DIFF);
+                               RGN_DIFF);
     };
     return RegionSteps(c, radius, shape, NoHalvingNeeds);
 }
@@ -751,7 +749,7 @@ BlitTask BarsBlt(BlitContext& c, int vertical)
             const int span = 1 + Trunc(b * f);
             const RECT bar = vertical ? RECT{r.left + start, r.top, r.left + start + span, r.bottom}
                                       : RECT{r.left, r.top + start, r.right, r.top + start + span};
-            region = Region::Combine(region, Region::FromRect(bar), platform::RGN_OR);
+            region = Region::Combine(region, Region::FromRect(bar), RGN_OR);
         }
         return region;
     };
@@ -788,7 +786,7 @@ BlitTask SplitBlt(BlitContext& c, int vertical, int inward)
                 two = RECT{cx + half - 2 * band, r.top, cx + half, r.bottom};
             }
         }
-        return Region::Combine(Region::FromRect(one), Region::FromRect(two), platform::RGN_OR);
+        return Region::Combine(Region::FromRect(one), Region::FromRect(two), RGN_OR);
     };
     return RegionSteps(c, (vertical ? w : h) / 2, bands, [g] { *g *= 2; });
 }
@@ -810,7 +808,7 @@ BlitTask CheckerboardBlt(BlitContext& c, int down)
                     const int x0 = r.left + Trunc(i * cw) - shift;
                     region = Region::Combine(
                         region, Region::FromRect(RECT{x0, y0, x0 + Trunc(cw * f) + 1, y0 + Trunc(ch) + 1}),
-                        platform::RGN_OR);
+                        RGN_OR);
                 }
             }
         } else {
@@ -823,7 +821,7 @@ BlitTask CheckerboardBlt(BlitContext& c, int down)
                     const int y0 = r.top + Trunc(j * ch) - shift;
                     region = Region::Combine(
                         region, Region::FromRect(RECT{x0, y0, x0 + Trunc(cw) + 1, y0 + Trunc(ch * f) + 1}),
-                        platform::RGN_OR);
+                        RGN_OR);
                 }
             }
         }
@@ -961,13 +959,13 @@ BlitTask PagePeelBlt(BlitContext& c, int step)
             p2 = POINT{r.right - Trunc(t * ratio), r.bottom};
         }
         Region peeled = Triangle(POINT{r.right, r.bottom}, p1, p2, r);
-        c.CopyThrough(Region::Combine(peeled, previous, platform::RGN_DIFF));
+        c.CopyThrough(Region::Combine(peeled, previous, RGN_DIFF));
         previous = std::move(peeled);
         // The back of the turned page. What the last flap whitened and this one covers again is
         // white already (the new part copied before lies outside this flap), so only the rest
         // is filled.
         Region flap = Triangle(POINT{p2.x, p1.y}, POINT{r.right, p1.y}, POINT{p2.x, r.bottom}, r);
-        c.FillRegion(Region::Combine(flap, previousFlap, platform::RGN_DIFF), RGB(255, 255, 255));
+        c.FillRegion(Region::Combine(flap, previousFlap, RGN_DIFF), RGB(255, 255, 255));
         previousFlap = std::move(flap);
         if (co_await c.Wait() == 0) {
             s *= 2;
@@ -996,14 +994,14 @@ BlitTask TwistingPagePeelBlt(BlitContext& c, int step)
                                               POINT{r.left + Trunc(w * std::cos(2 * a)),
                                                     r.bottom - Trunc(w * std::sin(2 * a))},
                                               POINT{r.left, r.bottom}),
-                                     whole, platform::RGN_AND),
+                                     whole, RGN_AND),
                      RGB(255, 255, 255));
         Region uncovered = Region::Combine(
             Triangle(POINT{r.left + reach, r.bottom},
                      POINT{r.left + Trunc(reach * std::cos(a)), r.bottom - Trunc(reach * std::sin(a))},
                      POINT{r.left, r.bottom}),
-            whole, platform::RGN_AND);
-        c.CopyThrough(Region::Combine(uncovered, previous, platform::RGN_DIFF));
+            whole, RGN_AND);
+        c.CopyThrough(Region::Combine(uncovered, previous, RGN_DIFF));
         previous = std::move(uncovered);
         if (co_await c.Wait() == 0) {
             s *= 2;
@@ -1089,7 +1087,7 @@ BlitTask CornerWipeBlt(BlitContext& c, int bandWidth)
         for (int p = 0; p < 4; ++p)
             if (corners == 4 || p != 3)
                 shape[used++] = band[p];
-        c.CopyThrough(Region::Combine(Region::FromPolygon(shape, used, WINDING), whole, platform::RGN_AND));
+        c.CopyThrough(Region::Combine(Region::FromPolygon(shape, used, WINDING), whole, RGN_AND));
         co_await c.Wait();
     }
     co_return 1;
@@ -1107,12 +1105,12 @@ BlitTask SquarePagePeelBlt(BlitContext& c, int step)
     for (int t = s; t <= limit; t += s) {
         Region peeled = Region::Combine(
             Triangle(POINT{r.right, r.bottom}, POINT{r.right, r.bottom - t}, POINT{r.right - t, r.bottom}),
-            whole, platform::RGN_AND);
-        c.CopyThrough(Region::Combine(peeled, previous, platform::RGN_DIFF));
+            whole, RGN_AND);
+        c.CopyThrough(Region::Combine(peeled, previous, RGN_DIFF));
         previous = std::move(peeled);
         c.FillRegion(Region::Combine(Triangle(POINT{r.right - t, r.bottom - t}, POINT{r.right, r.bottom - t},
                                               POINT{r.right - t, r.bottom}),
-                                     whole, platform::RGN_AND),
+                                     whole, RGN_AND),
                      RGB(255, 255, 255));
         co_await c.Wait();
     }

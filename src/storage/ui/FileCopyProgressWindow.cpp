@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -11,6 +10,7 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/TextEncoding.h"
+#include "platform/ui/GraphProgressBar.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/ui/ChooserDialogs.h"
 #include "storage/ui/FontChooserDialog.h"
@@ -32,10 +32,10 @@ public:
         SetClientSize(UnitsSize(208, 71));
         m_totalLabel = new wxStaticText(this, CFileCopyProgressDlg::kTotalLabel, "Total Group Progress",
                                         Units(7, 7), UnitsSize(97, 9));
-        m_totalBar = new wxGauge(this, CFileCopyProgressDlg::kTotalBar, 100, Units(7, 18), UnitsSize(194, 14));
+        m_totalBar = MakeBar(CFileCopyProgressDlg::kTotalBar, Units(7, 18), UnitsSize(194, 14));
         m_fileLabel = new wxStaticText(this, CFileCopyProgressDlg::kFileLabel, "Current File Progress",
                                        Units(8, 37), UnitsSize(97, 9));
-        m_fileBar = new wxGauge(this, CFileCopyProgressDlg::kFileBar, 100, Units(7, 47), UnitsSize(194, 14));
+        m_fileBar = MakeBar(CFileCopyProgressDlg::kFileBar, Units(7, 47), UnitsSize(194, 14));
         m_fileName = new wxTextCtrl(this, CFileCopyProgressDlg::kFileName, wxString(), Units(131, 19), UnitsSize(29, 12),
                                     wxTE_READONLY);
         m_fileName->Hide();
@@ -65,8 +65,8 @@ public:
     void SetTitle(const std::string& title) override { wxDialog::SetTitle(FromBytes(title)); }
     void SetBarPosition(UINT barId, int position) override
     {
-        wxGauge* bar = barId == CFileCopyProgressDlg::kTotalBar ? m_totalBar : m_fileBar;
-        bar->SetValue(std::clamp(position, 0, 100));
+        platform::GraphProgressBar* bar = barId == CFileCopyProgressDlg::kTotalBar ? m_totalBar : m_fileBar;
+        bar->SetPos(std::clamp(position, 0, 100));
     }
     void SetFileName(const std::string& name) override { m_fileName->ChangeValue(wxString::FromUTF8(name)); }
     void UseSingleRow() override
@@ -100,15 +100,24 @@ public:
     }
 
 private:
+    // The copy dialog's bars: 0 to 100, dark blue blocks, white percentage.
+    platform::GraphProgressBar* MakeBar(UINT id, const wxPoint& pos, const wxSize& size)
+    {
+        auto* bar = new platform::GraphProgressBar(this, static_cast<wxWindowID>(id), pos, size);
+        bar->SetRange(0, 100);
+        bar->SetBarColor(RGB(0, 0, 128));
+        bar->SetTextColor(RGB(255, 255, 255));
+        return bar;
+    }
     wxPoint Units(int x, int y) const { return ConvertDialogToPixels(wxPoint(x, y)); }
     wxSize UnitsSize(int x, int y) const { return ConvertDialogToPixels(wxSize(x, y)); }
 
     CFileCopyProgressDlg& m_logic;
     wxTimer m_pump;
     wxStaticText* m_totalLabel = nullptr;
-    wxGauge* m_totalBar = nullptr;
+    platform::GraphProgressBar* m_totalBar = nullptr;
     wxStaticText* m_fileLabel = nullptr;
-    wxGauge* m_fileBar = nullptr;
+    platform::GraphProgressBar* m_fileBar = nullptr;
     wxTextCtrl* m_fileName = nullptr;
     wxButton* m_copy = nullptr;
     wxButton* m_ok = nullptr;
