@@ -19,6 +19,8 @@
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -45,6 +47,7 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();

@@ -79,6 +79,12 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
     settings.m_bTrackCourse = plan.trackCourse;
     settings.m_bUseWriterPassword = plan.useWriterPassword;
+    settings.m_bTrackTest = plan.trackTest;
+    settings.m_bRestrictAccess = plan.restrictAccess;
+    settings.m_bEncryptData = plan.encryptData;
+    settings.m_bIncludeKeyLines = plan.includeKeyLines;
+    settings.m_bIncludeExtendedInfo = plan.extendedInfo;
+    settings.m_strScoreDirectory = plan.scoreDirectory;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");

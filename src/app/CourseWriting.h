@@ -42,6 +42,14 @@ struct CoursePlan {
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;
+    // Score reports: "Track", "RestrictAccess", "EncryptData", "IncludeKey", "ExtendedInfo"
+    // and "ScoreDefaultDir" (empty: the course's folder).
+    int trackTest = 0;
+    int restrictAccess = 0;
+    int encryptData = 0;
+    int includeKeyLines = 0;
+    int extendedInfo = 0;
+    std::string scoreDirectory;
     // The writer password's check value (the empty password's unless set).
     uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };
