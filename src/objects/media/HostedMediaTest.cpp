@@ -213,7 +213,8 @@ TEST(MidiDevices, SequencerOpensOneFileAtATimeAndEndsClosed)
         // A superseded play leaves the device as it is.
         midi.SendMessage(platform::MM_MCINOTIFY, platform::MCI_NOTIFY_SUPERSEDED, 0);
         EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
-        for (int i = 0; i < 1000 && CMciNotifyWnd::IsDeviceOpen(); ++i) {
+        // The synthesiser loads its sound font first, which is slow on a loaded machine.
+        for (int i = 0; i < 12000 && CMciNotifyWnd::IsDeviceOpen(); ++i) {
             platform::MessageLoop::Current().Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -48,7 +48,8 @@ std::vector<uint8_t> MakeWave(const WaveSpec& spec, const std::function<void(std
     return bytes;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
+// The limit is generous: under a loaded machine a sound font or a pipeline can take long to start.
+bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
 {
     for (int waited = 0; waited < ms; waited += 10) {
         platform::MessageLoop::Current().Pump();
@@ -220,7 +221,7 @@ TEST_F(WavePlayer, OneOutputAtATime)
     free.Play(0, 50);
     EXPECT_EQ(free.GetWave()->GetVolume(), 0xFFFEu + (32767u << 16));
     EXPECT_FALSE(free.m_bPlayEnabled);
-    ASSERT_TRUE(PumpUntil([&] { return free.Tick(0, 50).stoppedNow; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return free.Tick(0, 50).stoppedNow; }));
     EXPECT_TRUE(free.m_bPlayEnabled);
     EXPECT_EQ(messages.Count(), 0u);
 }

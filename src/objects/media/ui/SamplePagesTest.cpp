@@ -90,9 +90,14 @@ public:
     }
     platform::WindowHostPanel* Panel()
     {
-        for (wxWindow* child : Window().GetWxFrame()->GetChildren())
+        // The view's panel sits in the frame's scrolled area.
+        for (wxWindow* child : Window().GetWxFrame()->GetChildren()) {
             if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(child))
                 return panel;
+            for (wxWindow* inner : child->GetChildren())
+                if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(inner))
+                    return panel;
+        }
         return nullptr;
     }
     // What the screen shows of the view: the canvas, with native controls over it.
