@@ -16,6 +16,7 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -51,6 +52,7 @@ public:
         InstallTextPictureDecoders();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
+        InstallEffectDialogs();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
