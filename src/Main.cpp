@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
@@ -51,6 +52,7 @@ public:
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
