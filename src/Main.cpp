@@ -20,6 +20,7 @@
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxPrinter.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
@@ -48,6 +49,7 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         RegisterMediaObjects();
