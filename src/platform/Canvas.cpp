@@ -1126,9 +1126,9 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         if (m_state.axisAligned) {
             // As the system adds it: the right and bottom edges left out, in the arc direction.
-            RECT d = MapRect(left, top, right, bottom);
-            RECT n{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right) - 1,
-                   std::max(d.top, d.bottom) - 1};
+            RECT n = DeviceBox(left, top, right, bottom);
+            --n.right;
+            --n.bottom;
             POINT dc[4] = {{n.right, n.top}, {n.left, n.top}, {n.left, n.bottom}, {n.right, n.bottom}};
             if (m_state.arcDirection == AD_CLOCKWISE)
                 std::swap(dc[0], dc[1]), std::swap(dc[2], dc[3]), std::swap(dc[0], dc[2]);
@@ -1152,11 +1152,9 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
             DrawDevicePath(path, true, true);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceRectangle(d.left, d.top, d.right, d.bottom);
 }
 
@@ -1221,12 +1219,10 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ew, int eh)
         ArcPathRoundRect(left, top, right, bottom, ew, eh);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     POINT e0 = MapToDevice(0, 0), e1 = MapToDevice(ew, eh);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceRoundRect(d.left, d.top, d.right, d.bottom, e1.x - e0.x, e1.y - e0.y);
 }
 
@@ -1241,11 +1237,9 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
             DrawDevicePath(path, true, true);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceEllipse(d.left, d.top, d.right, d.bottom);
 }
 

@@ -131,8 +131,10 @@ public:
     // The device's size in pixels and millimetres, from which the metric modes scale; 96 pixels
     // an inch unless set (a metafile player sets its picture's reference device).
     void SetDeviceSize(SIZE pixels, SIZE millimetres);
-    // GM_COMPATIBLE draws text upright at its mapped position; GM_ADVANCED turns and mirrors it
-    // with the transform. The world transform counts in both modes.
+    // GM_COMPATIBLE draws text upright at its mapped position, leaves out the right and bottom
+    // edges of rectangles and ellipses, and takes the arc direction as seen on the device;
+    // GM_ADVANCED turns and mirrors text with the transform, includes those edges, and takes the
+    // arc direction in logical space. The world transform counts in both modes.
     int SetGraphicsMode(int mode);
     int GetGraphicsMode() const { return m_state.graphicsMode; }
     bool SetWorldTransform(const XFORM& xform);
@@ -381,6 +383,9 @@ private:
     void MapPoint(double x, double y, double& dx, double& dy) const;
     POINT MapToDevice(int x, int y) const;
     RECT MapRect(int left, int top, int right, int bottom) const;
+    // The device box of a shape: mapped, in order, and in GM_ADVANCED with its right and bottom
+    // edges included.
+    RECT DeviceBox(int left, int top, int right, int bottom) const;
     double ScaleY() const;
     double ScaleX() const;
     bool Flipped() const;

@@ -218,9 +218,8 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
     const bool device = m_state.axisAligned;
     double cx, cy, rx, ry, sx, sy, ex, ey;
     if (device) {
-        RECT d = MapRect(left, top, right, bottom);
-        const double l = std::min(d.left, d.right), r = std::max(d.left, d.right) - 1;
-        const double t = std::min(d.top, d.bottom), b = std::max(d.top, d.bottom) - 1;
+        const RECT d = DeviceBox(left, top, right, bottom);
+        const double l = d.left, r = d.right - 1, t = d.top, b = d.bottom - 1;
         cx = (l + r) / 2;
         cy = (t + b) / 2;
         rx = (r - l) / 2;
@@ -245,8 +244,11 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
     if (rx <= 0 || ry <= 0 || !std::isfinite(rx) || !std::isfinite(ry))
         return;
     double start = 0, sweep;
+    // The compatible mode takes the direction as seen on the device, the advanced one in
+    // logical space.
     bool counterclockwise = m_state.arcDirection == AD_COUNTERCLOCKWISE;
-    if (device && Flipped())
+    const bool logicalSpace = m_state.graphicsMode == GM_ADVANCED;
+    if (Flipped() && device == logicalSpace)
         counterclockwise = !counterclockwise;
     if (kind == 4) {
         sweep = counterclockwise ? -2 * M_PI : 2 * M_PI;
@@ -309,11 +311,11 @@ void Canvas::ArcPathRoundRect(int left, int top, int right, int bottom, int ew, 
     const bool device = m_state.axisAligned;
     double l, t, r, b, rx, ry;
     if (device) {
-        RECT d = MapRect(left, top, right, bottom);
-        l = std::min(d.left, d.right);
-        r = std::max(d.left, d.right) - 1;
-        t = std::min(d.top, d.bottom);
-        b = std::max(d.top, d.bottom) - 1;
+        const RECT d = DeviceBox(left, top, right, bottom);
+        l = d.left;
+        r = d.right - 1;
+        t = d.top;
+        b = d.bottom - 1;
         POINT e0 = MapToDevice(0, 0), e1 = MapToDevice(ew, eh);
         rx = std::abs(e1.x - e0.x) / 2.0;
         ry = std::abs(e1.y - e0.y) / 2.0;
