@@ -232,6 +232,9 @@ Canvas::TextEngine& Canvas::Text()
                                  font.lfHeight * EmPerCell(pango_layout_get_context(t.layout), family))));
         else
             em = 13;
+        // Larger letters than this cover any canvas; a damaged picture must not make the font
+        // engine draw glyphs of millions of pixels.
+        em = std::min(em, 2048);
         t.emPixels = em;
         pango_font_description_set_absolute_size(t.description, em * static_cast<double>(PANGO_SCALE));
         int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(font.lfWeight, 100, 1000);
@@ -415,7 +418,8 @@ void Canvas::IntersectClipRect(const RECT& rect)
             MapPoint(p.x, p.y, x, y);
             points.push_back(Region::Point{x + m_state.origin.x, y + m_state.origin.y});
         }
-        r = Region::FromFigures(points, {4}, WINDING);
+        const RECT surface{0, 0, m_width, m_height};
+        r = Region::FromFigures(points, {4}, WINDING, &surface);
     }
     Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
     UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_AND)));
@@ -1371,7 +1375,11 @@ void Canvas::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::strin
 
 void Canvas::ExtTextOutUtf8(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* advances)
 {
+    // A line longer than this is cut: no line of a page holds more.
+    constexpr long kMaxCharacters = 8192;
     std::string utf8(text);
+    if (g_utf8_strlen(utf8.data(), static_cast<gssize>(utf8.size())) > kMaxCharacters)
+        utf8.resize(static_cast<size_t>(g_utf8_offset_to_pointer(utf8.data(), kMaxCharacters) - utf8.data()));
     std::vector<int> adv;
     const bool pairs = (options & ETO_PDY) != 0;
     if (advances) {

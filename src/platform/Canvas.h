@@ -147,6 +147,8 @@ public:
     XFORM GetPlaybackTransform() const { return m_state.playback; }
     // The whole way from logical to device coordinates.
     XFORM GetLogicalToDevice() const { return m_state.toDevice; }
+    // The canvas in device coordinates: what regions and paths need to cover at most.
+    RECT GetDeviceArea() const;
     POINT LPtoDP(POINT point) const;
     POINT DPtoLP(POINT point) const;
 

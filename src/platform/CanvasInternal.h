@@ -113,12 +113,13 @@ struct Canvas::DevicePath {
     void Append(const DevicePath& other) { nodes.insert(nodes.end(), other.nodes.begin(), other.nodes.end()); }
 
     // The figures as polylines, curves split into lines within a quarter pixel; the bool says
-    // whether each is closed.
+    // whether each is closed. Curves wholly outside the box (when given) stay straight lines,
+    // and so do all curves once a few million lines are made: only what can be seen is worked.
     struct Polyline {
         std::vector<std::pair<double, double>> points;
         bool closed = false;
     };
-    std::vector<Polyline> Flatten() const;
+    std::vector<Polyline> Flatten(const RECT* box = nullptr) const;
 };
 
 // Mixes what is drawn while it lives with the destination by the canvas's mix: the shape is

@@ -273,6 +273,11 @@ RECT Canvas::DeviceBox(int left, int top, int right, int bottom) const
     return box;
 }
 
+RECT Canvas::GetDeviceArea() const
+{
+    return RECT{-m_state.origin.x, -m_state.origin.y, m_width - m_state.origin.x, m_height - m_state.origin.y};
+}
+
 double Canvas::ScaleX() const { return std::hypot(m_state.toDevice.eM11, m_state.toDevice.eM12); }
 double Canvas::ScaleY() const { return std::hypot(m_state.toDevice.eM21, m_state.toDevice.eM22); }
 

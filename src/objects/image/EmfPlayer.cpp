@@ -391,7 +391,7 @@ bool EmfPlayer::MaskBlitRecord(RecordReader& r)
     const uint32_t offBitsMask = r.U32(112), cbBitsMask = r.U32(116);
     if (r.Short())
         return false;
-    if (cx <= 0 || cy <= 0 || int64_t{cx} * cy > (1 << 24))
+    if (cx <= 0 || cy <= 0 || int64_t{cx} * cy > (1 << 22))
         return true;
     std::shared_ptr<platform::PixelImage> source, mask;
     RecordDib dib, maskDib;
@@ -743,7 +743,8 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
         if (!RegionData(r, 8, size, region))
             return false;
         // The region is in the picture's device units.
-        platform::Region device = region.Transformed(m_playback);
+        const RECT area = dc.GetDeviceArea();
+        platform::Region device = region.Transformed(m_playback, &area);
         dc.SelectClipRgn(&device, static_cast<int>(mode));
         break;
     }

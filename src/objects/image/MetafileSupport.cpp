@@ -125,8 +125,8 @@ bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const std:
 std::shared_ptr<platform::PixelImage> DibPixels(const RecordDib& dib, bool alpha)
 {
     const platform::DibLayout& l = dib.layout;
-    if (l.width <= 0 || l.height <= 0 || uint64_t{static_cast<unsigned>(l.width)} * static_cast<unsigned>(l.height) * 4 >
-                                             platform::kMaxDibBytes)
+    // Pictures a record needs whole (patterns, blends) are kept to 16 million pixels.
+    if (l.width <= 0 || l.height <= 0 || uint64_t{static_cast<unsigned>(l.width)} * static_cast<unsigned>(l.height) > (16u << 20))
         return nullptr;
     auto image = std::make_shared<platform::PixelImage>();
     if (!platform::ExpandDibPixels(l, dib.info.data(), dib.info.size(), dib.bits, dib.bitsSize, 0, l.height, *image))

@@ -131,6 +131,6 @@ std::string Utf16ToUtf8(const uint8_t* text, size_t units, std::vector<size_t>* 
 
 // Upper bound on the rectangles a region of a record may have: a region is combined band by
 // band, and outside input must not make that quadratic walk long.
-constexpr size_t kMaxRegionRects = 16384;
+constexpr size_t kMaxRegionRects = 4096;
 
 } // namespace metafile

@@ -114,7 +114,8 @@ void WmfPlayer::SelectClip(const MetaObject* region)
         Dc().SelectClipRgn(nullptr);
         return;
     }
-    platform::Region device = region->region.Transformed(Dc().GetLogicalToDevice());
+    const RECT area = Dc().GetDeviceArea();
+    platform::Region device = region->region.Transformed(Dc().GetLogicalToDevice(), &area);
     Dc().SelectClipRgn(&device);
 }
 
