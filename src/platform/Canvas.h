@@ -350,6 +350,7 @@ private:
     struct TextEngine;
     struct DevicePath;
     class MixLayer;
+    class PixelBatch;
 
     Canvas(cairo_surface_t* surface, int width, int height, bool pdf);
     void ApplyClip();
@@ -369,7 +370,9 @@ private:
     double DevicePenWidth() const;
     bool PenIsThin() const;
     void DrawThinLine(POINT from, POINT to, bool lastPoint);
-    void PlotPenPixel(int x, int y, int step);
+    // A closed ring of one-pixel lines through the points.
+    void DrawThinRing(const std::vector<POINT>& points);
+    void PlotPenPixel(int x, int y, int step, const std::vector<int>& dashes);
     void InvertRect(RECT rect, uint32_t xorMask);
     TextEngine& Text();
     LOGFONT DeviceFont() const;
@@ -381,6 +384,10 @@ private:
     void DeviceEllipse(int left, int top, int right, int bottom);
     void DevicePolygon(const POINT* points, int count);
     void FillRectDevice(const RECT& rect, const Brush& brush);
+    // Fills rows [top, bottom) with the solid colour from x0 to x1 (pixel centres inside the
+    // span of edge coordinates the function gives for the row's centre).
+    template <typename F>
+    void FillRowsSolid(double top, double bottom, COLORREF color, F&& span);
     // Logical to device.
     void MapPoint(double x, double y, double& dx, double& dy) const;
     POINT MapToDevice(int x, int y) const;
@@ -429,6 +436,9 @@ private:
     std::unique_ptr<DevicePath> m_path;
     bool m_pathOpen = false;
     cairo_surface_t* m_layer = nullptr; // the canvas's size, ARGB: mixes and raster operations
+    int m_pixelWrites = 0;              // nesting of direct pixel writes (PixelBatch)
+    uint8_t* m_pixels = nullptr;        // the surface's pixels while a line is set
+    int m_stride = 0;
     cairo_t* m_layerCr = nullptr;
 };
 

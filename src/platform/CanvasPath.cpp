@@ -182,6 +182,7 @@ void Canvas::StrokeDevicePath(const DevicePath& path)
     if (!PenDraws() || path.Empty())
         return;
     if (PenIsThin() && !m_pdf) {
+        PixelBatch batch(*this);
         auto round = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -1.0e9, 1.0e9))); };
         const RECT visible = PadRect(OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y), 2);
         for (const auto& line : path.Flatten(&visible)) {
