@@ -1455,6 +1455,34 @@ int CTerLayout::HitTest(POINT point, bool* inText) const
     return box.start + impl.OffsetOfByte(box, index, trailing);
 }
 
+int CTerLayout::CharacterAt(POINT point) const
+{
+    bool inText = false;
+    const int position = HitTest(point, &inText);
+    if (!inText)
+        return -1;
+    // The boundary nearest the point is either side of the character under it.
+    const RECT caret = CaretRect(position);
+    if (point.x < caret.left && position > 0)
+        return position - 1;
+    return position;
+}
+
+int CTerLayout::NextPageStart(int from, int pageHeight) const
+{
+    const Impl& impl = *m_impl;
+    const int64_t end = static_cast<int64_t>(from) + std::max(1, pageHeight);
+    int64_t next = end;
+    for (const auto& [boxIndex, lineIndex] : impl.lines) {
+        const ParaBox& box = *impl.paras[static_cast<size_t>(boxIndex)];
+        const LineBox& line = box.lines[static_cast<size_t>(lineIndex)];
+        const int64_t top = static_cast<int64_t>(box.y) + line.top;
+        if (top > from && top < next && top + line.height > end)
+            next = top;
+    }
+    return static_cast<int>(std::min<int64_t>(next, kMostLayoutHeight));
+}
+
 RECT CTerLayout::CaretRect(int position) const
 {
     const Impl& impl = *m_impl;

@@ -74,6 +74,8 @@ public:
     // The position nearest to a point of the layout; inText tells whether the point lies on a
     // character.
     int HitTest(POINT point, bool* inText = nullptr) const;
+    // The position of the character under a point, or -1 when the point is on no character.
+    int CharacterAt(POINT point) const;
     // Where the caret stands at a position: a rectangle one pixel wide, line high.
     RECT CaretRect(int position) const;
     // The start and end of the screen line holding a position.
@@ -81,6 +83,9 @@ public:
     int LineEnd(int position) const;
     // The position on the screen line `lines` lines above (negative) or below, nearest to x.
     int MoveByLines(int position, int lines, int x) const;
+    // Where the next page starts after a page starting at `from` of the given height: at the top
+    // of the first line that would not fit whole.
+    int NextPageStart(int from, int pageHeight) const;
     // The screen lines of the layout.
     int LineCount() const;
     // The entries of the animated pictures the text shows (their chains' first frames).
