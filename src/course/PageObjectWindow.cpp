@@ -503,7 +503,9 @@ void CPageObjectWindow::OnPaint(platform::Canvas& canvas)
 {
     const COLORREF black = RGB(0, 0, 0);
     const COLORREF white = RGB(255, 255, 255);
-    if (!IsTransparent())
+    // A text box's editor covers its host and draws its own background, or none when the box
+    // is transparent: the host under it must not paint over the page.
+    if (!IsTransparent() && m_nType != PAGE_OBJECT_TEXT_BOX)
         canvas.FillSolidRect(GetClientRect(), white);
 
     const RECT& r = m_trackerRect;

@@ -43,6 +43,16 @@ public:
     virtual void HandOverSelection(class CPageObject* object) {}
     // The text box the view's text commands go to (null: none).
     virtual void SetActiveEditor(CHostedObject* editor) {}
+    // The number of page objects the view's selection holds.
+    virtual int GetSelectedObjectCount() { return 0; }
+    // Puts the view's selection on the clipboard; FALSE when it could not.
+    virtual BOOL CopySelectionToClipboard() { return FALSE; }
+    // Puts one object's chunk on the clipboard in a private format, with the page it came from.
+    virtual BOOL CopyObjectToClipboard(const std::string& format, const class CDataChunk& chunk,
+                                       const CGuid& pageGuid)
+    {
+        return FALSE;
+    }
     // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.
     virtual BOOL EditObjectPlacement(RECT* rect) { return FALSE; }
 
