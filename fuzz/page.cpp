@@ -12,6 +12,8 @@
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/TextObjects.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
@@ -71,14 +73,23 @@ public:
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Videos, the web browser, streaming media and Flash are the real objects.
+        // Videos, the web browser, streaming media, Flash and the text boxes are the real
+        // objects, and the actions' pop-up texts the real windows.
         RegisterMediaObjects();
+        RegisterTextObjects();
+        m_previousPlayers = SetActionPlayerFactory(&m_players);
     }
     ~FuzzKinds()
     {
+        SetActionPlayerFactory(m_previousPlayers);
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterMediaObjects();
+        UnregisterTextObjects();
     }
+
+private:
+    TextActionPlayerFactory m_players;
+    ActionPlayerFactory* m_previousPlayers = nullptr;
 };
 
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)

@@ -16,8 +16,13 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/Ter.h"
+#include "objects/text/TextObjects.h"
+#include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxTextClipboard.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -25,8 +30,9 @@ CORVANTA_DEFINE_AFILE_SECTION()
 namespace {
 
 bool g_bStartRefused = false;
-// The players of the actions: the media layer's (the rich-text layer joins its pop-ups here).
-MediaActionPlayerFactory g_actionPlayers;
+// The players of the actions: the rich-text layer's pop-ups over the media layer's players.
+MediaActionPlayerFactory g_mediaPlayers;
+TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
 bool MessagesToStandardError()
 {
@@ -44,8 +50,13 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        platform::InstallWxTextClipboard();
+        platform::InstallWxFileDialogs();
         InstallTextPictureDecoders();
+        InstallTextUi();
+        RegisterTextObjects();
         RegisterMediaObjects();
+        theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

@@ -110,6 +110,12 @@ void CPageObjectWindow::CreateTextBoxWindow()
         for (int key = HOST_KEY_LEFT; key <= HOST_KEY_HEIGHT; ++key)
             chunk->GetInt(key, m_rect[key]);
     }
+    // The editor keeps the place it is made at, so a damaged rectangle is held within the
+    // page's limits here, as the common keys are.
+    m_rect[0] = ClampPosition(m_rect[0]);
+    m_rect[1] = ClampPosition(m_rect[1]);
+    m_rect[2] = ClampSize(m_rect[2]);
+    m_rect[3] = ClampSize(m_rect[3]);
     platform::Window::MoveWindow(m_rect[0] + kTextFrame, m_rect[1] + kTextFrame,
                                  m_rect[2] - 2 * kTextFrame, m_rect[3] - 2 * kTextFrame, TRUE);
     RECT inside{0, 0, m_rect[2] - 2 * kTextFrame, m_rect[3] - 2 * kTextFrame};

@@ -480,7 +480,8 @@ const CTerLayout& CTer::GetLayout()
 {
     RECT r = GetClientRect();
     const int border = BorderWidth(m_nBorderStyle);
-    const int full = std::max<int>(1, r.right - r.left - 2 * (border + kMargin));
+    // A layout holds at most the text engine's widest width.
+    const int full = std::clamp<int>(r.right - r.left - 2 * (border + kMargin), 1, TerTwipsToPixels(INT32_MAX));
     const int visible = std::max<int>(1, r.bottom - r.top - 2 * (border + 1));
     TerLayoutOptions options = m_layoutOptions;
     options.width = full;
