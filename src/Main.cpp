@@ -23,6 +23,8 @@
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxTextClipboard.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -52,6 +54,7 @@ public:
         platform::InstallWxClipboard();
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();
+        InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallTextUi();
         RegisterTextObjects();
