@@ -11,6 +11,7 @@
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
@@ -61,12 +62,12 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
     action->Stop();
 }
 
-// Object kinds the layers above the page register: plain stand-ins, so that every object pass
-// of the loader runs.
+// Object kinds the layers above the page register: plain stand-ins where a layer is not built
+// yet, so that every object pass of the loader runs.
 class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
-        : TestKinds({"IMAGE", "BKGIMG", "GRADIENT"},
+        : TestKinds({"IMAGE", "BKGIMG"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
@@ -74,9 +75,11 @@ public:
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
         // Videos, the web browser, streaming media, Flash and the text boxes are the real
-        // objects, and the actions' pop-up texts the real windows.
+        // objects, as are the gradient background, the page transition, the objects' entrance
+        // and exit effects and the actions' pop-up texts.
         RegisterMediaObjects();
         RegisterTextObjects();
+        RegisterEffectsAndBackgrounds();
         m_previousPlayers = SetActionPlayerFactory(&m_players);
     }
     ~FuzzKinds()
@@ -85,6 +88,7 @@ public:
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterMediaObjects();
         UnregisterTextObjects();
+        UnregisterEffectsAndBackgrounds();
     }
 
 private:
@@ -122,6 +126,9 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         platform::Canvas canvas(kViewWidth, kViewHeight);
         page.DrawBackground(canvas);
         page.DrawGradient();
+        view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
+        // Effects fly and transitions run on the window timers for a while.
+        platform::MessageLoop::Current().Advance(1500);
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
             page.OnTimer();

@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
@@ -59,6 +60,7 @@ public:
         InstallTextUi();
         RegisterTextObjects();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
