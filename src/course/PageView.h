@@ -46,16 +46,6 @@ public:
     virtual void HandOverSelection(class CPageObject* object) {}
     // The text box the view's text commands go to (null: none).
     virtual void SetActiveEditor(CHostedObject* editor) {}
-    // The number of page objects the view's selection holds.
-    virtual int GetSelectedObjectCount() { return 0; }
-    // Puts the view's selection on the clipboard; FALSE when it could not.
-    virtual BOOL CopySelectionToClipboard() { return FALSE; }
-    // Puts one object's chunk on the clipboard in a private format, with the page it came from.
-    virtual BOOL CopyObjectToClipboard(const std::string& format, const class CDataChunk& chunk,
-                                       const CGuid& pageGuid)
-    {
-        return FALSE;
-    }
     // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.
     virtual BOOL EditObjectPlacement(RECT* rect) { return FALSE; }
 
@@ -74,6 +64,9 @@ public:
     virtual int GetSelectedObjectCount() { return 0; }
     // One object's chunk on the clipboard in the private format of its kind.
     virtual void CopyObjectToClipboard(UINT format, const CDataChunk& chunk) {}
+    // The same with the page the object came from named by the caller (all ones: a copy that is
+    // to become a new object names no page).
+    virtual void CopyObjectToClipboardFrom(UINT format, const CDataChunk& chunk, const CGuid& pageGuid) {}
     virtual void CopySelectionToClipboard() {}
     // The chunk a later paste makes its object from; the view then knows its clipboard holds one.
     virtual void SetPasteChunk(const CDataChunk& chunk) {}

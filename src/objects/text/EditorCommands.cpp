@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/AppCommands.h"
+#include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
@@ -271,7 +272,7 @@ void CEditor::CopyWholeBox()
     if (m_pView->GetSelectedObjectCount() > 1)
         m_pView->CopySelectionToClipboard();
     else
-        m_pView->CopyObjectToClipboard("CF_KESTRIN_EDITOR", m_dataChunk, origin);
+        m_pView->CopyObjectToClipboardFrom(g_cfKestrinEditor, m_dataChunk, origin);
     if (auto* view = dynamic_cast<CKestrinView*>(m_pView)) {
         view->m_heldTextBox.m_chunk = m_dataChunk;
         view->m_heldTextBox.m_pageGuid = origin;
