@@ -23,6 +23,7 @@
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/ScoringDialogs.h"
@@ -55,6 +56,7 @@ public:
         platform::InstallWxClipboard();
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();
+        platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallTextUi();
