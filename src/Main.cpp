@@ -16,6 +16,7 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
@@ -63,6 +64,7 @@ public:
         RegisterTextObjects();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
+        InstallEffectDialogs();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
