@@ -11,9 +11,12 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/DibHelpers.h"
+#include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
@@ -27,6 +30,18 @@ namespace {
 bool g_bStartRefused = false;
 // The players of the actions: the media layer's (the rich-text layer joins its pop-ups here).
 MediaActionPlayerFactory g_actionPlayers;
+
+// What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
+// a capture of the screen as a JPEG.
+void InstallViewPictureServices()
+{
+    ViewServices services = SetViewServices({});
+    services.saveClipboardBitmap = [](const std::string& path) { return SaveClipboardDibToFile(path, 0, 0, 0, 0, TRUE); };
+    services.captureScreenToJpeg = [](const std::string& name, const RECT& rect) {
+        return CaptureScreenToJpeg(name, rect.left, rect.top, rect.right, rect.bottom);
+    };
+    SetViewServices(std::move(services));
+}
 
 bool MessagesToStandardError()
 {
@@ -45,6 +60,7 @@ public:
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
         InstallTextPictureDecoders();
+        InstallViewPictureServices();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

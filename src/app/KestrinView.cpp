@@ -1,17 +1,20 @@
 #include "app/KestrinView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/KestrinApp.h"
 #include "app/KestrinDoc.h"
 #include "app/ScopeTrace.h"
 #include "app/ThreadPriorityGuard.h"
 #include "course/Action.h"
+#include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
 #include "course/SelectionTracker.h"
 #include "platform/Canvas.h"
 #include "platform/WindowTypes.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
@@ -86,6 +89,11 @@ ViewServices SetViewServices(ViewServices services)
     return previous;
 }
 
+const ViewServices& GetViewServices()
+{
+    return g_viewServices;
+}
+
 BookScoreTracker* CKestrinView::GetScoreTracker(CNavObjBase* book)
 {
     return book && g_viewServices.scoreTracker ? g_viewServices.scoreTracker(*book) : nullptr;
@@ -97,6 +105,7 @@ CKestrinView::CKestrinView()
                        CPmtFile* container, int pageId) -> std::unique_ptr<ViewPage> {
         return std::make_unique<CoursePage>(view, book, guid, fileName, container, pageId);
     };
+    RegisterClipboardFormats();
     InitCourseState();
 }
 
@@ -138,6 +147,24 @@ void CKestrinView::SetModifiedFlag(int flag)
 {
     if (m_pDocument)
         m_pDocument->SetModifiedFlag(flag);
+}
+
+int CKestrinView::CopyFileIntoCourse(const std::string& fileName)
+{
+    std::error_code error;
+    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error))
+        return 0;
+    // The player opens its course read-only: a picture pasted or dropped on the page is shown
+    // from where it lies, for as long as the page is shown, and the course stays as it was.
+    if (!kEditionFlag || !m_pDocument)
+        return 1;
+    CFileCopyProgressDlg copy(GetSafeHwnd());
+    copy.m_strSource = fileName;
+    copy.m_strDestination = fileName;
+    copy.m_nSourceMode = 0;
+    copy.m_nDestinationMode = 1;
+    copy.m_pDestinationContainer = &m_pDocument->m_pmtFile;
+    return copy.DoModal() == IDOK ? 1 : 0;
 }
 
 int CKestrinView::MayAddPage(int64_t size)
