@@ -16,11 +16,14 @@
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/DibHelpers.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -59,9 +62,11 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
