@@ -129,11 +129,12 @@ TEST_F(ViewPrintTest, ThePageIsDrawnOffScreenFromTheViewsWindows)
     ASSERT_TRUE(View().RenderPagePicture(picture));
     EXPECT_EQ(picture.Width(), 800);
     EXPECT_EQ(picture.Height(), 600);
-    EXPECT_EQ(picture.Row(300)[400], 0xFF0000FFu) << "the course's background";
+    // The first page has a red background of its own over the course's blue.
+    EXPECT_EQ(picture.Row(300)[400], 0xFFFF0000u) << "the page's background";
     EXPECT_EQ(picture.Row(120)[150], 0xFF00FF00u) << "the object's window";
     object.ShowWindow(SW_HIDE);
     ASSERT_TRUE(View().RenderPagePicture(picture));
-    EXPECT_EQ(picture.Row(120)[150], 0xFF0000FFu) << "a hidden window is not printed";
+    EXPECT_EQ(picture.Row(120)[150], 0xFFFF0000u) << "a hidden window is not printed";
 }
 
 TEST_F(ViewPrintTest, APortraitSheetLimitsThePageByItsWidthAndCtrlPPrintsThePage)
