@@ -19,9 +19,11 @@
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxPrinter.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
@@ -62,11 +64,13 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
+        InstallEffectDialogs();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;
