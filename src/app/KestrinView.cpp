@@ -96,11 +96,6 @@ ViewServices SetViewServices(ViewServices services)
     return previous;
 }
 
-const ViewServices& GetViewServices()
-{
-    return g_viewServices;
-}
-
 BookScoreTracker* CKestrinView::GetScoreTracker(CNavObjBase* book)
 {
     return book && g_viewServices.scoreTracker ? g_viewServices.scoreTracker(*book) : nullptr;

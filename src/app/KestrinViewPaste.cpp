@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kNoNavObjectMessage = 73051;
+constexpr UINT kPasteNoBookMessage = 73051;
 constexpr UINT kGlobalPasteMessage = 73091;
 
 constexpr int kPasteImage = 0;
@@ -451,7 +451,7 @@ void CKestrinView::PasteObject(int global, int kind)
     if (global) {
         CNavObjBase* first = FirstBook();
         if (!first) {
-            MLMessageBox(kNoNavObjectMessage, "No Nav Object", MB_ICONSTOP);
+            MLMessageBox(kPasteNoBookMessage, "No Nav Object", MB_ICONSTOP);
             return;
         }
         m_books.m_pCurrentBook = first;
