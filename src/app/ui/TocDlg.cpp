@@ -16,7 +16,11 @@
 
 CTocDlg::CTocDlg(wxWindow* parent) : CAppDialog(kTemplateId, parent) {}
 
-CTocDlg::~CTocDlg() = default;
+CTocDlg::~CTocDlg()
+{
+    // The window on the tree goes before the tree it follows.
+    delete GetTreeView();
+}
 
 TocTreeView* CTocDlg::GetTreeView() const
 {

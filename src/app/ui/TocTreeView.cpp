@@ -91,8 +91,10 @@ void TocTreeView::Rebuild()
     }
     for (HTREEITEM item : pending)
         OnItemChanged(item);
+    m_rebuilding = true;
     if (m_model.GetSelectedItem())
         OnSelectionChanged(m_model.GetSelectedItem());
+    m_rebuilding = false;
     m_syncing = false;
 }
 
@@ -176,6 +178,9 @@ void TocTreeView::OnSelectionChanged(HTREEITEM item)
         UnselectAll();
     }
     m_syncing = was;
+    // The owner hears of every change of the tree's selection, the user's and the tree's own.
+    if (!m_rebuilding && m_onSelect)
+        m_onSelect();
 }
 
 void TocTreeView::OnEnsureVisible(HTREEITEM item)
@@ -189,12 +194,7 @@ void TocTreeView::OnSelChanged(wxTreeEvent& event)
 {
     if (m_syncing)
         return;
-    const HTREEITEM item = ModelItem(event.GetItem());
-    m_syncing = true;
-    m_model.SelectItem(item);
-    m_syncing = false;
-    if (m_onSelect)
-        m_onSelect();
+    m_model.SelectItem(ModelItem(event.GetItem()));
 }
 
 void TocTreeView::OnExpansion(wxTreeEvent& event, bool expanded)

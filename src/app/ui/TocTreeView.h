@@ -23,7 +23,7 @@ public:
 
     // A double click or Return on an item.
     std::function<void()> m_onActivate;
-    // The user selected an item.
+    // The selection changed, by the user or by the tree.
     std::function<void()> m_onSelect;
 
     // TreeListener.
@@ -47,4 +47,5 @@ private:
     std::map<HTREEITEM, wxTreeItemId> m_toView;
     std::map<void*, HTREEITEM> m_toModel;
     bool m_syncing = false;
+    bool m_rebuilding = false;
 };
