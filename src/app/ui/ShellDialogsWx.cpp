@@ -16,6 +16,7 @@
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/PasswordDialogs.h"
+#include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
 #include "platform/ui/WxPrintJob.h"
@@ -130,6 +131,7 @@ void InstallShellDialogs(CKestrinApp& app)
     ViewServices services = SetViewServices({});
     services.writerPassword = AskWriterPassword;
     services.documentInformation = ShowDocumentInformation;
+    services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
     ViewDialogs viewDialogs = SetViewDialogs({});
     viewDialogs.choosePrinter = [] { return platform::ChoosePrinterJob(DialogParent()); };
