@@ -307,7 +307,8 @@ std::string CImage::MovieDiskPath(const std::string& name) const
             return cached;
         return GetCourseMediaPath(m_pView->GetDocumentPath(), name);
     }
-    return GetCourseMediaPath(std::string(), name);
+    // A preview shows the file it was given.
+    return name;
 }
 
 BOOL CImage::LoadMovie(const std::string& path)
