@@ -14,6 +14,8 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ui/ImageDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -43,6 +45,8 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        RegisterImageObjects();
+        InstallImageDialogs();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
