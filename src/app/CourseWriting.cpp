@@ -48,7 +48,10 @@ bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& pl
         book.GetPageGuid(i).GetParts(&words[0], &words[1], &words[2], &words[3]);
         for (int k = 0; k < 4; ++k)
             page.SetInt(kPageDataGuid + k, static_cast<int>(words[k]));
-        if (!WriteInternalFile(container, book.GetPageFileName(i), ChunkBytes(page)))
+        std::vector<uint8_t> bytes = ChunkBytes(page);
+        for (const std::vector<uint8_t>& object : pagePlan.objects)
+            bytes.insert(bytes.end(), object.begin(), object.end());
+        if (!WriteInternalFile(container, book.GetPageFileName(i), bytes))
             return false;
     }
     return true;

@@ -15,6 +15,8 @@ struct PagePlan {
     int hidden = 0;
     // The page's own background colour (a COLORREF); -1: the course's.
     int64_t background = -1;
+    // The page's objects: chunk images written after the page data, in this order.
+    std::vector<std::vector<uint8_t>> objects;
 };
 
 struct BookPlan {

@@ -1,7 +1,8 @@
 // Writes the sample tour course: two books with chapters, pages whose captions say where the
-// learner is, and one hidden page.
+// learner is, and one hidden page; a third book shows a picture with hotspots and markers.
 #include <cstdio>
 
+#include "PictureBook.h"
 #include "app/CourseWriting.h"
 #include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
@@ -31,7 +32,11 @@ int main(int argc, char** argv)
     plan.books.push_back({"MORE.NAV", 2, "More",
                           {{"More - chapter 1, page 1", "Going further", 1, 0, RGB(255, 252, 212)},
                            {"The end - More, chapter 1, page 2", "Going further", 0, 0, RGB(232, 232, 232)}}});
-    if (!WriteCourseFile(argv[1], plan)) {
+    if (!AddPictureBook(plan)) {
+        std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
+        return 1;
+    }
+    if (!WriteCourseFile(argv[1], plan) || !AddPictureObjects(argv[1])) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -285,6 +285,7 @@ BOOL CImage::LoadFile(const std::string& path, BOOL reset)
 
     m_picture.m_bAnimate = m_bAnimate;
     m_picture.m_bCreated = m_bCreated;
+    m_picture.SetContainer(m_pContainer);
     if (!m_picture.LoadFile(path, reset))
         return FALSE;
     if (HasDibSize(extension)) {
@@ -377,6 +378,7 @@ void CImage::RestartAnimation(BOOL force, BOOL forward)
     ArmTickTimer();
     m_picture.m_bAnimate = m_bAnimate;
     m_picture.m_bCreated = m_bCreated;
+    m_picture.SetContainer(m_pContainer);
     // The shared frame step: it sets the step flags and reads the image's own file again.
     m_picture.RestartAnimation(force, forward);
     ArmFrameTimer();
@@ -583,9 +585,10 @@ void CImage::OnPaint(platform::Canvas& canvas)
         // The author's frame round the image.
         canvas.SaveState();
         canvas.SelectPen(platform::Pen{PS_DOT, 1, RGB(0, 0, 0)});
-        canvas.SelectBrush(platform::Brush::Null());
         const RECT client = GetClientRect();
-        canvas.Rectangle(client.left, client.top, client.right, client.bottom);
+        const POINT frame[5] = {{0, 0}, {client.right - 1, 0}, {client.right - 1, client.bottom - 1},
+                                {0, client.bottom - 1}, {0, 0}};
+        canvas.Polyline(frame, 5);
         canvas.RestoreState();
     }
 }

@@ -548,3 +548,16 @@ TEST_F(ImageWindowTest, BlinkingMarkersHideOneTickInFour)
     EXPECT_EQ(hidden, (std::vector<int>{4, 8, 12}));
 }
 
+
+TEST_F(ImageWindowTest, PicturesAreReadFromTheCourseBeforeTheDisk)
+{
+    CPmtFile container;
+    ASSERT_TRUE(MakeContainer(container, m_folder / "course.aqc", 64, 512));
+    ASSERT_TRUE(AddInternalFile(container, "inside.png", MakePatternPng(30, 20)));
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 30, 20});
+    image->m_pContainer = &container;
+    ASSERT_TRUE(image->LoadPicture("inside.png"));
+    EXPECT_EQ(image->GetPictureRect().right, 30);
+    image->FreePicture();
+    container.Close();
+}

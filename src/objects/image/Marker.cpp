@@ -340,6 +340,34 @@ void DrawDirectionLine(platform::Canvas& canvas, const RECT& r, int direction)
     }
 }
 
+// Outlines without a fill are drawn as lines: the canvas's shapes leave out the pen of a shape
+// whose brush is empty.
+void OutlineRectangle(platform::Canvas& canvas, const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    const POINT corners[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                              {r.left, r.bottom - 1}, {r.left, r.top}};
+    canvas.Polyline(corners, 5);
+}
+
+void OutlineEllipse(platform::Canvas& canvas, const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    // From the top centre round to itself.
+    const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+    const double rx = (r.right - r.left - 1) / 2.0, ry = (r.bottom - r.top - 1) / 2.0;
+    const int steps = std::clamp(static_cast<int>(2 * (rx + ry)), 8, 4096);
+    std::vector<POINT> points;
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = 2 * 3.14159265358979323846 * i / steps;
+        points.push_back(POINT{static_cast<LONG>(std::lround(cx + rx * std::sin(angle))),
+                               static_cast<LONG>(std::lround(cy - ry * std::cos(angle)))});
+    }
+    canvas.Polyline(points.data(), static_cast<int>(points.size()));
+}
+
 } // namespace
 
 void PaintMarker(platform::Canvas& canvas, const CMarker& marker, const RECT& client, const LOGFONT& font,
@@ -355,8 +383,8 @@ void PaintMarker(platform::Canvas& canvas, const CMarker& marker, const RECT& cl
         canvas.SelectBrush(platform::Brush::Null());
         switch (marker.m_nShape) {
         case MARKER_SHAPE_LINE: DrawDirectionLine(canvas, client, marker.m_nDirection); break;
-        case MARKER_SHAPE_RECTANGLE: canvas.Rectangle(client.left, client.top, client.right, client.bottom); break;
-        case MARKER_SHAPE_ELLIPSE: canvas.Ellipse(client.left, client.top, client.right, client.bottom); break;
+        case MARKER_SHAPE_RECTANGLE: OutlineRectangle(canvas, client); break;
+        case MARKER_SHAPE_ELLIPSE: OutlineEllipse(canvas, client); break;
         default: break;
         }
     } else {
@@ -390,8 +418,7 @@ void PaintMarker(platform::Canvas& canvas, const CMarker& marker, const RECT& cl
         canvas.FrameRect(client, platform::Brush::Solid(RGB(0, 0, 0)));
     if (showTracker) {
         canvas.SelectPen(platform::Pen{PS_DOT, 1, RGB(0, 0, 0)});
-        canvas.SelectBrush(platform::Brush::Null());
-        canvas.Rectangle(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
+        OutlineRectangle(canvas, RECT{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1});
     }
     canvas.RestoreState();
 }

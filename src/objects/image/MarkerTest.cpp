@@ -214,3 +214,19 @@ TEST_F(MarkerTest, MarkerWindowsTakeNoMouseInput)
     image->DeleteMarkerWindows();
     EXPECT_EQ(image->GetMarkers().GetSize(), 0);
 }
+
+TEST_F(MarkerTest, EllipsesAreOutlinedOrFilled)
+{
+    CMarker ring;
+    ring.m_nShape = MARKER_SHAPE_ELLIPSE;
+    ring.m_bTransparent = 1;
+    ring.m_crBackground = RGB(0, 0, 255);
+    auto outline = PaintAlone(ring, 60, 40);
+    EXPECT_EQ(outline->GetPixel(30, 0), RGB(0, 0, 0)) << "the top of the outline";
+    EXPECT_EQ(outline->GetPixel(30, 20), RGB(255, 255, 255)) << "see-through inside";
+    EXPECT_EQ(CountPixels(*outline, RGB(0, 0, 255)), 0);
+    ring.m_bTransparent = 0;
+    auto filled = PaintAlone(ring, 60, 40);
+    EXPECT_EQ(filled->GetPixel(30, 20), RGB(0, 0, 255));
+    EXPECT_EQ(filled->GetPixel(1, 1), RGB(255, 255, 255)) << "outside the ellipse";
+}
