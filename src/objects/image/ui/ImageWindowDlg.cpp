@@ -59,7 +59,12 @@ void CImageWindowDlg::MakePictureWindow()
     m_pSurface->Create(nullptr, RECT{0, 0, client.x, client.y}, WS_VISIBLE);
     m_pPanel->SetRoot(m_pSurface.get());
     // A click or the end of the time limit closes the picture once the current message is over.
-    m_pSurface->onClose = [this] { CallAfter([this] { EndDialog(IDOK); }); };
+    m_pSurface->onClose = [this] {
+        CallAfter([this] {
+            ClosePicture();
+            EndDialog(IDOK);
+        });
+    };
     if (!m_pSurface->MakePicture(m_strImagePath, m_pContainer))
         return;
     const RECT rect = m_pSurface->GetPictureRect();
@@ -69,6 +74,12 @@ void CImageWindowDlg::MakePictureWindow()
     if (m_pCentreWnd)
         CentreOnParent();
     m_pPanel->Refresh(false);
+}
+
+void CImageWindowDlg::OnCancel()
+{
+    ClosePicture();
+    CAppDialog::OnCancel();
 }
 
 void CImageWindowDlg::ClosePicture()

@@ -32,6 +32,7 @@ protected:
     void CreateControls() override;
     void DoDataExchange(CDataExchange& dx) override;
     BOOL OnInitDialog() override;
+    void OnCancel() override;
 
 private:
     void MakePictureWindow();

@@ -24,13 +24,13 @@ void CPageMarkerText::CreateControls()
 {
     SetTemplateSize(160, 150);
     auto t = Template();
-    t.Edit(IDC_MARKER_TEXT, 7, 7, 146, 50, wxTE_MULTILINE);
-    t.Text(wxID_ANY, "Select Font:", 7, 66, 60, 8);
-    t.Button(IDC_MARKER_FONT, "&Font", 7, 77, 146, 14);
-    t.Text(wxID_ANY, "Background Color:", 7, 97, 80, 8);
-    t.Button(IDC_MARKER_BACKGROUND, "&Background", 7, 108, 70, 14);
-    t.Check(IDC_MARKER_TRANSPARENT, "Transparent", 7, 128, 70, 10);
-    t.Check(IDC_MARKER_BLINK, "Blink", 85, 128, 60, 10);
+    t.Edit(IDC_MARKER_TEXT, 7, 7, 146, 14);
+    t.Text(wxID_ANY, "Select Font:", 7, 30, 60, 8);
+    t.Button(IDC_MARKER_FONT, "&Font", 7, 41, 146, 14);
+    t.Text(wxID_ANY, "Background Color:", 7, 64, 80, 8);
+    t.Button(IDC_MARKER_BACKGROUND, "&Background", 7, 75, 70, 14);
+    t.Check(IDC_MARKER_TRANSPARENT, "Transparent", 7, 98, 70, 10);
+    t.Check(IDC_MARKER_BLINK, "Blink", 85, 98, 60, 10);
     wxWindow* panel = GetWindow();
     panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFont(); }, IDC_MARKER_FONT);
     panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBackground(); }, IDC_MARKER_BACKGROUND);

@@ -39,6 +39,7 @@ constexpr int kPictureBook = 4;
 // Where the sample puts its picture on the page, and the door and the sky in the picture.
 constexpr POINT kImageOrigin{40, 50};
 constexpr POINT kDoor{168, 240};
+constexpr POINT kSun{395, 65};
 constexpr POINT kSky{20, 20};
 constexpr COLORREF kSkyColour = RGB(150, 200, 240);
 constexpr int kTitleHeight = 24;
@@ -171,8 +172,33 @@ TEST(PicturePage, ShowsThePictureWithItsMarkersAndTheDoorTurnsThePage)
         ring = ShotPixel(shot, kImageOrigin.x + 395, kImageOrigin.y + 21 + y) == RGB(0, 0, 0);
     EXPECT_TRUE(ring) << "the ellipse marker; see " << file;
 
-    // A click on the door runs its hotspot: the jump to the next page.
+    // A click on the sun shows the second picture in the image window, which closes by itself.
+    struct Shown {
+        std::string file;
+        int duration;
+    };
+    std::vector<Shown> shown;
+    const ViewServices services = SetViewServices({});
+    ViewServices recording = services;
+    recording.imageWindow = [&shown](const std::string& file, int duration, CPmtFile* container, CKestrinView& view) {
+        shown.push_back({file, duration});
+        return ShowImageWindowDialog(file, 1, container, view);
+    };
+    SetViewServices(recording);
     wxUIActionSimulator user;
+    const wxPoint sun = panel->ClientToScreen(wxPoint(kImageOrigin.x + kSun.x, kImageOrigin.y + kSun.y));
+    session.Frame()->Raise();
+    user.MouseMove(sun);
+    RunEventsUntil(nullptr, 100);
+    user.MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&] { return !shown.empty(); }, 10000));
+    SetViewServices(services);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].file, "sun.bmp");
+    EXPECT_EQ(shown[0].duration, 4);
+    EXPECT_EQ(session.Caption(), kPictureCaption);
+
+    // A click on the door runs its hotspot: the jump to the next page.
     const wxPoint door = panel->ClientToScreen(wxPoint(kImageOrigin.x + kDoor.x, kImageOrigin.y + kDoor.y));
     session.Frame()->Raise();
     user.MouseMove(door);
