@@ -212,7 +212,9 @@ void CImage::DestroyImageWindow()
     // The window goes, the picture stays: the slide show makes the window again.
     KillFrameTimer();
     m_nTickTimer = 0;
+    m_bKeepPicture = true;
     platform::Window::DestroyWindow();
+    m_bKeepPicture = false;
 }
 
 BOOL CImage::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
@@ -1052,7 +1054,26 @@ LRESULT CImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CImage::OnDestroy()
 {
-    FreePicture();
+    if (!m_bKeepPicture)
+        FreePicture();
+}
+
+void CImage::WriteHotspotHtmlActions(CFile* file, const std::string& name, const std::string& text) const
+{
+    if (m_hotspots.GetSize() > 0)
+        m_hotspots.WriteHtmlActions(file, name, text);
+}
+
+void CImage::WriteHotspotHtmlClickHandlers(CFile* file, const std::string& name, int value) const
+{
+    if (m_hotspots.GetSize() > 0)
+        m_hotspots.WriteHtmlClickHandlers(file, name, value);
+}
+
+void CImage::WriteHotspotHtmlElements(CFile* file) const
+{
+    if (m_hotspots.GetSize() > 0)
+        m_hotspots.WriteHtmlElements(file);
 }
 
 void CImage::OnClose()

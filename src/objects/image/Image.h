@@ -213,6 +213,11 @@ public:
     // Pause, seek to start and step forward in turn; TRUE.
     BOOL RewindMovie();
 
+    // ---- the hotspots' scripts in an exported page, under the image's HTML name
+    void WriteHotspotHtmlActions(CFile* file, const std::string& name, const std::string& text) const;
+    void WriteHotspotHtmlClickHandlers(CFile* file, const std::string& name, int value) const;
+    void WriteHotspotHtmlElements(CFile* file) const;
+
     // ---- region capture, mapping and hotspots
     void BeginHotspotCapture(UINT command);
     void BeginMarkerCapture(UINT command, int kind);
@@ -394,4 +399,6 @@ private:
     CMarkerArray m_markers;
     std::unique_ptr<platform::Canvas> m_pOffscreen;
     platform::Cursor m_pointer = platform::Cursor::Arrow;
+    // Set while DestroyImageWindow ends the window: the picture outlives it.
+    bool m_bKeepPicture = false;
 };
