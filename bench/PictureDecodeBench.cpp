@@ -179,8 +179,25 @@ void LibraryGif(benchmark::State& state)
     }
 }
 
+// What a page paint costs: the decoded 256-colour JPEG drawn 1:1, and shrunk to a third under
+// the default stretch mode (which combines the dropped pixels) and under COLORONCOLOR.
+void DrawDib(benchmark::State& state)
+{
+    CJpeg jpeg;
+    jpeg.ReadFile(Files().jpeg);
+    jpeg.GetRect();
+    const int width = static_cast<int>(state.range(0)), height = width * kHeight / kWidth;
+    platform::Canvas canvas(width, height);
+    canvas.SetStretchBltMode(static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        canvas.StretchDIBits(0, 0, width, height, 0, 0, kWidth, kHeight, jpeg.GetBits(), jpeg.GetBitsBytes(),
+                             jpeg.GetDib(), jpeg.GetDibBytes());
+}
+
 } // namespace
 
+BENCHMARK(DrawDib)->Args({kWidth, BLACKONWHITE})->Args({kWidth / 3, BLACKONWHITE})->Args({kWidth / 3, COLORONCOLOR})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ProgramJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibraryJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProgramPng)->Unit(benchmark::kMillisecond);

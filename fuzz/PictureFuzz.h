@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/Dib.h"
 #include "platform/MessageSink.h"
 
 namespace picture_fuzz {
@@ -57,12 +58,25 @@ inline std::string WriteInput(const char* name, const uint8_t* data, size_t size
     return path;
 }
 
+// Pictures above this many pixels are decoded but not drawn: drawing walks every pixel, and the
+// bounds it keeps do not depend on the size, so big pictures only slow the fuzzer down.
+constexpr int64_t kMaxDrawnPixels = 1 << 20;
+
+// By the header's full sizes (GetRect gives their low 16 bits only).
+inline bool SmallEnough(const uint8_t* dib, size_t size)
+{
+    platform::DibLayout layout;
+    if (!platform::ReadDibLayout(dib, size, layout))
+        return true; // nothing will be drawn
+    return int64_t{layout.width} * layout.height <= kMaxDrawnPixels;
+}
+
 // Draws a decoder's DIB stretched onto a small canvas and 1:1 onto one of at most 256 x 256.
 template <typename Decoder>
 void Draw(Decoder& decoder)
 {
     RECT r = decoder.GetRect();
-    if (!decoder.GetDib())
+    if (!decoder.GetDib() || !SmallEnough(decoder.GetDib(), decoder.GetDibBytes()))
         return;
     platform::Canvas small(32, 24);
     small.StretchDIBits(0, 0, 32, 24, 0, 0, r.right, r.bottom, decoder.GetBits(), decoder.GetBitsBytes(),

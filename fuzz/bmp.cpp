@@ -17,11 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (dib.ReadFile(path)) {
         picture_fuzz::Draw(dib);
         std::span<const uint8_t> bytes = dib.GetDibSpan();
+        if (!picture_fuzz::SmallEnough(bytes.data(), bytes.size()))
+            return 0;
         CreatePaletteFromColorTable(bytes);
         CreateReducedPalette(bytes);
         CreateOctreePalette(bytes, 236, 8);
-        if (DibWidth(bytes.data()) <= 512 && DibHeight(bytes.data()) <= 512)
-            ConvertDibTo8Bit(bytes);
+        ConvertDibTo8Bit(bytes);
         if (DibRGB32Size(bytes.data()) <= (1u << 20)) {
             std::vector<uint8_t> out(DibRGB32Size(bytes.data()));
             DecodeRLE8toRGB32(bytes, out);

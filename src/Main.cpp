@@ -16,9 +16,12 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ui/ImageDialogs.h"
+#include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -47,6 +50,8 @@ public:
         platform::InstallWxClipboard();
         RegisterImageObjects();
         InstallImageDialogs();
+        InstallScoring(MakeScoringDialogs());
+        InstallTextPictureDecoders();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -32,6 +32,12 @@ std::vector<uint8_t> ChunkBytes(CDataChunk& chunk)
     return chunk.GetHandle();
 }
 
+void AppendChunkBytes(std::vector<uint8_t>& bytes, CDataChunk chunk)
+{
+    const std::vector<uint8_t> more = ChunkBytes(chunk);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
 bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& plan)
 {
     for (int i = 0; i < book.GetPageCount(); ++i) {
@@ -49,8 +55,8 @@ bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& pl
         for (int k = 0; k < 4; ++k)
             page.SetInt(kPageDataGuid + k, static_cast<int>(words[k]));
         std::vector<uint8_t> bytes = ChunkBytes(page);
-        for (const std::vector<uint8_t>& object : pagePlan.objects)
-            bytes.insert(bytes.end(), object.begin(), object.end());
+        for (const CDataChunk& object : pagePlan.objects)
+            AppendChunkBytes(bytes, object);
         if (!WriteInternalFile(container, book.GetPageFileName(i), bytes))
             return false;
     }
@@ -73,6 +79,12 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
     settings.m_bTrackCourse = plan.trackCourse;
     settings.m_bUseWriterPassword = plan.useWriterPassword;
+    settings.m_bTrackTest = plan.trackTest;
+    settings.m_bRestrictAccess = plan.restrictAccess;
+    settings.m_bEncryptData = plan.encryptData;
+    settings.m_bIncludeKeyLines = plan.includeKeyLines;
+    settings.m_bIncludeExtendedInfo = plan.extendedInfo;
+    settings.m_strScoreDirectory = plan.scoreDirectory;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
@@ -89,13 +101,27 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         book.ExchangeChunk(1);
         ok &= WriteInternalFile(container, bookPlan.fileName, ChunkBytes(book.GetChunk()));
         ok &= WritePages(container, book, bookPlan);
-        list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(b), bookPlan.fileName);
     }
-    list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(plan.books.size()));
+    std::vector<std::string> listed = plan.bookListNames;
+    if (listed.empty())
+        for (const BookPlan& bookPlan : plan.books)
+            listed.push_back(bookPlan.fileName);
+    std::vector<uint8_t> listFile;
+    if (plan.bookListAsText) {
+        for (const std::string& name : listed) {
+            listFile.insert(listFile.end(), name.begin(), name.end());
+            listFile.push_back('~');
+        }
+    } else {
+        for (size_t k = 0; k < listed.size(); ++k)
+            list.SetString(NAVLST_BAND_FILE_NAME + static_cast<int>(k), listed[k]);
+        list.SetInt(NAVLST_KEY_COUNT, static_cast<int>(listed.size()));
+        listFile = ChunkBytes(list);
+    }
     for (const auto& [name, bytes] : plan.media)
         ok &= WriteInternalFile(container, name, bytes);
     if (plan.withBookList)
-        ok &= WriteInternalFile(container, "NAV.LST", ChunkBytes(list));
+        ok &= WriteInternalFile(container, "NAV.LST", listFile);
     ok &= container.Close() != FALSE;
     return ok;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "storage/DataChunk.h"
+
 struct PagePlan {
     std::string caption;
     std::string chapter;
@@ -15,8 +17,8 @@ struct PagePlan {
     int hidden = 0;
     // The page's own background colour (a COLORREF); -1: the course's.
     int64_t background = -1;
-    // The page's objects: chunk images written after the page data, in this order.
-    std::vector<std::vector<uint8_t>> objects;
+    // Further chunks of the page file after its page data (page objects, questions).
+    std::vector<CDataChunk> objects;
 };
 
 struct BookPlan {
@@ -30,12 +32,24 @@ struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
     std::vector<BookPlan> books;
+    // The names "NAV.LST" lists, when they are not the books' own files in order.
+    std::vector<std::string> bookListNames;
+    // The older form of "NAV.LST": the names joined by "~" rather than a chunk.
+    bool bookListAsText = false;
     // Media files stored in the course under their names.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
     std::string backgroundAudio;
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;
+    // Score reports: "Track", "RestrictAccess", "EncryptData", "IncludeKey", "ExtendedInfo"
+    // and "ScoreDefaultDir" (empty: the course's folder).
+    int trackTest = 0;
+    int restrictAccess = 0;
+    int encryptData = 0;
+    int includeKeyLines = 0;
+    int extendedInfo = 0;
+    std::string scoreDirectory;
     // The writer password's check value (the empty password's unless set).
     uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };

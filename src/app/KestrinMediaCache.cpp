@@ -1,7 +1,9 @@
 // The view's per-course media cache: media files are copied out of the course container the
 // first time they are played, into the user's cache folder of that course.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/KestrinApp.h"
@@ -17,21 +19,45 @@
 namespace {
 
 const char kIndexName[] = "/mmcache.idx";
+// The copies live in a folder of their own beside the index, so that no media name of a course
+// can ever be the index or any other file of the cache.
+const char kCopiesFolder[] = "/media";
 
 // Copies an internal file of the course out to a disk file, in the "Please Wait" progress
-// window unless the user switched it off.
+// window unless the user switched it off. The copy never follows a link at its path.
 bool CopyOutOfCourse(CPmtFile* container, const std::string& name, const std::string& diskPath)
 {
     if (g_SettingsNoCacheProgress != 0)
-        return container->ExtractFile(name, diskPath) == TRUE;
+        return container->ExtractFile(name, diskPath, CFile::modeNoFollow) == TRUE;
     CFileCopyProgressDlg dialog;
     dialog.m_strTitle = "Please Wait";
     dialog.m_nSourceMode = CAppFile::modeInternal;
     // The destination is no internal name, so the file class opens it on disk.
     dialog.m_nDestinationMode = CAppFile::modeInternalOrDisk;
+    dialog.m_nDestinationOpenFlags = CFile::modeNoFollow;
     dialog.m_pSourceContainer = container;
     dialog.AddFile(name, diskPath);
     return dialog.DoModal() == IDOK;
+}
+
+// The folder of the copies inside the course's cache folder, made when missing; empty when it
+// is anything but a folder of this user.
+std::string MakeCopiesFolder(const std::string& folder)
+{
+    const std::string copies = folder + kCopiesFolder;
+    if (::mkdir(copies.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st {};
+    if (::lstat(copies.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return copies;
+}
+
+void RemoveIfEmpty(const std::string& folder)
+{
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_empty(folder, error) && !error)
+        std::filesystem::remove(folder, error);
 }
 
 } // namespace
@@ -51,15 +77,16 @@ std::string ChooseMediaCacheFolder(const std::string& documentPath, bool attache
 BOOL CKestrinView::OpenMediaCache()
 {
     const std::string folder = ChooseMediaCacheFolder(GetDocumentPath(), theApp().m_bAttachedCourse == 1);
+    const std::string copies = folder.empty() ? std::string() : MakeCopiesFolder(folder);
     bool open = false;
-    if (!folder.empty()) {
+    if (!copies.empty()) {
         const std::string indexPath = folder + kIndexName;
-        m_mediaCache.SetCacheDirectory(folder);
+        m_mediaCache.SetCacheDirectory(copies);
         open = m_mediaCache.Open(indexPath);
         if (!open) {
             if (!m_mediaCache.Create(indexPath))
                 MLMessageBoxF(kCannotCreateCacheInMessage, MB_ICONSTOP,
-                              "Cannot create Multimedia File Cache in\n%s.", folder.c_str());
+                              "Cannot create Multimedia File Cache in\n%s.", QuoteCourseText(folder).c_str());
             open = m_mediaCache.Open(indexPath);
         }
     }
@@ -79,9 +106,8 @@ void CKestrinView::CloseMediaCache()
         return;
     m_bMediaCacheOpen = 0;
     m_mediaCache.Close(TRUE);
-    std::error_code error;
-    if (std::filesystem::is_empty(m_strMediaCacheFolder, error) && !error)
-        std::filesystem::remove(m_strMediaCacheFolder, error);
+    RemoveIfEmpty(m_strMediaCacheFolder + kCopiesFolder);
+    RemoveIfEmpty(m_strMediaCacheFolder);
     m_strMediaCacheFolder.clear();
 }
 
@@ -97,7 +123,9 @@ int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPat
         m_mediaCache.Unlock();
         return 0;
     }
-    if (cached) {
+    // Only a plain file of the cache folder is handed to a player; a listed copy that is gone or
+    // was replaced by anything else is copied again.
+    if (cached && m_mediaCache.IsCachedCopy(*cachedPath)) {
         m_mediaCache.Unlock();
         return 1;
     }
@@ -105,13 +133,18 @@ int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPat
         m_mediaCache.Unlock();
         return 0;
     }
-    if (CopyOutOfCourse(m_pPmtFile, name, *cachedPath)) {
-        m_mediaCache.AddFile(name, *cachedPath, FALSE);
+    // What stands at the name (a leftover, a link) goes first; the name lies in the cache folder.
+    ::unlink(cachedPath->c_str());
+    if (CopyOutOfCourse(m_pPmtFile, name, *cachedPath) && m_mediaCache.IsCachedCopy(*cachedPath)) {
+        if (!cached)
+            m_mediaCache.AddFile(name, *cachedPath, FALSE);
     } else {
         // A player given a partial copy would play garbage; the caller is told there is none.
-        ::unlink(cachedPath->c_str());
+        if (m_mediaCache.IsCachedCopy(*cachedPath))
+            ::unlink(cachedPath->c_str());
         MLMessageBoxF(kCannotAddToCacheMessage, MB_ICONSTOP,
-                      "Cannot add file to multimedia cache.\n%s", name.c_str());
+                      "Cannot add file to multimedia cache.\n%s", QuoteCourseText(name).c_str());
+        cachedPath->clear();
         m_mediaCache.Unlock();
         return 0;
     }

@@ -11,6 +11,7 @@
 
 #include "app/AppCommands.h"
 #include "app/BkgSound.h"
+#include "app/ReportOptions.h"
 #include "app/ViewPage.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
@@ -25,9 +26,17 @@
 class CAction;
 class CHostedObject;
 class CKestrinDoc;
+class CSelectionTracker;
+class CTrackedObject;
+namespace platform {
+struct MSG;
+class PrintJob;
+}
 
 // Message ids of the view.
 constexpr UINT kCannotStartTestMessage = 73020;
+constexpr UINT kTestInReviewMessage = 73035;
+constexpr UINT kTestInTestMessage = 73094;
 constexpr UINT kJumpOutOfTestMessage = 73073;
 constexpr UINT kTwoMinutesLeftMessage = 73075;
 constexpr UINT kTimeUpMessage = 73076;
@@ -58,38 +67,25 @@ struct CHeldObject {
     CDataChunk m_chunk;
 };
 
-// The report options of CScoreTracker::ReportScores, in the order the view passes them.
-struct ScoreReportOptions {
-    int track = 0;
-    int scramble = 0;
-    int includeKey = 0;
-    int questionLines = 0;
-    std::string folder;
-    int sendEmail = 0;
-    std::string emailRecipient;
-    int sendFtp = 0;
-    std::string ftpAddress;
-    std::string ftpUser;
-    std::string ftpPassword;
-    std::string ftpProxy;
-    int reserved = 0;
-    std::string managerAddress;
-};
-
 // A book's score tracker as the view uses it: the learner's record of the course login, the
 // test clock and the final report.
 class BookScoreTracker {
 public:
     virtual ~BookScoreTracker() = default;
-    // The login's field captions and entries, the report's title and the course it came from.
+    // The login's field captions and entries, the report's title and the course or test file
+    // it came from.
     virtual void SetLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
                           const std::string& title, const std::string& source) = 0;
+    // 1 = score by questions answered correctly; any other value by points.
+    virtual void SetScoringMethod(int method) = 0;
     virtual void StartTest() = 0;
-    // When the tracker was started, on the message loop's clock (ms); 0 while it never was.
+    // 1 once StartTest ran.
+    virtual int IsStarted() const = 0;
+    // When the tracker was started, on the message loop's clock (ms).
     virtual int64_t GetStartTime() const = 0;
     // The test's time limit in seconds; 0 for none.
     virtual int64_t GetTimeLimit() const = 0;
-    virtual void ReportScores(const ScoreReportOptions& options) = 0;
+    virtual void ReportScores(const CReportOptions& options) = 0;
 };
 
 // What the view takes from the layers above it: the score trackers of the books and the two
@@ -100,10 +96,18 @@ struct ViewServices {
     std::function<BookScoreTracker*(CNavObjBase& book)> scoreTracker;
     // The Enter Password dialog for the writer password's check value; IDOK when it matched.
     std::function<int(uint32_t checkValue)> writerPassword;
-    // The "Course Login" dialog; IDOK with the field captions and the learner's entries.
-    std::function<int(CPmtFile* container, int restrictAccess, std::vector<std::string>& captions,
-                      std::vector<std::string>& values)>
+    // The login dialog with its title ("Course Login" or a test's title) and the switch that
+    // admits only the course's listed users; IDOK with the field captions and the learner's
+    // entries.
+    std::function<int(CPmtFile* container, const std::string& title, int restrictToUsers,
+                      std::vector<std::string>& captions, std::vector<std::string>& values)>
         courseLogin;
+    // The learner's bookmark dialog with the current page as a bookmark: the course's path,
+    // the book's name, the page's caption and its target ("bookId:pageGuid"); IDOK with the
+    // chosen bookmark's target. The Bookmarks command is its caller.
+    std::function<int(const std::string& coursePath, const std::string& bookName, const std::string& pageCaption,
+                      const std::string& target, std::string& chosenTarget)>
+        bookmarks;
     // The modal "Document Information" dialog with the course's seven texts (title, subject,
     // author, manager, company, category, comments); FALSE when it cannot be shown.
     std::function<BOOL(const std::vector<std::string>& texts)> documentInformation;
@@ -164,7 +168,14 @@ public:
     // The test clock (timer 3).
     void CheckTestTimeLimit();
 
-    // Test flow; the full flow comes with the test run issue.
+    // Test flow. Admits the learner to a test: the kept course login, or the login dialog with
+    // the test's title and its restrict switch. 1 to go on (the captions and entries in the
+    // arrays), 2 when a test may not start now, else the dialog's answer.
+    int StartTest(std::string title, std::vector<std::string>& captions, std::vector<std::string>& values,
+                  int option);
+    // The score report's switches from the course settings: at the end of a test, or (with
+    // courseClose 1) the course tracking's report when the course closes.
+    CReportOptions GetReportOptions(int courseClose);
     // 1 when no test runs or the learner agreed to end it.
     int QueryEndTest() override { return 1; }
     void EndTest(int flag) override;
@@ -183,11 +194,7 @@ public:
     void PostPendingJump() override;
     // The frame limits its maximised size to the course window; full screen (code 5) sets no
     // limit.
-    void ApplyScreenSize(int width, int height, int code) override
-    {
-        if (m_setPageFrame)
-            m_setPageFrame(width, height, code != 5 ? TRUE : FALSE);
-    }
+    void ApplyScreenSize(int width, int height, int code) override;
     CNavObjArray* GetBookList() override { return &m_books; }
     BOOL PostMainWindowCommand(UINT command) override;
     void SetCourseToOpen(const std::string& path) override;
@@ -265,6 +272,69 @@ public:
     CAction* m_pRunningMediaAction = nullptr;
     int m_nTocSelectCount = 0;
 
+    // ---- The authoring side of the view, printing and the clipboard (KestrinViewInput.cpp,
+    // KestrinViewCommands.cpp, KestrinViewPrint.cpp, KestrinViewPaste.cpp).
+    // Key pre-translation before the frame's accelerators: TRUE when the message was consumed.
+    BOOL PreTranslateMessage(const platform::MSG& message);
+    // The scroll area: its total size and whether scroll bars are shown.
+    SIZE GetScrollSize() const { return m_sizeScroll; }
+    BOOL HasScrollBars() const { return m_bScrollBars; }
+    // Authoring branches, each reached from its handler only while the edition flag is set.
+    void RubberBandSelect(UINT flags, POINT point);
+    void OnAuthoringKeyDown(UINT key, UINT repeatCount, UINT flags);
+    BOOL PreTranslateAuthoring(const platform::MSG& message);
+    void DrawGrid(platform::Canvas& canvas, const RECT& rect);
+    // The page's selection (created when a course opens).
+    CSelectionTracker* GetSelection() const { return m_pSelection.get(); }
+    CSelectionTracker* GetSelectionTracker() override;
+    void ClearSelection() override;
+    void RemoveFromSelection(CPageObject* object) override;
+    void RemoveHostFromSelection(CPageObjectWindow* host) override;
+    void HandOverSelection(CPageObject* object) override;
+    void OnAlign(UINT command);
+    void OnDeleteSelectedObjects();
+    void OnDeleteImage();
+    void OnGridToggle();
+    void OnSnapToGridToggle();
+    void OnGridSize();
+    // Files dropped on the view at a point of its client area.
+    void OnDropFiles(const std::vector<std::string>& files, POINT point);
+    // Places the files on the page from the point, 50 right and 25 down each, wrapping rows.
+    void PlaceDroppedFiles(const std::vector<std::string>& files, POINT point);
+    static std::vector<POINT> DropPositions(size_t count, POINT start, int clientRight);
+    int InvalidateAll();
+    // The text the cursor-position pane shows for a point: "%3d,%3d".
+    static std::string CursorPositionText(POINT point);
+    // Printing (34041-34043): scope 0 page, 1 book, 2 course; job null: ask for a printer.
+    void PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope);
+    void OnPrint(int scope);
+    // Renders the page shown into a picture of the view's size, off screen.
+    BOOL RenderPagePicture(std::vector<uint8_t>& dib);
+    // Clipboard of page objects.
+    void CopyObjectToClipboard(UINT format, const CGuid& pageGuid, const CDataChunk& chunk);
+    void CopySelectionToClipboard(const CGuid& pageGuid);
+    BOOL ReadClipboardObject(UINT format, CGuid* pageGuid, CDataChunk* chunk);
+    BOOL ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks);
+    BOOL ReadClipboardBitmap();
+    BOOL GetPasteText(std::string* text);
+    void PasteObject(int global, int kind);
+    void PasteChunkObject(const CDataChunk& chunk, int pasteFlag);
+    // The first private format (or CF_DIB) on the clipboard as a paste kind; 0 when none.
+    int ChoosePasteKind();
+    BOOL OnAuthoringCmdMsg(UINT id, CCmdUI* ui);
+
+    // Scroll area hooks of the frame: the client size the view has, and showing the bars.
+    std::function<SIZE()> m_getClientSize;
+    std::function<void(SIZE total, BOOL bars)> m_setScrollArea;
+    // Scrolls by lines (absolute: to an edge; INT32_MIN the left or top, INT32_MAX the bottom).
+    std::function<void(int dx, int dy, BOOL absolute)> m_scrollBy;
+    // The status-bar pane of the cursor position (indicator 59394); none without a status bar.
+    std::function<BOOL(const std::string& text)> m_setCursorPane;
+    std::unique_ptr<CSelectionTracker> m_pSelection;
+    SIZE m_sizeScroll{};
+    BOOL m_bScrollBars = FALSE;
+    int m_nPaintDepth = 0;
+
 protected:
     int OnCreate() override;
     void OnDestroy() override;
@@ -273,6 +343,12 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
     void OnPaint(platform::Canvas& canvas) override;
+    BOOL OnEraseBkgnd(platform::Canvas& canvas) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags) override;
+    void OnContextMenu(platform::Window* window, POINT screenPoint) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 #include "course/Action.h"
 #include "course/CourseFile.h"
@@ -220,7 +221,7 @@ std::unique_ptr<CNavObjBase> CNavObjArray::LoadBook(const std::string& fileName,
                       "The book titled \"%s\"\nhas an ID that has already been used.\n"
                       "To fix it, you must create a new book in your course,\n"
                       "and drag all pages from the bad book into the new one.\n",
-                      book->GetName().c_str());
+                      QuoteCourseText(book->GetName()).c_str());
     if (!m_pCurrentBook)
         m_pCurrentBook = book.get();
     return book;
@@ -230,6 +231,17 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
                                const char* delimiters)
 {
     int added = 0;
+    // A name listed again adds nothing the first did not: it is loaded once, so that a small
+    // list cannot make the player load one book thousands of times.
+    std::unordered_set<std::string> listed;
+    auto loadOnce = [&](const std::string& name) {
+        if (!listed.insert(name).second)
+            return;
+        if (auto book = LoadBook(name, container)) {
+            AddBook(std::move(book));
+            ++added;
+        }
+    };
     CDataChunk chunk;
     if (chunk.AttachImageBuffer(buffer) && chunk.IsName("NAVLST")) {
         int count = 0;
@@ -244,10 +256,7 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
             if (!chunk.GetString(NAVLST_BAND_FILE_NAME + k, name))
                 continue;
             ++named;
-            if (auto book = LoadBook(name, container)) {
-                AddBook(std::move(book));
-                ++added;
-            }
+            loadOnce(name);
         }
         if (named < count)
             MLMessageBox(kBookListDamagedMessage,
@@ -267,10 +276,7 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
         size_t end = text.find_first_of(separators, pos);
         std::string name = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end;
-        if (auto book = LoadBook(name, container)) {
-            AddBook(std::move(book));
-            ++added;
-        }
+        loadOnce(name);
     }
     return added;
 }
@@ -288,6 +294,8 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
 {
     int count = 0;
     std::vector<uint8_t> list;
+    // A course with many bad books reports each kind of fault once, with a count.
+    CMessageBatch batch;
     g_trace.Trace("Reading nav objects from COURSE.LST");
     // The whole list with zero bytes behind it, so that its text form always ends.
     if (ReadInternalFile(container, "NAV.LST", 0, list, 5) == InternalFileRead::Ok) {

@@ -130,6 +130,45 @@ TEST_F(NavObjArrayTest, DuplicateBookIdWarnsAndKeepsBoth)
     EXPECT_EQ(books.FindBookById(5)->GetName(), "Alpha");
 }
 
+TEST_F(NavObjArrayTest, NameListedAgainIsLoadedOnce)
+{
+    AddBookFile("A.NAV", 1, "Alpha", 1);
+    const std::vector<std::string> names(2000, "A.NAV");
+    for (bool chunkForm : {true, false}) {
+        CNavObjArray books;
+        std::vector<uint8_t> buffer = chunkForm ? NavListChunk(names) : BytesOf("A.NAV~A.NAV~A.NAV~");
+        buffer.insert(buffer.end(), 5, 0);
+        EXPECT_EQ(books.LoadBookList(&m_container, buffer, "~"), 1) << chunkForm;
+        EXPECT_EQ(books.GetCount(), 1);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(NavObjArrayTest, OpeningACourseReportsEachFaultOnceWithACount)
+{
+    CPmtFile container;
+    ASSERT_TRUE(MakeContainer(container, m_folder / "large.aqc", 512, 1024, 512));
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("B" + std::to_string(i) + ".NAV");
+        ASSERT_TRUE(AddInternalFile(container, names.back(), BookFile(7, "Book " + std::to_string(i), 1)));
+    }
+    for (int i = 0; i < 50; ++i)
+        names.push_back("GONE" + std::to_string(i) + ".NAV");
+    std::vector<uint8_t> list = NavListChunk(names);
+    list.resize(list.size() - 5);
+    ASSERT_TRUE(AddInternalFile(container, "NAV.LST", list));
+    CNavObjArray books;
+    EXPECT_EQ(LoadCourseBooks(books, &container), 300);
+    EXPECT_EQ(books.GetCount(), 300) << "books that share an id are all kept";
+    const auto texts = m_messages.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(m_messages.Requests()[0].id, 166007u);
+    EXPECT_NE(texts[0].find("The book titled \"Book 1\"\n"), std::string::npos) << "the first repeat is named";
+    EXPECT_TRUE(texts[0].ends_with("bad book into the new one.\n\x85 and 298 more")) << texts[0];
+    EXPECT_EQ(texts[1], "Cannot open nav object file: GONE0.NAV\n\x85 and 49 more");
+}
+
 TEST_F(NavObjArrayTest, WithoutAListEveryNavFileIsABook)
 {
     AddBookFile("X.NAV", 1, "Ex", 1);

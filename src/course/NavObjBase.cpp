@@ -160,7 +160,7 @@ int CNavObjBase::LoadFromBytes(std::span<const uint8_t> data)
     if (!whole)
         MLMessageBoxF(kBookDamagedMessage, MB_ICONERROR,
                       "The book file %s is damaged: it holds more pages than a book can.",
-                      m_strFileName.c_str());
+                      QuoteCourseText(m_strFileName).c_str());
     m_bModified = 0;
     return result;
 }
@@ -172,7 +172,7 @@ int CNavObjBase::Load(int quiet)
     case InternalFileRead::CannotOpen:
         if (!quiet)
             MLMessageBoxF(167008, MB_ICONERROR, "Cannot open nav object file: %s",
-                          m_strFileName.c_str());
+                          QuoteCourseText(m_strFileName).c_str());
         return 0;
     case InternalFileRead::NoStatus:
         if (!quiet)

@@ -66,6 +66,8 @@ void CPage::MarkChunkUsed(int index)
 
 void CPage::LoadWithMaster()
 {
+    // A page of thousands of bad objects reports each kind of fault once, with a count.
+    CMessageBatch batch;
     CDataChunkArray page;
     CDataChunkArray master;
 
@@ -112,6 +114,7 @@ void CPage::Load(const std::string& fileName, int withTextBoxes)
         MLMessageBox(0, "CPage::Load(), m_pParent is NULL!", MB_ICONERROR);
         return;
     }
+    CMessageBatch batch;
     CDataChunkArray chunks;
     if (!chunks.LoadFile(fileName, m_pContainer, CAppFile::modeInternalOrDisk))
         MLMessageBox(118015, "Cannot create data chunk array.", MB_ICONERROR);

@@ -21,6 +21,8 @@ int RequestJump(CourseView* view, const CPageStackEntry& entry, int kind, int re
 
 int CPageStack::Push(const CPageStackEntry& entry)
 {
+    if (m_entries.size() >= static_cast<size_t>(kMostEntries))
+        m_entries.pop_front();
     m_entries.push_back(entry);
     return 1;
 }

@@ -3,8 +3,8 @@
 // top entry's tag tells Next and Previous how that sequence ends.
 #pragma once
 
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "storage/Guid.h"
 
@@ -19,7 +19,11 @@ struct CPageStackEntry {
 
 class CPageStack {
 public:
-    // Appends a copy at the top; returns 1.
+    // A course that jumps with return to where it stands would grow the stack by one entry a
+    // tick: beyond this many entries the oldest is dropped.
+    static constexpr int kMostEntries = 1024;
+
+    // Appends a copy at the top, dropping the oldest entry when the stack is full; returns 1.
     int Push(const CPageStackEntry& entry);
     int GetTopTag(int defaultTag) const;
     int GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -33,5 +37,5 @@ public:
     int JumpToOldest(CourseView* view, int redraw);
 
 private:
-    std::vector<CPageStackEntry> m_entries; // the back is the top
+    std::deque<CPageStackEntry> m_entries; // the back is the top
 };

@@ -98,3 +98,17 @@ TEST(PageStackTest, JumpToOldestKeepsTheEntryAndAsksForAPlainJump)
     stack.Clear();
     EXPECT_EQ(stack.IsEmpty(), 1);
 }
+
+TEST(PageStackTest, FullStackDropsTheOldestEntry)
+{
+    RecordingCourseView view;
+    CPageStack stack;
+    for (int i = 0; i < 5000; ++i)
+        stack.Push(Entry(i, 0));
+    EXPECT_EQ(stack.GetCount(), CPageStack::kMostEntries);
+    EXPECT_EQ(stack.JumpToOldest(&view, 0), 1);
+    ASSERT_EQ(view.jumps.size(), 1u);
+    EXPECT_EQ(view.jumps[0].bookId, 5000 - CPageStack::kMostEntries);
+    EXPECT_EQ(stack.DoReturn(&view, 0), 1);
+    EXPECT_EQ(view.jumps.back().bookId, 4999);
+}

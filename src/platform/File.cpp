@@ -128,6 +128,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         flags |= O_RDONLY;
         break;
     }
+    if (openFlags & modeNoFollow)
+        flags |= O_NOFOLLOW;
     if (openFlags & modeCreate) {
         flags |= O_CREAT;
         if (!(openFlags & modeNoTruncate))

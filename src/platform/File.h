@@ -72,6 +72,8 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // Ours: refuse a path whose last part is a symbolic link (copies into a cache folder).
+        modeNoFollow = 0x10000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

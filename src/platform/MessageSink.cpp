@@ -14,7 +14,9 @@ class StandardErrorSink : public MessageSink {
 public:
     MessageBoxAnswer Show(const MessageBoxRequest& request) override
     {
-        std::string line = Cp1252ToUtf8(request.caption) + ": " + Cp1252ToUtf8(request.text) + "\n";
+        // Course text reaches these messages: it must not steer the terminal.
+        std::string line = Cp1252ToUtf8(EscapeControlCharacters(request.caption)) + ": " +
+                           Cp1252ToUtf8(EscapeControlCharacters(request.text, true)) + "\n";
         std::fputs(line.c_str(), stderr);
         return {DefaultAnswerForStyle(request.style), false};
     }

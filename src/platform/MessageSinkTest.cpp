@@ -36,3 +36,14 @@ TEST(MessageSink, ScopeRestoresThePreviousSink)
     }
     EXPECT_EQ(&GetMessageSink(), before);
 }
+
+TEST(MessageSink, StandardErrorShowsNoControlCharacterOfTheText)
+{
+    platform::MessageBoxRequest request;
+    request.caption = "Course\x1B]0;title\x07";
+    request.text = "Book \"\x1B[2Jx\r\"\nhas an ID";
+    ::testing::internal::CaptureStderr();
+    platform::GetMessageSink().Show(request);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Course\\x1B]0;title\\x07: Book \"\\x1B[2Jx\\r\"\nhas an ID\n");
+}

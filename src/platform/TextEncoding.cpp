@@ -97,4 +97,34 @@ std::string Utf8ToCp1252(std::string_view text)
     return out;
 }
 
+std::string EscapeControlCharacters(std::string_view text, bool keepLineBreaks)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<uint8_t>(c);
+        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        if (b >= 0x20 && b != 0x7F && !undefined) {
+            out += c;
+            continue;
+        }
+        if (keepLineBreaks && (c == '\n' || c == '\t')) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace platform

@@ -15,4 +15,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Windows-1252 bytes, so no input is lost or rejected.
 std::string Utf8ToCp1252(std::string_view text);
 
+// Windows-1252 text with its control characters written out ("\n", "\r", "\t", "\x1B"), the
+// five undefined bytes that stand for control characters too, so that text from a course can
+// neither break a line of a message nor steer a terminal. With keepLineBreaks, line feeds and
+// tabs stay as they are: the program's own messages are laid out with them.
+std::string EscapeControlCharacters(std::string_view text, bool keepLineBreaks = false);
+
 } // namespace platform

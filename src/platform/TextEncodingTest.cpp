@@ -20,3 +20,10 @@ TEST(TextEncoding, KnownCharacters)
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");              // no place in Windows-1252
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a\xFF" "b");         // malformed UTF-8 kept as bytes
 }
+
+TEST(TextEncoding, ControlCharactersAreWrittenOut)
+{
+    using platform::EscapeControlCharacters;
+    EXPECT_EQ(EscapeControlCharacters("a\nb\rc\td\x1B[2J\x07\x7F\x9D\xE9"), "a\\nb\\rc\\td\\x1B[2J\\x07\\x7F\\x9D\xE9");
+    EXPECT_EQ(EscapeControlCharacters("line\n\tindented\r\x1B", true), "line\n\tindented\\r\\x1B");
+}

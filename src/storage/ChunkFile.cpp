@@ -18,7 +18,7 @@ constexpr uint64_t kMostInflation = 1032;
 
 void ReportDamaged(const std::string& name)
 {
-    MLMessageBoxF(0, MB_ICONERROR, "The data file %s is damaged.", name.c_str());
+    MLMessageBoxF(0, MB_ICONERROR, "The data file %s is damaged.", QuoteCourseText(name).c_str());
 }
 
 } // namespace
@@ -55,7 +55,7 @@ BOOL CDataChunkArray::LoadImage(const uint8_t* data, size_t size, const std::str
             return FALSE;
         }
         if (!chunk->CheckCrc(FALSE, TRUE)) {
-            MLMessageBoxF(0, MB_ICONERROR, "Bad CRC on page chunk: %s.", chunk->GetName().c_str());
+            MLMessageBoxF(0, MB_ICONERROR, "Bad CRC on page chunk: %s.", QuoteCourseText(chunk->GetName()).c_str());
             return FALSE;
         }
         m_chunks.push_back(std::move(chunk));
@@ -72,7 +72,7 @@ BOOL CDataChunkArray::LoadFile(const std::string& name, CPmtFile* container, int
         return FALSE;
     CFileStatus status;
     if (!file.GetStatus(status)) {
-        MLMessageBoxF(0, MB_ICONERROR, "Cannot get data file status for %s.", name.c_str());
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot get data file status for %s.", QuoteCourseText(name).c_str());
         return FALSE;
     }
     // The whole file is read into memory and closed before any chunk is built. Its size comes

@@ -196,7 +196,7 @@ void CFileCopyProgressDlg::CopyPairs()
         destination.m_nMode = m_nDestinationMode ? m_nDestinationMode : m_nSourceMode;
         CPmtFile* destinationContainer = m_pDestinationContainer ? m_pDestinationContainer : m_pSourceContainer;
         if (!destination.OpenInContainer(destinationContainer, destinationName,
-                                         CFile::modeCreate | CFile::modeWrite)) {
+                                         CFile::modeCreate | CFile::modeWrite | m_nDestinationOpenFlags)) {
             if (!AskContinue(destinationName)) {
                 Finish();
                 return;
@@ -265,7 +265,8 @@ BOOL CFileCopyProgressDlg::OnInitDialog()
     if (m_nCheckSources == 0) {
         for (const auto& source : m_sourceFiles) {
             if (!FileExists(source)) {
-                MLMessageBoxF(200003, MB_ICONERROR, "Error: %s does not exist.\nOperation Aborted.", source.c_str());
+                MLMessageBoxF(200003, MB_ICONERROR, "Error: %s does not exist.\nOperation Aborted.",
+                              QuoteCourseText(source).c_str());
                 EndDialog(IDCANCEL);
                 return FALSE;
             }
@@ -277,7 +278,7 @@ BOOL CFileCopyProgressDlg::OnInitDialog()
             GetDirectoryOnly(folder);
             if (!FileExists(folder)) {
                 MLMessageBoxF(200004, MB_ICONERROR, "Error: Path %s does not exist.\nOperation Aborted.",
-                              folder.c_str());
+                              QuoteCourseText(folder).c_str());
                 EndDialog(IDCANCEL);
                 return FALSE;
             }
@@ -340,7 +341,7 @@ LRESULT CFileCopyProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         }
         const int answer = MLConfirmBoxF(3159, MB_YESNO | MB_ICONQUESTION, "CopyFileContinueOnError",
                                          "Destination file \n%s\n cannot be created.  Do you wish to continue? ",
-                                         path.c_str());
+                                         QuoteCourseText(path).c_str());
         std::lock_guard lock(m_stateMutex);
         m_nAnswer = answer;
         m_bAsking = false;

@@ -93,6 +93,7 @@ public:
     int m_nDestinationMode = 0; // 0: as the source
     int m_nCheckSources = -1;   // 0: every source must exist
     int m_nCheckDestinations = -1; // 0: every destination folder must exist
+    UINT m_nDestinationOpenFlags = 0; // more open flags of the destination files (CFile::modeNoFollow)
     CPmtFile* m_pSourceContainer = nullptr;
     CPmtFile* m_pDestinationContainer = nullptr;
 

@@ -1,9 +1,11 @@
 #include "storage/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/MessageSink.h"
 #include "platform/RegistryStore.h"
+#include "platform/TextEncoding.h"
 
 std::string g_strMessageCaption = "Corvanta";
 
@@ -11,6 +13,9 @@ namespace {
 
 constexpr const char* kConfirmationsSection = "Confirmations";
 constexpr const char* kDoNotShowAgain = "Do not show this message again";
+constexpr size_t kMostQuotedCharacters = 200;
+
+thread_local CMessageBatch* t_pBatch = nullptr;
 
 int Show(UINT id, std::string text, UINT style, std::string checkbox, bool* checked,
          const std::string* caption = nullptr, bool confirmation = false)
@@ -60,7 +65,93 @@ void SetMessageCaption(const std::string& caption)
 
 int MLMessageBox(UINT id, const std::string& text, UINT style, UINT /*helpId*/)
 {
+    if (CMessageBatch::Gather(id, text, style))
+        return IDOK;
     return Show(id, text, style, {}, nullptr);
+}
+
+std::string QuoteCourseText(const std::string& text)
+{
+    std::string quoted;
+    size_t shown = 0;
+    for (char c : text) {
+        const std::string piece = platform::EscapeControlCharacters(std::string_view(&c, 1));
+        if (shown + piece.size() > kMostQuotedCharacters)
+            return quoted + "...";
+        quoted += piece;
+        shown += piece.size();
+    }
+    return quoted;
+}
+
+std::string FormatCount(unsigned long long count)
+{
+    std::string digits = std::to_string(count);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, ",");
+    return digits;
+}
+
+CMessageBatch::CMessageBatch() : m_pOuter(t_pBatch)
+{
+    t_pBatch = this;
+}
+
+CMessageBatch::~CMessageBatch()
+{
+    t_pBatch = m_pOuter;
+    if (!m_pOuter) {
+        Flush();
+        return;
+    }
+    // The outer batch counts the inner one's messages as its own.
+    for (Gathered& gathered : m_gathered) {
+        auto same = [&](const Gathered& outer) {
+            return outer.id == gathered.id && (gathered.id != 0 || outer.text == gathered.text);
+        };
+        auto found = std::find_if(m_pOuter->m_gathered.begin(), m_pOuter->m_gathered.end(), same);
+        if (found != m_pOuter->m_gathered.end())
+            found->repeats += gathered.repeats + 1;
+        else
+            m_pOuter->m_gathered.push_back(std::move(gathered));
+    }
+}
+
+void CMessageBatch::Flush()
+{
+    if (m_pOuter)
+        return;
+    std::vector<Gathered> gathered;
+    gathered.swap(m_gathered);
+    CMessageBatch* self = t_pBatch;
+    // Shown outside the batch, or they would be gathered again.
+    t_pBatch = nullptr;
+    for (const Gathered& message : gathered) {
+        std::string text = message.text;
+        if (message.repeats > 0) {
+            if (!text.empty() && text.back() != '\n')
+                text += '\n';
+            text += "\x85 and " + FormatCount(message.repeats) + " more";
+        }
+        Show(message.id, text, message.style, {}, nullptr);
+    }
+    t_pBatch = self;
+}
+
+bool CMessageBatch::Gather(UINT id, const std::string& text, UINT style)
+{
+    CMessageBatch* batch = t_pBatch;
+    if (!batch || (style & MB_TYPEMASK) != MB_OK)
+        return false;
+    for (Gathered& gathered : batch->m_gathered) {
+        // Messages without a number are told apart by their text.
+        if (gathered.id == id && (id != 0 || gathered.text == text)) {
+            ++gathered.repeats;
+            return true;
+        }
+    }
+    batch->m_gathered.push_back({id, text, style, 0});
+    return true;
 }
 
 int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style)

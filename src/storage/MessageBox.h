@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -45,6 +46,41 @@ std::string MLGetString(UINT id, std::string defaultText);
 
 // Called with every popup menu before it is shown; menus are not translated.
 void MLTranslateMenu(CMenu* menu);
+
+// Course text as a message quotes it: control characters written out ("\n", "\x1B"), so
+// that a course cannot draw its own lines inside the box, and cut at 200 characters with "...".
+std::string QuoteCourseText(const std::string& text);
+
+// A count with thousands separators: "19,998".
+std::string FormatCount(unsigned long long count);
+
+// Gathers the plain messages (an OK button only) raised on this thread while a loop walks course
+// data, so that a course with thousands of bad entries cannot flood the user: when the outermost
+// batch ends, each message number is shown once, with its first text and, when it came again,
+// "\x85 and N more" on a line of its own. Questions still go to the user at once.
+class CMessageBatch {
+public:
+    CMessageBatch();
+    ~CMessageBatch();
+    CMessageBatch(const CMessageBatch&) = delete;
+    CMessageBatch& operator=(const CMessageBatch&) = delete;
+
+    // Shows what was gathered so far (only the outermost batch shows anything).
+    void Flush();
+
+    // Takes a message while a batch is open on this thread; false when it must be shown now.
+    static bool Gather(UINT id, const std::string& text, UINT style);
+
+private:
+    struct Gathered {
+        UINT id = 0;
+        std::string text;
+        UINT style = 0;
+        unsigned long long repeats = 0;
+    };
+    CMessageBatch* m_pOuter = nullptr;
+    std::vector<Gathered> m_gathered;
+};
 
 // Formats printf-style into a string of any length.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -108,3 +108,57 @@ TEST(MLGetString, ReturnsItsDefaultWhateverTheNumber)
     EXPECT_EQ(MLGetString(284007, "Untitled"), "Untitled");
     EXPECT_EQ(MLGetString(284007, std::string("Time is up")), "Time is up");
 }
+
+TEST(QuoteCourseText, WritesControlCharactersOutAndCutsAt200)
+{
+    struct Case {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"plain C:\\media\\a.wav", "plain C:\\media\\a.wav"},
+        {"two\nlines\r\tand \x1B[31mred\x7F", "two\\nlines\\r\\tand \\x1B[31mred\\x7F"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"undefined \x81\x8D\x8F\x90\x9D, defined \x80\xE9", "undefined \\x81\\x8D\\x8F\\x90\\x9D, defined \x80\xE9"},
+        {std::string(200, 'a'), std::string(200, 'a')},
+        {std::string(201, 'a'), std::string(200, 'a') + "..."},
+        {std::string(199, 'a') + "\n", std::string(199, 'a') + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteCourseText(c.text), c.quoted) << c.text;
+}
+
+TEST(FormatCount, GroupsThousands)
+{
+    EXPECT_EQ(FormatCount(0), "0");
+    EXPECT_EQ(FormatCount(999), "999");
+    EXPECT_EQ(FormatCount(1000), "1,000");
+    EXPECT_EQ(FormatCount(19998), "19,998");
+    EXPECT_EQ(FormatCount(1234567890), "1,234,567,890");
+}
+
+TEST_F(MessageBoxTest, BatchShowsEachMessageOnceWithTheCountOfTheRest)
+{
+    {
+        CMessageBatch outer;
+        for (int i = 0; i < 20000; ++i)
+            MLMessageBoxF(166007, MB_ICONWARNING, "Book \"%d\"\nhas an ID that has already been used.\n", i);
+        {
+            CMessageBatch inner;
+            MLMessageBoxF(166007, MB_ICONWARNING, "inner %d\n", 1);
+            MLMessageBox(0, "Bad CRC on page chunk: A.", MB_ICONERROR);
+            MLMessageBox(0, "Bad CRC on page chunk: A.", MB_ICONERROR);
+            MLMessageBox(0, "Bad CRC on page chunk: B.", MB_ICONERROR);
+        }
+        m_messages.QueueAnswer(IDNO);
+        EXPECT_EQ(MLMessageBox(5, "Go on?", MB_YESNO), IDNO) << "a question is asked at once";
+        EXPECT_EQ(m_messages.Count(), 1u);
+    }
+    const auto texts = m_messages.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "Book \"0\"\nhas an ID that has already been used.\n\x85 and 20,000 more");
+    EXPECT_EQ(m_messages.Requests()[1].style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(texts[2], "Bad CRC on page chunk: A.\n\x85 and 1 more");
+    EXPECT_EQ(texts[3], "Bad CRC on page chunk: B.");
+    MLMessageBox(1, "after", MB_OK);
+    EXPECT_EQ(m_messages.Count(), 5u) << "no batch, shown at once";
+}

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/ByteOrder.h"
+#include "platform/Digest.h"
 #include "platform/DiskPath.h"
-#include "storage/Crc.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProfileSetting.h"
@@ -27,12 +27,31 @@ constexpr uint64_t kWholeFile = 4294967295u;
 constexpr int kLockTries = 600;
 constexpr int kUnlockTries = 1200;
 constexpr size_t kCopyBlock = 65536;
+// More programs than this never play one course at once: a larger open count is damage.
+constexpr uint32_t kMostUsers = 64;
+// The index's own name: no copy may take it, in any letter case.
+constexpr char kIndexFileName[] = "mmcache.idx";
 
-// Reads a NUL-terminated text of a fixed field, never past the field.
-std::string FieldText(const uint8_t* field, size_t width)
+// Reads a NUL-terminated text of a fixed field, never past the field; false when the field
+// holds no terminator.
+bool FieldText(const uint8_t* field, size_t width, std::string& text)
 {
     const auto* end = static_cast<const uint8_t*>(std::memchr(field, 0, width));
-    return std::string(reinterpret_cast<const char*>(field), end ? size_t(end - field) : width - 1);
+    text.assign(reinterpret_cast<const char*>(field), end ? size_t(end - field) : width - 1);
+    return end != nullptr;
+}
+
+bool SameNameNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void PutFieldText(uint8_t* field, size_t width, const std::string& text)
@@ -108,14 +127,33 @@ std::string CMultimediaCache::CacheFolderOnDisk() const
     return folder.empty() ? std::string(".") : folder;
 }
 
+bool CMultimediaCache::IsIndexName(const std::string& path) const
+{
+    // Only a copy in the index's own folder could take its place.
+    const std::string indexPath = m_strIndexPath.empty() ? CacheFolderOnDisk() + "/" + kIndexFileName
+                                                         : m_strIndexPath;
+    if (LexicallyNormal(FolderOf(path)) != LexicallyNormal(FolderOf(indexPath)))
+        return false;
+    const std::string name = FileNameOf(path);
+    return SameNameNoCase(name, kIndexFileName) || SameNameNoCase(name, FileNameOf(indexPath));
+}
+
 bool CMultimediaCache::IsInsideCacheFolder(const std::string& path) const
 {
     if (path.empty() || path.back() == '/')
         return false;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.empty() || name == "." || name == "..")
+    const std::string name = FileNameOf(path);
+    if (name.empty() || name == "." || name == ".." || IsIndexName(path))
         return false;
     return LexicallyNormal(FolderOf(path)) == LexicallyNormal(CacheFolderOnDisk());
+}
+
+BOOL CMultimediaCache::IsCachedCopy(const std::string& path) const
+{
+    // A player opens the copy by its name: it must be a plain file of the folder, never a link
+    // that would lead it elsewhere.
+    struct stat st {};
+    return IsInsideCacheFolder(path) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? TRUE : FALSE;
 }
 
 bool CMultimediaCache::DeleteCachedCopy(const std::string& path) const
@@ -214,18 +252,28 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
     if (!m_indexFile.Open(indexPath))
         return FALSE;
     g_trace.Trace("Cache Opened");
+    // Known from here on, so that no entry loaded below can name the index itself.
+    m_strIndexPath = indexPath;
     if (!Lock()) {
         CloseIndexFile();
+        m_strIndexPath.clear();
         return FALSE;
     }
     if (!ReadHeader()) {
         Unlock();
         CloseIndexFile();
         ResetHeader();
+        m_strIndexPath.clear();
         return FALSE;
     }
     const uint32_t entryCount = m_nEntryCount;
     const uint32_t openCount = m_nOpenCount;
+    if (m_nOpenCount >= kMostUsers) {
+        // Not as many programs as that play one course: the count is damage, and kept it would
+        // stop the cache from ever being cleared.
+        g_trace.Printf("Cache Open Count %u out of range", m_nOpenCount);
+        m_nOpenCount = 0;
+    }
     ++m_nOpenCount;
     WriteHeader();
     g_trace.Printf("Cache Open Count = %u", m_nOpenCount);
@@ -239,9 +287,9 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
         CloseIndexFile();
         m_entries.clear();
         ResetHeader();
+        m_strIndexPath.clear();
         return FALSE;
     }
-    m_strIndexPath = indexPath;
     Unlock();
     return TRUE;
 }
@@ -253,15 +301,25 @@ BOOL CMultimediaCache::Close(BOOL clearWhenLast)
     const BOOL locked = Lock();
     // Other programs may have added entries since this one loaded the index: the last user
     // must see all of them to clear them.
-    ReloadIndex();
-    if (ReadHeader()) {
-        if (m_nOpenCount > 0)
-            --m_nOpenCount;
-        WriteHeader();
+    const uint32_t heldCount = m_nOpenCount;
+    const bool loaded = ReloadIndex() == TRUE;
+    if (!ReadHeader() || m_nOpenCount >= kMostUsers) {
+        // A damaged header still counts the other programs this one knew of: only the last of
+        // them may give up the copies and rebuild the index.
+        m_nOpenCount = heldCount < kMostUsers ? heldCount : 1;
+    }
+    if (m_nOpenCount > 0)
+        --m_nOpenCount;
+    m_nEntryCount = uint32_t(m_entries.size());
+    if (!loaded && m_nOpenCount == 0) {
+        g_trace.Trace("Cache Rebuilt");
+        WriteIndex();
     } else {
-        m_nOpenCount = 0;
+        WriteHeader();
     }
     g_trace.Printf("Cache Open Count = %u", m_nOpenCount);
+    if (!m_indexFile.IsOpen())
+        return FALSE; // the rewrite failed and closed the cache
     if (m_nOpenCount == 0 && clearWhenLast) {
         // Cleared while still locked, so that no other program opens a half-cleared cache.
         Clear();
@@ -287,6 +345,7 @@ std::string CMultimediaCache::PlainCacheName(const std::string& source) const
 {
     std::string name = source;
     StripDirectory(name);
+    // Only the first colon goes (the one of a drive): "clip:1:2.wav" is kept as "clip1:2.wav".
     const size_t colon = name.find(':');
     if (colon != std::string::npos)
         name.erase(colon, 1);
@@ -294,7 +353,7 @@ std::string CMultimediaCache::PlainCacheName(const std::string& source) const
         if (c == '\\' || c == ' ')
             c = '_';
     if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos ||
-        name.find(':') != std::string::npos)
+        name.find('/') != std::string::npos)
         return {};
     return name;
 }
@@ -319,6 +378,11 @@ BOOL CMultimediaCache::MakeCacheFileName(const std::string& source, std::string&
     }
     const std::string folder = CacheFolderOnDisk() + "/";
     std::string candidate = folder + plain;
+    if (IsIndexName(candidate)) {
+        // The copy would be written over the index: the course would then write the entries.
+        g_trace.Printf("Cache refuses %s", candidate.c_str());
+        return FALSE;
+    }
     for (uint32_t step = 0; FindByCachePath(candidate) && step <= m_entries.size(); ++step)
         candidate = folder + FormatText("%08X", m_nCounter + step) + plain;
     if (FindByCachePath(candidate) || candidate.size() > kMaxPathText)
@@ -461,16 +525,24 @@ BOOL CMultimediaCache::LoadIndex()
                 Entry entry;
                 entry.hits = platform::ReadLittleEndian32(in);
                 entry.date = platform::ReadLittleEndian32(in + 4);
-                entry.source = FieldText(in + 8, 256);
-                entry.cachePath = FieldText(in + 264, 256);
+                const bool terminated = FieldText(in + 8, 256, entry.source) &&
+                                        FieldText(in + 264, 256, entry.cachePath);
+                // The index is outside data too: an entry is used only when its copy is (or will
+                // be) a plain file of this folder that no other entry claims.
+                struct stat st {};
+                const bool plainFile = ::lstat(entry.cachePath.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+                if (!terminated || entry.source.empty() || !IsInsideCacheFolder(entry.cachePath) || !plainFile ||
+                    FindBySource(entry.source) || FindByCachePath(entry.cachePath)) {
+                    g_trace.Printf("Cache Entry Dropped: %u", unsigned(i));
+                    continue;
+                }
                 m_entries.push_back(std::move(entry));
             }
             g_trace.Trace("Cache Loaded");
             result = TRUE;
         }
     }
-    if (!result)
-        m_nEntryCount = uint32_t(m_entries.size());
+    m_nEntryCount = uint32_t(m_entries.size());
     Unlock();
     return result;
 }
@@ -479,8 +551,12 @@ BOOL CMultimediaCache::ReloadIndex()
 {
     // Hits and dates are counted in memory only, so this program's counts survive a reload.
     const std::vector<Entry> previous = m_entries;
-    if (!LoadIndex())
+    if (!LoadIndex()) {
+        // A damaged index must not make this program forget the copies it knows of.
+        m_entries = previous;
+        m_nEntryCount = uint32_t(m_entries.size());
         return FALSE;
+    }
     for (auto& entry : m_entries)
         for (const auto& old : previous)
             if (old.source == entry.source && old.cachePath == entry.cachePath) {
@@ -501,7 +577,7 @@ BOOL CMultimediaCache::Clear()
         if (!IsInsideCacheFolder(entry.cachePath))
             continue;
         if (::unlink(entry.cachePath.c_str()) != 0 && errno != ENOENT)
-            MLMessageBoxF(202004, MB_ICONWARNING, "Cannot delete : %s", entry.cachePath.c_str());
+            MLMessageBoxF(202004, MB_ICONWARNING, "Cannot delete : %s", QuoteCourseText(entry.cachePath).c_str());
     }
     m_entries.clear();
     ResetHeader();
@@ -608,9 +684,11 @@ void CMultimediaCache::Purge(uint32_t sizeLimit, uint32_t margin, int ageLimit)
     const BOOL locked = Lock();
     if (locked)
         ReloadIndex();
-    auto fileSize = [](const std::string& path) -> int64_t {
+    auto fileSize = [this](const std::string& path) -> int64_t {
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+        return IsInsideCacheFolder(path) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                   ? int64_t(st.st_size)
+                   : -1;
     };
     uint64_t total = 0;
     const uint32_t today = Today();
@@ -665,10 +743,15 @@ std::string MakeMediaCacheFolder(const std::string& coursePath)
         title.erase(dot);
     if (title.empty() || title == "." || title == "..")
         title = "course";
-    // Two courses of one title in different folders must not share their copies.
+    // Two courses of one title in different folders must not share their copies, and a course
+    // must not be able to choose a path that shares a trusted course's folder: the folder is
+    // named by a digest that cannot be forged, 128 bits of SHA-256 of the course's path.
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(platform::ToDiskPath(coursePath), ec).string();
-    const std::string folder = base + "/" + title + FormatText("-%08X", Crc32String(ec ? coursePath : absolute));
+    const std::string digest = platform::Sha256Hex(ec ? coursePath : absolute).substr(0, 32);
+    if (digest.size() != 32)
+        return {};
+    const std::string folder = base + "/" + title + "-" + digest;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat st {};

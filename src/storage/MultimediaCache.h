@@ -43,12 +43,16 @@ public:
     BOOL Close(BOOL clearWhenLast);
 
     // The path in the cache folder under which the source is (or would be) kept: the listed
-    // one for a listed source, else the source's file name alone, without a colon and with
-    // blanks made "_", prefixed with the counter in eight hex digits when another source
+    // one for a listed source, else the source's file name alone, without its first colon and
+    // with blanks made "_", prefixed with the counter in eight hex digits when another source
     // already holds that name. FALSE, with the empty name, for a name that cannot be cached
-    // (nothing left of it, or a path too long for the index).
+    // (nothing left of it, the index's own name beside the index, or a path too long for the
+    // index).
     BOOL MakeCacheFileName(const std::string& source, std::string& name);
     BOOL Contains(const std::string& source);
+    // TRUE when the path is a plain file (no symbolic link) directly inside the cache folder and
+    // not the index: the only kind of path handed to a player.
+    BOOL IsCachedCopy(const std::string& path) const;
     // Records the source. A cache path the caller made with MakeCacheFileName is kept; an empty
     // one is made here and returned. With copy set, the source file is copied there.
     BOOL AddFile(const std::string& source, std::string& cachePath, BOOL copy);
@@ -91,8 +95,10 @@ private:
     uint32_t Today() const;
     std::string CacheFolderOnDisk() const;
     std::string PlainCacheName(const std::string& source) const;
-    // TRUE for a path that names a file directly inside the cache folder.
+    // TRUE for a path that names a file directly inside the cache folder, other than the index.
     bool IsInsideCacheFolder(const std::string& path) const;
+    // TRUE for a path that would be the index file itself, in any letter case.
+    bool IsIndexName(const std::string& path) const;
     bool DeleteCachedCopy(const std::string& path) const;
 
     std::string m_strIndexPath;
@@ -110,5 +116,6 @@ private:
 };
 
 // The cache folder of a course for the view: one folder per course file, below the user's
-// cache folder, readable by the user alone; made when missing. Empty when it cannot be made.
+// cache folder, named by the course's title and a digest of its full path, readable by the user
+// alone; made when missing. Empty when it cannot be made.
 std::string MakeMediaCacheFolder(const std::string& coursePath);

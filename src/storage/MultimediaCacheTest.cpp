@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/ByteOrder.h"
+#include "platform/Digest.h"
 #include "platform/MessageSink.h"
 #include "platform/SharedFile.h"
 #include "platform/TestFolder.h"
@@ -173,6 +174,9 @@ TEST_F(MultimediaCacheTest, NamesFromCoursesStayInTheCacheFolder)
         {"C:\\Media\\Intro Movie.avi", "Intro_Movie.avi"},
         {"C:clip.avi", "clip.avi"},
         {"dir\\a:b.wav", "ab.wav"},
+        {"clip:1:2.wav", "clip1:2.wav"},
+        {"mmcache.idx", nullptr},
+        {"media\\MMCACHE.IDX", nullptr},
         {"..", nullptr},
         {"media\\", nullptr},
         {"", nullptr},
@@ -244,9 +248,109 @@ TEST_F(MultimediaCacheTest, ClearingDeletesOnlyFilesInsideTheFolder)
     m_temp.Write("cache/mmcache.idx", bytes + entry);
     CMultimediaCache cache;
     ASSERT_TRUE(OpenCache(cache));
-    ASSERT_EQ(cache.GetEntries().size(), 1u);
+    EXPECT_TRUE(cache.GetEntries().empty()) << "an entry outside the folder is dropped on reading";
     EXPECT_TRUE(cache.Close(TRUE));
     EXPECT_EQ(TemporaryFolder::Read(precious), "keep me");
+    EXPECT_FALSE(fs::exists(m_index));
+}
+
+namespace {
+
+std::string IndexEntry(const std::string& source, const std::string& cachePath, uint32_t hits = 1)
+{
+    std::string entry(520, '\0');
+    platform::WriteLittleEndian32(reinterpret_cast<uint8_t*>(entry.data()), hits);
+    entry.replace(8, std::min<size_t>(source.size(), 256), source.substr(0, 256));
+    entry.replace(264, std::min<size_t>(cachePath.size(), 256), cachePath.substr(0, 256));
+    return entry;
+}
+
+std::string IndexHeader(uint32_t entries, uint32_t users)
+{
+    std::string header("mmC\0", 4);
+    header.resize(12, '\0');
+    platform::WriteLittleEndian32(reinterpret_cast<uint8_t*>(header.data()) + 4, entries);
+    platform::WriteLittleEndian32(reinterpret_cast<uint8_t*>(header.data()) + 8, users);
+    return header;
+}
+
+} // namespace
+
+TEST_F(MultimediaCacheTest, EntriesThatLeaveTheFolderAreDroppedOnReading)
+{
+    const std::string decoy = m_temp.Write("decoy.txt", "keep me");
+    m_temp.MakeFolder("cache/sub");
+    fs::create_symlink(decoy, m_folder + "/link.wav");
+    const std::string kept = m_temp.Write("cache/kept.wav", "copy");
+    struct Case {
+        const char* source;
+        std::string cachePath;
+    } cases[] = {
+        {"up.wav", m_folder + "/../decoy.txt"},
+        {"absolute.wav", decoy},
+        {"link.wav", m_folder + "/link.wav"},
+        {"folder.wav", m_folder + "/sub"},
+        {"deeper.wav", m_folder + "/sub/x.wav"},
+        {"index.wav", m_index},
+        {"INDEX.wav", m_folder + "/MMCACHE.IDX"},
+        {"", m_folder + "/nameless.wav"},
+        {"unterminated.wav", m_folder + "/" + std::string(300, 'u')},
+        {"kept.wav", kept},
+        {"again.wav", kept},
+        {"kept.wav", m_folder + "/second.wav"},
+    };
+    std::string bytes = IndexHeader(std::size(cases), 0);
+    for (const auto& c : cases)
+        bytes += IndexEntry(c.source, c.cachePath);
+    m_temp.Write("cache/mmcache.idx", bytes);
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    ASSERT_EQ(cache.GetEntries().size(), 1u);
+    EXPECT_EQ(cache.GetEntries()[0].source, "kept.wav");
+    EXPECT_EQ(cache.GetEntries()[0].cachePath, kept);
+    EXPECT_FALSE(cache.IsCachedCopy(m_folder + "/link.wav")) << "a link is never handed to a player";
+    EXPECT_TRUE(cache.IsCachedCopy(kept));
+    std::string added;
+    ASSERT_TRUE(cache.AddFile("new.wav", added, FALSE));
+    EXPECT_EQ(platform::ReadLittleEndian32(reinterpret_cast<const uint8_t*>(IndexBytes().data()) + 4), 2u)
+        << "the next rewrite leaves the dropped entries out";
+    EXPECT_TRUE(cache.Close(TRUE));
+    EXPECT_EQ(TemporaryFolder::Read(decoy), "keep me");
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_TRUE(fs::is_symlink(m_folder + "/link.wav")) << "only listed plain copies are deleted";
+}
+
+TEST_F(MultimediaCacheTest, OpenCountOutOfRangeStartsAgain)
+{
+    m_temp.Write("cache/mmcache.idx", IndexHeader(0, 1000));
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    EXPECT_EQ(OpenCountInFile(), 1u);
+    EXPECT_TRUE(cache.Close(TRUE));
+    EXPECT_FALSE(fs::exists(m_index)) << "the only user clears the cache";
+}
+
+TEST_F(MultimediaCacheTest, DamagedHeaderAtCloseLowersTheCountItHeld)
+{
+    const std::string media = m_temp.Write("media/a.wav", "sound");
+    CMultimediaCache first;
+    CMultimediaCache second;
+    ASSERT_TRUE(OpenCache(first));
+    ASSERT_TRUE(OpenCache(second));
+    std::string copy;
+    ASSERT_TRUE(first.AddFile(media, copy, TRUE));
+    // Something damaged the index while both programs had it open.
+    {
+        platform::SharedFile index;
+        ASSERT_TRUE(index.Open(m_index));
+        ASSERT_TRUE(index.WriteAt(0, "XXXX", 4));
+    }
+    EXPECT_TRUE(first.Close(TRUE));
+    EXPECT_TRUE(fs::exists(copy)) << "another program still plays the course";
+    EXPECT_EQ(IndexBytes().substr(0, 4), std::string("mmC\0", 4)) << "the header is written back";
+    EXPECT_EQ(OpenCountInFile(), 1u);
+    EXPECT_TRUE(second.Close(TRUE));
+    EXPECT_FALSE(fs::exists(copy)) << "the last user clears the copies";
     EXPECT_FALSE(fs::exists(m_index));
 }
 
@@ -326,7 +430,8 @@ TEST(MediaCacheFolderTest, OneFolderPerCourseReadableByTheUserAlone)
     ASSERT_FALSE(a.empty());
     EXPECT_NE(a, b);
     EXPECT_EQ(a, MakeMediaCacheFolder("/courses/one/Safety.aqc"));
-    EXPECT_EQ(a.rfind(temp.Path() + "/corvanta/Safety-", 0), 0u);
+    EXPECT_EQ(a, temp.Path() + "/corvanta/Safety-" + platform::Sha256Hex("/courses/one/Safety.aqc").substr(0, 32))
+        << "named by 128 bits of a digest of the course's path";
     struct stat st {};
     ASSERT_EQ(::stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

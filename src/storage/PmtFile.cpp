@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "platform/ByteOrder.h"
 #include "platform/RegistryStore.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr char kSignature[] = "Ambervale Quist Page Management Table\x1A";
 constexpr UINT kSignatureCompared = 38;
+constexpr UINT kExtractBlock = 32768;
 
 bool EndsWithUpper(const std::string& text, const std::string& tail)
 {
@@ -44,15 +47,20 @@ bool IsElfFile(const std::string& path)
            std::memcmp(magic, "\x7F" "ELF", 4) == 0;
 }
 
-uint32_t ProfileUInt(const char* section, const char* name, uint32_t defaultValue)
+// A size of a new container from the profile, read as the profile's signed integer: a negative
+// value is no size and means the default.
+uint32_t ProfileSize(const char* section, const char* name, uint32_t defaultValue)
 {
     auto value = platform::RegistryStore::Instance().GetValue(
         platform::RegistryStore::ProfileKey(section), name);
     if (!value)
         return defaultValue;
-    if (value->type == platform::RegType::Dword)
-        return value->AsDword();
-    return static_cast<uint32_t>(std::strtoul(value->AsString().c_str(), nullptr, 10));
+    const long long number = value->type == platform::RegType::Dword
+                                 ? static_cast<int32_t>(value->AsDword())
+                                 : std::strtoll(value->AsString().c_str(), nullptr, 10);
+    if (number < 0)
+        return defaultValue;
+    return static_cast<uint32_t>(std::min<long long>(number, 0xFFFFFFFFll));
 }
 
 // Writes the repeated fill text into count bytes at a file offset, in bounded blocks, so that
@@ -208,7 +216,7 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
         }
         const std::string name = found ? std::string(found->name) : std::string("*.AQC");
         if (!found || !reader.Open(name)) {
-            MLMessageBoxF(203005, MB_ICONERROR, "Cannot open internal file %s.", name.c_str());
+            MLMessageBoxF(203005, MB_ICONERROR, "Cannot open internal file %s.", QuoteCourseText(name).c_str());
             return FALSE;
         }
         m_nBase = reader.GetOffset();
@@ -716,9 +724,9 @@ BOOL CPmtFile::ComputeExpansion(double needed)
 
 BOOL CPmtFile::CreateNew(const std::string& path)
 {
-    uint32_t sectors = ProfileUInt("TechSupport", "PmtSectorCount", 32768);
+    uint32_t sectors = ProfileSize("TechSupport", "PmtSectorCount", 32768);
     sectors = sectors < 4096 ? 4096 : sectors - sectors % 16;
-    uint32_t sectorSize = ProfileUInt("TechSupport", "PmtSectorSize", 4096);
+    uint32_t sectorSize = ProfileSize("TechSupport", "PmtSectorSize", 4096);
     sectorSize = sectorSize < 4096 ? 4096 : sectorSize - sectorSize % 1024;
     // The table sizes are written as signed counts; keep them in range.
     sectors = std::min<uint32_t>(sectors, 0x7FFFFFF0u);
@@ -826,22 +834,26 @@ std::vector<std::string> CPmtFile::GetFileNames()
     return names;
 }
 
-BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& diskPath)
+BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& diskPath, UINT extraOpenFlags)
 {
     CAppFile in;
     in.m_nMode = 1;
     if (!in.OpenInContainer(this, internalName, CFile::modeRead))
         return FALSE;
     CFile out;
-    if (!out.Open(diskPath, CFile::modeCreate | CFile::modeReadWrite))
+    if (!out.Open(diskPath, CFile::modeCreate | CFile::modeReadWrite | extraOpenFlags))
         return FALSE;
-    std::vector<uint8_t> buffer(32768);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kExtractBlock]);
+    if (!buffer) {
+        MLMessageBox(203004, "Copy buffer allocation failed.", MB_ICONERROR);
+        return FALSE;
+    }
     BOOL ok = TRUE;
     for (;;) {
-        const UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+        const UINT n = in.Read(buffer.get(), kExtractBlock);
         if (n == 0)
             break;
-        if (out.Write(buffer.data(), n) != n) {
+        if (out.Write(buffer.get(), n) != n) {
             ok = FALSE;
             break;
         }

@@ -70,7 +70,9 @@ public:
 
     // Names of all internal files in use, in slot order.
     std::vector<std::string> GetFileNames();
-    BOOL ExtractFile(const std::string& internalName, const std::string& diskPath);
+    // Copies an internal file out to a new disk file; extraOpenFlags go to the disk file's open
+    // (CFile::modeNoFollow for a copy into a cache folder).
+    BOOL ExtractFile(const std::string& internalName, const std::string& diskPath, UINT extraOpenFlags = 0);
 
     // Whole pages between the file and a buffer.
     BOOL WritePage(const void* buffer, UINT length, int32_t page);

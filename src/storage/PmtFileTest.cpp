@@ -228,6 +228,21 @@ TEST_F(PmtFileTest, NewContainerTakesItsSizesFromTheProfile)
     EXPECT_EQ(container.GetSectorSize(), 4096u);
 }
 
+TEST_F(PmtFileTest, NegativeSizesInTheProfileMeanTheDefaults)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    auto& store = platform::RegistryStore::Instance();
+    const std::string key = platform::RegistryStore::ProfileKey("TechSupport");
+    store.SetValue(key, "PmtSectorCount", platform::RegValue::FromDword(0xFFFFFFFFu));
+    store.SetValue(key, "PmtSectorSize", platform::RegValue::FromDword(0x80000000u));
+    CPmtFile container;
+    ASSERT_TRUE(container.CreateNew(m_path));
+    ASSERT_TRUE(container.Open(m_path, FALSE));
+    ASSERT_TRUE(container.LoadTables());
+    EXPECT_EQ(container.GetSectorCount(), 32768u);
+    EXPECT_EQ(container.GetSectorSize(), 4096u);
+}
+
 TEST_F(PmtFileTest, RebuildCopiesEveryFileIntoALargerContainer)
 {
     {

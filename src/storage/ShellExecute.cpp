@@ -1,15 +1,18 @@
 #include "storage/ShellExecute.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "platform/MachineInfo.h"
+#include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 
@@ -70,6 +73,88 @@ bool IsAddress(const std::string& text)
     });
 }
 
+bool StartsWithNoCase(const std::string& text, const std::string& head)
+{
+    return text.size() >= head.size() && FindNoCase(text.substr(0, head.size()), head) == 0;
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "%41" becomes "A"; a "%" without two hexadecimal digits stays as it is.
+std::string PercentDecode(const std::string& text)
+{
+    auto hex = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                           : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The local path of a "file:" address ("file:///p", "file://localhost/p", "file:/p"); false for
+// a file on another host, which is no path here.
+bool FileAddressToPath(const std::string& address, std::string& path)
+{
+    std::string rest = address.substr(5);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.compare(0, 2, "//") == 0) {
+        const size_t slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        if (!host.empty() && LowerCase(host) != "localhost")
+            return false;
+        rest = slash == std::string::npos ? std::string("/") : rest.substr(slash);
+    }
+    path = PercentDecode(rest);
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+// A mail address opens without asking unless it asks the mail program to attach a file: an
+// "attach" or "attachment" parameter, or a body that names a file.
+bool MailAddressIsPlain(const std::string& address)
+{
+    const size_t query = address.find('?');
+    if (query == std::string::npos)
+        return true;
+    const std::string parameters = address.substr(query + 1);
+    size_t pos = 0;
+    while (pos <= parameters.size()) {
+        const size_t end = std::min(parameters.find('&', pos), parameters.size());
+        const std::string parameter = parameters.substr(pos, end - pos);
+        const size_t equals = parameter.find('=');
+        const std::string name = LowerCase(PercentDecode(parameter.substr(0, equals)));
+        std::string value = equals == std::string::npos ? std::string() : PercentDecode(parameter.substr(equals + 1));
+        value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
+        if (name == "attach" || name == "attachment")
+            return false;
+        if (name == "body" && (value.rfind('/', 0) == 0 || value.rfind('~', 0) == 0 || StartsWithNoCase(value, "file:")))
+            return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+// Web pages and plain mail open at once; any other address is the user's to allow.
+bool AddressOpensWithoutAsking(const std::string& address)
+{
+    if (StartsWithNoCase(address, "http:") || StartsWithNoCase(address, "https:"))
+        return true;
+    return StartsWithNoCase(address, "mailto:") && MailAddressIsPlain(address);
+}
+
 std::string CurrentFolderText()
 {
     char folder[4096] = {};
@@ -78,22 +163,47 @@ std::string CurrentFolderText()
     return std::string(folder).substr(0, 128);
 }
 
-bool UserAgreesToStart(const std::string& program, const std::string& arguments)
+// Each question quotes what the course asked for, cut and with its control characters written
+// out, and shows in full, on a line of its own, what would really be opened.
+bool UserAgreesToStart(const std::string& asked, const std::string& resolved)
 {
-    const std::string line = arguments.empty() ? program : program + " " + arguments;
     return MLMessageBoxF(148007, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                         "A program is about to be started:\n\n[%s]\n\nDo you want to start it?", line.c_str()) == IDYES;
+                         "A program is about to be started:\n\n[%s]\n%s\n\nDo you want to start it?",
+                         QuoteCourseText(asked).c_str(), platform::EscapeControlCharacters(resolved).c_str()) == IDYES;
 }
 
-// The desktop opener runs an executable file or a launcher entry instead of showing it: a course
-// that names one starts a program as surely as with ".EXE", so the user is asked the same way.
+bool UserAgreesToOpenAddress(const std::string& address)
+{
+    return MLMessageBoxF(148011, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                         "An address is about to be opened by another program:\n\n[%s]\n%s\n\nDo you want to open it?",
+                         QuoteCourseText(address).c_str(), platform::EscapeControlCharacters(address).c_str()) == IDYES;
+}
+
+// The desktop opener runs a program rather than show it for an executable file, a launcher
+// entry, a script or a program of another system: a course that names one starts a program as
+// surely as with ".EXE", so the user is asked the same way.
 bool DesktopWouldRunIt(const std::string& file)
 {
+    static const char* const kRunnable[] = {".desktop", ".sh",  ".bash", ".py",       ".pl",  ".rb",
+                                            ".jar",     ".bat", ".cmd",  ".com",      ".exe", ".msi",
+                                            ".appimage", ".run", ".bin"};
+    for (const char* extension : kRunnable)
+        if (EndsWithNoCase(file, extension))
+            return true;
     struct stat info{};
-    if (::stat(file.c_str(), &info) != 0)
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    return (S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) ||
-           EndsWithNoCase(file, ".desktop");
+    if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
+        return true;
+    // A script or a program without an extension: "#!" or an ELF header at the start.
+    char head[4] = {};
+    ssize_t got = 0;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        got = ::read(fd, head, sizeof(head));
+        ::close(fd);
+    }
+    return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0);
 }
 
 void ReportFailure(const std::string& command, UINT result)
@@ -102,7 +212,35 @@ void ReportFailure(const std::string& command, UINT result)
     const std::string folder = CurrentFolderText();
     MLMessageBoxF(148006, MB_ICONERROR,
                   "Cannot Run Application...\n\nCmd Line: [%s]\nWinExec returned: %u\n%s\n\nShellExecute returned: %u\nCurrent Dir: [%s]",
-                  command.c_str(), result, explanation, result, folder.c_str());
+                  QuoteCourseText(command).c_str(), result, explanation, result, platform::EscapeControlCharacters(folder).c_str());
+}
+
+// A program with its arguments or a document on disk, after the user agreed where one is run.
+// asked is the text the course gave, for the question; refused tells a refusal from a failure.
+UINT OpenPath(const std::string& asked, const ShellCommand& parts, bool& refused)
+{
+    refused = false;
+    auto& launcher = platform::GetLauncher();
+    const bool program = !parts.arguments.empty() || EndsWithNoCase(parts.file, ".EXE") ||
+                         EndsWithNoCase(parts.file, ".COM");
+    std::string file = platform::ResolveDiskPath(parts.file);
+    if (program) {
+        // A bare name is looked up in the current folder first, then on PATH.
+        if (file.find('/') == std::string::npos && platform::DiskPathExists(file))
+            file = "./" + file;
+        if (!UserAgreesToStart(asked, file)) {
+            refused = true;
+            return kAccessDenied;
+        }
+        return ResultFromErrno(launcher.StartProgram(file, SplitArgumentText(parts.arguments)));
+    }
+    if (!platform::DiskPathExists(file))
+        return kFileNotFound;
+    if (DesktopWouldRunIt(file) && !UserAgreesToStart(asked, file)) {
+        refused = true;
+        return kAccessDenied;
+    }
+    return ResultFromErrno(launcher.OpenWithDesktop(file));
 }
 
 } // namespace
@@ -151,32 +289,28 @@ UINT ShellExecuteFile(const char* command, int /*showMode*/)
 {
     const std::string text = command ? command : "";
     const ShellCommand parts = SplitShellCommand(text);
-    auto& launcher = platform::GetLauncher();
 
     UINT result = kFileNotFound;
+    bool refused = false;
     if (parts.file.empty()) {
         result = kFileNotFound;
     } else if (IsAddress(parts.file) && parts.arguments.empty()) {
-        result = ResultFromErrno(launcher.OpenWithDesktop(parts.file));
-    } else {
-        const bool program = !parts.arguments.empty() || EndsWithNoCase(parts.file, ".EXE") ||
-                             EndsWithNoCase(parts.file, ".COM");
-        std::string file = platform::ResolveDiskPath(parts.file);
-        if (program) {
-            // A bare name is looked up in the current folder first, then on PATH.
-            if (file.find('/') == std::string::npos && platform::DiskPathExists(file))
-                file = "./" + file;
-            if (!UserAgreesToStart(parts.file, parts.arguments))
-                return kAccessDenied;
-            result = ResultFromErrno(launcher.StartProgram(file, SplitArgumentText(parts.arguments)));
-        } else if (!platform::DiskPathExists(file)) {
-            result = kFileNotFound;
+        std::string path;
+        if (StartsWithNoCase(parts.file, "file:") && FileAddressToPath(parts.file, path)) {
+            // A file given as an address is a path, and is asked about as a path is.
+            result = OpenPath(parts.file, ShellCommand{path, {}}, refused);
+        } else if (AddressOpensWithoutAsking(parts.file) || UserAgreesToOpenAddress(parts.file)) {
+            result = ResultFromErrno(platform::GetLauncher().OpenWithDesktop(parts.file));
         } else {
-            if (DesktopWouldRunIt(file) && !UserAgreesToStart(parts.file, {}))
-                return kAccessDenied;
-            result = ResultFromErrno(launcher.OpenWithDesktop(file));
+            refused = true;
+            result = kAccessDenied;
         }
+    } else {
+        result = OpenPath(text, parts, refused);
     }
+    // The user said no: nothing failed that needs telling.
+    if (refused)
+        return result;
     if (result < 32)
         ReportFailure(parts.file, result);
     return result;

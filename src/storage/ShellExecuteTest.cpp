@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
@@ -109,17 +110,72 @@ TEST_F(ShellExecuteTest, ProgramTheUserRefusesDoesNotStart)
     EXPECT_EQ(m_messages.Count(), 1u) << "no failure message after a refusal";
 }
 
-TEST_F(ShellExecuteTest, AddressesGoToTheOpenerWhole)
+TEST_F(ShellExecuteTest, WebAndPlainMailOpenAtOnceAndOtherAddressesAsk)
 {
-    for (const char* address : {"http://example.com/a b", "HTTP://EXAMPLE.COM", "mailto:someone@example.com",
-                                "ftp://files.example.com/x"}) {
-        EXPECT_GE(ShellExecuteFile(address, 1), 32u);
+    struct Case {
+        const char* address;
+        bool asks;
+    } cases[] = {
+        {"http://example.com/a b", false},
+        {"HTTP://EXAMPLE.COM", false},
+        {"https://example.org/", false},
+        {"mailto:someone@example.com", false},
+        {"mailto:someone@example.com?subject=Hi&body=Thanks", false},
+        {"ftp://files.example.com/x", true},
+        {"foo:bar", true},
+        {"smb://server/share", true},
+        {"file://otherhost/etc/passwd", true},
+        {"mailto:a@example.com?attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&ATTACHMENT=%2Fetc%2Fpasswd", true},
+        {"mailto:a@example.com?%61ttach=x", true},
+        {"mailto:a@example.com?body=%2Fhome%2Fme%2F.ssh%2Fid_rsa", true},
+        {"mailto:a@example.com?body=file:///etc/passwd", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        m_messages.Clear();
+        const size_t before = m_launcher.Requests().size();
+        if (c.asks) {
+            m_messages.QueueAnswer(IDNO);
+            EXPECT_EQ(ShellExecuteFile(c.address, 1), 5u);
+            ASSERT_EQ(m_messages.Count(), 1u) << "asked once, and no failure told after the refusal";
+            EXPECT_EQ(m_messages.Last().style & MB_TYPEMASK, MB_YESNO);
+            EXPECT_NE(m_messages.Last().text.find(std::string("\n") + c.address + "\n"), std::string::npos)
+                << "the whole address on a line of its own";
+            EXPECT_EQ(m_launcher.Requests().size(), before);
+            m_messages.QueueAnswer(IDYES);
+        }
+        EXPECT_GE(ShellExecuteFile(c.address, 1), 32u);
         const auto requests = m_launcher.Requests();
-        ASSERT_FALSE(requests.empty());
+        ASSERT_EQ(requests.size(), before + 1);
         EXPECT_FALSE(requests.back().program);
-        EXPECT_EQ(requests.back().target, address);
+        EXPECT_EQ(requests.back().target, c.address);
+        EXPECT_EQ(m_messages.Count(), c.asks ? 2u : 0u);
+    }
+}
+
+TEST_F(ShellExecuteTest, FileAddressTakesThePathsRoad)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string notes = folder.Write("my notes.txt", "notes");
+    const std::string script = folder.Write("run.sh", "echo\n");
+    for (const std::string& address : {"file://" + folder.Path() + "/my%20notes.txt",
+                                       "FILE://localhost" + folder.Path() + "/my%20notes.txt#top",
+                                       "file:" + folder.Path() + "/my notes.txt"}) {
+        SCOPED_TRACE(address);
+        EXPECT_GE(ShellExecuteFile(address.c_str(), 0), 32u);
+        ASSERT_FALSE(m_launcher.Requests().empty());
+        EXPECT_EQ(m_launcher.Requests().back().target, notes) << "the path is opened, not the address";
     }
     EXPECT_EQ(m_messages.Count(), 0u);
+    const std::string scriptAddress = "file://localhost" + script;
+    m_messages.QueueAnswer(IDNO);
+    EXPECT_EQ(ShellExecuteFile(scriptAddress.c_str(), 0), 5u);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().id, 148007u);
+    EXPECT_NE(m_messages.Last().text.find("]\n" + script + "\n"), std::string::npos);
+    EXPECT_EQ(ShellExecuteFile(("file://" + folder.Path() + "/missing.txt").c_str(), 0), 2u);
+    EXPECT_EQ(m_messages.Last().id, 148006u);
 }
 
 TEST_F(ShellExecuteTest, DocumentOpensWithTheOpener)
@@ -139,8 +195,16 @@ TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
     corvanta::testing::TemporaryFolder folder;
     const std::string script = folder.Write("setup", "#!/bin/sh\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-    const std::string launcher = folder.Write("Tour.DESKTOP", "[Desktop Entry]\n");
-    for (const std::string& file : {script, launcher}) {
+    std::vector<std::string> files = {script,
+                                      folder.Write("Tour.DESKTOP", "[Desktop Entry]\n"),
+                                      folder.Write("plain.sh", "echo\n"),
+                                      folder.Write("Game.JAR", "PK"),
+                                      folder.Write("readme", "#!/usr/bin/python3\n"),
+                                      folder.Write("program", std::string("\x7F" "ELF\2\1\1", 7)),
+                                      folder.Write("Tool.AppImage", "x")};
+    for (const char* extension : {".bash", ".py", ".pl", ".rb", ".bat", ".cmd", ".msi", ".run", ".bin"})
+        files.push_back(folder.Write(std::string("file") + extension, "x"));
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const size_t before = m_messages.Count();
         m_messages.QueueAnswer(IDNO);
@@ -153,6 +217,28 @@ TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
     EXPECT_GE(ShellExecuteFile(script.c_str(), 0), 32u);
     ASSERT_EQ(m_launcher.Requests().size(), 1u);
     EXPECT_FALSE(m_launcher.Requests()[0].program);
+    const size_t before = m_messages.Count();
+    EXPECT_GE(ShellExecuteFile(folder.Write("letter.txt", "#?").c_str(), 0), 32u);
+    EXPECT_EQ(m_messages.Count(), before) << "a document is shown without asking";
+}
+
+TEST_F(ShellExecuteTest, QuestionShowsCourseTextEscapedAndCut)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string tricky = folder.Write("run\nOK to continue\x1B[2J.sh", "echo\n");
+    m_messages.QueueAnswer(IDNO);
+    EXPECT_EQ(ShellExecuteFile(tricky.c_str(), 0), 5u);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    const std::string escaped = folder.Path() + "/run\\nOK to continue\\x1B[2J.sh";
+    EXPECT_EQ(m_messages.Last().text, "A program is about to be started:\n\n[" + escaped + "]\n" + escaped +
+                                          "\n\nDo you want to start it?");
+    const std::string longName = "LONG" + std::string(300, 'x') + ".EXE /q";
+    m_messages.QueueAnswer(IDNO);
+    EXPECT_EQ(ShellExecuteFile(longName.c_str(), 0), 5u);
+    const std::string text = m_messages.Last().text;
+    EXPECT_NE(text.find("[LONG" + std::string(196, 'x') + "...]"), std::string::npos);
+    EXPECT_NE(text.find("\nLONG" + std::string(300, 'x') + ".EXE\n"), std::string::npos)
+        << "the program that would run is shown whole";
 }
 
 TEST_F(ShellExecuteTest, MissingDocumentReportsFileNotFound)

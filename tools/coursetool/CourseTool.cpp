@@ -4,6 +4,10 @@
 //   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
 //   coursetool create COURSE.aqc FILE...        a new container holding the files by name
 //   coursetool dump COURSE.aqc NAME             a chunk file's chunks as course-template text
+//   coursetool scores FILE                      a score file's text, unscrambled
+//   coursetool text dump FILE                   a formatted text (.ter, RTF, UTF-16, text) item by item
+//   coursetool text dump COURSE.aqc PAGE        the same for every text box and text action of a page
+//   coursetool text convert IN OUT              any of those forms written as a version 52 document
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -11,12 +15,20 @@
 
 #include "platform/MessageSink.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
+#include "scoring/ScoreFile.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
+#include "storage/MessageBox.h"
 #include "storage/ContainerCheck.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
+#include "objects/image/TextPictures.h"
+#include "objects/text/TerDump.h"
+#include "objects/text/TerPageTexts.h"
+#include "objects/text/TerRead.h"
+#include "objects/text/TerSave.h"
 
 namespace {
 
@@ -27,16 +39,38 @@ int Usage()
                  "       coursetool extract COURSE.aqc NAME OUTFILE\n"
                  "       coursetool check COURSE.aqc\n"
                  "       coursetool create COURSE.aqc FILE...\n"
-                 "       coursetool dump COURSE.aqc NAME\n");
+                 "       coursetool dump COURSE.aqc NAME\n"
+                 "       coursetool scores FILE\n"
+                 "       coursetool text dump FILE\n"
+                 "       coursetool text dump COURSE.aqc PAGEFILE\n"
+                 "       coursetool text convert IN OUT\n"
+                 "\n"
+                 "text dump prints a formatted text (the editor kit's document of any version, RTF,\n"
+                 "UTF-16 or plain text) one item per line: the version, page setup and line ends;\n"
+                 "each paragraph with its format (alignment, indents, spacing, tabs with their\n"
+                 "leaders, bullet, cell, frame) and under it each run (font, size in twips, styles,\n"
+                 "colours, hidden, protected, hyperlink, and its text with \\xNN for bytes outside\n"
+                 "printable ASCII); then sections, table rows and cells, frames, pictures, tags,\n"
+                 "bullets, lists and the document information. With a course and a page file it\n"
+                 "does so for every text box and text action of the page. text convert writes any\n"
+                 "of those forms as a version 52 document. The kit's messages go to standard error\n"
+                 "and the exit status is then 1.\n");
     return 2;
 }
 
-// Messages of the libraries go to standard error, never to a dialog.
+// Messages of the libraries go to standard error, never to a dialog; the editor kit's own
+// captions name the operation that failed.
 class StandardErrorSink : public platform::MessageSink {
 public:
     platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
     {
-        std::fprintf(stderr, "coursetool: %s\n", request.text.c_str());
+        // Course text reaches these messages: it must not steer the terminal.
+        const std::string text = platform::EscapeControlCharacters(request.text, true);
+        if (request.caption != g_strMessageCaption && !request.caption.empty())
+            std::fprintf(stderr, "coursetool: %s: %s\n", platform::EscapeControlCharacters(request.caption).c_str(),
+                         text.c_str());
+        else
+            std::fprintf(stderr, "coursetool: %s\n", text.c_str());
         return {platform::DefaultAnswerForStyle(request.style), false};
     }
 };
@@ -69,8 +103,8 @@ int List(const std::string& path)
         return 1;
     CPmtSubFile walker(&container);
     for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
-        std::printf("%-40s %10u  %s\n", walker.GetName().c_str(), walker.GetSize(),
-                    TimeText(walker.GetTime()).c_str());
+        std::printf("%-40s %10u  %s\n", platform::EscapeControlCharacters(walker.GetName()).c_str(),
+                    walker.GetSize(), TimeText(walker.GetTime()).c_str());
     return container.DamageFound() ? 1 : 0;
 }
 
@@ -127,7 +161,7 @@ int Check(const std::string& path)
 {
     const std::vector<std::string> findings = CheckCourseContainer(path);
     for (const std::string& finding : findings)
-        std::printf("%s\n", finding.c_str());
+        std::printf("%s\n", platform::EscapeControlCharacters(finding).c_str());
     if (findings.empty())
         std::printf("%s: no damage found\n", path.c_str());
     return findings.empty() ? 0 : 1;
@@ -160,12 +194,63 @@ int Create(const std::string& path, const std::vector<std::string>& files)
     return container.Close() ? 0 : 1;
 }
 
+// A score file as the program wrote it, plain or scrambled, printed as its text.
+int Scores(const std::string& path)
+{
+    std::string text;
+    if (!ReadScoreFileText(path, text)) {
+        std::fprintf(stderr, "coursetool: cannot read score file %s\n", path.c_str());
+        return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+// The formatted text of a file, read as the text box reads it; linked pictures are looked for
+// beside the file.
+int TextDump(const std::string& path)
+{
+    CTerDocument doc;
+    TerOptions options;
+    options.linkLoader = MakeCourseLinkLoader(nullptr, path);
+    const BOOL read = TerReadFile(doc, path, options);
+    const std::string dump = TerDumpText(doc);
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    return read ? 0 : 1;
+}
+
+int TextDumpPage(const std::string& path, const std::string& name)
+{
+    CPmtFile container;
+    if (!OpenCourseFile(container, path, name))
+        return 1;
+    std::string out;
+    const BOOL whole = DumpPageTexts(&container, path, name, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return whole ? 0 : 1;
+}
+
+// What could be read is written, whatever the reader reported.
+int TextConvert(const std::string& in, const std::string& out)
+{
+    CTerDocument doc;
+    TerOptions options;
+    options.linkLoader = MakeCourseLinkLoader(nullptr, in);
+    const BOOL read = TerReadFile(doc, in, options);
+    if (!TerSaveFile(doc, SAVE_TER, out, options)) {
+        std::fprintf(stderr, "coursetool: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return read ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     StandardErrorSink sink;
     platform::SetMessageSink(&sink);
+    InstallTextPictureDecoders();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "list")
         return List(args[1]);
@@ -175,6 +260,14 @@ int main(int argc, char** argv)
         return Check(args[1]);
     if (args.size() == 3 && args[0] == "dump")
         return Dump(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "scores")
+        return Scores(args[1]);
+    if (args.size() == 3 && args[0] == "text" && args[1] == "dump")
+        return TextDump(args[2]);
+    if (args.size() == 4 && args[0] == "text" && args[1] == "dump")
+        return TextDumpPage(args[2], args[3]);
+    if (args.size() == 4 && args[0] == "text" && args[1] == "convert")
+        return TextConvert(args[2], args[3]);
     if (args.size() >= 2 && args[0] == "create")
         return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     return Usage();

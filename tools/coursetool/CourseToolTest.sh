@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Drives coursetool through its commands: a course made from two files lists them,
-# extracts them unchanged and checks clean; a damaged course fails the check; errors exit non-zero.
+# extracts them unchanged and checks clean; a damaged course fails the check; formatted texts
+# are dumped and converted; score files print as text; errors exit non-zero.
 set -euo pipefail
 tool="$1"
 corpus="$2"
+scores="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_REGISTRY="$work/registry.reg"
@@ -15,6 +17,13 @@ head -c 70000 /dev/urandom > b.bin
 "$tool" list course.aqc > list.txt
 grep -q '^a.txt  *6 ' list.txt
 grep -q '^b.bin  *70000 ' list.txt
+# A name from a course cannot steer the terminal: its control bytes are written out.
+mkdir named
+printf 'x' > "named/$(printf 'red\033[31m.txt')"
+"$tool" create named.aqc named/*
+"$tool" list named.aqc > named.txt
+grep -q '^red\\x1B\[31m.txt ' named.txt
+if grep -q "$(printf '\033')" named.txt; then exit 1; fi
 "$tool" extract course.aqc b.bin out.bin
 cmp out.bin b.bin
 "$tool" check course.aqc | grep -q 'no damage found'
@@ -31,4 +40,31 @@ if "$tool" extract course.aqc missing.bin out 2> error.txt; then exit 1; fi
 grep -q 'holds no file missing.bin' error.txt
 if "$tool" list nowhere.aqc 2> /dev/null; then exit 1; fi
 if "$tool" 2> /dev/null; then exit 1; fi
+# Score files print as their text, the scrambled form unscrambled.
+"$tool" scores "$scores/scrambled-with-question-lines" > scores.txt
+grep -q '^"Field1","Field2"' scores.txt
+grep -q '"Ada","O""Neil"' scores.txt
+"$tool" scores "$scores/plain-record-only" | grep -q '66.666667'
+if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
+grep -q 'cannot read score file missing.edf' error.txt
+# Formatted text: RTF converted to a native document, which dumps as the RTF does but for the
+# form it was read from; a damaged document reports on standard error and exits 1.
+printf '{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\qc {\\b\\cf1 Bold red}\\tab plain\\par}' > text.rtf
+"$tool" text convert text.rtf text.ter
+"$tool" text dump text.rtf > rtf.txt
+"$tool" text dump text.ter > ter.txt
+grep -q '^version 52$' ter.txt
+grep -q '^lines CR LF$' ter.txt
+grep -q '^paragraph 0: format 1, centre,' ter.txt
+grep -q '^  run font 1 "Arial" 240 twips, bold, colour #FF0000 on #FFFFFF, text "Bold red"$' ter.txt
+grep -q 'text "\\x09plain\\x15"$' ter.txt
+diff <(tail -n +2 rtf.txt) <(tail -n +2 ter.txt)
+head -c 100 text.ter > short.ter
+tail -c 602 text.ter >> short.ter
+if "$tool" text dump short.ter > short.txt 2> short.err; then exit 1; fi
+grep -q 'coursetool: ReadCfmt: ' short.err
+"$tool" text dump pages.aqc page.pg > page.txt
+test ! -s page.txt
+if "$tool" text dump missing.ter 2> missing.err; then exit 1; fi
+grep -q 'Could not open the file.' missing.err
 echo "coursetool commands pass"

@@ -405,12 +405,19 @@ int CGif::ReadImage(bool& done)
 {
     // The descriptor and the first byte of the pixel data are looked at before giflib reads
     // them: the code size must be 2 to 8.
-    if (!PeekBytes(9))
-        return 2;
+    // A file that ends inside a descriptor ends the picture as it stands.
+    if (!PeekBytes(9)) {
+        done = true;
+        return 0;
+    }
     const uint8_t* d = m_readBuffer.data() + m_nReadPos;
     const int descFlags = d[8];
     const size_t mapBytes = (descFlags & 0x80) ? size_t{3} << ((descFlags & 7) + 1) : 0;
-    int codeSize = PeekBytes(9 + mapBytes + 1) ? m_readBuffer[m_nReadPos + 9 + mapBytes] : -1;
+    if (!PeekBytes(9 + mapBytes + 1)) {
+        done = true;
+        return 0;
+    }
+    const int codeSize = m_readBuffer[m_nReadPos + 9 + mapBytes];
     if (DGifGetImageDesc(m_pGif) == GIF_ERROR)
         return 1;
     const GifImageDesc& image = m_pGif->Image;

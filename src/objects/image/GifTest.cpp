@@ -236,6 +236,17 @@ TEST_F(GifFixture, DataEndingMidImageKeepsWhatWasDrawn)
     EXPECT_EQ(Pixel(gif, 63, 63), RGB(0, 0, 0));
 }
 
+TEST_F(GifFixture, FileEndingInsideTheNextDescriptorKeepsTheFramesBefore)
+{
+    std::vector<uint8_t> bytes = MakeGif(2, 1, kFour, {Solid(2, 1, 1), Solid(2, 1, 2)});
+    // Cut inside the second image descriptor: 4 bytes of it remain.
+    std::vector<uint8_t> one = MakeGif(2, 1, kFour, {Solid(2, 1, 1)});
+    bytes.resize(one.size() - 1 + 5);
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(Write("cut-descriptor.gif", bytes)));
+    EXPECT_EQ(Pixel(gif, 1, 0), RGB(255, 0, 0));
+}
+
 TEST_F(GifFixture, FramesAreCountedWithoutDecoding)
 {
     std::string path = Write("three.gif", MakeGif(1, 1, kFour, {Solid(1, 1, 1, 5), Solid(1, 1, 2, 5), Solid(1, 1, 3, 5)}));

@@ -958,7 +958,7 @@ void CImage::UpdatePointer(POINT point)
 
 BOOL CImage::OnSetCursor(platform::Window* window, UINT hitTest, UINT message)
 {
-    if (OnTrackedSetCursor(window, hitTest, message))
+    if (CTrackedObject::OnSetCursor(window, hitTest, message))
         return TRUE;
     if (window == this) {
         platform::SetCursor(IsCapturing() ? platform::Cursor::Cross : m_pointer);

@@ -269,6 +269,12 @@ public:
     // ---- CPageObject
     platform::Window* GetWindow() override { return IsWindow() ? this : nullptr; }
     using platform::Window::GetWindow;
+    // The window's own moves, invalidation and conversions (the tracker record has its own).
+    using platform::Window::ClientToScreen;
+    using platform::Window::GetParent;
+    using platform::Window::Invalidate;
+    using platform::Window::MoveWindow;
+    using platform::Window::ScreenToClient;
     BOOL CreateObjectWindow(UINT style, const RECT& rect, platform::Window* parent, UINT id) override;
     void SetFileName(const std::string& name) override { m_strFileName = name; }
     void ReloadContent() override { ReloadPicture(); }
@@ -279,6 +285,8 @@ public:
     const CHotspotArray* GetHotspots() const override { return &m_hotspots; }
     void RelinkAnswerActions(const std::string& oldId, const std::string& newId) override;
     void SetMasterObject(BOOL master) override;
+
+    CTrackedObject* GetTrackedObject() override { return this; }
 
     // ---- CTrackedObject
     void SetSelectedMark(BYTE flag) override { m_bSelected = flag; }

@@ -6,6 +6,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
@@ -70,6 +71,9 @@ public:
 
 void InstallWxClipboard()
 {
+    // GTK hands bitmaps over the clipboard as PNG, which wx reads only with its PNG handler.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     static WxClipboardPictures source;
     SetClipboardPictureSource(&source);
 }

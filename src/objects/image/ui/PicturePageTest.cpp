@@ -77,9 +77,14 @@ public:
     }
     platform::WindowHostPanel* Panel()
     {
-        for (wxWindow* child : Frame()->GetChildren())
+        // The view's panel sits in the frame's scrolled area.
+        for (wxWindow* child : Frame()->GetChildren()) {
             if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(child))
                 return panel;
+            for (wxWindow* inner : child->GetChildren())
+                if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(inner))
+                    return panel;
+        }
         return nullptr;
     }
     platform::RecordingMessageSink& Messages() { return m_messages; }
@@ -180,9 +185,9 @@ TEST(PicturePage, ShowsThePictureWithItsMarkersAndTheDoorTurnsThePage)
     std::vector<Shown> shown;
     const ViewServices services = SetViewServices({});
     ViewServices recording = services;
-    recording.imageWindow = [&shown](const std::string& file, int duration, CPmtFile* container, CKestrinView& view) {
-        shown.push_back({file, duration});
-        return ShowImageWindowDialog(file, 1, container, view);
+    recording.imageWindow = [&shown](const std::string& name, int duration, CPmtFile* container, CKestrinView& view) {
+        shown.push_back({name, duration});
+        return ShowImageWindowDialog(name, 1, container, view);
     };
     SetViewServices(recording);
     wxUIActionSimulator user;
