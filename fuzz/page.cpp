@@ -13,6 +13,7 @@
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/Image.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ImageTestSupport.h"
@@ -64,12 +65,12 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
     action->Stop();
 }
 
-// Object kinds the layers above the page register: the real images and backgrounds, and plain
-// stand-ins for the kinds not built yet, so that every object pass of the loader runs.
+// Object kinds the layers above the page register: plain stand-ins where a layer is not built
+// yet, so that every object pass of the loader runs.
 class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
-        : TestKinds({"GRADIENT"},
+        : TestKinds({},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
@@ -77,15 +78,18 @@ public:
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
         // Images, backgrounds, videos, the web browser, streaming media and Flash are the real
-        // objects.
+        // objects, as are the gradient background, the page transition and the objects' entrance
+        // and exit effects.
         RegisterImageObjects();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
     }
     ~FuzzKinds()
     {
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterImageObjects();
         UnregisterMediaObjects();
+        UnregisterEffectsAndBackgrounds();
     }
 };
 
@@ -179,8 +183,9 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         page.DrawGradient();
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         ClickImages(page);
-        // The images' frame and blink timers, and their actions' ticks.
-        platform::MessageLoop::Current().Advance(1100);
+        // The images' frame and blink timers, their actions' ticks; effects fly and transitions
+        // run on the window timers for a while.
+        platform::MessageLoop::Current().Advance(1500);
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
             page.OnTimer();

@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/TextPictures.h"
@@ -53,6 +54,7 @@ public:
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

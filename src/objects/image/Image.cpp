@@ -541,7 +541,7 @@ void CImage::Draw(platform::Canvas& dc)
     DrawVectorPicture(off);
     if (m_pAvi)
         m_pAvi->DrawFrame(off, client);
-    m_pTransition->Run(dc, off, client, 0);
+    m_pTransition->Run(this, dc, off, client, 0);
     RestorePalette(off, 0);
     RestorePalette(dc, 1);
     CheckAutoResize();
