@@ -16,6 +16,8 @@
 #include "course/PageTestSupport.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/TextObjects.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -34,10 +36,13 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 // stand-ins for the others, so that the pages' objects are made as they would be.
 TestKinds& Kinds()
 {
-    // Images, backgrounds, videos, the web browser, streaming media and Flash are the real
-    // objects.
+    // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes are
+    // the real objects, and the actions' pop-up texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
+    RegisterTextObjects();
+    static TextActionPlayerFactory players;
+    SetActionPlayerFactory(&players);
     static TestKinds kinds({"GRADIENT", "FCNBT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,

@@ -18,6 +18,8 @@
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ImageTestSupport.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/TextObjects.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
@@ -77,20 +79,28 @@ public:
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Images, backgrounds, videos, the web browser, streaming media and Flash are the real
-        // objects, as are the gradient background, the page transition and the objects' entrance
-        // and exit effects.
+        // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes
+        // are the real objects, as are the gradient background, the page transition, the
+        // objects' entrance and exit effects and the actions' pop-up texts.
         RegisterImageObjects();
         RegisterMediaObjects();
+        RegisterTextObjects();
         RegisterEffectsAndBackgrounds();
+        m_previousPlayers = SetActionPlayerFactory(&m_players);
     }
     ~FuzzKinds()
     {
+        SetActionPlayerFactory(m_previousPlayers);
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterImageObjects();
         UnregisterMediaObjects();
+        UnregisterTextObjects();
         UnregisterEffectsAndBackgrounds();
     }
+
+private:
+    TextActionPlayerFactory m_players;
+    ActionPlayerFactory* m_previousPlayers = nullptr;
 };
 
 // One small picture of every kind the image window reads, the GIF with two frames.
