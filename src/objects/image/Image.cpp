@@ -11,6 +11,7 @@
 #include "course/PageView.h"
 #include "objects/image/AviWindow.h"
 #include "objects/image/Palette.h"
+#include "objects/image/Transition.h"
 #include "platform/Canvas.h"
 #include "platform/SystemColors.h"
 #include "storage/FileHelpers.h"
@@ -430,17 +431,12 @@ DWORD CImage::GetDibSize()
 int CImage::HasPicture()
 {
     // A movie is not a picture.
-    return m_picture.HasPicture() && GetDib() ? 1 : 0;
+    return m_picture.HasPicture() ? 1 : 0;
 }
 
 RECT CImage::GetPictureRect()
 {
-    std::span<const uint8_t> dib;
-    const uint8_t* bits = nullptr;
-    size_t bitsSize = 0;
-    if (m_picture.GetDib(dib, bits, bitsSize) && !dib.empty())
-        return RECT{0, 0, DibWidth(dib.data()), DibHeight(dib.data())};
-    return RECT{0, 0, 320, 240};
+    return m_picture.GetPictureRect();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -508,10 +504,15 @@ BOOL CImage::DrawDib(platform::Canvas& dc, std::span<const uint8_t> dib, const u
 
 void CImage::DrawVectorPicture(platform::Canvas& canvas)
 {
-    // Metafiles and HP-GL plots: the vector decoders fill the place from the drawn origin with
-    // the background colour and play their picture into it, and the picture size becomes the
-    // window's. They join CImagePicture; until then no vector picture is held.
-    (void)canvas;
+    // Metafiles and HP-GL plots have no size of their own: they fill the whole target, and the
+    // window's size is taken as the picture's.
+    if (!m_picture.IsVector())
+        return;
+    m_nPictureWidth = m_rcTarget.right - m_rcTarget.left;
+    m_nPictureHeight = m_rcTarget.bottom - m_rcTarget.top;
+    m_ptDrawOrigin = POINT{m_rcTarget.left + m_nBorder, m_rcTarget.top + m_nBorder};
+    m_sizeDrawn = SIZE{m_nPictureWidth, m_nPictureHeight};
+    m_picture.DrawVectorPicture(canvas, m_rcTarget, m_nBorder, m_crBackground);
 }
 
 void CImage::Draw(platform::Canvas& dc)
@@ -649,7 +650,12 @@ BOOL CImage::OnQueryNewPalette()
 
 void CImage::UpdateDataChunk(int direction)
 {
+    // The transition installed by the program keeps its variables in the image's chunk; the plain
+    // record of a bare course model has none.
+    auto* transition = dynamic_cast<CTransition*>(m_pTransition.get());
     if (direction == 1) {
+        if (transition)
+            transition->ExchangeChunk(1, &m_chunk);
         if (m_pEffect)
             m_pEffect->ExchangeChunk(m_chunk, 1);
         if (IsWindow()) {
@@ -681,6 +687,8 @@ void CImage::UpdateDataChunk(int direction)
         return;
     }
 
+    if (transition)
+        transition->ExchangeChunk(0, &m_chunk);
     if (m_pEffect)
         m_pEffect->ExchangeChunk(m_chunk, 0);
     auto readInt = [this](int key, int& field) {
@@ -753,8 +761,28 @@ void CImage::SetTrackerFrame(BOOL flag, int style)
 
 void CImage::EditTransition()
 {
-    // The transition's own editor comes with the transitions; the plain record has none and
-    // its edit is always cancelled.
+    // The plain record of a bare course model has no editor: its edit counts as cancelled.
+    auto* transition = dynamic_cast<CTransition*>(m_pTransition.get());
+    if (transition && transition->Edit(this))
+        SetModified();
+}
+
+PictureOptions CImage::GetPictureOptions() const
+{
+    return {m_bKeepAspect, m_nLineArt, m_bScale, m_bCenter, m_bTile, m_bAutoDisplay, m_nLineArt, m_bLoop};
+}
+
+void CImage::SetPictureOptions(const PictureOptions& options)
+{
+    m_bKeepAspect = options[0] ? 1 : 0;
+    m_bScale = options[2] ? 1 : 0;
+    m_bCenter = options[3] ? 1 : 0;
+    m_bTile = options[4] ? 1 : 0;
+    m_bAutoDisplay = options[5] ? 1 : 0;
+    m_nLineArt = options[6];
+    m_bLoop = options[7] ? 1 : 0;
+    if (IsWindow())
+        Invalidate(TRUE);
 }
 
 // ---------------------------------------------------------------- movies

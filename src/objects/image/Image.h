@@ -287,6 +287,9 @@ public:
     void SetMasterObject(BOOL master) override;
 
     CTrackedObject* GetTrackedObject() override { return this; }
+    // The picture chooser's eight options, as the background dialog edits them.
+    PictureOptions GetPictureOptions() const override;
+    void SetPictureOptions(const PictureOptions& options) override;
 
     // ---- CTrackedObject
     void SetSelectedMark(BYTE flag) override { m_bSelected = flag; }

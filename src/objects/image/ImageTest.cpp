@@ -1,8 +1,12 @@
 #include "objects/image/Image.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageTestFixture.h"
+#include "objects/image/Transition.h"
 #include "platform/MessageLoop.h"
 
 using namespace corvanta::testing;
@@ -103,6 +107,60 @@ TEST_F(ImageWindowTest, SettingsRoundTripAndForeignKeysSurvive)
     const BYTE* flat = nullptr;
     ASSERT_TRUE(chunk.GetCharArray(IMAGE_KEY_HOTSPOTS, length, flat));
     EXPECT_EQ(length, 12u) << "an image without hotspots stores the empty list";
+}
+
+TEST_F(ImageWindowTest, TheProgramsTransitionKeepsItsVariablesAndIsEditedInPlace)
+{
+    RegisterEffectsAndBackgrounds();
+    TransitionChoice offered;
+    const TransitionEditor previous = SetTransitionEditor([&offered](TransitionChoice& choice, platform::Window*) {
+        offered = choice;
+        choice = TransitionChoice{0, 12, 5};
+        return TRUE;
+    });
+    {
+        std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 10, 10});
+        CDataChunk& chunk = image->m_chunk;
+        chunk.SetInt(TRANSITION_KEY_EFFECT, 7);
+        chunk.SetInt(TRANSITION_KEY_DIRECTION, 2);
+        chunk.SetInt(TRANSITION_KEY_RANDOM, 1);
+        chunk.SetDouble(TRANSITION_KEY_DELAY, 1.25);
+        image->UpdateDataChunk(0);
+
+        image->EditTransition();
+        EXPECT_EQ(offered.effect, 7) << "the dialog opens with the stored transition";
+        EXPECT_EQ(offered.direction, 2);
+        EXPECT_EQ(offered.random, 1);
+
+        image->UpdateDataChunk(1);
+        int value = 0;
+        double delay = 0;
+        EXPECT_TRUE(chunk.GetInt(TRANSITION_KEY_EFFECT, value));
+        EXPECT_EQ(value, 12);
+        EXPECT_TRUE(chunk.GetInt(TRANSITION_KEY_DIRECTION, value));
+        EXPECT_EQ(value, 5);
+        EXPECT_TRUE(chunk.GetInt(TRANSITION_KEY_RANDOM, value));
+        EXPECT_EQ(value, 0);
+        EXPECT_TRUE(chunk.GetDouble(TRANSITION_KEY_DELAY, delay));
+        EXPECT_EQ(delay, 1.25) << "the dialog does not edit the delay";
+    }
+    SetTransitionEditor(previous);
+    UnregisterEffectsAndBackgrounds();
+}
+
+TEST_F(ImageWindowTest, PictureOptionsAreTheChoosersEight)
+{
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 10, 10});
+    EXPECT_EQ(image->GetPictureOptions(), (PictureOptions{0, 0, 0, 0, 0, 0, 0, 0}));
+    image->SetPictureOptions(PictureOptions{1, 0, 1, 1, 1, 1, 3, 1});
+    EXPECT_EQ(image->m_bKeepAspect, 1);
+    EXPECT_EQ(image->m_bScale, 1);
+    EXPECT_EQ(image->m_bCenter, 1);
+    EXPECT_EQ(image->m_bTile, 1);
+    EXPECT_EQ(image->m_bAutoDisplay, 1);
+    EXPECT_EQ(image->m_nLineArt, 3);
+    EXPECT_EQ(image->m_bLoop, 1);
+    EXPECT_EQ(image->GetPictureOptions(), (PictureOptions{1, 3, 1, 1, 1, 1, 3, 1}));
 }
 
 // ---------------------------------------------------------------- markers in the chunk
@@ -284,6 +342,47 @@ TEST_F(ImageWindowTest, NoPictureIsGrey)
     auto canvas = Paint();
     EXPECT_EQ(canvas->GetPixel(20, 20), RGB(128, 128, 128));
     EXPECT_EQ(canvas->GetPixel(109, 59), RGB(128, 128, 128));
+}
+
+TEST_F(ImageWindowTest, MetafilesAndPlotsFillTheWindowOnItsBackgroundColour)
+{
+    for (const char* name : {"shapes.wmf", "shapes.emf", "plot.plt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder / name;
+        std::filesystem::copy_file(std::string(CORVANTA_IMAGE_TESTDATA) + "/" + name, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::unique_ptr<CImage> image = MakeImage(RECT{20, 30, 220, 180});
+        image->m_nBorder = 2;
+        image->SetTransparentColor(RGB(250, 240, 10));
+        ASSERT_TRUE(image->LoadPicture(path));
+        EXPECT_EQ(image->HasPicture(), 1);
+        EXPECT_EQ(image->GetDib(), nullptr);
+        const RECT rect = image->GetPictureRect();
+        EXPECT_EQ(rect.right, 320);
+        EXPECT_EQ(rect.bottom, 240);
+        if (std::string(name) != "plot.plt") {
+            EXPECT_TRUE(image->LoadPicture(path)) << "a metafile already held answers TRUE";
+        }
+        auto canvas = Paint();
+        EXPECT_EQ(image->m_nPictureWidth, 200) << "the window's size becomes the picture's";
+        EXPECT_EQ(image->m_nPictureHeight, 150);
+
+        // What the window shows is what the decoder draws into the same place.
+        CImagePicture picture;
+        ASSERT_TRUE(picture.LoadFile(path, TRUE));
+        platform::Canvas expected(200, 150);
+        expected.FillSolidRect(RECT{0, 0, 200, 150}, RGB(128, 128, 128));
+        picture.DrawVectorPicture(expected, RECT{0, 0, 200, 150}, 2, RGB(250, 240, 10));
+        expected.Flush();
+        int differing = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                differing += canvas->GetPixel(20 + x, 30 + y) != expected.GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
+        if (std::string(name) != "plot.plt") {
+            EXPECT_EQ(canvas->GetPixel(21, 31), RGB(128, 128, 128)) << "the border is not drawn on";
+        }
+    }
 }
 
 TEST_F(ImageWindowTest, UnscaledPictureSitsOnTheBottomEdgeWithBlackStrips)
