@@ -1,8 +1,9 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
-// the learner is, one hidden page, pages that show the backgrounds and effects, and a test
-// configuration; given the folder of the media fixtures, a third book shows sound, video and a
-// web page of the course), and with --login the login course that asks the learner's first and
-// last name when it opens and records the session.
+// the learner is, one hidden page, pages that show the backgrounds and effects, a test
+// configuration, and a book with a picture, its hotspots and markers; given the folder of the
+// media fixtures, a further book shows sound, video and a web page of the course), and with
+// --login the login course that asks the learner's first and last name when it opens and records
+// the session.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureBook.h"
 #include "app/CourseWriting.h"
 #include "objects/image/GradientWnd.h"
 #include "objects/image/ObjectEffect.h"
@@ -233,7 +235,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", args[1].c_str());
         return 1;
     }
-    if (!WriteCourseFile(output, plan)) {
+    if (!login && !AddPictureBook(plan)) {
+        std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
+        return 1;
+    }
+    if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());
         return 1;
     }
