@@ -17,6 +17,8 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
@@ -73,6 +75,8 @@ public:
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();
         platform::InstallWxPrinter();
+        RegisterImageObjects();
+        InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallViewPictureServices();
