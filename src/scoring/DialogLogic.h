@@ -85,8 +85,11 @@ protected:
     void NotifyLayout();
     DialogView* View() const { return m_pView; }
 
-private:
+public:
+    // Runs the dialog on this thread's message loop alone until it ends (tests' runners too).
     void RunWithoutDisplay();
+
+private:
     void Changed(UINT id);
 
     UINT m_nTemplateId;
