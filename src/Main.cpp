@@ -18,6 +18,9 @@
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "scoring/ui/NetworkDialogs.h"
+#include "services/NetworkServices.h"
+#include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -44,6 +47,9 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallNetworkDialogs();
+        InstallServiceDialogs();
+        InstallNetworkServices();
         InstallTextPictureDecoders();
         RegisterMediaObjects();
         SetActionPlayerFactory(&g_actionPlayers);
