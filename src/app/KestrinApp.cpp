@@ -261,8 +261,21 @@ void CKestrinApp::OnAboutWindows()
 
 bool CKestrinApp::OnCmdMsg(UINT id, CCmdUI* ui)
 {
-    if (ui)
+    if (ui) {
+        // A played course stays until the program ends: New is off, and Open runs only for the
+        // course an action queued.
+        if (!IsPlayerMode())
+            return false;
+        if (id == ID_FILE_NEW) {
+            ui->Enable(FALSE);
+            return true;
+        }
+        if (id == ID_FILE_OPEN) {
+            ui->Enable(!g_strOpenCourseFile.empty());
+            return true;
+        }
         return false;
+    }
     switch (id) {
     case ID_FILE_NEW:
         OnFileNew();

@@ -9,6 +9,7 @@
 #include "course/Action.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
+#include "course/SelectionTracker.h"
 #include "platform/Canvas.h"
 #include "platform/WindowTypes.h"
 #include "storage/MessageBox.h"
@@ -220,6 +221,8 @@ int CKestrinView::OnCreate()
 void CKestrinView::OnInitialUpdate()
 {
     m_books.m_pOwnerView = this;
+    if (!m_pSelection)
+        m_pSelection = std::make_unique<CSelectionTracker>();
     m_pPage.reset();
     m_pPmtFile = m_pDocument ? &m_pDocument->m_pmtFile : nullptr;
     if (!m_pPmtFile || !m_pPmtFile->IsOpen())
@@ -350,6 +353,8 @@ void CKestrinView::ResetCourse()
 void CKestrinView::DeletePage()
 {
     m_pActiveEditor = nullptr;
+    // The page's objects go with it; none may stay selected.
+    ClearSelection();
     m_pPage.reset();
 }
 
@@ -689,7 +694,7 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
             OnUpdateGoPrevious(*ui);
             return true;
         default:
-            return false;
+            return OnAuthoringCmdMsg(id, ui) != FALSE;
         }
     }
     switch (id) {
@@ -716,7 +721,7 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         OnRunHotKeyButton();
         return true;
     default:
-        return false;
+        return OnAuthoringCmdMsg(id, nullptr) != FALSE;
     }
 }
 
@@ -787,7 +792,4 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return platform::Window::WindowProc(message, wParam, lParam);
 }
 
-void CKestrinView::OnPaint(platform::Canvas& canvas)
-{
-    canvas.FillSolidRect(GetClientRect(), m_courseSettings.m_crBkgColor);
-}
+

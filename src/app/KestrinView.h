@@ -25,6 +25,12 @@
 class CAction;
 class CHostedObject;
 class CKestrinDoc;
+class CSelectionTracker;
+class CTrackedObject;
+namespace platform {
+struct MSG;
+class PrintJob;
+}
 
 // Message ids of the view.
 constexpr UINT kCannotStartTestMessage = 73020;
@@ -178,11 +184,7 @@ public:
     void PostPendingJump() override;
     // The frame limits its maximised size to the course window; full screen (code 5) sets no
     // limit.
-    void ApplyScreenSize(int width, int height, int code) override
-    {
-        if (m_setPageFrame)
-            m_setPageFrame(width, height, code != 5 ? TRUE : FALSE);
-    }
+    void ApplyScreenSize(int width, int height, int code) override;
     CNavObjArray* GetBookList() override { return &m_books; }
     BOOL PostMainWindowCommand(UINT command) override;
     void SetCourseToOpen(const std::string& path) override;
@@ -258,6 +260,69 @@ public:
     CAction* m_pRunningMediaAction = nullptr;
     int m_nTocSelectCount = 0;
 
+    // ---- The authoring side of the view, printing and the clipboard (KestrinViewInput.cpp,
+    // KestrinViewCommands.cpp, KestrinViewPrint.cpp, KestrinViewPaste.cpp).
+    // Key pre-translation before the frame's accelerators: TRUE when the message was consumed.
+    BOOL PreTranslateMessage(const platform::MSG& message);
+    // The scroll area: its total size and whether scroll bars are shown.
+    SIZE GetScrollSize() const { return m_sizeScroll; }
+    BOOL HasScrollBars() const { return m_bScrollBars; }
+    // Authoring branches, each reached from its handler only while the edition flag is set.
+    void RubberBandSelect(UINT flags, POINT point);
+    void OnAuthoringKeyDown(UINT key, UINT repeatCount, UINT flags);
+    BOOL PreTranslateAuthoring(const platform::MSG& message);
+    void DrawGrid(platform::Canvas& canvas, const RECT& rect);
+    // The page's selection (created when a course opens).
+    CSelectionTracker* GetSelection() const { return m_pSelection.get(); }
+    CSelectionTracker* GetSelectionTracker() override;
+    void ClearSelection() override;
+    void RemoveFromSelection(CPageObject* object) override;
+    void RemoveHostFromSelection(CPageObjectWindow* host) override;
+    void HandOverSelection(CPageObject* object) override;
+    void OnAlign(UINT command);
+    void OnDeleteSelectedObjects();
+    void OnDeleteImage();
+    void OnGridToggle();
+    void OnSnapToGridToggle();
+    void OnGridSize();
+    // Files dropped on the view at a point of its client area.
+    void OnDropFiles(const std::vector<std::string>& files, POINT point);
+    // Places the files on the page from the point, 50 right and 25 down each, wrapping rows.
+    void PlaceDroppedFiles(const std::vector<std::string>& files, POINT point);
+    static std::vector<POINT> DropPositions(size_t count, POINT start, int clientRight);
+    int InvalidateAll();
+    // The text the cursor-position pane shows for a point: "%3d,%3d".
+    static std::string CursorPositionText(POINT point);
+    // Printing (34041-34043): scope 0 page, 1 book, 2 course; job null: ask for a printer.
+    void PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope);
+    void OnPrint(int scope);
+    // Renders the page shown into a picture of the view's size, off screen.
+    BOOL RenderPagePicture(std::vector<uint8_t>& dib);
+    // Clipboard of page objects.
+    void CopyObjectToClipboard(UINT format, const CGuid& pageGuid, const CDataChunk& chunk);
+    void CopySelectionToClipboard(const CGuid& pageGuid);
+    BOOL ReadClipboardObject(UINT format, CGuid* pageGuid, CDataChunk* chunk);
+    BOOL ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks);
+    BOOL ReadClipboardBitmap();
+    BOOL GetPasteText(std::string* text);
+    void PasteObject(int global, int kind);
+    void PasteChunkObject(const CDataChunk& chunk, int pasteFlag);
+    // The first private format (or CF_DIB) on the clipboard as a paste kind; 0 when none.
+    int ChoosePasteKind();
+    BOOL OnAuthoringCmdMsg(UINT id, CCmdUI* ui);
+
+    // Scroll area hooks of the frame: the client size the view has, and showing the bars.
+    std::function<SIZE()> m_getClientSize;
+    std::function<void(SIZE total, BOOL bars)> m_setScrollArea;
+    // Scrolls by lines (absolute: to an edge; INT32_MIN the left or top, INT32_MAX the bottom).
+    std::function<void(int dx, int dy, BOOL absolute)> m_scrollBy;
+    // The status-bar pane of the cursor position (indicator 59394); none without a status bar.
+    std::function<BOOL(const std::string& text)> m_setCursorPane;
+    std::unique_ptr<CSelectionTracker> m_pSelection;
+    SIZE m_sizeScroll{};
+    BOOL m_bScrollBars = FALSE;
+    int m_nPaintDepth = 0;
+
 protected:
     int OnCreate() override;
     void OnDestroy() override;
@@ -266,6 +331,12 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
     void OnPaint(platform::Canvas& canvas) override;
+    BOOL OnEraseBkgnd(platform::Canvas& canvas) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags) override;
+    void OnContextMenu(platform::Window* window, POINT screenPoint) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "app/KestrinApp.h"
 #include "app/ScopeTrace.h"
 #include "app/SplashWnd.h"
+#include "platform/ModalInput.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -86,6 +87,22 @@ void CMainFrame::AttachView(CKestrinView* view)
     m_pView->m_deleteMainMenuItem = [this](UINT command) {
         return m_bHasMenu ? DeleteMenuItem(command) : FALSE;
     };
+    m_pView->m_getClientSize = [this] { return GetViewClientSize(); };
+    m_pView->m_setScrollArea = [this](SIZE total, BOOL bars) { SetViewScrollArea(total, bars); };
+    m_pView->m_scrollBy = [this](int dx, int dy, BOOL absolute) { ScrollViewBy(dx, dy, absolute); };
+}
+
+SIZE CMainFrame::GetViewClientSize() const
+{
+    const RECT client = m_pView ? m_pView->GetClientRect() : RECT{};
+    return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+BOOL CMainFrame::PreTranslateKey(UINT message, UINT virtualKey)
+{
+    if (!m_pView || !m_pView->IsWindow())
+        return FALSE;
+    return m_pView->PreTranslateMessage(platform::MSG{m_pView->GetSafeHwnd(), message, virtualKey, 0});
 }
 
 BOOL CMainFrame::OpenDocumentFile(const std::string& path)

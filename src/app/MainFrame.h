@@ -114,6 +114,9 @@ public:
 
     // Posts a command without a sender to the view, as a menu or an accelerator does.
     void PostCommand(UINT id);
+    // A key press before the accelerators: TRUE when the view took it (a function button's hot
+    // key), so that no accelerator runs.
+    BOOL PreTranslateKey(UINT message, UINT virtualKey);
 
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 
@@ -194,6 +197,11 @@ protected:
     virtual void SetSizingBorder(BOOL sizing) {}
     // Lays the view out inside the border space.
     virtual void RecalcLayout() {}
+    // The view's scroll area: the client size it has, showing it with or without scroll bars,
+    // and scrolling it by lines (or to an edge).
+    virtual SIZE GetViewClientSize() const;
+    virtual void SetViewScrollArea(SIZE total, BOOL bars) {}
+    virtual void ScrollViewBy(int dx, int dy, BOOL absolute) {}
     // Paints the margins now.
     virtual void OnNcPaint() {}
     // The limits of OnGetMinMaxInfo changed (page frame or full screen).

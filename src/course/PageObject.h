@@ -102,6 +102,8 @@ public:
     virtual void SetNavCaption() {}
     virtual void SetCheck(int state) {}
 
+    // The tracked-object record of a trackable kind (image, button), or none.
+    virtual class CTrackedObject* GetTrackedObject() { return nullptr; }
     // An image's hotspots, or none.
     virtual const CHotspotArray* GetHotspots() const { return nullptr; }
 

@@ -59,7 +59,9 @@ BOOL CPageObjectWindow::Create(DWORD style, const RECT& rect, platform::Window* 
     }
     if (!platform::Window::Create(parent, rect, style, id))
         return FALSE;
-    m_trackerRect = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    AttachHostWindow(this, rect);
+    if (m_pView)
+        SetSelectionTracker(m_pView->GetSelectionTracker());
 
     const PageObjectTypeInfo* info = FindPageObjectType(m_nType);
     if (!info) {
@@ -201,7 +203,7 @@ void CPageObjectWindow::ReadCommonKeys(CDataChunk& chunk)
     SetTransparent(1, m_nBorder);
 
     platform::Window::SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    m_trackerRect = RECT{0, 0, m_rect[2], m_rect[3]};
+    m_tracker.m_rect = RECT{0, 0, m_rect[2], m_rect[3]};
     // A text box sits where its editor put it; an empty one stands at its stored place.
     if (m_nType != PAGE_OBJECT_TEXT_BOX || !m_pObject)
         platform::Window::MoveWindow(m_rect[0], m_rect[1], m_rect[2], m_rect[3], TRUE);
@@ -348,7 +350,7 @@ void CPageObjectWindow::MoveWindow(int x, int y, int cx, int cy, BOOL repaint)
 {
     RECT before = GetWindowRectInParent();
     platform::Window::MoveWindow(x, y, cx, cy, repaint);
-    m_trackerRect = RECT{0, 0, cx, cy};
+    m_tracker.m_rect = RECT{0, 0, cx, cy};
     if (before.right - before.left != cx || before.bottom - before.top != cy)
         MoveObject(RECT{x, y, x + cx, y + cy}, 0);
 }
@@ -363,7 +365,7 @@ void CPageObjectWindow::MoveWindowIfChanged(const RECT& rect, BOOL repaint)
     if (GetWindowRectInParent() == rect)
         return;
     platform::Window::MoveWindow(rect, repaint);
-    m_trackerRect = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    m_tracker.m_rect = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
     MoveObject(rect, 1);
 }
 
@@ -372,7 +374,7 @@ BOOL CPageObjectWindow::SetWindowPos(HWND insertAfter, int x, int y, int cx, int
     RECT before = GetWindowRectInParent();
     BOOL result = platform::Window::SetWindowPos(insertAfter, x, y, cx, cy, flags);
     if ((flags & SWP_NOSIZE) == 0) {
-        m_trackerRect = RECT{0, 0, cx, cy};
+        m_tracker.m_rect = RECT{0, 0, cx, cy};
         if (before.right - before.left != cx || before.bottom - before.top != cy)
             MoveObject(GetWindowRectInParent(), 0);
     }
@@ -506,7 +508,7 @@ void CPageObjectWindow::OnPaint(platform::Canvas& canvas)
     if (!IsTransparent())
         canvas.FillSolidRect(GetClientRect(), white);
 
-    const RECT& r = m_trackerRect;
+    const RECT& r = m_tracker.m_rect;
     if (m_nBorder == 1) {
         canvas.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, black);
         canvas.FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom}, black);
@@ -528,7 +530,9 @@ void CPageObjectWindow::OnPaint(platform::Canvas& canvas)
         canvas.TextOut(20, y, MLGetString(284014, "Web Browser Control"));
         canvas.TextOut(20, y + 15, MLGetString(284045, "This computer does not have the Microsoft"));
         canvas.TextOut(20, y + 30, MLGetString(284047, "Web Browser control installed on it."));
-    }
+    }    // A selected object's frame (the selection sets the style; 0 draws nothing).
+    if (m_tracker.m_nStyle != 0)
+        m_tracker.Draw(canvas);
 }
 
 void CPageObjectWindow::OnLButtonDown(UINT flags, POINT point)
@@ -540,6 +544,7 @@ void CPageObjectWindow::OnLButtonDown(UINT flags, POINT point)
         m_pView->GetWindow()->SetFocus();
     if (m_nType == PAGE_OBJECT_TEXT_BOX && m_pObject && m_pView)
         m_pView->SetActiveEditor(m_pObject.get());
+    CTrackedObject::OnLButtonDown(flags, point);
 }
 
 void CPageObjectWindow::OnMouseMove(UINT flags, POINT point)

@@ -12,6 +12,7 @@
 
 #include "course/HostedObject.h"
 #include "course/PageObjectTypes.h"
+#include "course/TrackedObject.h"
 #include "platform/Window.h"
 #include "storage/Guid.h"
 
@@ -42,10 +43,15 @@ enum HostChunkKey : int {
 constexpr UINT_PTR kBrowserTimerId = 1;
 constexpr UINT kDeleteObjectCommand = 32800;
 
-class CPageObjectWindow : public platform::Window {
+class CPageObjectWindow : public platform::Window, public CTrackedObject {
 public:
     CPageObjectWindow();
     ~CPageObjectWindow() override;
+    // The window's own tree and placement, not the tracked record's.
+    using platform::Window::ClientToScreen;
+    using platform::Window::GetParent;
+    using platform::Window::GetWindow;
+    using platform::Window::ScreenToClient;
 
     // Creates the host window as a child of the parent and then the object inside it. Returns
     // FALSE when the window could not be made (nothing else is done then).
@@ -111,10 +117,13 @@ public:
 
     // The tracker record's operations: the selected mark and the object's chunk.
     void SetSelected(int selected) { m_bSelected = selected & 0xFF; }
+    void SetSelectedMark(BYTE flag) override { m_bSelected = flag; }
+    CDataChunk* GetObjectChunk() override { return GetDataChunk(); }
+    void MoveOwnerWindow(const RECT& rect, BOOL repaint) override { MoveWindow(rect, repaint); }
 
     CHostedObject* GetHostedObject() const { return m_pObject.get(); }
     PageObjectEffect& GetEffect() { return *m_pEffect; }
-    const RECT& GetTrackerRect() const { return m_trackerRect; }
+    const RECT& GetTrackerRect() const { return m_tracker.m_rect; }
 
     CPageView* m_pView = nullptr;
     CDataChunk* m_pObjectChunk = nullptr;
@@ -156,7 +165,6 @@ private:
     // The chunk of an object whose kind has no creator, kept as it was loaded.
     std::unique_ptr<CDataChunk> m_pKeptChunk;
     std::unique_ptr<PageObjectEffect> m_pEffect;
-    RECT m_trackerRect{};
     BOOL m_bToolTipCreated = FALSE;
     BOOL m_bToolTipActive = FALSE;
     std::string m_strToolTip;

@@ -34,6 +34,8 @@ public:
     virtual void SaveCurrentPage() {}
     // Scrolls the page area to its origin so that objects are written in page coordinates.
     virtual void ScrollToOrigin() {}
+    // The view's selection, handed to every object the page makes; none in a view without one.
+    virtual class CSelectionTracker* GetSelectionTracker() { return nullptr; }
     // Unselects every object (the selection lives in the view).
     virtual void ClearSelection() {}
     // Takes a page object or a host out of the view's selection before the page deletes it.

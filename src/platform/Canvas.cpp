@@ -6,13 +6,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "platform/CanvasInternal.h"
 #include "platform/TextEncoding.h"
 
 namespace platform {
@@ -75,33 +76,15 @@ Brush Brush::ColorPattern(const std::array<COLORREF, 64>& colours)
     return b;
 }
 
-namespace {
-
-uint32_t ToPixel(COLORREF c)
+Brush Brush::Picture(std::shared_ptr<const PixelImage> image)
 {
-    return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
-           (static_cast<uint32_t>(GetGValue(c)) << 8) | static_cast<uint32_t>(GetBValue(c));
+    Brush b{BS_DIBPATTERN};
+    b.picture = std::move(image);
+    if (!b.picture || b.picture->Width() <= 0 || b.picture->Height() <= 0)
+        b.style = BS_NULL;
+    return b;
 }
 
-COLORREF FromPixel(uint32_t p)
-{
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-bool HatchBit(int hatch, int x, int y)
-{
-    switch (hatch) {
-    case HS_HORIZONTAL: return y == 4;
-    case HS_VERTICAL: return x == 4;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 4 || y == 4;
-    case HS_DIAGCROSS: return x == y || x == 7 - y;
-    default: return false;
-    }
-}
-
-// Dash patterns of one-pixel pens, in pixels on and off.
 const std::vector<int>& DashPattern(int style)
 {
     static const std::vector<int> solid;
@@ -109,16 +92,17 @@ const std::vector<int>& DashPattern(int style)
     static const std::vector<int> dot{3, 3};
     static const std::vector<int> dashDot{9, 6, 3, 6};
     static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
-    switch (style) {
+    static const std::vector<int> alternate{1, 1};
+    switch (style & PS_STYLE_MASK) {
     case PS_DASH: return dash;
     case PS_DOT: return dot;
     case PS_DASHDOT: return dashDot;
     case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
     default: return solid;
     }
 }
 
-// Whether step n of a dashed line is drawn with the pen (else it is a gap).
 bool DashOn(const std::vector<int>& pattern, int step)
 {
     if (pattern.empty())
@@ -134,8 +118,6 @@ bool DashOn(const std::vector<int>& pattern, int step)
     }
     return true;
 }
-
-} // namespace
 
 PixelImage::PixelImage(int width, int height, uint32_t fill)
     : m_width(std::max(0, width)), m_height(std::max(0, height)),
@@ -233,9 +215,10 @@ Canvas::TextEngine& Canvas::Text()
         cairo_font_options_destroy(options);
     }
     TextEngine& t = *m_text;
-    bool same = t.description && t.hasFont == m_state.hasFont && (!t.hasFont || t.font == m_state.font);
+    const LOGFONT wanted = DeviceFont();
+    bool same = t.description && t.hasFont == m_state.hasFont && (!t.hasFont || t.font == wanted);
     if (!same) {
-        LOGFONT font = m_state.hasFont ? m_state.font : LOGFONT{};
+        LOGFONT font = m_state.hasFont ? wanted : LOGFONT{};
         if (t.description)
             pango_font_description_free(t.description);
         t.description = pango_font_description_new();
@@ -305,6 +288,10 @@ std::unique_ptr<Canvas> Canvas::CreatePdf(const std::filesystem::path& file, int
 Canvas::~Canvas()
 {
     m_text.reset();
+    if (m_layerCr)
+        cairo_destroy(m_layerCr);
+    if (m_layer)
+        cairo_surface_destroy(m_layer);
     if (m_cr)
         cairo_destroy(m_cr);
     if (m_surface) {
@@ -336,15 +323,17 @@ COLORREF Canvas::GetPixel(int x, int y) const
 
 COLORREF Canvas::GetPixelAt(int x, int y) const
 {
-    return GetPixel(x + m_state.origin.x, y + m_state.origin.y);
+    POINT d = MapToDevice(x, y);
+    return GetPixel(d.x + m_state.origin.x, d.y + m_state.origin.y);
 }
 
 void Canvas::SetPixel(int x, int y, COLORREF color)
 {
     if (m_pdf)
         return;
-    int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
-    if (!PointInRect(m_state.clip, POINT{sx, sy}))
+    POINT d = MapToDevice(x, y);
+    int sx = d.x + m_state.origin.x, sy = d.y + m_state.origin.y;
+    if (!InClip(sx, sy))
         return;
     Flush();
     auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
@@ -360,7 +349,7 @@ bool Canvas::SavePng(const std::filesystem::path& file) const
     return cairo_surface_write_to_png(m_surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- state and clip
 
 int Canvas::SaveState()
 {
@@ -388,33 +377,143 @@ void Canvas::SetOrigin(int x, int y)
 
 void Canvas::OffsetOrigin(int dx, int dy) { SetOrigin(m_state.origin.x + dx, m_state.origin.y + dy); }
 
+bool Canvas::InClip(int sx, int sy) const
+{
+    return PointInRect(m_state.clip, POINT{sx, sy}) && (!m_state.visible || m_state.visible->Contains(sx, sy));
+}
+
+// The clip is the meta region and the clip region over the canvas; kept as a plain rectangle
+// while it is one, since nearly every clip is.
+void Canvas::UpdateClip(std::shared_ptr<const Region> clipRegion)
+{
+    m_state.clipRegion = std::move(clipRegion);
+    const RECT canvas{0, 0, m_width, m_height};
+    Region visible = Region::FromRect(canvas);
+    if (m_state.metaRegion)
+        visible = Region::Combine(visible, *m_state.metaRegion, RGN_AND);
+    if (m_state.clipRegion)
+        visible = Region::Combine(visible, *m_state.clipRegion, RGN_AND);
+    m_state.clip = visible.Box();
+    if (visible.Kind() == COMPLEXREGION)
+        m_state.visible = std::make_shared<const Region>(std::move(visible));
+    else
+        m_state.visible.reset();
+    ApplyClip();
+}
+
 void Canvas::IntersectClipRect(const RECT& rect)
 {
-    m_state.clip = IntersectRects(m_state.clip, OffsetRectBy(rect, m_state.origin.x, m_state.origin.y));
-    ApplyClip();
+    Region r;
+    if (m_state.axisAligned) {
+        RECT d = MapRect(rect.left, rect.top, rect.right, rect.bottom);
+        r = Region::FromRect(OffsetRectBy(d, m_state.origin.x, m_state.origin.y));
+    } else {
+        POINT corners[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+        std::vector<Region::Point> points;
+        for (const POINT& p : corners) {
+            double x, y;
+            MapPoint(p.x, p.y, x, y);
+            points.push_back(Region::Point{x + m_state.origin.x, y + m_state.origin.y});
+        }
+        r = Region::FromFigures(points, {4}, WINDING);
+    }
+    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
+    UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_AND)));
+}
+
+void Canvas::ExcludeClipRect(const RECT& rect)
+{
+    RECT d = MapRect(rect.left, rect.top, rect.right, rect.bottom);
+    Region r = Region::FromRect(OffsetRectBy(d, m_state.origin.x, m_state.origin.y));
+    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
+    UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_DIFF)));
+}
+
+void Canvas::OffsetClipRgn(int dx, int dy)
+{
+    if (!m_state.clipRegion)
+        return;
+    POINT a = MapToDevice(0, 0), b = MapToDevice(dx, dy);
+    Region moved = *m_state.clipRegion;
+    moved.Offset(b.x - a.x, b.y - a.y);
+    UpdateClip(std::make_shared<const Region>(std::move(moved)));
+}
+
+int Canvas::SelectClipRgn(const Region* region, int mode)
+{
+    if (!region) {
+        if (mode != RGN_COPY)
+            return RGN_ERROR;
+        UpdateClip(nullptr);
+    } else {
+        Region r = *region;
+        r.Offset(m_state.origin.x, m_state.origin.y);
+        if (mode == RGN_COPY || (!m_state.clipRegion && mode == RGN_AND)) {
+            UpdateClip(std::make_shared<const Region>(std::move(r)));
+        } else {
+            Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
+            UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, mode)));
+        }
+    }
+    if (IsRectEmpty(m_state.clip))
+        return NULLREGION;
+    return m_state.visible ? COMPLEXREGION : SIMPLEREGION;
+}
+
+void Canvas::SetMetaRgn()
+{
+    m_state.metaRegion = m_state.visible ? m_state.visible
+                                         : std::make_shared<const Region>(Region::FromRect(m_state.clip));
+    UpdateClip(nullptr);
 }
 
 void Canvas::ResetClip()
 {
-    m_state.clip = RECT{0, 0, m_width, m_height};
-    ApplyClip();
+    m_state.metaRegion.reset();
+    UpdateClip(nullptr);
 }
 
 RECT Canvas::GetClipBox() const
 {
-    return OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
+    RECT d = OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
+    if (m_state.identity)
+        return d;
+    POINT a = DPtoLP(POINT{d.left, d.top}), b = DPtoLP(POINT{d.right, d.bottom});
+    POINT c = DPtoLP(POINT{d.right, d.top}), e = DPtoLP(POINT{d.left, d.bottom});
+    return RECT{std::min({a.x, b.x, c.x, e.x}), std::min({a.y, b.y, c.y, e.y}), std::max({a.x, b.x, c.x, e.x}),
+                std::max({a.y, b.y, c.y, e.y})};
+}
+
+Region Canvas::GetClipRegion() const
+{
+    Region r = m_state.visible ? *m_state.visible : Region::FromRect(m_state.clip);
+    r.Offset(-m_state.origin.x, -m_state.origin.y);
+    return r;
 }
 
 bool Canvas::IsClipEmpty() const { return IsRectEmpty(m_state.clip); }
 
-void Canvas::ApplyClip()
+bool Canvas::PtVisible(int x, int y) const
 {
-    cairo_reset_clip(m_cr);
-    cairo_identity_matrix(m_cr);
-    const RECT& c = m_state.clip;
-    cairo_rectangle(m_cr, c.left, c.top, std::max(0, c.right - c.left), std::max(0, c.bottom - c.top));
-    cairo_clip(m_cr);
-    cairo_translate(m_cr, m_state.origin.x, m_state.origin.y);
+    POINT d = MapToDevice(x, y);
+    return InClip(d.x + m_state.origin.x, d.y + m_state.origin.y);
+}
+
+void Canvas::ApplyClip() { ApplyClipTo(m_cr); }
+
+void Canvas::ApplyClipTo(cairo_t* cr) const
+{
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    if (m_state.visible) {
+        for (const RECT& r : m_state.visible->Rects())
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else {
+        const RECT& c = m_state.clip;
+        cairo_rectangle(cr, c.left, c.top, std::max(0, c.right - c.left), std::max(0, c.bottom - c.top));
+    }
+    cairo_clip(cr);
+    cairo_translate(cr, m_state.origin.x, m_state.origin.y);
 }
 
 Pen Canvas::SelectPen(const Pen& pen) { return std::exchange(m_state.pen, pen); }
@@ -434,8 +533,43 @@ int Canvas::SetBkMode(int mode) { return std::exchange(m_state.bkMode, mode); }
 UINT Canvas::SetTextAlign(UINT align) { return std::exchange(m_state.textAlign, align); }
 int Canvas::SetStretchBltMode(int mode) { return std::exchange(m_state.stretchMode, mode); }
 int Canvas::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
+int Canvas::SetTextCharacterExtra(int extra) { return std::exchange(m_state.charExtra, extra); }
+
+int Canvas::SetROP2(int mix)
+{
+    if (mix < R2_BLACK || mix > R2_WHITE)
+        return 0;
+    return std::exchange(m_state.rop2, mix);
+}
+
+int Canvas::SetArcDirection(int direction)
+{
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE)
+        return 0;
+    return std::exchange(m_state.arcDirection, direction);
+}
+
+double Canvas::SetMiterLimit(double limit)
+{
+    if (!(limit >= 1))
+        return m_state.miterLimit;
+    return std::exchange(m_state.miterLimit, limit);
+}
 
 POINT Canvas::SetBrushOrg(int x, int y) { return std::exchange(m_state.brushOrg, POINT{x, y}); }
+
+namespace {
+
+// cairo keeps coordinates in 24.8 fixed point: shapes are cut down to that range first, or they
+// would wrap around.
+int ClampCoordinate(int v) { return std::clamp(v, -4000000, 4000000); }
+
+RECT ClampRect(const RECT& r)
+{
+    return RECT{ClampCoordinate(r.left), ClampCoordinate(r.top), ClampCoordinate(r.right), ClampCoordinate(r.bottom)};
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- sources
 
@@ -450,26 +584,37 @@ void Canvas::SetSourceBrush(const Brush& brush)
         SetSourceColor(brush.color);
         return;
     }
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_surface_flush(tile);
-    uint8_t* data = cairo_image_surface_get_data(tile);
-    int stride = cairo_image_surface_get_stride(tile);
-    for (int y = 0; y < 8; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < 8; ++x) {
-            uint32_t px = 0;
-            if (brush.style == BS_HATCHED) {
-                if (HatchBit(brush.hatch, x, y))
-                    px = ToPixel(brush.color);
-                else if (m_state.bkMode == OPAQUE)
-                    px = ToPixel(m_state.bkColor);
-            } else if (brush.monochrome) {
-                bool one = (brush.bits[y] >> (7 - x)) & 1;
-                px = ToPixel(one ? m_state.bkColor : m_state.textColor);
-            } else {
-                px = ToPixel(brush.pixels[y * 8 + x]);
+    cairo_surface_t* tile;
+    if (brush.style == BS_DIBPATTERN && brush.picture) {
+        const PixelImage& p = *brush.picture;
+        tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.Width(), p.Height());
+        cairo_surface_flush(tile);
+        uint8_t* data = cairo_image_surface_get_data(tile);
+        int stride = cairo_image_surface_get_stride(tile);
+        for (int y = 0; y < p.Height(); ++y)
+            std::memcpy(data + y * stride, p.Row(y), static_cast<size_t>(p.Width()) * 4);
+    } else {
+        tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+        cairo_surface_flush(tile);
+        uint8_t* data = cairo_image_surface_get_data(tile);
+        int stride = cairo_image_surface_get_stride(tile);
+        for (int y = 0; y < 8; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = 0; x < 8; ++x) {
+                uint32_t px = 0;
+                if (brush.style == BS_HATCHED) {
+                    if (HatchBit(brush.hatch, x, y))
+                        px = ToPixel(brush.color);
+                    else if (m_state.bkMode == OPAQUE)
+                        px = ToPixel(m_state.bkColor);
+                } else if (brush.monochrome) {
+                    bool one = (brush.bits[y] >> (7 - x)) & 1;
+                    px = ToPixel(one ? m_state.bkColor : m_state.textColor);
+                } else {
+                    px = ToPixel(brush.pixels[y * 8 + x]);
+                }
+                row[x] = px;
             }
-            row[x] = px;
         }
     }
     cairo_surface_mark_dirty(tile);
@@ -484,7 +629,7 @@ void Canvas::SetSourceBrush(const Brush& brush)
     cairo_surface_destroy(tile);
 }
 
-void Canvas::FillPathWithBrush()
+void Canvas::CairoFillWithBrush()
 {
     if (m_state.brush.style == BS_NULL) {
         cairo_new_path(m_cr);
@@ -496,7 +641,22 @@ void Canvas::FillPathWithBrush()
     cairo_fill_preserve(m_cr);
 }
 
-void Canvas::StrokePath(bool closed)
+double Canvas::DevicePenWidth() const
+{
+    if (m_state.pen.width <= 0)
+        return 1;
+    if (m_state.identity)
+        return m_state.pen.width;
+    const XFORM& m = m_state.toDevice;
+    double scale = std::sqrt(std::abs(m.eM11 * m.eM22 - m.eM12 * m.eM21));
+    return std::max(1.0, m_state.pen.width * scale);
+}
+
+bool Canvas::PenIsThin() const { return m_state.pen.width <= 1 || std::lround(DevicePenWidth()) <= 1; }
+
+// Wide pens: a pen made with its type bits set (an extended geometric pen) keeps its caps, joins
+// and dashes; other wide pens are solid with round ends, as the system draws them.
+void Canvas::CairoStroke(bool closed)
 {
     if (!PenDraws()) {
         cairo_new_path(m_cr);
@@ -504,26 +664,56 @@ void Canvas::StrokePath(bool closed)
     }
     if (closed)
         cairo_close_path(m_cr);
+    const int style = m_state.pen.style;
+    const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    const double width = std::max(1.0, static_cast<double>(std::lround(DevicePenWidth())));
     SetSourceColor(m_state.pen.color);
-    cairo_set_line_width(m_cr, std::max(1, m_state.pen.width));
-    cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(m_cr, width);
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
+    cairo_line_join_t join = CAIRO_LINE_JOIN_ROUND;
+    if (geometric) {
+        switch (style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: cap = CAIRO_LINE_CAP_SQUARE; break;
+        case PS_ENDCAP_FLAT: cap = CAIRO_LINE_CAP_BUTT; break;
+        default: break;
+        }
+        switch (style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: join = CAIRO_LINE_JOIN_BEVEL; break;
+        case PS_JOIN_MITER: join = CAIRO_LINE_JOIN_MITER; break;
+        default: break;
+        }
+        // Dashes of geometric pens scale with the pen: dashes three widths long, dots one.
+        double dash[6];
+        int n = 0;
+        switch (style & PS_STYLE_MASK) {
+        case PS_DASH: dash[0] = 3 * width, dash[1] = width, n = 2; break;
+        case PS_DOT: dash[0] = width, dash[1] = width, n = 2; break;
+        case PS_DASHDOT: dash[0] = 3 * width, dash[1] = width, dash[2] = width, dash[3] = width, n = 4; break;
+        case PS_DASHDOTDOT:
+            dash[0] = 3 * width, dash[1] = width, dash[2] = width, dash[3] = width, dash[4] = width, dash[5] = width;
+            n = 6;
+            break;
+        default: break;
+        }
+        cairo_set_dash(m_cr, dash, n, 0);
+    }
+    cairo_set_line_cap(m_cr, cap);
+    cairo_set_line_join(m_cr, join);
+    cairo_set_miter_limit(m_cr, m_state.miterLimit);
     cairo_stroke(m_cr);
+    cairo_set_dash(m_cr, nullptr, 0, 0);
 }
 
 // ---------------------------------------------------------------- shapes
 
 void Canvas::FillSolidRect(const RECT& rect, COLORREF color)
 {
-    if (IsRectEmpty(rect))
-        return;
-    SetSourceColor(color);
-    cairo_rectangle(m_cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    cairo_fill(m_cr);
+    FillRect(rect, Brush::Solid(color));
 }
 
-void Canvas::FillRect(const RECT& rect, const Brush& brush)
+void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
 {
+    const RECT rect = ClampRect(input);
     if (IsRectEmpty(rect) || brush.style == BS_NULL)
         return;
     SetSourceBrush(brush);
@@ -531,10 +721,50 @@ void Canvas::FillRect(const RECT& rect, const Brush& brush)
     cairo_fill(m_cr);
 }
 
+void Canvas::FillRect(const RECT& rect, const Brush& brush)
+{
+    if (m_state.identity) {
+        FillRectDevice(rect, brush);
+        return;
+    }
+    if (m_state.axisAligned) {
+        RECT d = MapRect(rect.left, rect.top, rect.right, rect.bottom);
+        FillRectDevice(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                            std::max(d.top, d.bottom)},
+                       brush);
+        return;
+    }
+    if (IsRectEmpty(rect) || brush.style == BS_NULL)
+        return;
+    DevicePath path;
+    POINT corners[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    for (int i = 0; i < 4; ++i) {
+        double x, y;
+        MapPoint(corners[i].x, corners[i].y, x, y);
+        // Rectangle edges are pixel edges; the path's points are pixel centres.
+        if (i == 0)
+            path.MoveTo(x - 0.5, y - 0.5);
+        else
+            path.LineTo(x - 0.5, y - 0.5);
+    }
+    path.Close();
+    FillDevicePath(path, brush);
+}
+
 void Canvas::FrameRect(const RECT& r, const Brush& brush)
 {
     if (IsRectEmpty(r))
         return;
+    if (!m_state.identity) {
+        // One pixel wide whatever the mapping, as the system frames.
+        Region outer = Region::FromRect(MapRect(r.left, r.top, r.right, r.bottom));
+        RECT box = outer.Box();
+        Region inner = Region::FromRect(RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+        Region frame = Region::Combine(outer, inner, RGN_DIFF);
+        for (const RECT& d : frame.Rects())
+            FillRectDevice(d, brush);
+        return;
+    }
     FillRect(RECT{r.left, r.top, r.right, r.top + 1}, brush);
     FillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, brush);
     FillRect(RECT{r.left, r.top, r.left + 1, r.bottom}, brush);
@@ -611,15 +841,12 @@ void Canvas::InvertRect(RECT rect, uint32_t xorMask)
 {
     if (m_pdf)
         return;
-    RECT s = IntersectRects(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), m_state.clip);
-    if (IsRectEmpty(s))
-        return;
     Flush();
-    for (int y = s.top; y < s.bottom; ++y) {
+    ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
         auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(y) * Stride());
-        for (int x = s.left; x < s.right; ++x)
+        for (int x = x0; x < x1; ++x)
             row[x] = (row[x] ^ xorMask) | 0xFF000000u;
-    }
+    });
     MarkDirty();
 }
 
@@ -631,19 +858,48 @@ void Canvas::PatBlt(int x, int y, int width, int height, DWORD rop)
     if (height < 0)
         std::swap(r.top, r.bottom);
     switch (rop) {
-    case PATCOPY: FillRect(r, m_state.brush); break;
-    case BLACKNESS: FillSolidRect(r, RGB(0, 0, 0)); break;
-    case WHITENESS: FillSolidRect(r, RGB(255, 255, 255)); break;
-    case DSTINVERT: InvertRect(r, 0x00FFFFFF); break;
-    case PATINVERT:
-        if (m_state.brush.style == BS_SOLID)
-            InvertRect(r, ToPixel(m_state.brush.color) & 0x00FFFFFF);
-        break;
+    case PATCOPY: FillRect(r, m_state.brush); return;
+    case BLACKNESS: FillSolidRect(r, RGB(0, 0, 0)); return;
+    case WHITENESS: FillSolidRect(r, RGB(255, 255, 255)); return;
     default: break;
     }
+    if (m_pdf || IsRectEmpty(r))
+        return;
+    if (m_state.axisAligned) {
+        RECT d = MapRect(r.left, r.top, r.right, r.bottom);
+        d = RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
+        if (rop == DSTINVERT) {
+            InvertRect(d, 0x00FFFFFF);
+            return;
+        }
+        CombineRaster(d, rop, false);
+        return;
+    }
+    // A turned rectangle: its shape is drawn onto the layer, and only those pixels combine.
+    RECT box = MappedBox(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_t* layer = Layer();
+    ClearLayer(IntersectRects(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), m_state.clip));
+    const XFORM& m = m_state.toDevice;
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy);
+    cairo_save(layer);
+    cairo_transform(layer, &matrix);
+    cairo_rectangle(layer, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_set_source_rgb(layer, 1, 1, 1);
+    cairo_fill(layer);
+    cairo_restore(layer);
+    CombineRaster(box, rop, true);
 }
 
-POINT Canvas::MoveTo(int x, int y) { return std::exchange(m_state.current, POINT{x, y}); }
+POINT Canvas::MoveTo(int x, int y)
+{
+    if (m_pathOpen) {
+        double dx, dy;
+        MapPoint(x, y, dx, dy);
+        m_path->MoveTo(std::round(dx), std::round(dy));
+    }
+    return std::exchange(m_state.current, POINT{x, y});
+}
 
 void Canvas::PlotPenPixel(int x, int y, int step)
 {
@@ -656,7 +912,7 @@ void Canvas::PlotPenPixel(int x, int y, int step)
     else
         return;
     int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
-    if (!PointInRect(m_state.clip, POINT{sx, sy}))
+    if (!InClip(sx, sy))
         return;
     auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
     row[sx] = ToPixel(color);
@@ -669,22 +925,70 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
     if (m_pdf) {
         cairo_move_to(m_cr, from.x + 0.5, from.y + 0.5);
         cairo_line_to(m_cr, to.x + 0.5, to.y + 0.5);
-        StrokePath(false);
+        CairoStroke(false);
         return;
     }
+    const RECT c = OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
+    if ((from.x < c.left && to.x < c.left) || (from.y < c.top && to.y < c.top) ||
+        (from.x >= c.right && to.x >= c.right) || (from.y >= c.bottom && to.y >= c.bottom))
+        return;
+    // A line with an end far outside (a damaged picture may give points billions of pixels
+    // away) is first cut to the clip, so that only what can be seen is walked.
+    int step = 0;
+    constexpr int64_t kNear = 1 << 16;
+    auto far = [&](POINT p) {
+        return p.x < c.left - kNear || p.x > c.right + kNear || p.y < c.top - kNear || p.y > c.bottom + kNear;
+    };
+    if (far(from) || far(to)) {
+        const double x0 = from.x, y0 = from.y, ddx = static_cast<double>(to.x) - from.x, ddy = static_cast<double>(to.y) - from.y;
+        double t0 = 0, t1 = 1;
+        auto cut = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            double t = q / p;
+            if (p < 0) {
+                if (t > t1)
+                    return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0)
+                    return false;
+                t1 = std::min(t1, t);
+            }
+            return true;
+        };
+        if (!cut(-ddx, x0 - (c.left - 2)) || !cut(ddx, (c.right + 2) - x0) || !cut(-ddy, y0 - (c.top - 2)) ||
+            !cut(ddy, (c.bottom + 2) - y0))
+            return;
+        POINT a{static_cast<LONG>(std::lround(x0 + t0 * ddx)), static_cast<LONG>(std::lround(y0 + t0 * ddy))};
+        POINT b{static_cast<LONG>(std::lround(x0 + t1 * ddx)), static_cast<LONG>(std::lround(y0 + t1 * ddy))};
+        step = static_cast<int>(std::min<int64_t>(
+            std::max(std::abs(int64_t{a.x} - from.x), std::abs(int64_t{a.y} - from.y)) % 720720, INT32_MAX));
+        if (t1 < 1)
+            lastPoint = true;
+        from = a;
+        to = b;
+    }
     Flush();
-    int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    int64_t dx = std::abs(int64_t{to.x} - from.x), dy = -std::abs(int64_t{to.y} - from.y);
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-    int err = dx + dy;
-    int x = from.x, y = from.y, step = 0;
+    int64_t err = dx + dy;
+    int64_t x = from.x, y = from.y;
+    bool entered = false;
     while (true) {
         bool atEnd = x == to.x && y == to.y;
         if (atEnd && !lastPoint)
             break;
-        PlotPenPixel(x, y, step++);
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+            entered = true;
+            PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step);
+        } else if (entered) {
+            break; // a straight line leaves a rectangle only once
+        }
+        ++step;
         if (atEnd)
             break;
-        int e2 = 2 * err;
+        int64_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x += sx;
@@ -697,25 +1001,63 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
     MarkDirty();
 }
 
+void Canvas::DeviceLine(POINT from, POINT to)
+{
+    if (PenIsThin()) {
+        DrawThinLine(from, to, false);
+        return;
+    }
+    cairo_move_to(m_cr, ClampCoordinate(from.x) + 0.5, ClampCoordinate(from.y) + 0.5);
+    cairo_line_to(m_cr, ClampCoordinate(to.x) + 0.5, ClampCoordinate(to.y) + 0.5);
+    CairoStroke(false);
+}
+
 void Canvas::LineTo(int x, int y)
 {
     POINT from = m_state.current;
     m_state.current = POINT{x, y};
-    if (!PenDraws())
-        return;
-    if (m_state.pen.width <= 1) {
-        DrawThinLine(from, POINT{x, y}, false);
+    POINT a = MapToDevice(from.x, from.y), b = MapToDevice(x, y);
+    if (m_pathOpen) {
+        if (!m_path->FigureOpen())
+            m_path->MoveTo(a.x, a.y);
+        m_path->LineTo(b.x, b.y);
         return;
     }
-    cairo_move_to(m_cr, from.x + 0.5, from.y + 0.5);
-    cairo_line_to(m_cr, x + 0.5, y + 0.5);
-    StrokePath(false);
+    if (!PenDraws())
+        return;
+    const int pad = static_cast<int>(DevicePenWidth()) + 2;
+    MixLayer mix(*this, PadRect(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                     std::max(a.y, b.y) + 1},
+                                pad));
+    DeviceLine(a, b);
 }
 
 void Canvas::Polyline(const POINT* points, int count)
 {
     if (!points || count < 2)
         return;
+    if (m_pathOpen) {
+        POINT a = MapToDevice(points[0].x, points[0].y);
+        m_path->MoveTo(a.x, a.y);
+        for (int i = 1; i < count; ++i) {
+            POINT b = MapToDevice(points[i].x, points[i].y);
+            m_path->LineTo(b.x, b.y);
+        }
+        return;
+    }
+    if (!PenIsThin() && PenDraws()) {
+        // A wide pen joins the segments.
+        DevicePath path;
+        for (int i = 0; i < count; ++i) {
+            POINT d = MapToDevice(points[i].x, points[i].y);
+            if (i == 0)
+                path.MoveTo(d.x, d.y);
+            else
+                path.LineTo(d.x, d.y);
+        }
+        DrawDevicePath(path, false, true);
+        return;
+    }
     POINT saved = m_state.current;
     MoveTo(points[0].x, points[0].y);
     for (int i = 1; i < count; ++i)
@@ -723,24 +1065,53 @@ void Canvas::Polyline(const POINT* points, int count)
     m_state.current = saved;
 }
 
-void Canvas::Rectangle(int left, int top, int right, int bottom)
+void Canvas::PolylineTo(const POINT* points, int count)
 {
+    if (!points || count < 1)
+        return;
+    if (!m_pathOpen && !PenIsThin() && PenDraws()) {
+        std::vector<POINT> all{m_state.current};
+        all.insert(all.end(), points, points + count);
+        Polyline(all.data(), static_cast<int>(all.size()));
+        m_state.current = points[count - 1];
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        LineTo(points[i].x, points[i].y);
+}
+
+void Canvas::PolyPolyline(const POINT* points, const int* counts, int polylines)
+{
+    if (!points || !counts)
+        return;
+    size_t at = 0;
+    for (int i = 0; i < polylines; ++i) {
+        if (counts[i] < 0)
+            return;
+        Polyline(points + at, counts[i]);
+        at += static_cast<size_t>(counts[i]);
+    }
+}
+
+void Canvas::DeviceRectangle(int left, int top, int right, int bottom)
+{
+    left = ClampCoordinate(left), top = ClampCoordinate(top), right = ClampCoordinate(right), bottom = ClampCoordinate(bottom);
     if (right < left)
         std::swap(left, right);
     if (bottom < top)
         std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
-    FillRect(RECT{left, top, right, bottom}, m_state.brush);
+    FillRectDevice(RECT{left, top, right, bottom}, m_state.brush);
     if (!PenDraws())
         return;
-    if (m_state.pen.width <= 1) {
+    if (PenIsThin()) {
         POINT corners[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
         for (int i = 0; i < 4; ++i)
             DrawThinLine(corners[i], corners[i + 1], false);
         return;
     }
-    double w = m_state.pen.width;
+    double w = std::lround(DevicePenWidth());
     cairo_rectangle(m_cr, left + w / 2, top + w / 2, right - left - w, bottom - top - w);
     cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_MITER);
     SetSourceColor(m_state.pen.color);
@@ -748,12 +1119,61 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
     cairo_stroke(m_cr);
 }
 
-void Canvas::RoundRect(int left, int top, int right, int bottom, int ew, int eh)
+void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
+    if (m_pathOpen || !m_state.axisAligned) {
+        DevicePath path;
+        POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        if (m_state.axisAligned) {
+            // As the system adds it: the right and bottom edges left out, in the arc direction.
+            RECT d = MapRect(left, top, right, bottom);
+            RECT n{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right) - 1,
+                   std::max(d.top, d.bottom) - 1};
+            POINT dc[4] = {{n.right, n.top}, {n.left, n.top}, {n.left, n.bottom}, {n.right, n.bottom}};
+            if (m_state.arcDirection == AD_CLOCKWISE)
+                std::swap(dc[0], dc[1]), std::swap(dc[2], dc[3]), std::swap(dc[0], dc[2]);
+            path.MoveTo(dc[0].x, dc[0].y);
+            for (int i = 1; i < 4; ++i)
+                path.LineTo(dc[i].x, dc[i].y);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                double x, y;
+                MapPoint(corners[i].x, corners[i].y, x, y);
+                if (i == 0)
+                    path.MoveTo(x, y);
+                else
+                    path.LineTo(x, y);
+            }
+        }
+        path.Close();
+        if (m_pathOpen)
+            AppendPath(path);
+        else
+            DrawDevicePath(path, true, true);
+        return;
+    }
+    RECT d = MapRect(left, top, right, bottom);
+    const int pad = static_cast<int>(DevicePenWidth()) + 2;
+    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                                     std::max(d.top, d.bottom)},
+                                pad));
+    DeviceRectangle(d.left, d.top, d.right, d.bottom);
+}
+
+void Canvas::DeviceRoundRect(int left, int top, int right, int bottom, int ew, int eh)
+{
+    left = ClampCoordinate(left), top = ClampCoordinate(top), right = ClampCoordinate(right), bottom = ClampCoordinate(bottom);
+    ew = ClampCoordinate(ew), eh = ClampCoordinate(eh);
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
+    ew = std::abs(ew);
+    eh = std::abs(eh);
     double rx = std::min(ew, right - left) / 2.0, ry = std::min(eh, bottom - top) / 2.0;
-    double inset = PenDraws() ? std::max(1, m_state.pen.width) / 2.0 : 0.0;
+    double inset = PenDraws() ? std::max(1.0, static_cast<double>(std::lround(DevicePenWidth()))) / 2.0 : 0.0;
     double l = left + inset, t = top + inset, r = right - inset, b = bottom - inset;
     auto corner = [&](double cx, double cy, double a0) {
         cairo_save(m_cr);
@@ -768,15 +1188,20 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ew, int eh)
     corner(l + rx, b - ry, M_PI / 2);
     corner(l + rx, t + ry, M_PI);
     cairo_close_path(m_cr);
-    FillPathWithBrush();
-    StrokePath(true);
+    CairoFillWithBrush();
+    CairoStroke(true);
 }
 
-void Canvas::Ellipse(int left, int top, int right, int bottom)
+void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
 {
+    left = ClampCoordinate(left), top = ClampCoordinate(top), right = ClampCoordinate(right), bottom = ClampCoordinate(bottom);
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
-    double inset = PenDraws() ? std::max(1, m_state.pen.width) / 2.0 : 0.0;
+    double inset = PenDraws() ? std::max(1.0, static_cast<double>(std::lround(DevicePenWidth()))) / 2.0 : 0.0;
     double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     double rx = std::max(0.01, (right - left) / 2.0 - inset), ry = std::max(0.01, (bottom - top) / 2.0 - inset);
     cairo_new_path(m_cr);
@@ -786,29 +1211,123 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
     cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(m_cr);
     cairo_close_path(m_cr);
-    FillPathWithBrush();
-    StrokePath(true);
+    CairoFillWithBrush();
+    CairoStroke(true);
+}
+
+void Canvas::RoundRect(int left, int top, int right, int bottom, int ew, int eh)
+{
+    if (m_pathOpen || !m_state.axisAligned) {
+        ArcPathRoundRect(left, top, right, bottom, ew, eh);
+        return;
+    }
+    RECT d = MapRect(left, top, right, bottom);
+    POINT e0 = MapToDevice(0, 0), e1 = MapToDevice(ew, eh);
+    const int pad = static_cast<int>(DevicePenWidth()) + 2;
+    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                                     std::max(d.top, d.bottom)},
+                                pad));
+    DeviceRoundRect(d.left, d.top, d.right, d.bottom, e1.x - e0.x, e1.y - e0.y);
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom)
+{
+    if (m_pathOpen || !m_state.axisAligned) {
+        DevicePath path;
+        ArcPath(path, 4, left, top, right, bottom, 0, 0, 0, 0, false);
+        if (m_pathOpen)
+            AppendPath(path);
+        else
+            DrawDevicePath(path, true, true);
+        return;
+    }
+    RECT d = MapRect(left, top, right, bottom);
+    const int pad = static_cast<int>(DevicePenWidth()) + 2;
+    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                                     std::max(d.top, d.bottom)},
+                                pad));
+    DeviceEllipse(d.left, d.top, d.right, d.bottom);
+}
+
+void Canvas::DevicePolygon(const POINT* points, int count)
+{
+    cairo_new_path(m_cr);
+    for (int i = 0; i < count; ++i)
+        cairo_line_to(m_cr, ClampCoordinate(points[i].x) + 0.5, ClampCoordinate(points[i].y) + 0.5);
+    cairo_close_path(m_cr);
+    CairoFillWithBrush();
+    if (PenDraws() && PenIsThin()) {
+        cairo_new_path(m_cr);
+        for (int i = 0; i < count; ++i)
+            DrawThinLine(points[i], points[(i + 1) % count], false);
+        return;
+    }
+    CairoStroke(true);
 }
 
 void Canvas::Polygon(const POINT* points, int count)
 {
     if (!points || count < 2)
         return;
-    cairo_new_path(m_cr);
-    for (int i = 0; i < count; ++i)
-        cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
-    cairo_close_path(m_cr);
-    FillPathWithBrush();
-    if (PenDraws() && m_state.pen.width <= 1) {
-        cairo_new_path(m_cr);
-        for (int i = 0; i < count; ++i)
-            DrawThinLine(points[i], points[(i + 1) % count], false);
+    PolyPolygon(points, &count, 1);
+}
+
+void Canvas::PolyPolygon(const POINT* points, const int* counts, int polygons)
+{
+    if (!points || !counts || polygons <= 0)
+        return;
+    if (polygons == 1 && !m_pathOpen && m_state.identity) {
+        if (counts[0] < 2)
+            return;
+        RECT box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+        for (int i = 1; i < counts[0]; ++i)
+            box = UnionRects(box, RECT{points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
+        MixLayer mix(*this, PadRect(box, static_cast<int>(DevicePenWidth()) + 2));
+        DevicePolygon(points, counts[0]);
         return;
     }
-    StrokePath(true);
+    DevicePath path;
+    size_t at = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 0)
+            return;
+        if (counts[i] >= 2) {
+            for (int k = 0; k < counts[i]; ++k) {
+                POINT d = MapToDevice(points[at + k].x, points[at + k].y);
+                if (k == 0)
+                    path.MoveTo(d.x, d.y);
+                else
+                    path.LineTo(d.x, d.y);
+            }
+            path.Close();
+        }
+        at += static_cast<size_t>(counts[i]);
+    }
+    if (m_pathOpen)
+        AppendPath(path);
+    else
+        DrawDevicePath(path, true, true);
 }
 
 // ---------------------------------------------------------------- text
+
+LOGFONT Canvas::DeviceFont() const
+{
+    LOGFONT f = m_state.font;
+    if (m_state.identity || !m_state.hasFont)
+        return f;
+    auto scale = [](LONG v, double s) {
+        if (v == 0)
+            return LONG{0};
+        LONG r = static_cast<LONG>(std::lround(std::clamp(v * s, -1e6, 1e6)));
+        if (r == 0)
+            r = v < 0 ? -1 : 1;
+        return r;
+    };
+    f.lfHeight = scale(f.lfHeight, ScaleY());
+    f.lfWidth = scale(f.lfWidth, ScaleX());
+    return f;
+}
 
 SIZE Canvas::GetTextExtent(std::string_view text)
 {
@@ -818,7 +1337,12 @@ SIZE Canvas::GetTextExtent(std::string_view text)
     PangoRectangle logical;
     pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
     TEXTMETRIC tm = GetTextMetrics();
-    return SIZE{logical.width, std::max<LONG>(logical.height, tm.tmHeight)};
+    SIZE size{logical.width, std::max<LONG>(logical.height, tm.tmHeight)};
+    if (!m_state.identity) {
+        size.cx = static_cast<LONG>(std::lround(size.cx / std::max(1e-9, ScaleX())));
+        size.cy = static_cast<LONG>(std::lround(size.cy / std::max(1e-9, ScaleY())));
+    }
+    return size;
 }
 
 TEXTMETRIC Canvas::GetTextMetrics()
@@ -843,26 +1367,195 @@ TEXTMETRIC Canvas::GetTextMetrics()
 
 void Canvas::TextOut(int x, int y, std::string_view text)
 {
-    if (text.empty())
+    ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
+
+void Canvas::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* advances)
+{
+    ExtTextOutUtf8(x, y, options, rect, Cp1252ToUtf8(text), advances);
+}
+
+void Canvas::ExtTextOutUtf8(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* advances)
+{
+    std::string utf8(text);
+    std::vector<int> adv;
+    const bool pairs = (options & ETO_PDY) != 0;
+    if (advances) {
+        size_t characters = static_cast<size_t>(g_utf8_strlen(utf8.data(), static_cast<gssize>(utf8.size())));
+        adv.assign(advances, advances + characters * (pairs ? 2 : 1));
+    }
+    if (m_state.textAlign & TA_UPDATECP) {
+        x = m_state.current.x;
+        y = m_state.current.y;
+    }
+    double dx, dy;
+    MapPoint(x, y, dx, dy);
+    DrawTextRun(dx, dy, options, rect, utf8, adv, pairs);
+}
+
+// Text is laid out in its own space: device pixels along the line of text, turned by the
+// escapement, and in GM_ADVANCED also by the transform (mirrors included). Advances are logical
+// units scaled into that space.
+void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, const std::string& utf8,
+                         const std::vector<int>& advances, bool pairs)
+{
+    if (rect && (options & ETO_OPAQUE))
+        FillRect(*rect, Brush::Solid(m_state.bkColor));
+    if (utf8.empty())
         return;
     TextEngine& t = Text();
-    std::string utf8 = Cp1252ToUtf8(text);
+    const bool advanced = m_state.graphicsMode == GM_ADVANCED && !m_state.identity;
+    const double escapement = m_state.hasFont ? m_state.font.lfEscapement / 10.0 : 0.0;
+    const bool plain = !advanced && escapement == 0;
+    // Advances scale with x in the compatible mode and with the font's own scale when the
+    // transform turns the text.
+    const double k = m_state.identity ? 1.0 : advanced ? ScaleY() : ScaleX();
+    if (plain) {
+        x = std::lround(x);
+        y = std::lround(y);
+    }
+
     pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
     PangoRectangle logical;
     pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
-    int baseline = PANGO_PIXELS(pango_layout_get_baseline(t.layout));
-    UINT h = m_state.textAlign & (TA_CENTER | TA_RIGHT);
-    UINT v = m_state.textAlign & TA_BASELINE;
-    int left = h == TA_CENTER ? x - logical.width / 2 : h == TA_RIGHT ? x - logical.width : x;
-    int top = v == TA_BASELINE ? y - baseline : v == TA_BOTTOM ? y - logical.height : y;
-    if (m_state.bkMode == OPAQUE)
-        FillSolidRect(RECT{left, top, left + logical.width, top + logical.height}, m_state.bkColor);
+    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(t.layout));
+
+    // Where each character starts along the line, when advances or extra spacing place them.
+    std::vector<std::string> characters;
+    std::vector<std::pair<double, double>> positions;
+    double width = logical.width;
+    const bool spaced = !advances.empty() || m_state.charExtra != 0;
+    if (spaced) {
+        const char* p = utf8.data();
+        const char* end = p + utf8.size();
+        double px = 0, py = 0;
+        size_t index = 0;
+        while (p < end) {
+            const char* next = g_utf8_find_next_char(p, end);
+            if (!next)
+                next = end;
+            characters.emplace_back(p, next);
+            positions.emplace_back(px, py);
+            double step;
+            if (!advances.empty()) {
+                const size_t i = pairs ? index * 2 : index;
+                step = i < advances.size() ? advances[i] * k : 0;
+                if (pairs && i + 1 < advances.size())
+                    py -= advances[i + 1] * k;
+            } else {
+                pango_layout_set_text(t.layout, characters.back().data(), static_cast<int>(characters.back().size()));
+                PangoRectangle one;
+                pango_layout_get_pixel_extents(t.layout, nullptr, &one);
+                step = one.width + m_state.charExtra * k;
+            }
+            px += step;
+            p = next;
+            ++index;
+        }
+        width = px;
+    }
+
+    const UINT h = m_state.textAlign & (TA_CENTER | TA_RIGHT);
+    const UINT v = m_state.textAlign & TA_BASELINE;
+    double left = h == TA_CENTER ? -width / 2 : h == TA_RIGHT ? -width : 0;
+    const double top = v == TA_BASELINE ? -baseline : v == TA_BOTTOM ? -logical.height : 0;
+    if (plain && h == TA_CENTER)
+        left = -(static_cast<int>(width) / 2); // whole pixels, as plain text has always been placed
+
+    cairo_save(m_cr);
+    if (rect && (options & ETO_CLIPPED)) {
+        POINT corners[4] = {{rect->left, rect->top}, {rect->right, rect->top}, {rect->right, rect->bottom}, {rect->left, rect->bottom}};
+        for (int i = 0; i < 4; ++i) {
+            double cx, cy;
+            MapPoint(corners[i].x, corners[i].y, cx, cy);
+            cairo_line_to(m_cr, cx, cy);
+        }
+        cairo_close_path(m_cr);
+        cairo_clip(m_cr);
+    }
+    cairo_translate(m_cr, x, y);
+    if (advanced) {
+        const XFORM& m = m_state.toDevice;
+        const double s = std::max(1e-9, ScaleY());
+        cairo_matrix_t linear;
+        cairo_matrix_init(&linear, m.eM11 / s, m.eM12 / s, m.eM21 / s, m.eM22 / s, 0, 0);
+        cairo_transform(m_cr, &linear);
+    }
+    if (escapement != 0)
+        cairo_rotate(m_cr, -escapement * M_PI / 180.0);
+    if (m_pathOpen) {
+        // Text in a path adds the outlines of its characters.
+        cairo_new_path(m_cr);
+        pango_cairo_update_layout(m_cr, t.layout);
+        if (spaced) {
+            for (size_t i = 0; i < characters.size(); ++i) {
+                pango_layout_set_text(t.layout, characters[i].data(), static_cast<int>(characters[i].size()));
+                cairo_move_to(m_cr, left + positions[i].first, top + positions[i].second);
+                pango_cairo_layout_path(m_cr, t.layout);
+            }
+        } else {
+            cairo_move_to(m_cr, left, top);
+            pango_cairo_layout_path(m_cr, t.layout);
+        }
+        cairo_identity_matrix(m_cr);
+        cairo_translate(m_cr, m_state.origin.x, m_state.origin.y);
+        cairo_path_t* outline = cairo_copy_path_flat(m_cr);
+        DevicePath figures;
+        for (int i = 0; outline && i < outline->num_data; i += outline->data[i].header.length) {
+            const cairo_path_data_t& d = outline->data[i];
+            if (d.header.type == CAIRO_PATH_MOVE_TO)
+                figures.MoveTo(outline->data[i + 1].point.x - 0.5, outline->data[i + 1].point.y - 0.5);
+            else if (d.header.type == CAIRO_PATH_LINE_TO)
+                figures.LineTo(outline->data[i + 1].point.x - 0.5, outline->data[i + 1].point.y - 0.5);
+            else if (d.header.type == CAIRO_PATH_CLOSE_PATH)
+                figures.Close();
+        }
+        if (outline)
+            cairo_path_destroy(outline);
+        cairo_new_path(m_cr);
+        cairo_restore(m_cr);
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        pango_cairo_update_layout(m_cr, t.layout);
+        cairo_restore(m_cr);
+        AppendPath(figures);
+        return;
+    }
+    if (m_state.bkMode == OPAQUE) {
+        SetSourceColor(m_state.bkColor);
+        cairo_rectangle(m_cr, left, top, width, logical.height);
+        cairo_fill(m_cr);
+    }
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_GRAY);
     SetSourceColor(m_state.textColor);
-    cairo_move_to(m_cr, left, top);
-    pango_cairo_show_layout(m_cr, t.layout);
+    if (!plain)
+        pango_cairo_update_layout(m_cr, t.layout);
+    if (spaced) {
+        for (size_t i = 0; i < characters.size(); ++i) {
+            pango_layout_set_text(t.layout, characters[i].data(), static_cast<int>(characters[i].size()));
+            cairo_move_to(m_cr, left + positions[i].first, top + positions[i].second);
+            pango_cairo_show_layout(m_cr, t.layout);
+        }
+    } else {
+        pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
+        cairo_move_to(m_cr, left, top);
+        pango_cairo_show_layout(m_cr, t.layout);
+    }
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    cairo_restore(m_cr);
+    if (!plain) {
+        // Back to the canvas's own settings for the next plain text.
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        pango_cairo_update_layout(m_cr, t.layout);
+        cairo_restore(m_cr);
+    }
+
+    if (m_state.textAlign & TA_UPDATECP) {
+        const double moved = width / std::max(1e-9, k);
+        m_state.current.x += static_cast<LONG>(std::lround(m_state.toDevice.eM11 < 0 ? -moved : moved));
+    }
 }
 
 int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
@@ -875,7 +1568,13 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
         std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     std::string utf8 = Cp1252ToUtf8(bytes);
     pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
-    int width = rect->right - rect->left;
+    // Laid out in device pixels over the mapped rectangle.
+    RECT d = *rect;
+    if (!m_state.identity) {
+        d = MapRect(rect->left, rect->top, rect->right, rect->bottom);
+        d = RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
+    }
+    int width = d.right - d.left;
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && width > 0)
         pango_layout_set_width(t.layout, width * PANGO_SCALE);
     if ((format & DT_END_ELLIPSIS) && width > 0) {
@@ -890,36 +1589,47 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
     int textWidth = logical.width, textHeight = logical.height;
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + textWidth;
-        rect->bottom = rect->top + textHeight;
+        if (m_state.identity) {
+            rect->right = rect->left + textWidth;
+            rect->bottom = rect->top + textHeight;
+        } else {
+            rect->right = rect->left + static_cast<LONG>(std::lround(textWidth / std::max(1e-9, ScaleX())));
+            rect->bottom = rect->top + static_cast<LONG>(std::lround(textHeight / std::max(1e-9, ScaleY())));
+            return static_cast<int>(std::lround(textHeight / std::max(1e-9, ScaleY())));
+        }
         return textHeight;
     }
-    int x = rect->left, y = rect->top;
+    int x = d.left, y = d.top;
     if (pango_layout_get_width(t.layout) <= 0) {
         if (format & DT_CENTER)
-            x = rect->left + (width - textWidth) / 2;
+            x = d.left + (width - textWidth) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - textWidth;
+            x = d.right - textWidth;
     }
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            y = rect->top + (rect->bottom - rect->top - textHeight) / 2;
+            y = d.top + (d.bottom - d.top - textHeight) / 2;
         else if (format & DT_BOTTOM)
-            y = rect->bottom - textHeight;
+            y = d.bottom - textHeight;
     }
-    SaveState();
-    if (!(format & DT_NOCLIP))
-        IntersectClipRect(*rect);
-    if (m_state.bkMode == OPAQUE)
-        FillSolidRect(RECT{x + logical.x, y, x + logical.x + textWidth, y + textHeight}, m_state.bkColor);
+    cairo_save(m_cr);
+    if (!(format & DT_NOCLIP)) {
+        cairo_rectangle(m_cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
+        cairo_clip(m_cr);
+    }
+    if (m_state.bkMode == OPAQUE) {
+        SetSourceColor(m_state.bkColor);
+        cairo_rectangle(m_cr, x + logical.x, y, textWidth, textHeight);
+        cairo_fill(m_cr);
+    }
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_GRAY);
     SetSourceColor(m_state.textColor);
     cairo_move_to(m_cr, x, y);
     pango_cairo_show_layout(m_cr, t.layout);
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-    RestoreState();
-    return textHeight;
+    cairo_restore(m_cr);
+    return m_state.identity ? textHeight : static_cast<int>(std::lround(textHeight / std::max(1e-9, ScaleY())));
 }
 
 // ---------------------------------------------------------------- pictures
@@ -927,26 +1637,70 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
 namespace {
 
 void DrawSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, int width, int height, int srcX,
-                 int srcY, int srcWidth, int srcHeight, bool smooth)
+                 int srcY, int srcWidth, int srcHeight, bool smooth, int opacity)
 {
     if (width == 0 || height == 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
     cairo_save(cr);
-    cairo_rectangle(cr, std::min(x, x + width), std::min(y, y + height), std::abs(width), std::abs(height));
+    const double l = std::clamp(std::min<double>(x, double(x) + width), -4.0e6, 4.0e6);
+    const double t = std::clamp(std::min<double>(y, double(y) + height), -4.0e6, 4.0e6);
+    const double r = std::clamp(std::max<double>(x, double(x) + width), -4.0e6, 4.0e6);
+    const double b = std::clamp(std::max<double>(y, double(y) + height), -4.0e6, 4.0e6);
+    cairo_rectangle(cr, l, t, r - l, b - t);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
     cairo_set_source_surface(cr, source, -srcX, -srcY);
     cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    if (opacity >= 255)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, std::max(0, opacity) / 255.0);
     cairo_restore(cr);
 }
 
 } // namespace
 
+// Paints a surface over a logical rectangle: mapped to whole device pixels when the mapping
+// keeps rectangles upright, or drawn through the transform when it turns them.
+void Canvas::PaintSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, int width, int height, int srcX,
+                          int srcY, int srcWidth, int srcHeight, int opacity)
+{
+    const bool smooth = m_state.stretchMode == HALFTONE;
+    if (m_state.identity) {
+        DrawSurface(cr, source, x, y, width, height, srcX, srcY, srcWidth, srcHeight, smooth, opacity);
+        return;
+    }
+    if (m_state.axisAligned) {
+        RECT d = MapRect(x, y, x + width, y + height);
+        DrawSurface(cr, source, d.left, d.top, d.right - d.left, d.bottom - d.top, srcX, srcY, srcWidth, srcHeight,
+                    smooth, opacity);
+        return;
+    }
+    const XFORM& m = m_state.toDevice;
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy);
+    cairo_save(cr);
+    cairo_transform(cr, &matrix);
+    DrawSurface(cr, source, x, y, width, height, srcX, srcY, srcWidth, srcHeight, smooth, opacity);
+    cairo_restore(cr);
+}
+
+RECT Canvas::MappedBox(int x, int y, int width, int height) const
+{
+    double xs[4], ys[4];
+    MapPoint(x, y, xs[0], ys[0]);
+    MapPoint(x + width, y, xs[1], ys[1]);
+    MapPoint(x, y + height, xs[2], ys[2]);
+    MapPoint(x + width, y + height, xs[3], ys[3]);
+    auto lo = [](const double* v) { return std::floor(std::max(-1e9, *std::min_element(v, v + 4))); };
+    auto hi = [](const double* v) { return std::ceil(std::min(1e9, *std::max_element(v, v + 4))); };
+    return RECT{static_cast<LONG>(lo(xs)), static_cast<LONG>(lo(ys)), static_cast<LONG>(hi(xs)), static_cast<LONG>(hi(ys))};
+}
+
 void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY,
-                       int srcWidth, int srcHeight)
+                       int srcWidth, int srcHeight, DWORD rop, int opacity)
 {
     if (image.Width() <= 0 || image.Height() <= 0)
         return;
@@ -963,7 +1717,15 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.Data())), CAIRO_FORMAT_ARGB32,
         image.Width(), image.Height(), image.Width() * 4);
-    DrawSurface(m_cr, s, dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, m_state.stretchMode == HALFTONE);
+    if (rop == SRCCOPY || m_pdf) {
+        PaintSurface(m_cr, s, dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, opacity);
+    } else {
+        RECT box = MappedBox(dx, dy, dw, dh);
+        cairo_t* layer = Layer();
+        ClearLayer(IntersectRects(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), m_state.clip));
+        PaintSurface(layer, s, dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, 255);
+        CombineRaster(box, rop, true);
+    }
     cairo_surface_destroy(s);
 }
 
@@ -972,22 +1734,35 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y)
     DrawImage(image, x, y, image.Width(), image.Height(), 0, 0, image.Width(), image.Height());
 }
 
-void Canvas::BitBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY)
+void Canvas::BitBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY, DWORD rop)
 {
-    StretchBlt(x, y, width, height, source, srcX, srcY, width, height);
+    StretchBlt(x, y, width, height, source, srcX, srcY, width, height, rop);
 }
 
 void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY,
-                        int srcWidth, int srcHeight)
+                        int srcWidth, int srcHeight, DWORD rop)
 {
+    const unsigned code = (rop >> 16) & 0xFF;
+    if (!RopUsesSource(code)) {
+        PatBlt(x, y, width, height, rop);
+        return;
+    }
     if (source.m_pdf)
         return;
     source.Flush();
-    cairo_save(m_cr);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
-    DrawSurface(m_cr, source.m_surface, x, y, width, height, srcX + source.m_state.origin.x,
-                srcY + source.m_state.origin.y, srcWidth, srcHeight, m_state.stretchMode == HALFTONE);
-    cairo_restore(m_cr);
+    const int sx = srcX + source.m_state.origin.x, sy = srcY + source.m_state.origin.y;
+    if (rop == SRCCOPY || m_pdf) {
+        cairo_save(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+        PaintSurface(m_cr, source.m_surface, x, y, width, height, sx, sy, srcWidth, srcHeight, 255);
+        cairo_restore(m_cr);
+        return;
+    }
+    RECT box = MappedBox(x, y, width, height);
+    cairo_t* layer = Layer();
+    ClearLayer(IntersectRects(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), m_state.clip));
+    PaintSurface(layer, source.m_surface, x, y, width, height, sx, sy, srcWidth, srcHeight, 255);
+    CombineRaster(box, rop, true);
 }
 
 // ---------------------------------------------------------------- pages

@@ -1,15 +1,19 @@
 // platform::Canvas: the drawing surface of the page, in place of the Windows device context. It
 // draws on a 32-bit image (cairo) with pango for text, in whole pixels and without smoothing of
-// shapes, as the Windows design draws. Coordinates are relative to the canvas origin (a window's
-// client origin while it paints); everything is clipped to the clip rectangle.
+// shapes, as the Windows design draws. Every drawing call takes logical coordinates: they pass
+// through the world transform, the window-to-viewport mapping of the mapping mode and the
+// playback transform of a metafile player to give device coordinates, which are relative to the
+// canvas origin (a window's client origin while it paints). Without mapping (the default)
+// logical and device coordinates are the same. Everything is clipped to the clip region.
 //
-// The current pen, brush and font, the text and background colours, the background mode and the
-// brush origin are state, as on a device context; SaveState/RestoreState keep and bring back all
-// of it, origin and clip included. Shapes follow the Windows rules: rectangles and ellipses cover
-// left..right-1 and top..bottom-1; lines leave out their last point.
+// The current pen, brush and font, the text and background colours, the background mode, the
+// mix (SetROP2), the mapping and the brush origin are state, as on a device context;
+// SaveState/RestoreState keep and bring back all of it, origin and clip included. Shapes follow
+// the Windows rules: rectangles and ellipses cover left..right-1 and top..bottom-1; lines leave
+// out their last point.
 //
-// Texts are Windows-1252 bytes. A canvas can be a sequence of pages (StartPage/EndPage) for
-// printing, either an image whose pages are counted or a PDF file.
+// Texts are Windows-1252 bytes unless a function says UTF-8. A canvas can be a sequence of pages
+// (StartPage/EndPage) for printing, either an image whose pages are counted or a PDF file.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/GdiTypes.h"
+#include "platform/Region.h"
 #include "platform/WinTypes.h"
 
 typedef struct _cairo cairo_t;
@@ -83,12 +88,65 @@ public:
     void SetOrigin(int x, int y);
     void OffsetOrigin(int dx, int dy);
     POINT GetOrigin() const { return m_state.origin; }
-    // Narrows the clip to the rectangle (canvas coordinates); the clip never grows but by
-    // RestoreState or ResetClip.
+
+    // Clipping. What is drawn is limited by the meta region (SetMetaRgn) and the clip region;
+    // without either, by the canvas. Rectangles are logical; regions handed over are in device
+    // coordinates, as the system's clip regions are.
     void IntersectClipRect(const RECT& rect);
+    void ExcludeClipRect(const RECT& rect);
+    void OffsetClipRgn(int dx, int dy);
+    // Combines the clip region with the region by RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or
+    // RGN_COPY; a null region with RGN_COPY removes the clip region. Returns the kind of the
+    // clip that results (NULLREGION, SIMPLEREGION, COMPLEXREGION), RGN_ERROR for a null region
+    // with another mode.
+    int SelectClipRgn(const Region* region, int mode = RGN_COPY);
+    // Makes the current clip the meta region, which later clip regions cannot leave.
+    void SetMetaRgn();
+    // Removes clip and meta region: everything on the canvas may be drawn.
     void ResetClip();
-    RECT GetClipBox() const; // canvas coordinates
+    RECT GetClipBox() const; // logical coordinates
+    // The clip in device coordinates (the canvas when nothing limits it).
+    Region GetClipRegion() const;
     bool IsClipEmpty() const;
+    bool PtVisible(int x, int y) const; // logical coordinates
+
+    // Mapping. Window and viewport extents count only in MM_ISOTROPIC and MM_ANISOTROPIC (an
+    // isotropic mapping shrinks one viewport extent so both axes scale alike); the metric modes
+    // scale from the device size and point y up; MM_TEXT maps one unit to one pixel.
+    int SetMapMode(int mode);
+    int GetMapMode() const { return m_state.mapMode; }
+    POINT SetWindowOrg(int x, int y);
+    POINT SetViewportOrg(int x, int y);
+    POINT OffsetWindowOrg(int dx, int dy);
+    POINT OffsetViewportOrg(int dx, int dy);
+    // False (and nothing changed) for a zero extent or outside the two scalable modes.
+    bool SetWindowExt(int cx, int cy);
+    bool SetViewportExt(int cx, int cy);
+    bool ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom);
+    bool ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom);
+    POINT GetWindowOrg() const { return m_state.windowOrg; }
+    POINT GetViewportOrg() const { return m_state.viewportOrg; }
+    SIZE GetWindowExt() const { return m_state.windowExt; }
+    SIZE GetViewportExt() const { return m_state.viewportExt; }
+    // The device's size in pixels and millimetres, from which the metric modes scale; 96 pixels
+    // an inch unless set (a metafile player sets its picture's reference device).
+    void SetDeviceSize(SIZE pixels, SIZE millimetres);
+    // GM_COMPATIBLE draws text upright at its mapped position; GM_ADVANCED turns and mirrors it
+    // with the transform. The world transform counts in both modes.
+    int SetGraphicsMode(int mode);
+    int GetGraphicsMode() const { return m_state.graphicsMode; }
+    bool SetWorldTransform(const XFORM& xform);
+    // MWT_IDENTITY, MWT_LEFTMULTIPLY (xform before the world transform) or MWT_RIGHTMULTIPLY.
+    bool ModifyWorldTransform(const XFORM& xform, DWORD mode);
+    XFORM GetWorldTransform() const { return m_state.world; }
+    // A transform applied after the mapping: a metafile player fits its picture's device into
+    // the place it plays to with it.
+    void SetPlaybackTransform(const XFORM& xform);
+    XFORM GetPlaybackTransform() const { return m_state.playback; }
+    // The whole way from logical to device coordinates.
+    XFORM GetLogicalToDevice() const { return m_state.toDevice; }
+    POINT LPtoDP(POINT point) const;
+    POINT DPtoLP(POINT point) const;
 
     Pen SelectPen(const Pen& pen);      // return the previous one
     Brush SelectBrush(const Brush& brush);
@@ -105,8 +163,20 @@ public:
     int GetBkMode() const { return m_state.bkMode; }
     POINT SetBrushOrg(int x, int y);
     UINT SetTextAlign(UINT align);
+    UINT GetTextAlign() const { return m_state.textAlign; }
     int SetStretchBltMode(int mode);
     int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const { return m_state.polyFillMode; }
+    // The mix of pens and brushes with what they draw over (R2_...); text and pictures keep
+    // their own operations.
+    int SetROP2(int mix);
+    int GetROP2() const { return m_state.rop2; }
+    int SetArcDirection(int direction);
+    int GetArcDirection() const { return m_state.arcDirection; }
+    double SetMiterLimit(double limit);
+    // Extra space after every character of TextOut and ExtTextOut without advances (logical).
+    int SetTextCharacterExtra(int extra);
+    POINT GetCurrentPosition() const { return m_state.current; }
 
     // Shapes.
     void FillSolidRect(const RECT& rect, COLORREF color);
@@ -121,40 +191,105 @@ public:
     // Text in the disabled, embossed look: a highlight copy one pixel down and right under a
     // shadow-coloured copy. Colours and background mode are left as they were.
     void DrawEmbossedText(int x, int y, std::string_view text);
-    // Fills with the current brush: PATCOPY, PATINVERT, DSTINVERT, BLACKNESS or WHITENESS.
+    // Combines the current brush with the destination by any ternary raster operation.
     void PatBlt(int x, int y, int width, int height, DWORD rop);
     POINT MoveTo(int x, int y);
     void LineTo(int x, int y);
     void Polyline(const POINT* points, int count);
+    void PolylineTo(const POINT* points, int count);
+    void PolyPolyline(const POINT* points, const int* counts, int polylines);
     void Rectangle(int left, int top, int right, int bottom);
     void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     void Ellipse(int left, int top, int right, int bottom);
     void Polygon(const POINT* points, int count);
+    void PolyPolygon(const POINT* points, const int* counts, int polygons);
+    // Arcs of the ellipse in the box, from where the ray from its centre to the start point
+    // meets it to where the ray to the end point does, in the arc direction (the same points
+    // give the whole ellipse). ArcTo draws a line to the arc's start and moves the current
+    // position to its end; a chord closes the arc with a line, a pie through the centre.
+    void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    void ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    // A line from the current position to the circle's point at the start angle (degrees,
+    // counterclockwise from the x axis), then the arc over the sweep.
+    void AngleArc(int x, int y, DWORD radius, double startAngle, double sweepAngle);
+    // Cubic Béziers: the first point, then three points per curve.
+    void PolyBezier(const POINT* points, int count);
+    void PolyBezierTo(const POINT* points, int count);
+    // Points of the kinds PT_MOVETO, PT_LINETO, PT_BEZIERTO (three in a row), each optionally
+    // with PT_CLOSEFIGURE; false (nothing drawn) for a malformed sequence.
+    bool PolyDraw(const POINT* points, const BYTE* types, int count);
+    // Fills from the point with the current brush: FLOODFILLBORDER up to the colour,
+    // FLOODFILLSURFACE over the colour. False when the point is not visible or already done.
+    bool FloodFill(int x, int y, COLORREF color, UINT type);
 
-    // Text. Positions follow the text alignment (top left by default).
+    // Paths. Between BeginPath and EndPath the shape and line calls add figures to the path
+    // instead of drawing; the path is then filled, stroked, made the clip or a region, and is
+    // gone afterwards.
+    void BeginPath();
+    void EndPath();
+    void AbortPath();
+    void CloseFigure();
+    bool IsPathOpen() const { return m_pathOpen; }
+    bool FillPath();
+    bool StrokePath();
+    bool StrokeAndFillPath();
+    bool FlattenPath();
+    // Replaces the path by the outline of what StrokePath would draw.
+    bool WidenPath();
+    // Combines the clip region with the path's region (device coordinates) by the mode.
+    bool SelectClipPath(int mode);
+    // The path as a region (device coordinates); empty when there is none.
+    Region PathToRegion();
+
+    // Regions handed to these are in logical coordinates.
+    void FillRgn(const Region& region, const Brush& brush);
+    void FrameRgn(const Region& region, const Brush& brush, int width, int height);
+    void InvertRgn(const Region& region);
+    // Fills with the current brush under the current mix.
+    void PaintRgn(const Region& region);
+    // Shades a rectangle from one colour to the other, left to right or top to bottom, and a
+    // triangle between the colours of its corners.
+    void GradientRect(const RECT& rect, COLORREF from, COLORREF to, bool vertical);
+    void GradientTriangle(const POINT corners[3], const COLORREF colors[3]);
+
+    // Text. Positions follow the text alignment (top left by default; TA_UPDATECP draws at the
+    // current position and moves it on). The font's height is logical and follows the mapping;
+    // its escapement (tenths of a degree, counterclockwise) turns the line of text.
     void TextOut(int x, int y, std::string_view text);
-    SIZE GetTextExtent(std::string_view text);
+    // ETO_OPAQUE fills the rectangle with the background colour first, ETO_CLIPPED draws only
+    // inside it; advances (logical units, one per character, two with ETO_PDY) place each
+    // character from the one before.
+    void ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* advances = nullptr);
+    // The same for UTF-8 text, one advance per character.
+    void ExtTextOutUtf8(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                        const int* advances = nullptr);
+    SIZE GetTextExtent(std::string_view text); // logical units
     TEXTMETRIC GetTextMetrics();
     // Lays out text in the rectangle; returns the text's height. DT_CALCRECT only measures and
     // sets the rectangle's right and bottom.
     int DrawText(std::string_view text, RECT* rect, UINT format);
 
     // Pictures. Draws the source part of the image stretched over the destination rectangle
-    // (nearest pixel, or smoothed with HALFTONE), blending by the image's alpha.
+    // (nearest pixel, or smoothed with HALFTONE), blending by the image's alpha (times the
+    // opacity, 255 for none), or under another raster operation, where pixels of no alpha
+    // are left out.
     void DrawImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY,
-                   int srcWidth, int srcHeight);
+                   int srcWidth, int srcHeight, DWORD rop = SRCCOPY, int opacity = 255);
     void DrawImage(const PixelImage& image, int x, int y);
-    // Copies from another canvas (SRCCOPY).
-    void BitBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY);
+    // Copies from another canvas under a raster operation.
+    void BitBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY, DWORD rop = SRCCOPY);
     void StretchBlt(int x, int y, int width, int height, const Canvas& source, int srcX, int srcY,
-                    int srcWidth, int srcHeight);
+                    int srcWidth, int srcHeight, DWORD rop = SRCCOPY);
 
     // DIBs (platform/Dib.h). Draws the source rectangle of a DIB (info: its header and colour
     // table; bits: its pixel rows) over the destination rectangle, clipped, under the stretch
     // mode: COLORONCOLOR takes the nearest pixel, HALFTONE smooths, BLACKONWHITE and WHITEONBLACK
     // keep the pixels a shrink drops by AND and OR. As on the system, the source's y counts from
-    // the bottom row of a bottom-up DIB, and a negative width or height mirrors. Returns the
-    // source rows drawn; 0 when the header cannot be drawn or the operation is not SRCCOPY.
+    // the bottom row of a bottom-up DIB, and a negative width or height mirrors. Any ternary
+    // raster operation combines it with the brush and the destination. Returns the source rows
+    // drawn; 0 when the header cannot be drawn.
     int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                       const void* bits, size_t bitsSize, const void* info, size_t infoSize,
                       UINT usage = 0, DWORD rop = SRCCOPY);
@@ -172,7 +307,12 @@ public:
 private:
     struct State {
         POINT origin{};
-        RECT clip{}; // surface coordinates
+        RECT clip{}; // surface coordinates: the box of what may be drawn
+        // Surface coordinates; null: no meta region, no clip region, and the clip is the plain
+        // rectangle above.
+        std::shared_ptr<const Region> metaRegion;
+        std::shared_ptr<const Region> clipRegion;
+        std::shared_ptr<const Region> visible;
         Pen pen;
         Brush brush;
         LOGFONT font;
@@ -185,20 +325,90 @@ private:
         UINT textAlign = TA_LEFT | TA_TOP;
         int stretchMode = BLACKONWHITE;
         int polyFillMode = ALTERNATE;
+        int rop2 = R2_COPYPEN;
+        int arcDirection = AD_COUNTERCLOCKWISE;
+        double miterLimit = 10;
+        int charExtra = 0;
+        int mapMode = MM_TEXT;
+        POINT windowOrg{};
+        POINT viewportOrg{};
+        SIZE windowExt{1, 1};
+        SIZE viewportExt{1, 1};
+        SIZE devicePixels{9600, 9600};
+        SIZE deviceMillimetres{2540, 2540};
+        int graphicsMode = GM_COMPATIBLE;
+        XFORM world;
+        XFORM playback;
+        XFORM toDevice;
+        bool identity = true;    // logical is device
+        bool axisAligned = true; // no rotation or shear
     };
     struct TextEngine;
+    struct DevicePath;
+    class MixLayer;
 
     Canvas(cairo_surface_t* surface, int width, int height, bool pdf);
     void ApplyClip();
+    void ApplyClipTo(cairo_t* cr) const;
+    void UpdateClip(std::shared_ptr<const Region> clipRegion);
+    bool InClip(int sx, int sy) const; // surface coordinates
+    // Calls back for each visible span of the rectangle (surface coordinates).
+    template <typename F>
+    void ForEachVisibleSpan(RECT surfaceRect, F&& span) const;
+    void UpdateTransform();
+    void AdjustIsotropic();
     void SetSourceBrush(const Brush& brush);
     void SetSourceColor(COLORREF color);
-    void StrokePath(bool closed);
-    void FillPathWithBrush();
-    bool PenDraws() const { return m_state.pen.style != PS_NULL; }
+    void CairoStroke(bool closed);
+    void CairoFillWithBrush();
+    bool PenDraws() const { return m_state.pen.Kind() != PS_NULL; }
+    double DevicePenWidth() const;
+    bool PenIsThin() const;
     void DrawThinLine(POINT from, POINT to, bool lastPoint);
     void PlotPenPixel(int x, int y, int step);
     void InvertRect(RECT rect, uint32_t xorMask);
     TextEngine& Text();
+    LOGFONT DeviceFont() const;
+
+    // Device-level forms of the shapes (canvas coordinates, no mapping).
+    void DeviceLine(POINT from, POINT to);
+    void DeviceRectangle(int left, int top, int right, int bottom);
+    void DeviceRoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    void DeviceEllipse(int left, int top, int right, int bottom);
+    void DevicePolygon(const POINT* points, int count);
+    void FillRectDevice(const RECT& rect, const Brush& brush);
+    // Logical to device.
+    void MapPoint(double x, double y, double& dx, double& dy) const;
+    POINT MapToDevice(int x, int y) const;
+    RECT MapRect(int left, int top, int right, int bottom) const;
+    double ScaleY() const;
+    double ScaleX() const;
+    bool Flipped() const;
+
+    // Paths in device coordinates: what shapes draw when they are turned or a path is open.
+    void AppendPath(const DevicePath& path);
+    void FillDevicePath(const DevicePath& path, const Brush& brush);
+    void StrokeDevicePath(const DevicePath& path);
+    void DrawDevicePath(const DevicePath& path, bool fill, bool stroke);
+    void ArcPathRoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    void ArcPath(DevicePath& path, int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye,
+                 bool lineFromCurrent);
+    void ToCairoPath(const DevicePath& path, bool flatten);
+    RECT DeviceBounds(const DevicePath& path) const;
+
+    // Raster operations over a box of canvas coordinates: the pattern is the current brush, the
+    // source the layer's pixels (when used).
+    void CombineRaster(const RECT& box, DWORD rop, bool withSource);
+    uint32_t BrushPixel(const Brush& brush, int x, int y) const;
+    cairo_t* Layer();
+    Region ToDeviceRegion(const Region& region) const;
+    void ClearLayer(const RECT& surfaceBox);
+    void PaintSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, int width, int height, int srcX, int srcY,
+                      int srcWidth, int srcHeight, int opacity);
+    // The device box (canvas coordinates) of a logical rectangle.
+    RECT MappedBox(int x, int y, int width, int height) const;
+    void DrawTextRun(double x, double y, UINT options, const RECT* rect, const std::string& utf8,
+                     const std::vector<int>& advances, bool pairs);
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
@@ -209,7 +419,15 @@ private:
     State m_state;
     std::vector<State> m_saved;
     std::unique_ptr<TextEngine> m_text;
+    std::unique_ptr<DevicePath> m_path;
+    bool m_pathOpen = false;
+    cairo_surface_t* m_layer = nullptr; // the canvas's size, ARGB: mixes and raster operations
+    cairo_t* m_layerCr = nullptr;
 };
+
+// Affine transforms: a then b.
+XFORM CombineTransform(const XFORM& a, const XFORM& b);
+bool InvertTransform(const XFORM& m, XFORM& inverse);
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 

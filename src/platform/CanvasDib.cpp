@@ -56,7 +56,7 @@ int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int src
                           int srcHeight, const void* bits, size_t bitsSize, const void* info, size_t infoSize,
                           UINT usage, DWORD rop)
 {
-    if (rop != SRCCOPY || usage != DIB_RGB_COLORS)
+    if (usage != DIB_RGB_COLORS)
         return 0;
     DibLayout layout;
     const auto* header = static_cast<const uint8_t*>(info);
@@ -121,12 +121,20 @@ int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int src
             std::swap_ranges(image.Row(j), image.Row(j) + image.Width(), image.Row(image.Height() - 1 - j));
 
     const int dw = dx1 - dx0, dh = dy1 - dy0;
+    // Shrinking is judged, and done, in device pixels.
+    int deviceWidth = dw, deviceHeight = dh;
+    if (!m_state.identity && m_state.axisAligned) {
+        RECT d = MapRect(dx0, dy0, dx1, dy1);
+        deviceWidth = std::abs(d.right - d.left);
+        deviceHeight = std::abs(d.bottom - d.top);
+    }
     const int mode = m_state.stretchMode;
-    if ((mode == BLACKONWHITE || mode == WHITEONBLACK) && (dw < sw || dh < rows)) {
-        PixelImage resampled = CombineResample(image, sx, sw, dw, dh, mode == BLACKONWHITE);
-        DrawImage(resampled, dx0, dy0);
+    if ((mode == BLACKONWHITE || mode == WHITEONBLACK) && m_state.axisAligned && deviceWidth > 0 &&
+        deviceHeight > 0 && (deviceWidth < sw || deviceHeight < rows)) {
+        PixelImage resampled = CombineResample(image, sx, sw, deviceWidth, deviceHeight, mode == BLACKONWHITE);
+        DrawImage(resampled, dx0, dy0, dw, dh, 0, 0, deviceWidth, deviceHeight, rop);
     } else {
-        DrawImage(image, dx0, dy0, dw, dh, sx, 0, sw, rows);
+        DrawImage(image, dx0, dy0, dw, dh, sx, 0, sw, rows, rop);
     }
     return rows;
 }

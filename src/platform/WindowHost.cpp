@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/CursorPos.h"
+#include "platform/ModalInput.h"
 #include "platform/ScreenCapture.h"
 
 namespace platform {
@@ -158,8 +160,24 @@ void WindowHost::UpdateHover(Window* window, UINT flags, POINT point)
     }
 }
 
+bool WindowHost::QueueForCaptureLoop(UINT message, UINT flags, POINT point)
+{
+    const POINT origin = GetScreenOrigin();
+    NoteCursorPos(POINT{point.x + origin.x, point.y + origin.y});
+    // A capture loop (a tracker's drag) reads its own input.
+    if (!IsModalInputActive())
+        return false;
+    if (Window* target = TargetAt(point)) {
+        POINT local = ToClient(target, point);
+        PostModalInput(MSG{target->GetSafeHwnd(), message, flags, MAKELPARAM(local.x, local.y)});
+    }
+    return true;
+}
+
 void WindowHost::MouseButton(UINT message, UINT flags, POINT point)
 {
+    if (QueueForCaptureLoop(message, flags, point))
+        return;
     m_lastPoint = point;
     m_lastFlags = flags;
     UpdateHover(m_root ? m_root->WindowFromPoint(point) : nullptr, flags, point);
@@ -189,6 +207,8 @@ void WindowHost::MouseButton(UINT message, UINT flags, POINT point)
 
 void WindowHost::MouseMove(UINT flags, POINT point)
 {
+    if (QueueForCaptureLoop(WM_MOUSEMOVE, flags, point))
+        return;
     m_lastPoint = point;
     m_lastFlags = flags;
     UpdateHover(m_root ? m_root->WindowFromPoint(point) : nullptr, flags, point);
@@ -234,6 +254,10 @@ void WindowHost::Key(UINT message, UINT key, UINT repeatCount, UINT flags)
 {
     Window* focus = Window::GetFocus();
     Window* target = InTree(m_root, focus) ? focus : m_root;
+    if (target && IsModalInputActive()) {
+        PostModalInput(MSG{target->GetSafeHwnd(), message, key, MAKELPARAM(repeatCount, flags)});
+        return;
+    }
     if (target)
         target->WindowProc(message, key, MAKELPARAM(repeatCount, flags));
 }

@@ -74,6 +74,8 @@ protected:
 
 private:
     Window* TargetAt(POINT point);
+    // While a capture loop runs, input goes to its queue; true when it went there.
+    bool QueueForCaptureLoop(UINT message, UINT flags, POINT point);
     void UpdateHover(Window* window, UINT flags, POINT point);
     void UpdateCursor(Window* target, UINT message);
     void StartHoverCall(POINT point);

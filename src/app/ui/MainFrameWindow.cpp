@@ -8,8 +8,10 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "app/KestrinApp.h"
+#include "platform/KeyState.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
@@ -96,6 +98,7 @@ public:
         Bind(wxEVT_MAXIMIZE, &FrameWx::OnMaximizeEvent, this);
         Bind(wxEVT_PAINT, &FrameWx::OnPaintEvent, this);
         Bind(wxEVT_MENU_OPEN, &FrameWx::OnMenuOpen, this);
+        Bind(wxEVT_CHAR_HOOK, &FrameWx::OnCharHook, this);
     }
     void Detach() { m_owner = nullptr; }
 
@@ -146,6 +149,17 @@ private:
         wxPaintDC dc(this);
         if (m_owner)
             m_owner->PaintMargins(dc);
+    }
+
+    // Keys reach the view's pre-translation before any accelerator: a function button's hot key
+    // is taken there and goes no further.
+    void OnCharHook(wxKeyEvent& event)
+    {
+        const UINT key = platform::WindowHostPanel::VirtualKeyFromWx(event.GetKeyCode());
+        const UINT message = event.AltDown() ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        if (m_owner && key && m_owner->PreTranslateKey(message, key))
+            return;
+        event.Skip();
     }
 
     // The recent-file entries stand where "Recent File" stands in the template.
@@ -219,7 +233,17 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
         entries.emplace_back(flags, WxKeyOf(key.virtualKey), WxIdOf(key.command));
     }
     frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
-    m_pPanel = new platform::WindowHostPanel(frame);
+    m_pScroller = new wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    m_pScroller->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
+    m_pPanel = new platform::WindowHostPanel(m_pScroller);
+    platform::SetKeyStateReader([](int key) {
+        switch (key) {
+        case VK_SHIFT: return wxGetKeyState(WXK_SHIFT);
+        case VK_CONTROL: return wxGetKeyState(WXK_CONTROL);
+        case VK_MENU: return wxGetKeyState(WXK_ALT);
+        default: return false;
+        }
+    });
     m_pPanel->SetRoot(&GetView());
     m_rectRestored = RectOf(frame->GetRect());
     RecalcLayout();
@@ -246,6 +270,7 @@ void MainFrameWindow::FrameGone()
     m_pPanel->SetRoot(nullptr);
     m_pFrame = nullptr;
     m_pPanel = nullptr;
+    m_pScroller = nullptr;
 }
 
 void MainFrameWindow::RemoveMenu()
@@ -335,8 +360,53 @@ void MainFrameWindow::RecalcLayout()
         return;
     const RECT& border = GetBorderSpace();
     const wxSize client = m_pFrame->GetClientSize();
-    m_pPanel->SetSize(border.left, border.top, std::max(0, client.GetWidth() - border.left - border.right),
+    const wxSize area(std::max(0, client.GetWidth() - border.left - border.right),
                       std::max(0, client.GetHeight() - border.top - border.bottom));
+    m_pScroller->SetSize(border.left, border.top, area.x, area.y);
+    if (m_bScrollBars) {
+        m_pScroller->SetVirtualSize(m_sizeScroll.cx, m_sizeScroll.cy);
+        m_pPanel->SetSize(0, 0, std::max<int>(m_sizeScroll.cx, area.x), std::max<int>(m_sizeScroll.cy, area.y));
+    } else {
+        m_pScroller->SetVirtualSize(area);
+        m_pPanel->SetSize(0, 0, area.x, area.y);
+    }
+}
+
+SIZE MainFrameWindow::GetViewClientSize() const
+{
+    if (!m_pScroller)
+        return CMainFrame::GetViewClientSize();
+    const wxSize size = m_pScroller->GetSize();
+    return SIZE{size.x, size.y};
+}
+
+void MainFrameWindow::SetViewScrollArea(SIZE total, BOOL bars)
+{
+    m_sizeScroll = total;
+    m_bScrollBars = bars;
+    if (!m_pScroller)
+        return;
+    m_pScroller->SetScrollRate(bars ? 1 : 0, bars ? 1 : 0);
+    const wxScrollbarVisibility shown = bars ? wxSHOW_SB_DEFAULT : wxSHOW_SB_NEVER;
+    m_pScroller->ShowScrollbars(shown, shown);
+    RecalcLayout();
+    m_pPanel->Refresh(false);
+}
+
+void MainFrameWindow::ScrollViewBy(int dx, int dy, BOOL absolute)
+{
+    if (!m_pScroller || !m_bScrollBars)
+        return;
+    int x = 0, y = 0;
+    m_pScroller->GetViewStart(&x, &y);
+    if (absolute) {
+        x = 0;
+        y = dy == INT32_MAX ? m_sizeScroll.cy : 0;
+    } else {
+        x += dx;
+        y += dy;
+    }
+    m_pScroller->Scroll(std::max(0, x), std::max(0, y));
 }
 
 void MainFrameWindow::OnNcPaint()

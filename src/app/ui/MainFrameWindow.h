@@ -3,6 +3,8 @@
 // margin bands, applies the size limits and shows the window full screen.
 #pragma once
 
+#include <wx/scrolwin.h>
+
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -43,12 +45,19 @@ protected:
     WINDOWPLACEMENT GetWindowPlacement() const override;
     void SetWindowPlacement(const WINDOWPLACEMENT& placement) override;
     void RecalcLayout() override;
+    SIZE GetViewClientSize() const override;
+    void SetViewScrollArea(SIZE total, BOOL bars) override;
+    void ScrollViewBy(int dx, int dy, BOOL absolute) override;
     void OnNcPaint() override;
     void OnSizeLimitsChanged() override;
 
 private:
     wxFrame* m_pFrame = nullptr;
     platform::WindowHostPanel* m_pPanel = nullptr;
+    // The view's panel scrolls inside this window when the course is larger than the frame.
+    wxScrolledWindow* m_pScroller = nullptr;
+    SIZE m_sizeScroll{};
+    BOOL m_bScrollBars = FALSE;
     std::unique_ptr<platform::WxLoopDriver> m_pDriver;
     // Where the window stands when it is neither maximised, minimised nor full screen.
     RECT m_rectRestored{};

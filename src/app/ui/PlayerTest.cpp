@@ -82,9 +82,14 @@ public:
     }
     platform::WindowHostPanel* Panel()
     {
-        for (wxWindow* child : Frame()->GetChildren())
+        // The view's panel sits in the frame's scrolled area.
+        for (wxWindow* child : Frame()->GetChildren()) {
             if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(child))
                 return panel;
+            for (wxWindow* inner : child->GetChildren())
+                if (auto* panel = dynamic_cast<platform::WindowHostPanel*>(inner))
+                    return panel;
+        }
         return nullptr;
     }
     // A key as the user presses it, through the display: the pointer is put over the page so

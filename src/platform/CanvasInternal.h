@@ -1,0 +1,159 @@
+// Shared by the canvas's source files only: pixel helpers, pen dash patterns, the device path
+// and the layer that mixes (SetROP2) draw through.
+#pragma once
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace platform {
+
+inline uint32_t ToPixel(COLORREF c)
+{
+    return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+           static_cast<uint32_t>(GetBValue(c));
+}
+
+inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+inline bool HatchBit(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return y == 4;
+    case HS_VERTICAL: return x == 4;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x == 7 - y;
+    case HS_CROSS: return x == 4 || y == 4;
+    case HS_DIAGCROSS: return x == y || x == 7 - y;
+    default: return false;
+    }
+}
+
+// Dash patterns of one-pixel pens, in pixels on and off.
+const std::vector<int>& DashPattern(int style);
+// Whether step n of a dashed line is drawn with the pen (else it is a gap).
+bool DashOn(const std::vector<int>& pattern, int step);
+
+// The truth table of a mix applied to 24-bit colours.
+inline uint32_t MixPixel(int rop2, uint32_t pen, uint32_t dst)
+{
+    const unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
+    uint32_t r = 0;
+    if (table & 1)
+        r |= ~pen & ~dst;
+    if (table & 2)
+        r |= ~pen & dst;
+    if (table & 4)
+        r |= pen & ~dst;
+    if (table & 8)
+        r |= pen & dst;
+    return r & 0xFFFFFF;
+}
+
+// The truth table of a ternary raster operation (its third byte) over pattern, source and
+// destination colours.
+inline uint32_t TernaryPixel(unsigned code, uint32_t p, uint32_t s, uint32_t d)
+{
+    switch (code) {
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    case 0xCC: return s & 0xFFFFFF;
+    case 0xAA: return d & 0xFFFFFF;
+    case 0xF0: return p & 0xFFFFFF;
+    case 0x66: return (s ^ d) & 0xFFFFFF;
+    case 0x88: return s & d & 0xFFFFFF;
+    case 0xEE: return (s | d) & 0xFFFFFF;
+    case 0x5A: return (p ^ d) & 0xFFFFFF;
+    case 0x55: return ~d & 0xFFFFFF;
+    case 0x33: return ~s & 0xFFFFFF;
+    default: break;
+    }
+    uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if ((code >> i) & 1)
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r & 0xFFFFFF;
+}
+
+inline bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0xF) != (code & 0xF); }
+inline bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+inline bool RopUsesDestination(unsigned code) { return ((code >> 1) & 0x55) != (code & 0x55); }
+
+// A path in device coordinates: points of the kinds PT_MOVETO, PT_LINETO and PT_BEZIERTO (three
+// in a row), the last of a figure marked PT_CLOSEFIGURE when the figure is closed. Pixel (x, y)
+// is the point (x, y), as lines are drawn.
+struct Canvas::DevicePath {
+    struct Node {
+        double x = 0;
+        double y = 0;
+        BYTE type = PT_MOVETO;
+    };
+    std::vector<Node> nodes;
+
+    bool Empty() const { return nodes.empty(); }
+    void MoveTo(double x, double y) { nodes.push_back(Node{x, y, PT_MOVETO}); }
+    void LineTo(double x, double y) { nodes.push_back(Node{x, y, PT_LINETO}); }
+    void BezierTo(double x1, double y1, double x2, double y2, double x3, double y3)
+    {
+        nodes.push_back(Node{x1, y1, PT_BEZIERTO});
+        nodes.push_back(Node{x2, y2, PT_BEZIERTO});
+        nodes.push_back(Node{x3, y3, PT_BEZIERTO});
+    }
+    void Close()
+    {
+        if (!nodes.empty())
+            nodes.back().type |= PT_CLOSEFIGURE;
+    }
+    // Whether the last figure is open and can be continued by a line.
+    bool FigureOpen() const { return !nodes.empty() && !(nodes.back().type & PT_CLOSEFIGURE); }
+    void Append(const DevicePath& other) { nodes.insert(nodes.end(), other.nodes.begin(), other.nodes.end()); }
+
+    // The figures as polylines, curves split into lines within a quarter pixel; the bool says
+    // whether each is closed.
+    struct Polyline {
+        std::vector<std::pair<double, double>> points;
+        bool closed = false;
+    };
+    std::vector<Polyline> Flatten() const;
+};
+
+// Mixes what is drawn while it lives with the destination by the canvas's mix: the shape is
+// drawn onto the canvas's layer instead, and on destruction every pixel it set is combined with
+// the canvas under the mix. With R2_COPYPEN (or on a PDF) it does nothing and drawing goes
+// straight to the canvas.
+class Canvas::MixLayer {
+public:
+    MixLayer(Canvas& canvas, const RECT& deviceBox);
+    ~MixLayer();
+    MixLayer(const MixLayer&) = delete;
+    MixLayer& operator=(const MixLayer&) = delete;
+
+private:
+    Canvas& m_canvas;
+    bool m_active = false;
+    RECT m_box{}; // surface coordinates
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_cr = nullptr;
+};
+
+template <typename F>
+void Canvas::ForEachVisibleSpan(RECT surfaceRect, F&& span) const
+{
+    RECT r = IntersectRects(surfaceRect, m_state.clip);
+    if (IsRectEmpty(r))
+        return;
+    if (m_state.visible) {
+        m_state.visible->ForEachSpan(r, span);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        span(y, static_cast<int>(r.left), static_cast<int>(r.right));
+}
+
+inline RECT PadRect(const RECT& r, int pad) { return RECT{r.left - pad, r.top - pad, r.right + pad, r.bottom + pad}; }
+
+} // namespace platform

@@ -1,0 +1,313 @@
+// Raster work of the canvas done pixel by pixel: mixes (SetROP2) and ternary raster operations
+// through the layer, region painting, gradients and flood fills.
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/CanvasInternal.h"
+
+namespace platform {
+
+cairo_t* Canvas::Layer()
+{
+    if (!m_layer) {
+        m_layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
+        m_layerCr = cairo_create(m_layer);
+        cairo_set_antialias(m_layerCr, CAIRO_ANTIALIAS_NONE);
+    }
+    ApplyClipTo(m_layerCr);
+    return m_layerCr;
+}
+
+void Canvas::ClearLayer(const RECT& surfaceBox)
+{
+    RECT r = IntersectRects(surfaceBox, RECT{0, 0, m_width, m_height});
+    if (IsRectEmpty(r) || !m_layer)
+        return;
+    cairo_surface_flush(m_layer);
+    uint8_t* data = cairo_image_surface_get_data(m_layer);
+    const int stride = cairo_image_surface_get_stride(m_layer);
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(r.left) * 4, 0,
+                    static_cast<size_t>(r.right - r.left) * 4);
+    cairo_surface_mark_dirty(m_layer);
+}
+
+Canvas::MixLayer::MixLayer(Canvas& canvas, const RECT& deviceBox) : m_canvas(canvas)
+{
+    if (canvas.m_state.rop2 == R2_COPYPEN || canvas.m_pdf)
+        return;
+    m_box = IntersectRects(OffsetRectBy(deviceBox, canvas.m_state.origin.x, canvas.m_state.origin.y), canvas.m_state.clip);
+    canvas.Layer();
+    canvas.ClearLayer(m_box);
+    m_surface = std::exchange(canvas.m_surface, canvas.m_layer);
+    m_cr = std::exchange(canvas.m_cr, canvas.m_layerCr);
+    m_active = true;
+}
+
+Canvas::MixLayer::~MixLayer()
+{
+    if (!m_active)
+        return;
+    Canvas& c = m_canvas;
+    cairo_surface_flush(c.m_layer);
+    c.m_surface = m_surface;
+    c.m_cr = m_cr;
+    const int mix = c.m_state.rop2;
+    if (mix == R2_NOP)
+        return;
+    c.Flush();
+    const uint8_t* layer = cairo_image_surface_get_data(c.m_layer);
+    const int layerStride = cairo_image_surface_get_stride(c.m_layer);
+    uint8_t* data = c.Data();
+    const int stride = c.Stride();
+    c.ForEachVisibleSpan(m_box, [&](int y, int x0, int x1) {
+        const auto* from = reinterpret_cast<const uint32_t*>(layer + static_cast<size_t>(y) * layerStride);
+        auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = x0; x < x1; ++x)
+            if (from[x] >> 24)
+                to[x] = MixPixel(mix, from[x], to[x]) | 0xFF000000u;
+    });
+    c.MarkDirty();
+}
+
+uint32_t Canvas::BrushPixel(const Brush& brush, int x, int y) const
+{
+    const int bx = x - m_state.brushOrg.x, by = y - m_state.brushOrg.y;
+    const int tx = ((bx % 8) + 8) % 8, ty = ((by % 8) + 8) % 8;
+    switch (brush.style) {
+    case BS_SOLID: return ToPixel(brush.color);
+    case BS_HATCHED: return ToPixel(HatchBit(brush.hatch, tx, ty) ? brush.color : m_state.bkColor);
+    case BS_PATTERN:
+        if (brush.monochrome)
+            return ToPixel(((brush.bits[ty] >> (7 - tx)) & 1) ? m_state.bkColor : m_state.textColor);
+        return ToPixel(brush.pixels[ty * 8 + tx]);
+    case BS_DIBPATTERN:
+        if (brush.picture && brush.picture->Width() > 0 && brush.picture->Height() > 0) {
+            const int w = brush.picture->Width(), h = brush.picture->Height();
+            return brush.picture->Row(((by % h) + h) % h)[((bx % w) + w) % w] | 0xFF000000u;
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+void Canvas::CombineRaster(const RECT& box, DWORD rop, bool withSource)
+{
+    if (m_pdf)
+        return;
+    const unsigned code = (rop >> 16) & 0xFF;
+    const bool usesPattern = RopUsesPattern(code);
+    if (usesPattern && m_state.brush.style == BS_NULL)
+        return;
+    const RECT s = OffsetRectBy(box, m_state.origin.x, m_state.origin.y);
+    Flush();
+    const uint8_t* layer = nullptr;
+    int layerStride = 0;
+    if (withSource) {
+        if (!m_layer)
+            return;
+        cairo_surface_flush(m_layer);
+        layer = cairo_image_surface_get_data(m_layer);
+        layerStride = cairo_image_surface_get_stride(m_layer);
+    }
+    uint8_t* data = Data();
+    const int stride = Stride();
+    ForEachVisibleSpan(s, [&](int y, int x0, int x1) {
+        auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const auto* from = layer ? reinterpret_cast<const uint32_t*>(layer + static_cast<size_t>(y) * layerStride) : nullptr;
+        for (int x = x0; x < x1; ++x) {
+            uint32_t source = 0;
+            if (from) {
+                if (!(from[x] >> 24))
+                    continue; // the source does not reach this pixel
+                source = from[x];
+            }
+            const uint32_t pattern =
+                usesPattern ? BrushPixel(m_state.brush, x - m_state.origin.x, y - m_state.origin.y) : 0;
+            to[x] = TernaryPixel(code, pattern, source, to[x]) | 0xFF000000u;
+        }
+    });
+    MarkDirty();
+}
+
+// ---------------------------------------------------------------- regions
+
+Region Canvas::ToDeviceRegion(const Region& region) const
+{
+    return m_state.identity ? region : region.Transformed(m_state.toDevice);
+}
+
+void Canvas::FillRgn(const Region& region, const Brush& brush)
+{
+    if (brush.style == BS_NULL)
+        return;
+    const Region device = ToDeviceRegion(region);
+    cairo_new_path(m_cr);
+    for (const RECT& r : device.Rects())
+        cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetSourceBrush(brush);
+    cairo_fill(m_cr);
+}
+
+void Canvas::PaintRgn(const Region& region)
+{
+    const Region device = ToDeviceRegion(region);
+    MixLayer mix(*this, device.Box());
+    if (m_state.brush.style == BS_NULL)
+        return;
+    cairo_new_path(m_cr);
+    for (const RECT& r : device.Rects())
+        cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetSourceBrush(m_state.brush);
+    cairo_fill(m_cr);
+}
+
+void Canvas::InvertRgn(const Region& region)
+{
+    for (const RECT& r : ToDeviceRegion(region).Rects())
+        InvertRect(r, 0x00FFFFFF);
+}
+
+// The frame is what the region loses when it is shrunk by the width and height on every side.
+void Canvas::FrameRgn(const Region& region, const Brush& brush, int width, int height)
+{
+    const Region device = ToDeviceRegion(region);
+    const int w = std::max(1, static_cast<int>(std::lround(std::abs(width) * (m_state.identity ? 1.0 : ScaleX()))));
+    const int h = std::max(1, static_cast<int>(std::lround(std::abs(height) * (m_state.identity ? 1.0 : ScaleY()))));
+    Region inner = device;
+    for (auto [dx, dy] : {std::pair{w, 0}, std::pair{-w, 0}, std::pair{0, h}, std::pair{0, -h}}) {
+        Region moved = device;
+        moved.Offset(dx, dy);
+        inner = Region::Combine(inner, moved, RGN_AND);
+    }
+    Region frame = Region::Combine(device, inner, RGN_DIFF);
+    if (brush.style == BS_NULL)
+        return;
+    cairo_new_path(m_cr);
+    for (const RECT& r : frame.Rects())
+        cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetSourceBrush(brush);
+    cairo_fill(m_cr);
+}
+
+// ---------------------------------------------------------------- gradients
+
+namespace {
+
+void AddStop(cairo_pattern_t* p, double offset, COLORREF c)
+{
+    cairo_pattern_add_color_stop_rgb(p, offset, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void ApplyTransform(cairo_t* cr, const XFORM& m)
+{
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy);
+    cairo_transform(cr, &matrix);
+}
+
+} // namespace
+
+void Canvas::GradientRect(const RECT& rect, COLORREF from, COLORREF to, bool vertical)
+{
+    if (rect.right == rect.left || rect.bottom == rect.top)
+        return;
+    cairo_save(m_cr);
+    ApplyTransform(m_cr, m_state.toDevice);
+    cairo_rectangle(m_cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, rect.top, 0, rect.bottom)
+                                  : cairo_pattern_create_linear(rect.left, 0, rect.right, 0);
+    AddStop(p, 0, from);
+    AddStop(p, 1, to);
+    cairo_set_source(m_cr, p);
+    cairo_fill(m_cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(m_cr);
+}
+
+void Canvas::GradientTriangle(const POINT corners[3], const COLORREF colors[3])
+{
+    if (!corners || !colors)
+        return;
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        MapPoint(corners[i].x, corners[i].y, x[i], y[i]);
+        x[i] = std::clamp(x[i], -4.0e6, 4.0e6) + 0.5;
+        y[i] = std::clamp(y[i], -4.0e6, 4.0e6) + 0.5;
+    }
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    cairo_mesh_pattern_begin_patch(mesh);
+    cairo_mesh_pattern_move_to(mesh, x[0], y[0]);
+    cairo_mesh_pattern_line_to(mesh, x[1], y[1]);
+    cairo_mesh_pattern_line_to(mesh, x[2], y[2]);
+    for (int i = 0; i < 3; ++i)
+        cairo_mesh_pattern_set_corner_color_rgb(mesh, static_cast<unsigned>(i), GetRValue(colors[i]) / 255.0,
+                                                GetGValue(colors[i]) / 255.0, GetBValue(colors[i]) / 255.0);
+    cairo_mesh_pattern_end_patch(mesh);
+    cairo_new_path(m_cr);
+    cairo_move_to(m_cr, x[0], y[0]);
+    cairo_line_to(m_cr, x[1], y[1]);
+    cairo_line_to(m_cr, x[2], y[2]);
+    cairo_close_path(m_cr);
+    cairo_set_source(m_cr, mesh);
+    cairo_fill(m_cr);
+    cairo_pattern_destroy(mesh);
+}
+
+// ---------------------------------------------------------------- flood fill
+
+bool Canvas::FloodFill(int x, int y, COLORREF color, UINT type)
+{
+    if (m_pdf || m_state.brush.style == BS_NULL)
+        return false;
+    POINT d = MapToDevice(x, y);
+    const int sx = d.x + m_state.origin.x, sy = d.y + m_state.origin.y;
+    if (!InClip(sx, sy))
+        return false;
+    Flush();
+    uint8_t* data = Data();
+    const int stride = Stride();
+    const uint32_t target = ToPixel(color) & 0xFFFFFF;
+    auto pixel = [&](int px, int py) {
+        return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(py) * stride)[px] & 0xFFFFFF;
+    };
+    auto wanted = [&](int px, int py) {
+        const bool same = pixel(px, py) == target;
+        return type == FLOODFILLSURFACE ? same : !same;
+    };
+    if (!wanted(sx, sy))
+        return false;
+    const RECT c = m_state.clip;
+    const int w = c.right - c.left, h = c.bottom - c.top;
+    std::vector<uint8_t> done(static_cast<size_t>(w) * h, 0);
+    auto at = [&](int px, int py) -> uint8_t& { return done[static_cast<size_t>(py - c.top) * w + (px - c.left)]; };
+    std::vector<POINT> stack{POINT{sx, sy}};
+    while (!stack.empty()) {
+        POINT p = stack.back();
+        stack.pop_back();
+        if (at(p.x, p.y) || !wanted(p.x, p.y) || !InClip(p.x, p.y))
+            continue;
+        int left = p.x, right = p.x;
+        while (left - 1 >= c.left && !at(left - 1, p.y) && wanted(left - 1, p.y) && InClip(left - 1, p.y))
+            --left;
+        while (right + 1 < c.right && !at(right + 1, p.y) && wanted(right + 1, p.y) && InClip(right + 1, p.y))
+            ++right;
+        for (int px = left; px <= right; ++px) {
+            at(px, p.y) = 1;
+            for (int ny : {p.y - 1, p.y + 1})
+                if (ny >= c.top && ny < c.bottom && !at(px, ny) && wanted(px, ny))
+                    stack.push_back(POINT{px, ny});
+        }
+    }
+    for (int py = c.top; py < c.bottom; ++py) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(py) * stride);
+        for (int px = c.left; px < c.right; ++px)
+            if (at(px, py))
+                row[px] = BrushPixel(m_state.brush, px - m_state.origin.x, py - m_state.origin.y) | 0xFF000000u;
+    }
+    MarkDirty();
+    return true;
+}
+
+} // namespace platform
