@@ -18,7 +18,9 @@
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "scoring/ScoringServices.h"
 #include "scoring/ui/NetworkDialogs.h"
+#include "scoring/ui/ScoringDialogs.h"
 #include "services/NetworkServices.h"
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
@@ -47,6 +49,7 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        InstallScoring(MakeScoringDialogs());
         InstallNetworkDialogs();
         InstallServiceDialogs();
         InstallNetworkServices();

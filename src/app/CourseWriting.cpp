@@ -32,6 +32,12 @@ std::vector<uint8_t> ChunkBytes(CDataChunk& chunk)
     return chunk.GetHandle();
 }
 
+void AppendChunkBytes(std::vector<uint8_t>& bytes, CDataChunk chunk)
+{
+    const std::vector<uint8_t> more = ChunkBytes(chunk);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
 bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& plan)
 {
     for (int i = 0; i < book.GetPageCount(); ++i) {
@@ -48,7 +54,10 @@ bool WritePages(CPmtFile& container, const CNavObjBase& book, const BookPlan& pl
         book.GetPageGuid(i).GetParts(&words[0], &words[1], &words[2], &words[3]);
         for (int k = 0; k < 4; ++k)
             page.SetInt(kPageDataGuid + k, static_cast<int>(words[k]));
-        if (!WriteInternalFile(container, book.GetPageFileName(i), ChunkBytes(page)))
+        std::vector<uint8_t> bytes = ChunkBytes(page);
+        for (const CDataChunk& object : pagePlan.objects)
+            AppendChunkBytes(bytes, object);
+        if (!WriteInternalFile(container, book.GetPageFileName(i), bytes))
             return false;
     }
     return true;
@@ -70,6 +79,12 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bLoopBkgAudio = plan.loopBackgroundAudio;
     settings.m_bTrackCourse = plan.trackCourse;
     settings.m_bUseWriterPassword = plan.useWriterPassword;
+    settings.m_bTrackTest = plan.trackTest;
+    settings.m_bRestrictAccess = plan.restrictAccess;
+    settings.m_bEncryptData = plan.encryptData;
+    settings.m_bIncludeKeyLines = plan.includeKeyLines;
+    settings.m_bIncludeExtendedInfo = plan.extendedInfo;
+    settings.m_strScoreDirectory = plan.scoreDirectory;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");

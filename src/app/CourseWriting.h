@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "storage/DataChunk.h"
+
 struct PagePlan {
     std::string caption;
     std::string chapter;
@@ -15,6 +17,8 @@ struct PagePlan {
     int hidden = 0;
     // The page's own background colour (a COLORREF); -1: the course's.
     int64_t background = -1;
+    // Further chunks of the page file after its page data (page objects, questions).
+    std::vector<CDataChunk> objects;
 };
 
 struct BookPlan {
@@ -38,6 +42,14 @@ struct CoursePlan {
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;
+    // Score reports: "Track", "RestrictAccess", "EncryptData", "IncludeKey", "ExtendedInfo"
+    // and "ScoreDefaultDir" (empty: the course's folder).
+    int trackTest = 0;
+    int restrictAccess = 0;
+    int encryptData = 0;
+    int includeKeyLines = 0;
+    int extendedInfo = 0;
+    std::string scoreDirectory;
     // The writer password's check value (the empty password's unless set).
     uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };

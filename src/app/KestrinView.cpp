@@ -11,11 +11,13 @@
 #include "course/PageObject.h"
 #include "course/SelectionTracker.h"
 #include "platform/Canvas.h"
+#include "platform/DiskPath.h"
 #include "platform/WindowTypes.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
 #include "storage/ProgramSettings.h"
+#include "storage/TextConversions.h"
 #include "storage/TraceClient.h"
 
 namespace {
@@ -286,7 +288,8 @@ int CKestrinView::AskCourseLogin()
     std::vector<std::string> captions;
     std::vector<std::string> values;
     if (!g_viewServices.courseLogin ||
-        g_viewServices.courseLogin(m_pPmtFile, m_courseSettings.m_bRestrictAccess, captions, values) != IDOK)
+        g_viewServices.courseLogin(m_pPmtFile, "Course Login", m_courseSettings.m_bRestrictAccess,
+                                   captions, values) != IDOK)
         return 0;
     m_bLoggedIn = 1;
     m_loginFieldNames = std::move(captions);
@@ -305,26 +308,79 @@ void CKestrinView::StartCourseTracking()
     }
 }
 
+CReportOptions CKestrinView::GetReportOptions(int courseClose)
+{
+    CReportOptions options;
+    options.m_bTrack = courseClose == 1 ? m_courseSettings.m_bTrackCourse : m_courseSettings.m_bTrackTest;
+    // The course's closing report is a plain record of the session.
+    options.m_bEncrypt = courseClose == 1 ? 0 : m_courseSettings.m_bEncryptData;
+    options.m_bIncludeKey = m_courseSettings.m_bIncludeKeyLines;
+    options.m_bExtendedInfo = courseClose == 1 ? 0 : m_courseSettings.m_bIncludeExtendedInfo;
+    std::string courseFolder = m_pDocument ? m_pDocument->m_strCoursePath : std::string();
+    if (!courseFolder.empty()) {
+        GetDirectoryOnly(courseFolder);
+        AppendCharIfMissing(courseFolder, platform::SeparatorFor(courseFolder));
+    }
+    options.m_strCourseFolder = courseFolder;
+    options.m_strScoreDir = m_courseSettings.m_strScoreDirectory.empty() ? courseFolder
+                                                                         : m_courseSettings.m_strScoreDirectory;
+    options.m_bSendEmail = m_courseSettings.m_bTrackEmail;
+    options.m_strEmailRecipient = m_courseSettings.m_strEmailRecipient;
+    options.m_bSendFtp = m_courseSettings.m_bTrackFtp;
+    options.m_strFtpAddress = m_courseSettings.m_strFtpAddress;
+    options.m_strFtpUser = m_courseSettings.m_strFtpUser;
+    options.m_strFtpPassword = m_courseSettings.m_strFtpPassword;
+    options.m_strFtpProxy = static_cast<std::string>(g_ScoringFtpProxy);
+    options.m_bPost = 0;
+    options.m_strPostAddress = m_courseSettings.m_strManagerAddress;
+    return options;
+}
+
 void CKestrinView::SendFinalReport()
 {
     if (m_courseSettings.m_bTrackCourse != 1)
         return;
     BookScoreTracker* tracker = GetScoreTracker(FirstBook());
-    if (!tracker || tracker->GetStartTime() == 0)
+    if (!tracker || !tracker->IsStarted())
         return;
-    ScoreReportOptions options;
-    options.track = m_courseSettings.m_bTrackCourse;
-    options.includeKey = m_courseSettings.m_bIncludeKeyLines;
-    options.folder = m_courseSettings.m_strScoreDirectory;
-    options.sendEmail = m_courseSettings.m_bTrackEmail;
-    options.emailRecipient = m_courseSettings.m_strEmailRecipient;
-    options.sendFtp = m_courseSettings.m_bTrackFtp;
-    options.ftpAddress = m_courseSettings.m_strFtpAddress;
-    options.ftpUser = m_courseSettings.m_strFtpUser;
-    options.ftpPassword = m_courseSettings.m_strFtpPassword;
-    options.ftpProxy = m_courseSettings.m_strFtpProxy;
-    options.managerAddress = m_courseSettings.m_strManagerAddress;
-    tracker->ReportScores(options);
+    tracker->ReportScores(GetReportOptions(1));
+}
+
+int CKestrinView::StartTest(std::string title, std::vector<std::string>& captions,
+                            std::vector<std::string>& values, int option)
+{
+    ++m_bTestRunning;
+    if (m_bTestRunning > 1) {
+        MLMessageBox(kTestInTestMessage, "Cannot start a test from within a test.", MB_ICONSTOP);
+        --m_bTestRunning;
+        return 2;
+    }
+    if (g_bReviewMode == 1) {
+        MLMessageBox(kTestInReviewMessage, "Cannot start a test from within a review.", MB_ICONSTOP);
+        --m_bTestRunning;
+        return 2;
+    }
+    m_nTestStackDepth = m_pageStack.GetCount();
+    m_bShowScore = m_bSmartJumpChecked = m_bSmartJumpTaken = m_bReviewOffered = m_bTestEnded = 0;
+    m_nSmartJumpCount = 0;
+    m_bAllowReview = 0;
+    if (m_bLoggedIn) {
+        captions = m_loginFieldNames;
+        values = m_loginFieldValues;
+        return 1;
+    }
+    std::vector<std::string> dialogCaptions;
+    std::vector<std::string> dialogValues;
+    const int result = g_viewServices.courseLogin
+                           ? g_viewServices.courseLogin(m_pPmtFile, title, option, dialogCaptions, dialogValues)
+                           : IDCANCEL;
+    if (result == IDOK) {
+        captions = std::move(dialogCaptions);
+        values = std::move(dialogValues);
+    } else if (m_bTestRunning > 0) {
+        --m_bTestRunning;
+    }
+    return result;
 }
 
 void CKestrinView::ResetCourse()

@@ -11,6 +11,7 @@
 
 #include "app/AppCommands.h"
 #include "app/BkgSound.h"
+#include "app/ReportOptions.h"
 #include "app/ViewPage.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
@@ -34,6 +35,8 @@ class PrintJob;
 
 // Message ids of the view.
 constexpr UINT kCannotStartTestMessage = 73020;
+constexpr UINT kTestInReviewMessage = 73035;
+constexpr UINT kTestInTestMessage = 73094;
 constexpr UINT kJumpOutOfTestMessage = 73073;
 constexpr UINT kTwoMinutesLeftMessage = 73075;
 constexpr UINT kTimeUpMessage = 73076;
@@ -61,38 +64,25 @@ struct CHeldObject {
     CDataChunk m_chunk;
 };
 
-// The report options of CScoreTracker::ReportScores, in the order the view passes them.
-struct ScoreReportOptions {
-    int track = 0;
-    int scramble = 0;
-    int includeKey = 0;
-    int questionLines = 0;
-    std::string folder;
-    int sendEmail = 0;
-    std::string emailRecipient;
-    int sendFtp = 0;
-    std::string ftpAddress;
-    std::string ftpUser;
-    std::string ftpPassword;
-    std::string ftpProxy;
-    int reserved = 0;
-    std::string managerAddress;
-};
-
 // A book's score tracker as the view uses it: the learner's record of the course login, the
 // test clock and the final report.
 class BookScoreTracker {
 public:
     virtual ~BookScoreTracker() = default;
-    // The login's field captions and entries, the report's title and the course it came from.
+    // The login's field captions and entries, the report's title and the course or test file
+    // it came from.
     virtual void SetLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
                           const std::string& title, const std::string& source) = 0;
+    // 1 = score by questions answered correctly; any other value by points.
+    virtual void SetScoringMethod(int method) = 0;
     virtual void StartTest() = 0;
-    // When the tracker was started, on the message loop's clock (ms); 0 while it never was.
+    // 1 once StartTest ran.
+    virtual int IsStarted() const = 0;
+    // When the tracker was started, on the message loop's clock (ms).
     virtual int64_t GetStartTime() const = 0;
     // The test's time limit in seconds; 0 for none.
     virtual int64_t GetTimeLimit() const = 0;
-    virtual void ReportScores(const ScoreReportOptions& options) = 0;
+    virtual void ReportScores(const CReportOptions& options) = 0;
 };
 
 // What the view takes from the layers above it: the score trackers of the books and the two
@@ -103,10 +93,18 @@ struct ViewServices {
     std::function<BookScoreTracker*(CNavObjBase& book)> scoreTracker;
     // The Enter Password dialog for the writer password's check value; IDOK when it matched.
     std::function<int(uint32_t checkValue)> writerPassword;
-    // The "Course Login" dialog; IDOK with the field captions and the learner's entries.
-    std::function<int(CPmtFile* container, int restrictAccess, std::vector<std::string>& captions,
-                      std::vector<std::string>& values)>
+    // The login dialog with its title ("Course Login" or a test's title) and the switch that
+    // admits only the course's listed users; IDOK with the field captions and the learner's
+    // entries.
+    std::function<int(CPmtFile* container, const std::string& title, int restrictToUsers,
+                      std::vector<std::string>& captions, std::vector<std::string>& values)>
         courseLogin;
+    // The learner's bookmark dialog with the current page as a bookmark: the course's path,
+    // the book's name, the page's caption and its target ("bookId:pageGuid"); IDOK with the
+    // chosen bookmark's target. The Bookmarks command is its caller.
+    std::function<int(const std::string& coursePath, const std::string& bookName, const std::string& pageCaption,
+                      const std::string& target, std::string& chosenTarget)>
+        bookmarks;
     // The modal "Document Information" dialog with the course's seven texts (title, subject,
     // author, manager, company, category, comments); FALSE when it cannot be shown.
     std::function<BOOL(const std::vector<std::string>& texts)> documentInformation;
@@ -165,7 +163,14 @@ public:
     // The test clock (timer 3).
     void CheckTestTimeLimit();
 
-    // Test flow; the full flow comes with the test run issue.
+    // Test flow. Admits the learner to a test: the kept course login, or the login dialog with
+    // the test's title and its restrict switch. 1 to go on (the captions and entries in the
+    // arrays), 2 when a test may not start now, else the dialog's answer.
+    int StartTest(std::string title, std::vector<std::string>& captions, std::vector<std::string>& values,
+                  int option);
+    // The score report's switches from the course settings: at the end of a test, or (with
+    // courseClose 1) the course tracking's report when the course closes.
+    CReportOptions GetReportOptions(int courseClose);
     // 1 when no test runs or the learner agreed to end it.
     int QueryEndTest() override { return 1; }
     void EndTest(int flag) override;

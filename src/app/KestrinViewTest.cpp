@@ -31,17 +31,19 @@ struct RecordingTracker : BookScoreTracker {
         loginSource = source;
         (void)captions;
     }
+    void SetScoringMethod(int) override {}
     void StartTest() override { startTime = platform::MessageLoop::Current().Now() + 1; }
+    int IsStarted() const override { return startTime != 0; }
     int64_t GetStartTime() const override { return startTime; }
     int64_t GetTimeLimit() const override { return limitSeconds; }
-    void ReportScores(const ScoreReportOptions& options) override { reports.push_back(options); }
+    void ReportScores(const CReportOptions& options) override { reports.push_back(options); }
 
     std::vector<std::string> loginValues;
     std::string loginTitle;
     std::string loginSource;
     int64_t startTime = 0;
     int64_t limitSeconds = 0;
-    std::vector<ScoreReportOptions> reports;
+    std::vector<CReportOptions> reports;
 };
 
 // Installs view services for one test and puts the earlier ones back.
@@ -465,8 +467,9 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
     RecordingTracker tracker;
     ViewServices services = TrackerFor(tracker);
     int logins = 0;
-    services.courseLogin = [&logins](CPmtFile*, int, std::vector<std::string>& captions,
+    services.courseLogin = [&logins](CPmtFile*, const std::string& title, int, std::vector<std::string>& captions,
                                      std::vector<std::string>& values) {
+        EXPECT_EQ(title, "Course Login");
         ++logins;
         captions = {"Name"};
         values = {"Ada"};
@@ -491,7 +494,91 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
         EXPECT_TRUE(tracker.reports.empty());
     }
     ASSERT_EQ(tracker.reports.size(), 1u);
-    EXPECT_EQ(tracker.reports[0].track, 1);
+    EXPECT_EQ(tracker.reports[0].m_bTrack, 1);
+    // An empty score folder means the course's own folder, at the course's closing too.
+    EXPECT_EQ(tracker.reports[0].m_strScoreDir, std::string(folder.Path()) + "/");
+}
+
+TEST(KestrinViewTests, StartTestAsksTheLoginWithTheTestsTitleAndSwitch)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    std::vector<std::pair<std::string, int>> asked;
+    int answer = IDOK;
+    ViewServices services;
+    services.courseLogin = [&](CPmtFile*, const std::string& title, int restrict, std::vector<std::string>& captions,
+                               std::vector<std::string>& values) {
+        asked.emplace_back(title, restrict);
+        captions = {"Name"};
+        values = {"Ada"};
+        return answer;
+    };
+    ScopedViewServices installed(std::move(services));
+    const std::string path = folder / "tests.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, ThreeBookPlan()));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CKestrinView& view = frame.GetView();
+    std::vector<std::string> captions;
+    std::vector<std::string> values;
+
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 1), IDOK);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"Quiz", 1}}));
+    EXPECT_EQ(captions, std::vector<std::string>{"Name"});
+    EXPECT_EQ(values, std::vector<std::string>{"Ada"});
+    EXPECT_EQ(view.m_bTestRunning, 1u);
+
+    // A test inside a test, or during a review, is refused and changes nothing.
+    EXPECT_EQ(view.StartTest("Inner", captions, values, 0), 2);
+    EXPECT_EQ(messages.Last().text, "Cannot start a test from within a test.");
+    EXPECT_EQ(view.m_bTestRunning, 1u);
+    view.m_bTestRunning = 0;
+    g_bReviewMode = 1;
+    EXPECT_EQ(view.StartTest("Review", captions, values, 0), 2);
+    g_bReviewMode = 0;
+    EXPECT_EQ(messages.Last().text, "Cannot start a test from within a review.");
+    EXPECT_EQ(view.m_bTestRunning, 0u);
+
+    // A cancelled login leaves no test running.
+    answer = IDCANCEL;
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 0), IDCANCEL);
+    EXPECT_EQ(view.m_bTestRunning, 0u);
+
+    // A learner who logged in at the course's opening is not asked again.
+    view.m_bLoggedIn = 1;
+    view.m_loginFieldNames = {"First"};
+    view.m_loginFieldValues = {"Bea"};
+    asked.clear();
+    EXPECT_EQ(view.StartTest("Quiz", captions, values, 1), 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(captions, std::vector<std::string>{"First"});
+    EXPECT_EQ(values, std::vector<std::string>{"Bea"});
+}
+
+TEST_F(ViewTest, ReportOptionsOfATestAndOfTheCoursesClosing)
+{
+    CoursePlan plan = ThreeBookPlan();
+    plan.trackTest = 1;
+    plan.encryptData = 1;
+    plan.includeKeyLines = 1;
+    plan.extendedInfo = 1;
+    plan.scoreDirectory = "Scores";
+    Open(plan);
+    View().m_courseSettings.m_bTrackCourse = 1;
+    const CReportOptions test = View().GetReportOptions(0);
+    EXPECT_EQ(test.m_bTrack, 1);
+    EXPECT_EQ(test.m_bEncrypt, 1);
+    EXPECT_EQ(test.m_bIncludeKey, 1);
+    EXPECT_EQ(test.m_bExtendedInfo, 1);
+    EXPECT_EQ(test.m_strScoreDir, "Scores");
+    EXPECT_EQ(test.m_strCourseFolder, m_folder.Path() + "/");
+    EXPECT_EQ(test.m_bPost, 0);
+    const CReportOptions closing = View().GetReportOptions(1);
+    EXPECT_EQ(closing.m_bTrack, 1);
+    EXPECT_EQ(closing.m_bEncrypt, 0);
+    EXPECT_EQ(closing.m_bExtendedInfo, 0);
+    EXPECT_EQ(closing.m_bIncludeKey, 1);
 }
 
 TEST_F(ViewTest, NoReportWithoutCourseTrackingOrBeforeTheTrackerStarted)

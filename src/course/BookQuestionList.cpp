@@ -23,6 +23,44 @@ constexpr int kMaxPointsKey = 13028;
 
 } // namespace
 
+int g_bReviewMode = 0;
+
+int ChooseByMinimumScore(const std::vector<CNavBookInfo>& entries, double score)
+{
+    int chosen = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].m_dMinScore > score)
+            continue;
+        if (chosen < 0 || entries[i].m_dMinScore > entries[static_cast<size_t>(chosen)].m_dMinScore)
+            chosen = static_cast<int>(i);
+    }
+    return chosen;
+}
+
+int BookQuestionList::CountUnscoredOnPage(const CGuid& pageGuid) const
+{
+    return static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
+                                          [&](const auto& record) { return record.pageGuid == pageGuid; }));
+}
+
+BOOL BookQuestionList::FindCertificate(CNavBookInfo& out, double score) const
+{
+    const int chosen = ChooseByMinimumScore(m_certificates, score);
+    if (chosen < 0)
+        return FALSE;
+    out = m_certificates[static_cast<size_t>(chosen)];
+    return TRUE;
+}
+
+BOOL BookQuestionList::FindSmartJump(CNavBookInfo& out, double score) const
+{
+    const int chosen = ChooseByMinimumScore(m_smartJumps, score);
+    if (chosen < 0)
+        return FALSE;
+    out = m_smartJumps[static_cast<size_t>(chosen)];
+    return TRUE;
+}
+
 BOOL BookQuestionList::AddQuestion(const QuestionRecordValues& record)
 {
     const bool listed = std::any_of(m_records.begin(), m_records.end(), [&](const auto& other) {

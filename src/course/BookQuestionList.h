@@ -5,15 +5,21 @@
 // keeps the plain list below, which records the questions and nothing more.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "course/NavBookInfo.h"
 #include "platform/WinTypes.h"
 #include "storage/Guid.h"
 
 class CDataChunk;
+
+// 1 while the learner reviews a finished test: the questions then stay answerable and skip
+// their resets.
+extern int g_bReviewMode;
 
 // What a page reports of one of its questions.
 struct QuestionRecordValues {
@@ -39,8 +45,28 @@ public:
     virtual int GetSize() const { return static_cast<int>(m_records.size()); }
     // How many records repeated a question GUID since the list was last started afresh.
     virtual int GetDuplicateCount() const { return m_nDuplicates; }
+    // The identity of record i (0 <= i < GetSize()).
+    virtual QuestionRecordValues GetQuestionValues(int i) const { return m_records[static_cast<size_t>(i)]; }
+    // Records of that page that earned no points; the plain list earns none.
+    virtual int CountUnscoredOnPage(const CGuid& pageGuid) const;
+    // The learner's score cut to a whole percent, as certificates and smart jumps take it.
+    virtual int GetWholeScore() const { return 0; }
 
     const std::vector<QuestionRecordValues>& GetRecords() const { return m_records; }
+
+    // What a test configuration gives the list of its test book.
+    void AddCertificate(const CNavBookInfo& entry) { m_certificates.push_back(entry); }
+    void AddSmartJump(const CNavBookInfo& entry) { m_smartJumps.push_back(entry); }
+    // The entry with the highest minimum score not above the score; FALSE, out unchanged, when
+    // there is none.
+    BOOL FindCertificate(CNavBookInfo& out, double score) const;
+    BOOL FindSmartJump(CNavBookInfo& out, double score) const;
+
+    int64_t m_timeLimit = 0;               // seconds; 0 = none
+    int m_bTestCompleteMessage = 1;        // say "Test Complete" when nothing is left
+    int m_bQuestionsLeftDialog = 1;        // show the Questions Left dialog when something is
+    std::vector<CNavBookInfo> m_smartJumps;
+    std::vector<CNavBookInfo> m_certificates;
 
 private:
     std::vector<QuestionRecordValues> m_records;

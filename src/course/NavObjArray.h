@@ -70,6 +70,20 @@ public:
     // The persistent books' file names, each followed by "~" except the list's last book.
     std::string GetBookListText() const;
 
+    // Question lists and tests.
+    // Rebuilds every book's question list: 1 when no book holds a question, else 0 (0 at once
+    // for a missing book).
+    int CollectQuestions();
+    void ClearQuestionLists();
+    static int IsSamePage(const QuestionRecordValues& a, const QuestionRecordValues& b)
+    {
+        return a.pageGuid == b.pageGuid ? 1 : 0;
+    }
+    // The temporary book that plays the named test configuration, or none (after a message,
+    // unless the configuration could not be loaded). The caller owns it.
+    std::unique_ptr<CNavObjBase> BuildTest(const std::string& testFileName, CPmtFile* container,
+                                           std::string& title);
+
     CNavObjBase* m_pCurrentBook = nullptr; // the book the view shows; not owned
     CourseView* m_pOwnerView = nullptr;
     CDataChunk m_chunk;                    // reserved for the list's own image

@@ -209,6 +209,26 @@ public:
                      const std::string& name, int edition, int category, int maxPoints,
                      int included);
     BookQuestionList& GetQuestionList() { return *m_pQuestionList; }
+    const BookQuestionList& GetQuestionList() const { return *m_pQuestionList; }
+
+    // Question lists and tests.
+    // Rebuilds the question list from the book's page files; 1.
+    int CollectQuestions();
+    // The entry of the record's page (by the record's book id and page GUID), -1 when none.
+    int FindPageOf(const QuestionRecordValues& record) const;
+    // SetPageEntry with the page id and page GUID of a question record.
+    int SetPageEntryFromQuestion(int index, const QuestionRecordValues& record, const std::string& pageName,
+                                 const std::string& chapterName, int chapterStart, int hidden, int finalPage,
+                                 int autoName, int shift, int masterBookId, const CGuid& masterGuid);
+    // Keeps only the pages that still hold a question without points (the review of a test).
+    void KeepMissedQuestionPages();
+    // The smart jump the learner's score earns; 0 when there is none.
+    int GetSmartJumpTarget(int& bookId, CGuid& pageGuid, std::string& pageName) const;
+    // The settings a test book takes from its configuration.
+    int GetRestrictToUsers() const { return m_anTestSettings[0]; }
+    int GetAllowReview() const { return m_anTestSettings[1]; }
+    int GetShowScore() const { return m_anTestSettings[2]; }
+    int GetSmartJumpCount() const { return m_anTestSettings[3]; }
 
     // Set by the view and the book list before loading.
     std::string m_strFileName;

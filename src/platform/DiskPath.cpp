@@ -222,6 +222,14 @@ bool NamesEqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string FoldNameCase(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 bool MatchesWildcard(std::string_view name, std::string_view pattern)
 {
     if (GlobMatch(name, pattern))

@@ -42,6 +42,9 @@ bool DiskPathExists(std::string_view name);
 
 // Letter case ignored the Windows way (ASCII and the letters of Windows-1252).
 bool NamesEqualNoCase(std::string_view a, std::string_view b);
+// The name with every letter in lower case by that same rule: two names are equal without
+// regard to case exactly when their folded forms are equal.
+std::string FoldNameCase(std::string_view name);
 
 // Windows wildcard matching of one name, letter case ignored: "*" any run, "?" one character,
 // and a pattern ending in ".*" also matches a name without a dot ("*.*" matches everything).

@@ -160,15 +160,22 @@ BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
 
 BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length)
 {
+    return WriteBufferToFile(path, data, length, 0666, FALSE);
+}
+
+BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, unsigned mode, BOOL quiet)
+{
     std::string target = platform::ResolveDiskPath(path);
     std::string base = target;
     RemoveExtension(base);
     const std::string first = base + ".~k1";
     const std::string second = base + ".~k2";
 
-    FileDescriptor file(first, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    ::unlink(first.c_str());  // a leftover keeps its old permissions through O_CREAT
+    FileDescriptor file(first, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (!file.IsOpen()) {
-        MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", first.c_str());
+        if (!quiet)
+            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", first.c_str());
         return FALSE;
     }
     // A short write must never replace good contents: the new file has to be whole first.
@@ -176,29 +183,33 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length)
                    ::fsync(file.Get()) == 0;
     if (!file.Close() || !written) {
         ::unlink(first.c_str());
-        MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", first.c_str());
+        if (!quiet)
+            MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", first.c_str());
         return FALSE;
     }
 
     if (!Exists(target)) {
         if (RenameFile(first, target))
             return TRUE;
-        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
-                      target.c_str());
+        if (!quiet)
+            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
+                          target.c_str());
         return FALSE;
     }
     ::unlink(second.c_str());
     if (!RenameFile(target, second)) {
         // The old contents are still under the target's name, the new ones under the first name.
-        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", target.c_str(),
-                      second.c_str());
+        if (!quiet)
+            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", target.c_str(),
+                          second.c_str());
         return FALSE;
     }
     if (!RenameFile(first, target)) {
         // Put the old contents back under their own name; the new ones stay under the first.
         RenameFile(second, target);
-        MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
-                      target.c_str());
+        if (!quiet)
+            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
+                          target.c_str());
         return FALSE;
     }
     return ::unlink(second.c_str()) == 0 ? TRUE : FALSE;

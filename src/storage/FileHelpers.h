@@ -37,6 +37,9 @@ BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer);
 // old ones) beside it, so that the old contents can be recovered at every step; a failure puts
 // the old file back and is reported. TRUE when the new file is in place.
 BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length);
+// The same with the new file's permissions (before the umask) and, with quiet TRUE, no message:
+// the caller reports the failure in its own words.
+BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, unsigned mode, BOOL quiet);
 // Appends the file's lines (CR LF or LF ends, a last line without an end included, lines of
 // any length); TRUE when the file could be opened.
 BOOL ReadTextFileLines(const std::string& path, std::vector<std::string>* lines);

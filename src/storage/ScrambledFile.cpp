@@ -1,5 +1,6 @@
 #include "storage/ScrambledFile.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -66,11 +67,9 @@ UINT CScrambledFile::Read(void* buffer, UINT count)
     const UINT got = CFile::Read(buffer, count);
     if (!m_bReadTransform)
         return got;
-    for (UINT i = 0; i < got; ++i) {
-        m_byLastRaw = bytes[i];
-        bytes[i] = static_cast<uint8_t>(m_byLastRaw ^ m_byRunning);
-        m_byRunning = m_byLastRaw;
-    }
+    if (got > 0)
+        m_byLastRaw = bytes[got - 1];
+    UnscrambleBytes(bytes, got, m_byRunning);
     return got;
 }
 
@@ -80,11 +79,49 @@ UINT CScrambledFile::Write(const void* buffer, UINT count)
         return CFile::Write(buffer, count);
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(buffer),
                               static_cast<const uint8_t*>(buffer) + count);
-    for (uint8_t& b : copy) {
-        b = static_cast<uint8_t>(b ^ m_byRunning);
-        m_byRunning = b;
-    }
+    ScrambleBytes(copy.data(), copy.size(), m_byRunning);
     return CFile::Write(copy.data(), count);
+}
+
+void ScrambleBytes(uint8_t* bytes, size_t count, uint8_t& running)
+{
+    for (size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<uint8_t>(bytes[i] ^ running);
+        running = bytes[i];
+    }
+}
+
+void UnscrambleBytes(uint8_t* bytes, size_t count, uint8_t& running)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t raw = bytes[i];
+        bytes[i] = static_cast<uint8_t>(raw ^ running);
+        running = raw;
+    }
+}
+
+std::vector<uint8_t> MakeScrambledImage(const std::string& header, uint8_t key, const std::string& text)
+{
+    std::vector<uint8_t> image(header.begin(), header.end());
+    image.push_back(kHeaderEnd);
+    image.push_back(key);
+    const size_t start = image.size();
+    image.insert(image.end(), text.begin(), text.end());
+    uint8_t running = key;
+    ScrambleBytes(image.data() + start, text.size(), running);
+    return image;
+}
+
+std::string ReadScrambledImage(const std::string& header, const std::vector<uint8_t>& image)
+{
+    const size_t start = header.size() + 2;
+    if (header.empty() || image.size() < start || std::memcmp(image.data(), header.data(), header.size()) != 0 ||
+        image[header.size()] != kHeaderEnd)
+        return std::string(image.begin(), image.end());
+    std::vector<uint8_t> text(image.begin() + static_cast<std::ptrdiff_t>(start), image.end());
+    uint8_t running = image[start - 1];
+    UnscrambleBytes(text.data(), text.size(), running);
+    return std::string(text.begin(), text.end());
 }
 
 BOOL CScrambledFile::ReadLine(std::string& line)

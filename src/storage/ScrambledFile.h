@@ -4,8 +4,10 @@
 // one reader takes both forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/File.h"
 
@@ -36,6 +38,16 @@ private:
     bool m_bWriteTransform = false;
     bool m_bReadTransform = false;
 };
+
+// The transform on bytes in memory: each byte XORed with the running byte, which then becomes
+// the stored byte. running starts as the key and carries on from one call to the next.
+void ScrambleBytes(uint8_t* bytes, size_t count, uint8_t& running);
+void UnscrambleBytes(uint8_t* bytes, size_t count, uint8_t& running);
+// The whole file image: the header, 0x1A, the key, then the text scrambled.
+std::vector<uint8_t> MakeScrambledImage(const std::string& header, uint8_t key, const std::string& text);
+// The text of an image: unscrambled when it begins with the header, 0x1A and a key byte; else
+// the bytes as they are (the plain form).
+std::string ReadScrambledImage(const std::string& header, const std::vector<uint8_t>& image);
 
 // Convert a file in place between the plain and the scrambled form.
 BOOL ConvertToScrambledFile(const std::string& path, uint8_t key, const char* header);

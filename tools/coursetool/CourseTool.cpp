@@ -4,6 +4,7 @@
 //   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
 //   coursetool create COURSE.aqc FILE...        a new container holding the files by name
 //   coursetool dump COURSE.aqc NAME             a chunk file's chunks as course-template text
+//   coursetool scores FILE                      a score file's text, unscrambled
 //   coursetool text dump FILE                   a formatted text (.ter, RTF, UTF-16, text) item by item
 //   coursetool text dump COURSE.aqc PAGE        the same for every text box and text action of a page
 //   coursetool text convert IN OUT              any of those forms written as a version 52 document
@@ -15,6 +16,7 @@
 #include "platform/MessageSink.h"
 #include "platform/File.h"
 #include "platform/TextEncoding.h"
+#include "scoring/ScoreFile.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -38,6 +40,7 @@ int Usage()
                  "       coursetool check COURSE.aqc\n"
                  "       coursetool create COURSE.aqc FILE...\n"
                  "       coursetool dump COURSE.aqc NAME\n"
+                 "       coursetool scores FILE\n"
                  "       coursetool text dump FILE\n"
                  "       coursetool text dump COURSE.aqc PAGEFILE\n"
                  "       coursetool text convert IN OUT\n"
@@ -191,6 +194,18 @@ int Create(const std::string& path, const std::vector<std::string>& files)
     return container.Close() ? 0 : 1;
 }
 
+// A score file as the program wrote it, plain or scrambled, printed as its text.
+int Scores(const std::string& path)
+{
+    std::string text;
+    if (!ReadScoreFileText(path, text)) {
+        std::fprintf(stderr, "coursetool: cannot read score file %s\n", path.c_str());
+        return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
 // The formatted text of a file, read as the text box reads it; linked pictures are looked for
 // beside the file.
 int TextDump(const std::string& path)
@@ -245,6 +260,8 @@ int main(int argc, char** argv)
         return Check(args[1]);
     if (args.size() == 3 && args[0] == "dump")
         return Dump(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "scores")
+        return Scores(args[1]);
     if (args.size() == 3 && args[0] == "text" && args[1] == "dump")
         return TextDump(args[2]);
     if (args.size() == 4 && args[0] == "text" && args[1] == "dump")

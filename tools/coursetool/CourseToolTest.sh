@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Drives coursetool through its commands: a course made from two files lists them,
 # extracts them unchanged and checks clean; a damaged course fails the check; formatted texts
-# are dumped and converted; errors exit non-zero.
+# are dumped and converted; score files print as text; errors exit non-zero.
 set -euo pipefail
 tool="$1"
 corpus="$2"
+scores="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_REGISTRY="$work/registry.reg"
@@ -39,6 +40,13 @@ if "$tool" extract course.aqc missing.bin out 2> error.txt; then exit 1; fi
 grep -q 'holds no file missing.bin' error.txt
 if "$tool" list nowhere.aqc 2> /dev/null; then exit 1; fi
 if "$tool" 2> /dev/null; then exit 1; fi
+# Score files print as their text, the scrambled form unscrambled.
+"$tool" scores "$scores/scrambled-with-question-lines" > scores.txt
+grep -q '^"Field1","Field2"' scores.txt
+grep -q '"Ada","O""Neil"' scores.txt
+"$tool" scores "$scores/plain-record-only" | grep -q '66.666667'
+if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
+grep -q 'cannot read score file missing.edf' error.txt
 # Formatted text: RTF converted to a native document, which dumps as the RTF does but for the
 # form it was read from; a damaged document reports on standard error and exits 1.
 printf '{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\qc {\\b\\cf1 Bold red}\\tab plain\\par}' > text.rtf

@@ -1,23 +1,55 @@
-// Writes the sample tour course: two books with chapters, pages whose captions say where the
-// learner is, and one hidden page.
+// Writes the sample courses: the tour (two books with chapters, pages whose captions say where
+// the learner is, one hidden page, and a test configuration), and with --login the login course
+// that asks the learner's first and last name when it opens and records the session.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/CourseWriting.h"
 #include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestConfig.h"
 
-int main(int argc, char** argv)
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: samplecourse OUTPUT.aqc\n");
-        return 2;
-    }
-    // The writer reads profile defaults; a private registry keeps the build from touching the
-    // user's settings.
-    corvanta::testing::TemporaryRegistry registry;
-    platform::ScopedMessageRecorder messages;
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A test of the tour's first book, its pages taken in order, with a certificate at 80 percent.
+std::string TourTest()
+{
+    CTestConfig config;
+    config.m_strTitle = "Tour Quiz";
+    config.m_bShowScoreDialog = 1;
+    config.m_bAllowReview = 1;
+    config.m_bTestCompleteDialog = 1;
+    config.m_bQuestionsLeftDialog = 1;
+    config.m_bLimitTime = 1;
+    config.m_nLimitMinutes = 10;
+    CTestBook book;
+    book.SetInclude(1);
+    book.SetBookFile("TOUR.NAV");
+    book.SetBookName("Tour");
+    book.SetOrder(TEST_ORDER_FORWARD);
+    config.Add(book);
+    return config.GetChunkFileBytes();
+}
+
+CoursePlan TourPlan()
+{
     CoursePlan plan;
     plan.title = "Corvanta Tour";
     // Each page has a colour of its own, so that a turned page shows at a glance.
@@ -31,8 +63,48 @@ int main(int argc, char** argv)
     plan.books.push_back({"MORE.NAV", 2, "More",
                           {{"More - chapter 1, page 1", "Going further", 1, 0, RGB(255, 252, 212)},
                            {"The end - More, chapter 1, page 2", "Going further", 0, 0, RGB(232, 232, 232)}}});
-    if (!WriteCourseFile(argv[1], plan)) {
-        std::fprintf(stderr, "samplecourse: cannot write %s\n", argv[1]);
+    plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
+    return plan;
+}
+
+// The login course: "TrackCourse" on, the first and last name asked and required, the other
+// fields hidden, every learner admitted; the session's score file goes beside the course.
+CoursePlan LoginPlan()
+{
+    CoursePlan plan;
+    plan.title = "Corvanta Login";
+    plan.trackCourse = 1;
+    plan.includeKeyLines = 1;
+    plan.books.push_back({"MAIN.NAV", 1, "Welcome",
+                          {{"Signed in - your name goes into the score file when the course closes", "Login", 1,
+                            0, RGB(224, 236, 255)}}});
+    const std::string none = CLoginList::FormatRecord({});
+    const std::string firstTwo = CLoginList::FormatRecord({"1", "1"});
+    plan.media.push_back({kLoginConfigFile,
+                          Bytes(Lines({CLoginList::FormatRecord({"First Name", "Last Name", "Department", "ID Number",
+                                                                  "Field Five", "Field Six", "Field Seven",
+                                                                  "Field Eight"}),
+                                       firstTwo, firstTwo, none}))});
+    plan.media.push_back({kLoginUsersFile, Bytes(Lines({CLoginList::FormatRecord({"Ada", "Lovelace"})}))});
+    return plan;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool login = argc == 3 && std::strcmp(argv[1], "--login") == 0;
+    if (argc != 2 && !login) {
+        std::fprintf(stderr, "usage: samplecourse [--login] OUTPUT.aqc\n");
+        return 2;
+    }
+    const char* output = argv[argc - 1];
+    // The writer reads profile defaults; a private registry keeps the build from touching the
+    // user's settings.
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    if (!WriteCourseFile(output, login ? LoginPlan() : TourPlan())) {
+        std::fprintf(stderr, "samplecourse: cannot write %s\n", output);
         return 1;
     }
     for (const auto& request : messages.Requests())

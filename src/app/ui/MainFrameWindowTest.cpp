@@ -169,10 +169,12 @@ struct CourseRecord : BookScoreTracker {
                   const std::string&) override
     {
     }
+    void SetScoringMethod(int) override {}
     void StartTest() override { startTime = 1; }
+    int IsStarted() const override { return startTime != 0; }
     int64_t GetStartTime() const override { return startTime; }
     int64_t GetTimeLimit() const override { return 0; }
-    void ReportScores(const ScoreReportOptions&) override { ++reports; }
+    void ReportScores(const CReportOptions&) override { ++reports; }
 
     int64_t startTime = 0;
     int reports = 0;
@@ -188,7 +190,8 @@ TEST(MainFrameWindowClosing, ClosingTheWindowSendsTheCourseReport)
     CourseRecord record;
     ViewServices services;
     services.scoreTracker = [&record](CNavObjBase&) -> BookScoreTracker* { return &record; };
-    services.courseLogin = [](CPmtFile*, int, std::vector<std::string>&, std::vector<std::string>&) {
+    services.courseLogin = [](CPmtFile*, const std::string&, int, std::vector<std::string>&,
+                              std::vector<std::string>&) {
         return IDOK;
     };
     ViewServices previous = SetViewServices(std::move(services));

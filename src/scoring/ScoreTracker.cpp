@@ -1,0 +1,290 @@
+#include "scoring/ScoreTracker.h"
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <utility>
+
+#include "platform/DiskPath.h"
+#include "platform/MessageLoop.h"
+#include "scoring/ScoreFile.h"
+#include "storage/Counters.h"
+#include "storage/FileHelpers.h"
+#include "storage/MessageBox.h"
+#include "storage/ScrambledFile.h"
+#include "storage/TextConversions.h"
+
+namespace {
+
+ScoreClock& Clock()
+{
+    static ScoreClock clock;
+    return clock;
+}
+
+ScoreTransports& Transports()
+{
+    static ScoreTransports transports;
+    return transports;
+}
+
+// Draws of a new suffix before a name is taken whatever it is; 32768 suffixes exist per minute.
+constexpr int kSuffixDraws = 64;
+
+} // namespace
+
+ScoreClock SetScoreClock(ScoreClock clock)
+{
+    return std::exchange(Clock(), std::move(clock));
+}
+
+int64_t ScoreClockNow()
+{
+    return Clock() ? Clock()() : static_cast<int64_t>(std::time(nullptr));
+}
+
+ScoreTransports SetScoreTransports(ScoreTransports transports)
+{
+    return std::exchange(Transports(), std::move(transports));
+}
+
+// ---- the question list ----
+
+int CScoreTracker::Add(const CQuestionResult& result)
+{
+    m_results.push_back(result);
+    return GetSize() - 1;
+}
+
+void CScoreTracker::RemoveAt(int i, int count)
+{
+    if (i < 0 || count <= 0 || i >= GetSize())
+        return;
+    const int last = std::min(GetSize(), i + count);
+    m_results.erase(m_results.begin() + i, m_results.begin() + last);
+}
+
+BOOL CScoreTracker::AddQuestion(int bookId, const CGuid& pageGuid, int index, const CGuid& questionGuid,
+                                const std::string& reportName, int edition, int category, int possiblePoints,
+                                int included)
+{
+    CQuestionResult result;
+    result.m_nBookId = bookId;
+    result.m_pageGuid = pageGuid;
+    result.m_nIndex = index;
+    result.m_questionGuid = questionGuid;
+    result.m_strReportName = reportName;
+    result.m_nEdition = edition;
+    result.m_nCategory = category;
+    result.m_nPossiblePoints = possiblePoints;
+    result.m_bIncluded = included;
+    const int found = FindQuestionByGuid(result);
+    m_results.push_back(result);
+    // A list started afresh counts its repeats afresh.
+    if (m_results.size() == 1)
+        m_nDuplicates = 0;
+    if (found != -1)
+        ++m_nDuplicates;
+    return found != -1 ? TRUE : FALSE;
+}
+
+BOOL CScoreTracker::AddQuestion(const QuestionRecordValues& record)
+{
+    return AddQuestion(record.bookId, record.pageGuid, record.index, record.questionGuid, record.reportName,
+                       record.edition, record.category, record.possiblePoints, record.included);
+}
+
+QuestionRecordValues CScoreTracker::GetQuestionValues(int i) const
+{
+    const CQuestionResult& result = m_results[static_cast<size_t>(i)];
+    QuestionRecordValues values;
+    values.bookId = result.m_nBookId;
+    values.pageGuid = result.m_pageGuid;
+    values.index = result.m_nIndex;
+    values.questionGuid = result.m_questionGuid;
+    values.reportName = result.m_strReportName;
+    values.edition = result.m_nEdition;
+    values.category = result.m_nCategory;
+    values.possiblePoints = result.m_nPossiblePoints;
+    values.included = result.m_bIncluded;
+    return values;
+}
+
+int CScoreTracker::CountUnscoredOnPage(const CGuid& pageGuid) const
+{
+    return static_cast<int>(std::count_if(m_results.begin(), m_results.end(), [&](const CQuestionResult& result) {
+        return result.m_pageGuid == pageGuid && result.m_nEarnedPoints == 0;
+    }));
+}
+
+int CScoreTracker::GetWholeScore() const
+{
+    if (m_nScoringMethod == 1)
+        return static_cast<int>(m_dScore);
+    // Without possible points the score lies below every minimum.
+    if (m_nPointsPossible == 0)
+        return INT_MIN;
+    return static_cast<int>(static_cast<double>(m_nPointsEarned) / static_cast<double>(m_nPointsPossible) * 100.0);
+}
+
+int CScoreTracker::FindQuestion(const CQuestionResult& result) const
+{
+    for (size_t i = 0; i < m_results.size(); ++i)
+        if (m_results[i].IsSameQuestion(result))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CScoreTracker::FindQuestionByGuid(const CQuestionResult& result) const
+{
+    for (size_t i = 0; i < m_results.size(); ++i)
+        if (m_results[i].m_questionGuid == result.m_questionGuid)
+            return static_cast<int>(i);
+    return -1;
+}
+
+BOOL CScoreTracker::RemoveQuestion(const CQuestionResult& result)
+{
+    const int found = FindQuestion(result);
+    if (found < 0)
+        return FALSE;
+    RemoveAt(found);
+    return TRUE;
+}
+
+void CScoreTracker::SetBookId(int bookId)
+{
+    for (CQuestionResult& result : m_results)
+        result.m_nBookId = bookId;
+}
+
+// ---- timing and scoring ----
+
+void CScoreTracker::SetLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
+                             const std::string& title, const std::string& source)
+{
+    m_loginCaptions = captions;
+    m_loginValues = values;
+    m_strTitle = title;
+    m_strFileName = source;
+}
+
+void CScoreTracker::StartTest()
+{
+    m_bReported = 0;
+    m_nQuestionCount = static_cast<uint32_t>(m_results.size());
+    m_nPointsPossible = 0;
+    for (const CQuestionResult& result : m_results)
+        if (result.m_bIncluded == 1)
+            m_nPointsPossible += static_cast<uint32_t>(result.m_nPossiblePoints);
+    m_nCorrect = m_nPointsEarned = m_nSeen = m_nSeenIncluded = 0;
+    m_startTime = ScoreClockNow();
+    m_elapsed = 0;
+    m_nLoopStartMs = platform::MessageLoop::Current().Now();
+    m_bStarted = 1;
+}
+
+int64_t CScoreTracker::GetElapsedTime()
+{
+    m_elapsed = ScoreClockNow() - m_startTime;
+    return m_elapsed;
+}
+
+int64_t CScoreTracker::GetTimeLeft()
+{
+    if (m_timeLimit == 0)
+        return -1;
+    const int64_t left = m_timeLimit - GetElapsedTime();
+    return left < 0 ? 0 : left;
+}
+
+void CScoreTracker::CountAndScore()
+{
+    m_nIncluded = m_nCorrect = m_nPointsEarned = m_nPointsPossible = m_nSeen = m_nSeenIncluded = 0;
+    // Only the records present at the start count; one a question appended later does not.
+    const size_t counted = std::min(static_cast<size_t>(m_nQuestionCount), m_results.size());
+    for (size_t i = 0; i < counted; ++i) {
+        const CQuestionResult& result = m_results[i];
+        if (result.m_bIncluded == 1) {
+            ++m_nIncluded;
+            m_nPointsEarned += static_cast<uint32_t>(result.m_nEarnedPoints);
+            m_nPointsPossible += static_cast<uint32_t>(result.m_nPossiblePoints);
+            if (result.m_nEarnedPoints > 0)
+                ++m_nCorrect;
+            if (result.m_bSeen == 1)
+                ++m_nSeenIncluded;
+        }
+        if (result.m_bSeen == 1)
+            ++m_nSeen;
+    }
+    double numerator = m_nPointsEarned;
+    double denominator = m_nPointsPossible;
+    if (m_nScoringMethod == 1) {
+        numerator = m_nCorrect;
+        denominator = m_nIncluded;
+    }
+    m_dScore = denominator != 0.0 ? numerator / denominator * 100.0 : 0.0;
+}
+
+void CScoreTracker::PrepareScoreFile(int64_t now, const CReportOptions& options)
+{
+    const std::string stamp = FormatLocalTime(now, "%Y%m%d%H%M");
+    const char* extension = options.m_bEncrypt == 1 ? ".EDF" : ".TXT";
+    m_strScoreDir = ResolveScoreFolder(options);
+    const std::string fallbackFolder = GetProgramScoreFolder();
+    const std::string prefix = ReadScoreFilePrefix();
+    // An earlier report's file is never replaced: a name in use draws another suffix.
+    std::string name;
+    for (int draw = 0; draw < kSuffixDraws; ++draw) {
+        name = prefix + stamp + EncodeBase32(RandomNumber(-1), 3) + extension;
+        if (!platform::DiskPathExists(m_strScoreDir + name) && !platform::DiskPathExists(fallbackFolder + name))
+            break;
+    }
+    m_strScoreFile = m_strScoreDir + name;
+    m_strFallbackFile = fallbackFolder + name;
+}
+
+BOOL CScoreTracker::WriteScoreFile(const CReportOptions& options)
+{
+    const std::string text = BuildScoreFileText(*this, options);
+    std::vector<uint8_t> bytes;
+    if (options.m_bEncrypt == 1)
+        bytes = MakeScrambledImage(kScoreFileHeader, static_cast<uint8_t>(RandomNumber(254) + 1), text);
+    else
+        bytes.assign(text.begin(), text.end());
+    const auto size = static_cast<DWORD>(bytes.size());
+    if (WriteBufferToFile(m_strScoreFile, bytes.data(), size, 0666, TRUE))
+        return TRUE;
+    m_strScoreFile = m_strFallbackFile;
+    GetProgramScoreFolder();
+    if (WriteBufferToFile(m_strScoreFile, bytes.data(), size, 0666, TRUE))
+        return TRUE;
+    MLMessageBoxF(kCannotWriteScoreFileMessage, MB_ICONERROR, "Cannot write to tracking file %s.",
+                  m_strFallbackFile.c_str());
+    return FALSE;
+}
+
+void CScoreTracker::ReportScores(const CReportOptions& options)
+{
+    if (m_bReported == 1)
+        return;
+    m_bReported = 1;
+    const int64_t now = ScoreClockNow();
+    GetElapsedTime();
+    // Nothing is prepared for a report that writes nothing.
+    if (options.m_bTrack == 1)
+        PrepareScoreFile(now, options);
+    CountAndScore();
+    if (options.m_bTrack != 1)
+        return;
+    // A report whose file was not written sends nothing.
+    if (!WriteScoreFile(options))
+        return;
+    const ScoreTransports& transports = Transports();
+    if (options.m_bPost == 1 && transports.post)
+        transports.post(*this, options);
+    if (options.m_bSendEmail == 1 && transports.mail)
+        transports.mail(*this, options);
+    if (options.m_bSendFtp == 1 && transports.upload)
+        transports.upload(*this, options);
+}

@@ -1,0 +1,237 @@
+// The scoring layer's dialogs on the screen: the login course played as a learner plays it (the
+// login dialog shown, both names typed, the course closed, its score file printed by the course
+// tool), the login dialog's rows closing up over hidden fields, and the bookmark dialog.
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/CourseWriting.h"
+#include "app/KestrinApp.h"
+#include "app/ui/AppControls.h"
+#include "app/ui/MainFrameWindow.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+#include "platform/ui/WxTestEnvironment.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ui/BookmarkLoginDlg.h"
+#include "scoring/ui/LoginDlg.h"
+#include "scoring/ui/ScoringDialogs.h"
+#include "storage/InstanceChecker.h"
+
+static ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
+
+using corvanta::testing::RunEventsUntil;
+using corvanta::testing::ScopedEnvironment;
+using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+// What the dialog shows, as the screen has it: the whole screen, cut to the dialog's client area
+// (without a window manager a dialog has no frame of its own around it).
+void SaveScreenshot(wxWindow* window, const std::string& name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxScreenDC screen;
+    const wxSize screenSize = screen.GetSize();
+    wxBitmap whole(screenSize.x, screenSize.y, 24);
+    wxMemoryDC memory(whole);
+    memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
+    EXPECT_TRUE(whole.ConvertToImage()
+                    .GetSubImage(area.Intersect(wxRect(screenSize)))
+                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+template <class Dialog>
+Dialog* FindShownDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+std::string RunTool(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char block[512];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            output.append(block, got);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+class ScoringSession {
+public:
+    ScoringSession()
+        : m_runtime("XDG_RUNTIME_DIR", m_folder.MakeFolder("run")),
+          m_data("XDG_DATA_HOME", m_folder.MakeFolder("data"))
+    {
+        InstallScoring(MakeScoringDialogs());
+    }
+    ~ScoringSession()
+    {
+        theApp().ExitInstance();
+        RunEventsUntil(nullptr, 50);
+        theApp().m_bCommandLineCourse = 0;
+        g_instanceMappingHandle.Close();
+        InstallScoring({});
+    }
+    const TemporaryFolder& Folder() const { return m_folder; }
+
+    platform::ScopedMessageRecorder m_messages;
+
+private:
+    corvanta::testing::TemporaryRegistry m_registry;
+    TemporaryFolder m_folder;
+    ScopedEnvironment m_runtime;
+    ScopedEnvironment m_data;
+};
+
+// First of the file: after a course has been played, its windows may still cover the screen.
+TEST(ScoringDialogs, BookmarkDialogListsThePageTheLearnerAdded)
+{
+    ScoringSession session;
+    CBookmarkLogin model;
+    model.m_strPath = session.Folder() / "KestrinBookMark.ini";
+    model.m_strCurrentCaption = "Welcome - Tour, chapter 1, page 1";
+    model.m_current = CBookmarkEntry("/courses/tour.aqc", "Tour", model.m_strCurrentCaption, "1:guid");
+    int ticks = 0;
+    wxTimer learner;
+    learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CBookmarkLoginDlg* dialog = FindShownDialog<CBookmarkLoginDlg>();
+        if (!dialog)
+            return;
+        ++ticks;
+        if (ticks == 1) {
+            dialog->GetUserNameEdit()->SetValue("Ada");
+            dialog->GetPasswordEdit()->SetValue("tulip");
+            dialog->OnLogin(); // "Are you a new user?" is answered Yes
+            dialog->OnAdd();
+            EXPECT_EQ(dialog->GetList()->GetItemCount(), 1);
+            EXPECT_EQ(dialog->GetList()->GetCellText(0, 1), "Welcome - Tour, chapter 1, page 1");
+            EXPECT_FALSE(dialog->GetUserNameEdit()->IsEnabled());
+            dialog->GetList()->SelectRow(0);
+            dialog->Raise();
+        } else if (ticks == 5) {
+            SaveScreenshot(dialog, "bookmark-dialog.png");
+
+            wxCommandEvent goTo(wxEVT_BUTTON, IDOK);
+            goTo.SetEventObject(dialog);
+            dialog->ProcessWindowEvent(goTo);
+        }
+    });
+    learner.Start(100);
+    EXPECT_EQ(RunBookmarkDialog(model), IDOK);
+    learner.Stop();
+    EXPECT_EQ(model.m_chosen.m_strTarget, "1:guid");
+    EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{"Are you a new user?"});
+}
+
+TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)
+{
+    ScoringSession session;
+    const std::string course = session.Folder() / "login.aqc";
+    std::filesystem::copy_file(CORVANTA_SAMPLE_LOGIN_COURSE, course);
+
+    // The login dialog comes up inside the course's opening; the learner acts on it from the
+    // event loop of the dialog itself.
+    int ticks = 0;
+    bool shown = false;
+    wxTimer learner;
+    learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CLoginDlg* dialog = FindShownDialog<CLoginDlg>();
+        if (!dialog)
+            return;
+        ++ticks;
+        if (ticks == 1) {
+            shown = true;
+            EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+            EXPECT_FALSE(dialog->GetEdit(2)->IsShown());
+            EXPECT_EQ(dialog->GetTitle(), "Login");
+            dialog->GetEdit(0)->SetValue("Ada");
+            EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+            dialog->GetEdit(1)->SetValue("Lovelace");
+            EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
+            dialog->Refresh();
+        } else if (ticks == 5) {
+            // The typed names on the screen, a few ticks after they were typed.
+            SaveScreenshot(dialog, "login-dialog.png");
+            wxCommandEvent ok(wxEVT_BUTTON, dialog->GetOkButton()->GetId());
+            ok.SetEventObject(dialog->GetOkButton());
+            dialog->GetOkButton()->ProcessWindowEvent(ok);
+        }
+    });
+    learner.Start(100);
+    ASSERT_TRUE(theApp().InitInstance({course}, [] { return std::make_unique<MainFrameWindow>(); }));
+    learner.Stop();
+    ASSERT_TRUE(shown);
+    auto* frame = static_cast<MainFrameWindow*>(theApp().GetMainWnd());
+    EXPECT_EQ(frame->GetView().m_bLoggedIn, 1);
+    ASSERT_EQ(frame->GetView().m_loginFieldValues.size(), 8u);
+    EXPECT_EQ(frame->GetView().m_loginFieldValues[1], "Lovelace");
+
+    // Closing the course writes its record beside it.
+    theApp().ExitInstance();
+    std::vector<std::string> scores;
+    for (const auto& entry : std::filesystem::directory_iterator(session.Folder().Path()))
+        if (entry.path().extension() == ".TXT")
+            scores.push_back(entry.path().string());
+    ASSERT_EQ(scores.size(), 1u);
+    const std::string printed = RunTool(std::string(CORVANTA_COURSETOOL) + " scores '" + scores[0] + "'");
+    EXPECT_NE(printed.find("\"Ada\",\"Lovelace\",\"\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\"login.aqc\""), std::string::npos) << printed;
+}
+
+TEST(ScoringDialogs, HiddenFieldClosesUpTheRowsBelowIt)
+{
+    TemporaryFolder folder;
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {{"Only"}}});
+    const std::string config = "\"A\", \"B\", \"C\", \"D\", \"E\", \"F\", \"G\", \"H\"\r\n"
+                               "\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"\r\n"
+                               "\"1\", \"1\", \"\", \"1\", \"1\", \"1\", \"1\", \"1\"\r\n"
+                               "\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"\r\n";
+    plan.media.push_back({"login_config.txt", std::vector<uint8_t>(config.begin(), config.end())});
+    ASSERT_TRUE(WriteCourseFile(folder / "c.aqc", plan));
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(folder / "c.aqc", FALSE));
+    ASSERT_TRUE(container.LoadTables());
+    CLoginForm form;
+    form.m_pPmtFile = &container;
+    CLoginDlg dialog(nullptr, form);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto top = [&dialog](int dialogUnits) { return dialog.ConvertDialogToPixels(wxPoint(0, dialogUnits)).y; };
+    // Fields 4 to 8 move up by one step (the distance of the first two edits) and the dialog is
+    // one step shorter; the rows above the hidden one stay.
+    const int step = top(66) - top(36);
+    EXPECT_EQ(dialog.GetEdit(1)->GetPosition().y, top(66));
+    EXPECT_EQ(dialog.GetEdit(3)->GetPosition().y, top(129) - step);
+    EXPECT_EQ(dialog.GetEdit(7)->GetPosition().y, top(252) - step);
+    EXPECT_FALSE(dialog.GetEdit(2)->IsShown());
+    EXPECT_EQ(dialog.GetClientSize().y, dialog.ConvertDialogToPixels(wxSize(192, 295)).y - step);
+    container.Close();
+}
+
+} // namespace
