@@ -7,6 +7,8 @@
 #include "scoring/InternetSession.h"
 #include "scoring/InternetTransferDlg.h"
 #include "scoring/ScoreMailDlg.h"
+#include "scoring/ScorePosting.h"
+#include "scoring/ScoreTracker.h"
 #include "storage/MessageBox.h"
 #include "storage/ProgramSettings.h"
 #include "storage/TraceClient.h"
@@ -133,4 +135,41 @@ void UploadScoreFile(const std::string& scoreFile, const std::string& ftpAddress
     dialog.m_strPassword = password;
     dialog.m_strProxy = proxy;
     dialog.DoModal();
+}
+
+ScoreReportValues ScoreReportValuesOf(const CScoreTracker& tracker)
+{
+    ScoreReportValues values;
+    values.title = tracker.m_strTitle;
+    values.loginValues = tracker.m_loginValues;
+    values.loginCaptions = tracker.m_loginCaptions;
+    values.fileName = tracker.m_strFileName;
+    values.guidText = tracker.m_scoreGuid.Format(FALSE, FALSE, FALSE);
+    values.startTime = tracker.m_startTime;
+    values.elapsed = static_cast<uint32_t>(tracker.m_elapsed);
+    values.timeLimit = static_cast<uint32_t>(tracker.m_timeLimit);
+    values.questionCount = tracker.m_nQuestionCount;
+    values.correct = tracker.m_nCorrect;
+    values.pointsEarned = tracker.m_nPointsEarned;
+    values.seen = tracker.m_nSeen;
+    values.score = tracker.m_dScore;
+    values.scoreFile = tracker.m_strScoreFile;
+    return values;
+}
+
+void InstallScoreTransports()
+{
+    ScoreTransports transports;
+    transports.post = [](CScoreTracker& tracker, const CReportOptions& options) {
+        PostScoreReport(tracker.m_loginCaptions, tracker.m_loginValues, tracker.m_strTitle,
+                        static_cast<int>(tracker.m_nPointsEarned), tracker.m_dScore, options.m_strPostAddress);
+    };
+    transports.mail = [](CScoreTracker& tracker, const CReportOptions& options) {
+        SendScoreMail(ScoreReportValuesOf(tracker), options.m_strEmailRecipient);
+    };
+    transports.upload = [](CScoreTracker& tracker, const CReportOptions& options) {
+        UploadScoreFile(tracker.m_strScoreFile, options.m_strFtpAddress, options.m_strFtpUser, options.m_strFtpPassword,
+                        options.m_strFtpProxy);
+    };
+    SetScoreTransports(std::move(transports));
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CScoreTracker;
+
 // What a report says of a scored test.
 struct ScoreReportValues {
     std::string title;
@@ -45,3 +47,10 @@ void SendScoreMail(const ScoreReportValues& values, const std::string& recipient
 // The upload step: the transfer dialog, automatic, uploading the score file.
 void UploadScoreFile(const std::string& scoreFile, const std::string& ftpAddress, const std::string& user,
                      const std::string& password, const std::string& proxy);
+
+// What the tracker's last report says.
+ScoreReportValues ScoreReportValuesOf(const CScoreTracker& tracker);
+
+// Fills the score tracker's transports: posting (a caller that switches it on), the mail report
+// and the upload, in that order, each reporting its own failures.
+void InstallScoreTransports();

@@ -8,6 +8,7 @@
 void InstallNetworkServices()
 {
     SetSmtpServerPrompt(&AskSmtpServerName);
+    InstallScoreTransports();
     SetAutoUpdateRunner([] {
         CAutoUpdateDlg dialog(nullptr);
         dialog.DoModal();
