@@ -11,6 +11,7 @@
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
@@ -59,25 +60,28 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
     action->Stop();
 }
 
-// Object kinds the layers above the page register: plain stand-ins, so that every object pass
-// of the loader runs.
+// Object kinds the layers above the page register: plain stand-ins where a layer is not built
+// yet, so that every object pass of the loader runs.
 class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
-        : TestKinds({"IMAGE", "BKGIMG", "GRADIENT"},
+        : TestKinds({"IMAGE", "BKGIMG"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Videos, the web browser, streaming media and Flash are the real objects.
+        // Videos, the web browser, streaming media and Flash are the real objects, as are the
+        // gradient background, the page transition and the objects' entrance and exit effects.
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
     }
     ~FuzzKinds()
     {
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterMediaObjects();
+        UnregisterEffectsAndBackgrounds();
     }
 };
 
@@ -111,6 +115,9 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         platform::Canvas canvas(kViewWidth, kViewHeight);
         page.DrawBackground(canvas);
         page.DrawGradient();
+        view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
+        // Effects fly and transitions run on the window timers for a while.
+        platform::MessageLoop::Current().Advance(1500);
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
             page.OnTimer();

@@ -14,6 +14,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
@@ -55,6 +56,7 @@ public:
         InstallNetworkServices();
         InstallTextPictureDecoders();
         RegisterMediaObjects();
+        RegisterEffectsAndBackgrounds();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

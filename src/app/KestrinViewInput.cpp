@@ -197,6 +197,9 @@ BOOL CKestrinView::OnEraseBkgnd(platform::Canvas& canvas)
         return TRUE;
     canvas.SetBkColor(m_courseSettings.m_crBkgColor);
     canvas.FillSolidRect(rect, m_courseSettings.m_crBkgColor);
+    // A page's own colour stays where the view paints again (an object flew over it).
+    if (page)
+        page->DrawBackground(canvas);
     if (kEditionFlag && g_GridWriterShowGrid != 0)
         DrawGrid(canvas, rect);
     return TRUE;

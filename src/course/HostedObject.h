@@ -15,6 +15,9 @@
 
 class CDataChunk;
 class CPageObjectWindow;
+namespace platform {
+class Window;
+}
 
 class CHostedObject {
 public:
@@ -99,7 +102,8 @@ const HostedObjectCreator* FindHostedObjectCreator(int type);
 class PageObjectEffect {
 public:
     virtual ~PageObjectEffect() = default;
-    virtual void SetOwner(class CPageObjectWindow* owner) {}
+    // The object's window (a host window, an image window); not owned.
+    virtual void SetOwner(platform::Window* owner) {}
     virtual void ExchangeChunk(CDataChunk& chunk, int direction) {}
     // 1 when the object shows at once; otherwise the effect shows it in its own time.
     virtual int IsShownAtStart() { return 1; }

@@ -375,7 +375,8 @@ void CPage::EditBackground()
     }
 
     if (m_pGradient) {
-        m_pGradient->CreatePalette(0);
+        // The palette made before the colour was known is replaced.
+        m_pGradient->CreatePalette(1);
         m_pGradient->ShowObject(SW_SHOW);
         m_pGradient->UpdateDataChunk(1);
         if (platform::Window* window = m_pGradient->GetWindow()) {

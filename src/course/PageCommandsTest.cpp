@@ -379,16 +379,19 @@ TEST(PageAudioCommand, ChosenSoundBecomesAPlayAudioButtonCopiedIntoTheCourse)
 struct TransitionLog {
     std::vector<RECT> runs;
     std::vector<int> forces;
+    std::vector<platform::Window*> windows;
 };
 
 class LoggingTransition : public PageTransition {
 public:
     explicit LoggingTransition(TransitionLog& log) : m_log(log) {}
-    int Run(platform::Canvas& destination, const platform::Canvas& source, RECT rect, int force) override
+    int Run(platform::Window* window, platform::Canvas& destination, const platform::Canvas& source,
+            RECT rect, int force) override
     {
         m_log.runs.push_back(rect);
         m_log.forces.push_back(force);
-        return PageTransition::Run(destination, source, rect, force);
+        m_log.windows.push_back(window);
+        return PageTransition::Run(window, destination, source, rect, force);
     }
 
 private:
@@ -415,6 +418,7 @@ TEST(PageBackgroundPaint, ColourComesInThroughThePageTransition)
     EXPECT_EQ(log.runs[0].right, 800);
     EXPECT_EQ(log.runs[0].bottom, 600);
     EXPECT_EQ(log.forces[0], 0);
+    EXPECT_EQ(log.windows[0], &view.m_window) << "the transition runs on the view";
 
     page.m_bBackgroundColor = 0;
     page.DrawGradient();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "course/PageObject.h"
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -17,14 +18,19 @@ constexpr int kBackgroundGradientMode = 0;
 constexpr int kBackgroundColourMode = 1;
 constexpr int kBackgroundPictureMode = 2;
 
-// What the background dialog shows and, on OK, what the author chose.
+// What the background dialog shows and, on OK, what the author chose. The defaults are the
+// dialog's own: a blue gradient from bottom to top.
 struct BackgroundDialogData {
-    int mode = kBackgroundGradientMode;
-    COLORREF colour = 0;
-    int styleIndex = 0;         // the gradient's place in the dialog's list of styles
-    int secondValue = 0;
+    int mode = kBackgroundGradientMode; // the type index: gradient, solid colour or picture
+    COLORREF colour = RGB(200, 200, 200); // the solid colour
+    int styleIndex = 2;   // the colour index of the gradient: 0 red, 1 green, 2 blue, 3 yellow,
+                          // 4 purple, 5 cyan, 6 gray
+    int secondValue = 1;  // the direction index: 0 top to bottom, 1 bottom to top, 2 left to
+                          // right, 3 right to left
     std::string pictureFile;
-    int pictureOptions = 0;     // the picture's display options
+    PictureOptions pictureOptions = kDefaultPictureOptions;
+    BOOL solid = FALSE;           // "Solid Color" was chosen
+    BOOL deleteRequested = FALSE; // the dialog's Delete closed it
 };
 
 // Runs the dialog modally over the parent; 1 on OK.

@@ -408,10 +408,16 @@ CPageObject* CPage::CreateBackgroundImageWindow(const std::string& fileName)
 CPageObject* CPage::SetGradientBackground(int interactive)
 {
     if (m_pGradient) {
-        // Editing the present gradient belongs to its own dialog.
-        if (interactive != 0 && m_pGradient->IsMarkedForDeletion()) {
-            m_pGradient.reset();
-            AssignPaletteModes();
+        // The present gradient is edited through its own dialog.
+        if (interactive != 0 && m_pGradient->EditBackground() == 1) {
+            if (m_pGradient->IsMarkedForDeletion()) {
+                m_pGradient.reset();
+                AssignPaletteModes();
+            } else {
+                AssignPaletteModes();
+                if (platform::Window* window = m_pGradient->GetWindow())
+                    window->Invalidate(TRUE);
+            }
         }
         return nullptr;
     }
@@ -425,7 +431,9 @@ CPageObject* CPage::SetGradientBackground(int interactive)
     RECT client = view ? view->GetClientRect() : RECT{0, 0, 0, 0};
     gradient->CreateObjectWindow(WS_CHILD | WS_CLIPSIBLINGS, client, view, NextControlId());
     if (interactive != 0) {
-        if (gradient->IsMarkedForDeletion()) {
+        // No background chosen: the new gradient goes again.
+        if (gradient->EditBackground() != 1 || gradient->IsMarkedForDeletion()) {
+            gradient.reset();
             AssignPaletteModes();
             InvalidateView();
             return nullptr;
@@ -437,6 +445,9 @@ CPageObject* CPage::SetGradientBackground(int interactive)
     m_pGradient = std::move(gradient);
     if (interactive != 0) {
         AssignPaletteModes();
+        m_pGradient->CreatePalette(0);
+        if (platform::Window* window = m_pGradient->GetWindow())
+            window->MoveWindow(client, TRUE);
         FixZOrder();
         m_pGradient->ShowObject(SW_SHOW);
         InvalidateView();

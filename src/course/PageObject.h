@@ -6,12 +6,19 @@
 // keeps its chunks unchanged and writes them back as they were.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
+
+// The eight display options of a picture as the picture chooser hands them over, in its order:
+// "Maintain Aspect Ratio", a second "Line Art" value, "Stretch To Fit", "Center", "Tile",
+// "Auto Display", "Line Art", "Play Continuously".
+using PictureOptions = std::array<int, 8>;
+constexpr PictureOptions kDefaultPictureOptions = {0, 0, 1, 0, 0, 0, 0, 0};
 
 class CDataChunk;
 class CHotspotArray;
@@ -81,7 +88,8 @@ public:
     // gradient makes its palette object first (flag 1: for realising, 0: rebuilt after a change).
     // The screen has no palette, so these keep bookkeeping only.
     virtual void RealizePalette(platform::Canvas& canvas) {}
-    virtual void CreatePalette(int flag) {}
+    // The result of the palette's creation; 0 when nothing was made.
+    virtual int CreatePalette(int flag) { return 0; }
 
     // A gradient as the background dialog edits it: its style (1 to 7) and second value, its
     // solid colour and colour flag, and the dialog's mode it was made in.
@@ -89,9 +97,11 @@ public:
     virtual void SetGradientStyle(int style, int secondValue) {}
     virtual void SetSolidColor(BOOL colourMode, COLORREF color) {}
     virtual void SetBackgroundMode(int mode) {}
+    // Opens the background dialog over the gradient's settings; 1 on OK.
+    virtual int EditBackground() { return 0; }
     // A background picture's display options.
-    virtual int GetPictureOptions() const { return 0; }
-    virtual void SetPictureOptions(int options) {}
+    virtual PictureOptions GetPictureOptions() const { return kDefaultPictureOptions; }
+    virtual void SetPictureOptions(const PictureOptions& options) {}
 
     // A function button: its caption and size, tooltip, the caption it takes from its
     // navigation action, and its check state.

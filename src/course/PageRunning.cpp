@@ -148,5 +148,5 @@ void CPage::PaintBackgroundColour(platform::Canvas& view, const RECT& rect, COLO
     // The whole new background is made first, then brought in through the page transition.
     platform::Canvas memory(width, height);
     memory.FillSolidRect(RECT{0, 0, width, height}, colour);
-    m_pTransition->Run(view, memory, rect, 0);
+    m_pTransition->Run(GetViewWindow(), view, memory, rect, 0);
 }

@@ -14,8 +14,8 @@ PageTransitionFactory& Factory()
 
 } // namespace
 
-int PageTransition::Run(platform::Canvas& destination, const platform::Canvas& source, RECT rect,
-                        int /*force*/)
+int PageTransition::Run(platform::Window* /*window*/, platform::Canvas& destination,
+                        const platform::Canvas& source, RECT rect, int /*force*/)
 {
     // The plain record has no effect: every run is a copy, and still uses up one of its runs.
     destination.BitBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source,

@@ -10,6 +10,7 @@
 
 namespace platform {
 class Canvas;
+class Window;
 }
 
 class PageTransition {
@@ -18,9 +19,11 @@ public:
 
     // Draws the complete new picture held by the source (at its origin, the rectangle's size)
     // into the rectangle of the destination, with the effect or as a plain copy; a forced run
-    // animates whatever the settings say. 1 when done.
-    virtual int Run(platform::Canvas& destination, const platform::Canvas& source, RECT rect,
-                    int force);
+    // animates whatever the settings say. The destination is a canvas of the window (its device
+    // context or paint canvas) and the rectangle is in the window's client coordinates: an
+    // effect goes on on the window's timers after Run returns. 1 when done.
+    virtual int Run(platform::Window* window, platform::Canvas& destination,
+                    const platform::Canvas& source, RECT rect, int force);
     // How many of the next runs may animate (any value but 0 lets the next one).
     virtual void SetEnabled(int value) { m_nEnabled = value; }
     int GetEnabled() const { return m_nEnabled; }

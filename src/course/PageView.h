@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 class CCourseSettings;
+class CDataChunk;
 class CHostedObject;
 class CPmtFile;
 namespace platform {
@@ -55,6 +56,23 @@ public:
     // Authoring: copies a disk file into the course file through the copy progress dialog; 1
     // when it ended well.
     virtual int CopyFileIntoCourse(const std::string& fileName) { return 0; }
+
+    // Authoring: the view's clipboard of page objects, as the objects' own context menus use
+    // it. PasteClipboardObject answers whether the clipboard holds a page object (or a picture)
+    // and describes it ("Paste Image", "Paste Gradient Background", ...).
+    virtual BOOL PasteClipboardObject(std::string* description) { return FALSE; }
+    virtual int GetSelectedObjectCount() { return 0; }
+    // One object's chunk on the clipboard in the private format of its kind.
+    virtual void CopyObjectToClipboard(UINT format, const CDataChunk& chunk) {}
+    virtual void CopySelectionToClipboard() {}
+    // The chunk a later paste makes its object from; the view then knows its clipboard holds one.
+    virtual void SetPasteChunk(const CDataChunk& chunk) {}
+    // The edit commands: delete the object that marked itself (or the selected one), delete every
+    // selected object, paste on this page or on every page.
+    virtual void OnDeleteImage() {}
+    virtual void OnDeleteSelectedObjects() {}
+    virtual void OnEditPaste() {}
+    virtual void OnPasteGlobally() {}
 
     // What the course model asks of every view; a page's view may leave it at nothing.
     BOOL SetPendingJump(int kind, const CGuid& pageGuid, const std::string& targetName,

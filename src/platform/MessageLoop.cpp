@@ -121,7 +121,7 @@ bool MessageLoop::FireNextDue(int64_t limit)
     if (call) {
         call();
     } else if (Window* window = Window::FromHandle(HandleFromSerial(key.first))) {
-        window->WindowProc(WM_TIMER, key.second, 0);
+        window->DeliverTimer(key.second);
     }
     return true;
 }
@@ -145,7 +145,7 @@ void MessageLoop::RunDueTimers()
         } else {
             it->second.due = now + it->second.elapse;
             if (Window* window = Window::FromHandle(HandleFromSerial(key.first)))
-                window->WindowProc(WM_TIMER, key.second, 0);
+                window->DeliverTimer(key.second);
         }
     }
     Reschedule();

@@ -138,6 +138,11 @@ void Window::DestroyRecursive()
         m_pHost = nullptr;
     }
     m_pLoop->KillTimers(m_hWnd);
+    // What timer calls and overlays hold (a running transition) goes with the window.
+    auto calls = std::move(m_timerCalls);
+    m_timerCalls.clear();
+    auto overlays = std::move(m_overlays);
+    m_overlays.clear();
     if (m_pLoop->m_hFocus == m_hWnd)
         m_pLoop->m_hFocus = nullptr;
     if (m_pLoop->m_hCapture == m_hWnd)
@@ -494,6 +499,15 @@ void Window::PaintTree(Canvas& canvas, const RECT& dirty)
         own = canvas.SaveState();
         OnPaint(canvas);
         canvas.RestoreState(own);
+        if (!m_overlays.empty()) {
+            // Copies: an overlay may remove itself while it paints.
+            const auto overlays = m_overlays;
+            for (const auto& overlay : overlays) {
+                own = canvas.SaveState();
+                overlay.second(canvas);
+                canvas.RestoreState(own);
+            }
+        }
         // Back to front: the bottom child first. Handles guard against a painter that changes
         // the tree.
         std::vector<HWND> children;
@@ -637,10 +651,58 @@ BOOL Window::OnSetCursor(Window* window, UINT hitTest, UINT message)
 
 UINT_PTR Window::SetTimer(UINT_PTR id, UINT elapseMs)
 {
-    return m_hWnd ? m_pLoop->SetTimer(m_hWnd, id, elapseMs) : 0;
+    if (!m_hWnd)
+        return 0;
+    m_timerCalls.erase(id);
+    return m_pLoop->SetTimer(m_hWnd, id, elapseMs);
 }
 
-BOOL Window::KillTimer(UINT_PTR id) { return m_hWnd ? m_pLoop->KillTimer(m_hWnd, id) : FALSE; }
+UINT_PTR Window::SetTimer(UINT_PTR id, UINT elapseMs, std::function<void()> onTick)
+{
+    if (!m_hWnd)
+        return 0;
+    const UINT_PTR set = m_pLoop->SetTimer(m_hWnd, id, elapseMs);
+    if (set != 0 && onTick)
+        m_timerCalls[id] = std::move(onTick);
+    else
+        m_timerCalls.erase(id);
+    return set;
+}
+
+BOOL Window::KillTimer(UINT_PTR id)
+{
+    m_timerCalls.erase(id);
+    return m_hWnd ? m_pLoop->KillTimer(m_hWnd, id) : FALSE;
+}
+
+void Window::DeliverTimer(UINT_PTR id)
+{
+    auto call = m_timerCalls.find(id);
+    if (call == m_timerCalls.end()) {
+        WindowProc(WM_TIMER, id, 0);
+        return;
+    }
+    // The call may end its own timer or the window.
+    std::function<void()> tick = call->second;
+    tick();
+}
+
+uint64_t Window::AddPaintOverlay(std::function<void(Canvas&)> paint)
+{
+    static uint64_t nextToken = 1;
+    if (!paint)
+        return 0;
+    const uint64_t token = nextToken++;
+    m_overlays.emplace_back(token, std::move(paint));
+    return token;
+}
+
+void Window::RemovePaintOverlay(uint64_t token)
+{
+    m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(),
+                                    [token](const auto& overlay) { return overlay.first == token; }),
+                     m_overlays.end());
+}
 
 BOOL Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -23,6 +23,9 @@
 // platform::PostMessage with a handle) is safe from any thread.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +131,11 @@ public:
     // Paints this window and its visible children onto a canvas whose origin is this window's
     // client origin, limited to the dirty rectangle (client coordinates).
     void PaintTree(Canvas& canvas, const RECT& dirty);
+    // A painter that draws over the window's own painting and under its children whenever the
+    // window paints (a transition shows the frame it reached). Returns a token for
+    // RemovePaintOverlay; the overlays go with the window.
+    uint64_t AddPaintOverlay(std::function<void(Canvas&)> paint);
+    void RemovePaintOverlay(uint64_t token);
 
     // Hit testing. ChildWindowFromPoint looks at the immediate children only (client coordinates
     // of this window); WindowFromPoint finds the deepest visible, enabled window that does not
@@ -151,7 +159,13 @@ public:
 
     // Timers and messages.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    // A timer of this window whose ticks call `onTick` instead of arriving as WM_TIMER, for a
+    // helper that draws on the window without being its class (a transition). It dies with the
+    // window like any timer; KillTimer or a plain SetTimer of the id ends it.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, std::function<void()> onTick);
     BOOL KillTimer(UINT_PTR id);
+    // The loop's delivery of a tick: the timer's own call, or WM_TIMER.
+    void DeliverTimer(UINT_PTR id);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Sends to every child, top first.
@@ -233,6 +247,8 @@ private:
     std::string m_text;
     std::string m_toolTip;
     Cursor m_cursor = Cursor::Arrow;
+    std::map<UINT_PTR, std::function<void()>> m_timerCalls;
+    std::vector<std::pair<uint64_t, std::function<void(Canvas&)>>> m_overlays;
 };
 
 } // namespace platform

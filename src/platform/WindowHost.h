@@ -46,6 +46,8 @@ public:
     // focus window when it is in this tree, else to the root.
     void Key(UINT message, UINT key, UINT repeatCount = 1, UINT flags = 0);
 
+    // Where the mouse was last seen, in host coordinates (the cursor position).
+    POINT GetLastMousePoint() const { return m_lastPoint; }
     // The window the mouse is over now (null outside).
     Window* GetHoverWindow() const { return Window::FromHandle(m_hover); }
     Cursor GetCursor() const { return m_cursor; }

@@ -299,3 +299,36 @@ TEST(Window, DrawingOutsidePaintReachesTheHostCanvasClipped)
     EXPECT_EQ(page.At(95, 45), kWhite);
     EXPECT_EQ(page.At(115, 45), kGrey); // outside the red parent
 }
+
+TEST(Window, TimerCallsTickUntilKilledAndGoWithTheWindow)
+{
+    Page page;
+    int ticks = 0;
+    auto counted = std::make_shared<int>(0);
+    page.red.SetTimer(7, 10, [&ticks, counted] { ++ticks; });
+    MessageLoop::Current().Advance(35);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(page.red.log.size(), 0u) << "the call takes the tick, not WM_TIMER";
+    page.red.SetTimer(7, 10);
+    EXPECT_EQ(counted.use_count(), 1) << "a plain timer of the id ends the call";
+    page.red.SetTimer(8, 10, [&ticks, counted] { ++ticks; });
+    page.red.DestroyWindow();
+    EXPECT_EQ(counted.use_count(), 1) << "what the call holds goes with the window";
+    MessageLoop::Current().Advance(50);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(Window, PaintOverlaysDrawOverTheWindowAndUnderItsChildren)
+{
+    Page page;
+    const uint64_t token = page.red.AddPaintOverlay([](Canvas& canvas) {
+        canvas.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    });
+    page.host.PaintAll();
+    EXPECT_EQ(page.At(20, 20), kWhite);
+    EXPECT_EQ(page.At(95, 45), kBlue) << "children paint over the overlay";
+    EXPECT_EQ(page.At(60, 50), kGreen);
+    page.red.RemovePaintOverlay(token);
+    page.host.PaintAll();
+    EXPECT_EQ(page.At(20, 20), kRed);
+}

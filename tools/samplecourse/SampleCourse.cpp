@@ -1,12 +1,15 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
-// the learner is, one hidden page, and a test configuration), and with --login the login course
-// that asks the learner's first and last name when it opens and records the session.
+// the learner is, one hidden page, pages that show the backgrounds and effects, and a test
+// configuration), and with --login the login course that asks the learner's first and last name
+// when it opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/CourseWriting.h"
+#include "objects/image/GradientWnd.h"
+#include "objects/image/ObjectEffect.h"
 #include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
@@ -14,6 +17,40 @@
 #include "scoring/TestConfig.h"
 
 namespace {
+
+// A gradient background: its colour (RGB bits), direction, and whether it is one solid colour.
+CDataChunk Background(int colorMask, int direction, int solid, COLORREF colour)
+{
+    CDataChunk chunk;
+    chunk.SetName("GRADIENT");
+    chunk.SetInt(GRADIENT_KEY_COLOR_MASK, colorMask);
+    chunk.SetInt(GRADIENT_KEY_DIRECTION, direction);
+    chunk.SetInt(GRADIENT_KEY_STEPS, 220);
+    chunk.SetInt(GRADIENT_KEY_SOLID, solid);
+    chunk.SetInt(GRADIENT_KEY_SOLID_COLOR, static_cast<int>(colour));
+    chunk.SetInt(GRADIENT_KEY_BACKGROUND_TYPE, solid);
+    return chunk;
+}
+
+// An object that stays hidden for a second, then flies in from the left and stays. The Flash
+// object is the one page object of this program that draws something of its own today.
+CDataChunk FlyingObject()
+{
+    CDataChunk chunk;
+    chunk.SetName("FLASH");
+    chunk.SetInt(0, 60);   // left
+    chunk.SetInt(1, 140);  // top
+    chunk.SetInt(2, 320);  // width
+    chunk.SetInt(3, 180);  // height
+    chunk.SetInt(EFFECT_KEY_HIDDEN_TIME, 1000);
+    chunk.SetInt(EFFECT_KEY_DISPLAY_TIME, -1);
+    chunk.SetInt(EFFECT_KEY_RESET_TIME, -1);
+    chunk.SetInt(EFFECT_KEY_IN_DIRECTION, EFFECT_LEFT);
+    chunk.SetInt(EFFECT_KEY_OUT_DIRECTION, EFFECT_NONE);
+    chunk.SetInt(EFFECT_KEY_FLY_PIXELS, 20);
+    chunk.SetInt(EFFECT_KEY_SLIDE_TIME, 20);
+    return chunk;
+}
 
 std::vector<uint8_t> Bytes(const std::string& text)
 {
@@ -62,7 +99,14 @@ CoursePlan TourPlan()
                            {"Keys - Tour, chapter 2, page 2", "Finding your way", 0, 0, RGB(246, 226, 246)}}});
     plan.books.push_back({"MORE.NAV", 2, "More",
                           {{"More - chapter 1, page 1", "Going further", 1, 0, RGB(255, 252, 212)},
-                           {"The end - More, chapter 1, page 2", "Going further", 0, 0, RGB(232, 232, 232)}}});
+                           {"A gradient - More, chapter 2, page 1", "Backgrounds and effects", 1, 0, -1,
+                            {Background(6, 0, 0, RGB(128, 128, 128))}},
+                           {"A solid colour - More, chapter 2, page 2", "Backgrounds and effects", 0, 0,
+                            RGB(255, 228, 196), {Background(4, 1, 1, RGB(255, 228, 196))}},
+                           {"Flying in - More, chapter 2, page 3", "Backgrounds and effects", 0, 0,
+                            RGB(236, 244, 255), {FlyingObject()}},
+                           {"The end - More, chapter 2, page 4", "Backgrounds and effects", 0, 0,
+                            RGB(232, 232, 232)}}});
     plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
     return plan;
 }
