@@ -70,7 +70,6 @@ TEST(FullReport, EveryTransportDeliversAndNoSecretIsTraced)
     ASSERT_GT(mail.Port(), 0);
     ASSERT_GT(files.Port(), 0);
     g_ScoringSMTPServer = mail.Address();
-    SetSmtpTimeouts(2000, 2000);
     InstallScoreTransports();
 
     CScoreTracker tracker;
@@ -127,5 +126,4 @@ TEST(FullReport, EveryTransportDeliversAndNoSecretIsTraced)
             EXPECT_EQ(text.find(secret), std::string::npos) << text;
     g_trace.ResetConnection();
     SetScoreTransports({});
-    SetSmtpTimeouts(30000, 60000);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,14 @@ public:
     // Starts the peer with the arguments after the script's name; Port() is 0 when it failed.
     explicit LoopbackPeer(const std::vector<std::string>& arguments)
     {
+        // A proxy named by the environment (as on some build machines) must not carry the
+        // requests meant for these peers.
+        static const bool direct = [] {
+            ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+            ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+            return true;
+        }();
+        (void)direct;
         int out[2];
         if (::pipe(out) != 0)
             return;

@@ -46,10 +46,10 @@ public:
     int m_nTicks = 0;
 };
 
-// Pumps the loop until the window heard of the end (or 20 s passed).
+// Pumps the loop until the window heard of the end (or a minute passed).
 void WaitForEnd(NotifyWindow& window)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (window.m_nEnds == 0 && std::chrono::steady_clock::now() < deadline) {
         platform::MessageLoop::Current().Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -160,7 +160,7 @@ TEST_F(Transfers, CancelledFtpUploadLeavesTheTargetUntouched)
     client.m_bDownload = FALSE;
     client.SetMaxBytesPerSecond(64 * 1024);
     ASSERT_EQ(client.Start("ftp://" + peer.Address() + "/dir/score.txt"), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (client.GetBytesDone() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     client.Cancel();

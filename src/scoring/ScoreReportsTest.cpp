@@ -76,7 +76,6 @@ TEST(ScoreReports, ServerIsAskedForOnceAndBlanksRefuseTheMail)
     TemporaryFolder folder;
     LoopbackPeer peer({"smtp", folder / "smtp.log"});
     ASSERT_GT(peer.Port(), 0);
-    SetSmtpTimeouts(2000, 2000);
     ScoreReportValues values = SampleValues();
     values.scoreFile = folder.Write("SCORE1.TXT", "score");
     int asked = 0;
@@ -110,5 +109,4 @@ TEST(ScoreReports, ServerIsAskedForOnceAndBlanksRefuseTheMail)
     EXPECT_NE(log.find("Field 2:            \r\n"), std::string::npos);
     EXPECT_EQ(log.find("secret"), std::string::npos);
     SetSmtpServerPrompt(nullptr);
-    SetSmtpTimeouts(30000, 60000);
 }

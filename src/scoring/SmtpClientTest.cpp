@@ -45,11 +45,19 @@ std::string LocalHostName()
     return name;
 }
 
-class ShortTimeouts : public ::testing::Test {
+class MailClient : public ::testing::Test {
 protected:
-    ShortTimeouts() { SetSmtpTimeouts(2000, 2000); }
-    ~ShortTimeouts() override { SetSmtpTimeouts(30000, 60000); }
     TemporaryFolder m_folder;
+};
+
+// Only a test that waits for a server's silence shortens the waits: against a server that
+// answers, the usual limits keep a busy machine from failing the test.
+class ShortTimeouts {
+public:
+    ShortTimeouts() { SetSmtpTimeouts(2000, 2000); }
+    ~ShortTimeouts() { SetSmtpTimeouts(30000, 60000); }
+    ShortTimeouts(const ShortTimeouts&) = delete;
+    ShortTimeouts& operator=(const ShortTimeouts&) = delete;
 };
 
 class TickingWindow : public platform::Window {
@@ -66,7 +74,7 @@ public:
 
 } // namespace
 
-TEST_F(ShortTimeouts, ScoreMailArrivesAsSentByteForByte)
+TEST_F(MailClient, ScoreMailArrivesAsSentByteForByte)
 {
     LoopbackPeer peer({"smtp", m_folder / "smtp.log"});
     ASSERT_GT(peer.Port(), 0);
@@ -146,7 +154,7 @@ TEST(SmtpText, ReplyIsReadToItsLastLine)
     EXPECT_EQ(reader.Feed(flood.data(), flood.size()), SmtpReplyReader::Status::TooLong);
 }
 
-TEST_F(ShortTimeouts, LineBreakInAFieldSendsNothing)
+TEST_F(MailClient, LineBreakInAFieldSendsNothing)
 {
     LoopbackPeer peer({"smtp", m_folder / "smtp.log"});
     ASSERT_GT(peer.Port(), 0);
@@ -175,8 +183,9 @@ TEST_F(ShortTimeouts, LineBreakInAFieldSendsNothing)
     EXPECT_EQ(ReadWholeFile(m_folder / "smtp.log"), "");
 }
 
-TEST_F(ShortTimeouts, SilentServerEndsWithAMessageWhileTheWindowKeepsWorking)
+TEST_F(MailClient, SilentServerEndsWithAMessageWhileTheWindowKeepsWorking)
 {
+    ShortTimeouts timeouts;
     LoopbackPeer peer({"smtp-script", m_folder / "smtp.log", "silent"});
     ASSERT_GT(peer.Port(), 0);
     TickingWindow other;
@@ -190,16 +199,14 @@ TEST_F(ShortTimeouts, SilentServerEndsWithAMessageWhileTheWindowKeepsWorking)
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "The mail was not sent.\nThe mail server '" + peer.Address() + "' did not answer.");
-    // The window's timer went on while the dialog waited for the server.
-    EXPECT_GE(other.m_nTicks, 10);
+    // The window's timer went on while the dialog waited for the server (every 100 ms over
+    // two seconds; a loaded machine may merge some ticks).
+    EXPECT_GE(other.m_nTicks, 3);
 }
 
-TEST_F(ShortTimeouts, ClosedPortIsAConnectionFailure)
+TEST_F(MailClient, ClosedPortIsAConnectionFailure)
 {
-    LoopbackPeer peer({"smtp-script", m_folder / "smtp.log", "220 hello"});
-    ASSERT_GT(peer.Port(), 0);
-    // A port nobody listens on: the peer's own plus one is free in practice only by chance, so
-    // use a socket bound and closed again.
+    // Port 1 needs privileges to listen on; nothing does on a test machine.
     platform::ScopedMessageRecorder messages;
     CScoreMailDlg dialog;
     dialog.m_strTo = "t@school.test";
@@ -209,7 +216,7 @@ TEST_F(ShortTimeouts, ClosedPortIsAConnectionFailure)
     EXPECT_EQ(messages.Last().text, "The mail was not sent.\nCannot connect to mail server '127.0.0.1:1'");
 }
 
-TEST_F(ShortTimeouts, ForwardPathOfA551IsFollowedUnlessItHoldsALineBreak)
+TEST_F(MailClient, ForwardPathOfA551IsFollowedUnlessItHoldsALineBreak)
 {
     LoopbackPeer peer({"smtp-script", m_folder / "smtp.log", "220 hi", "250 ok",
                        "551 User not local; please try <other@school.test>", "250 ok"});

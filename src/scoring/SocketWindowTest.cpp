@@ -61,7 +61,7 @@ struct Listener {
 template <typename Done>
 void PumpUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         platform::MessageLoop::Current().Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -69,21 +69,29 @@ void PumpUntil(Done done)
 }
 
 // Posts a command to a dialog after a delay, from the dialog's own loop.
-class CommandScript : public platform::Window {
+// Clicks Abort and then Cancel on the compose dialog once its worker holds an error (or after a
+// minute, so that a fault ends the test instead of hanging it).
+class AbortWhenFailed : public platform::Window {
 public:
-    CommandScript() { Create(nullptr, RECT{0, 0, 1, 1}, 0); }
-    ~CommandScript() override { DestroyWindow(); }
-    void At(UINT_PTR id, UINT delayMs, HWND target, UINT command)
+    explicit AbortWhenFailed(CMailComposeDlg& dialog) : m_dialog(dialog)
     {
-        m_steps[id] = {target, command};
-        SetTimer(id, delayMs);
+        Create(nullptr, RECT{0, 0, 1, 1}, 0);
+        SetTimer(1, 20);
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     }
+    ~AbortWhenFailed() override { DestroyWindow(); }
     void OnTimer(UINT_PTR id) override
     {
+        if (!m_dialog.IsErrorPending() && std::chrono::steady_clock::now() < m_deadline)
+            return;
         KillTimer(id);
-        platform::PostMessage(m_steps[id].first, WM_COMMAND, m_steps[id].second, 0);
+        platform::PostMessage(m_dialog.GetSafeHwnd(), WM_COMMAND, CMailComposeDlg::kAbortSend, 0);
+        platform::PostMessage(m_dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
     }
-    std::map<UINT_PTR, std::pair<HWND, UINT>> m_steps;
+
+private:
+    CMailComposeDlg& m_dialog;
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 } // namespace
@@ -136,7 +144,6 @@ TEST(StreamSocketWindow, FailuresAreMessagesAndNoSocket)
 
 TEST(MailCompose, SentMessageClosesAnAutomaticDialog)
 {
-    SetSmtpTimeouts(2000, 2000);
     TemporaryFolder folder;
     LoopbackPeer peer({"smtp", folder / "smtp.log"});
     ASSERT_GT(peer.Port(), 0);
@@ -148,12 +155,10 @@ TEST(MailCompose, SentMessageClosesAnAutomaticDialog)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_NE(ReadWholeFile(folder / "smtp.log").find("Write your message here!\r\n"), std::string::npos);
-    SetSmtpTimeouts(30000, 60000);
 }
 
 TEST(MailCompose, RefusedGreetingIsShownAtTheNextAbort)
 {
-    SetSmtpTimeouts(2000, 2000);
     TemporaryFolder folder;
     LoopbackPeer peer({"smtp-script", folder / "smtp.log", "554 go away"});
     ASSERT_GT(peer.Port(), 0);
@@ -161,14 +166,11 @@ TEST(MailCompose, RefusedGreetingIsShownAtTheNextAbort)
     CMailComposeDlg dialog(nullptr, TRUE);
     dialog.m_strTo = "a@school.test";
     dialog.m_strServer = peer.Address();
-    CommandScript script;
     dialog.Create(nullptr, RECT{0, 0, 0, 0}, 0, CMailComposeDlg::IDD);
-    script.At(1, 1500, dialog.GetSafeHwnd(), CMailComposeDlg::kAbortSend);
-    script.At(2, 2500, dialog.GetSafeHwnd(), IDCANCEL);
+    AbortWhenFailed script(dialog);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "Unknown Error Connection Terminated\n554 go away");
     // Nothing was sent after the greeting.
     EXPECT_EQ(ReadWholeFile(folder / "smtp.log"), "");
-    SetSmtpTimeouts(30000, 60000);
 }

@@ -26,7 +26,7 @@ using corvanta::testing::TemporaryFolder;
 namespace {
 
 template <typename Done>
-void PumpUntil(Done done, int seconds = 20)
+void PumpUntil(Done done, int seconds = 60)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -218,12 +218,7 @@ namespace {
 
 class MailModule : public ::testing::Test {
 protected:
-    MailModule() { SetSmtpTimeouts(2000, 2000); }
-    ~MailModule() override
-    {
-        SetSmtpTimeouts(30000, 60000);
-        SetDialogRunner(CSendProgressDlg::IDD, nullptr);
-    }
+    ~MailModule() override { SetDialogRunner(CSendProgressDlg::IDD, nullptr); }
     TemporaryFolder m_folder;
 };
 

@@ -25,17 +25,12 @@ namespace {
 
 class NetworkWindows : public ::testing::Test {
 protected:
-    NetworkWindows()
-    {
-        InstallNetworkDialogs();
-        SetSmtpTimeouts(2000, 2000);
-    }
+    NetworkWindows() { InstallNetworkDialogs(); }
     ~NetworkWindows() override
     {
         SetDialogRunner(CInternetTransferDlg::IDD, nullptr);
         SetDialogRunner(CScoreMailDlg::IDD, nullptr);
         SetDialogRunner(181, nullptr);
-        SetSmtpTimeouts(30000, 60000);
     }
     TemporaryFolder m_folder;
 };
