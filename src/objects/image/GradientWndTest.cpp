@@ -361,6 +361,8 @@ protected:
         m_view.m_books.m_pCurrentBook = m_book;
         m_book->AddPage("One", "", 0, 0, 0);
         m_book->SetCurrentPage(0);
+        // A full-screen course: the background fills the view, whatever the profile holds.
+        m_view.m_settings.m_nScreenSize = SCREEN_FULL;
         m_host.Resize(800, 600);
         m_host.SetRoot(&m_view.m_window);
     }
