@@ -16,9 +16,11 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxPrinter.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
@@ -50,6 +52,7 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallNetworkDialogs();
         InstallServiceDialogs();
@@ -57,6 +60,7 @@ public:
         InstallTextPictureDecoders();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
+        InstallEffectDialogs();
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

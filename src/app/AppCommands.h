@@ -26,6 +26,12 @@ constexpr UINT ID_BACKGROUND_IMAGE = 32924;
 constexpr UINT ID_BACKGROUND_COLOR = 33016;
 constexpr UINT ID_PRINT_WINDOW = 34138;
 constexpr UINT ID_PENDING_JUMP = 1091;
+constexpr UINT ID_EDIT_TOC = 32899;
+constexpr UINT ID_VIEW_BOOKMARKS = 33048;
+constexpr UINT ID_FIND = 32938;
+constexpr UINT ID_BUILD_INDEX = 32937;
+constexpr UINT ID_BUILD_ALL_INDEXES = 34143;
+constexpr UINT ID_CONFIGURE_TESTS = 33050;
 
 // What an update handler says about a command: enabled, checked, and its menu text.
 class CCmdUI {

@@ -85,6 +85,7 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bIncludeKeyLines = plan.includeKeyLines;
     settings.m_bIncludeExtendedInfo = plan.extendedInfo;
     settings.m_strScoreDirectory = plan.scoreDirectory;
+    settings.m_nScoringMethod = plan.scoringMethod;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");

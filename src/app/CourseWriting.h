@@ -50,6 +50,8 @@ struct CoursePlan {
     int includeKeyLines = 0;
     int extendedInfo = 0;
     std::string scoreDirectory;
+    // 1: tests score by questions answered correctly; 0: by points.
+    int scoringMethod = 1;
     // The writer password's check value (the empty password's unless set).
     uint32_t writerPasswordCrc = 0xFFFFFFFF;
 };

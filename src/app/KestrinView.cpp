@@ -7,6 +7,7 @@
 #include "app/ScopeTrace.h"
 #include "app/ThreadPriorityGuard.h"
 #include "course/Action.h"
+#include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
 #include "course/SelectionTracker.h"
@@ -79,6 +80,11 @@ private:
 CNavObjBase* CKestrinView::FirstBook() const
 {
     return m_books.GetCount() > 0 ? m_books.GetBook(0) : nullptr;
+}
+
+const ViewServices& GetViewServices()
+{
+    return g_viewServices;
 }
 
 ViewServices SetViewServices(ViewServices services)
@@ -614,38 +620,41 @@ int CKestrinView::DoPendingJump()
     m_pendingJump.m_bPending = 0;
     const CPendingJump jump = m_pendingJump;
 
+    CNavObjBase* target = nullptr;
+    int index = -1;
     if (jump.m_nKind == kJumpStartTest) {
-        // Configured tests are built by the test flow; until a test book can be built here,
-        // the start is refused as a test that cannot be built.
-        MLMessageBox(kCannotStartTestMessage, "Cannot start configured test.", MB_ICONSTOP);
-        return 0;
-    }
-
-    if (jump.m_nKind != kJumpWithReturn && jump.m_nKind != kJumpReturn && m_bTestRunning) {
-        if (m_bCertificateJump) {
-            m_bCertificateJump = 0;
-        } else if ((m_books.m_pCurrentBook && EndsWith(m_books.m_pCurrentBook->GetName(), ".TST")) ||
-                   m_bSmartJumpTaken) {
-            MLMessageBox(kJumpOutOfTestMessage,
-                         "This page tried to jump to a page outside of this test\nThis would have "
-                         "prevented the test from ever ending, or\nscoring correctly. Please "
-                         "contact the course author.\n\nA jump-return should have been used "
-                         "instead of a jump.\n\nIf there isn't another way to exit the test, "
-                         "close the\nthe program to finish it.  You might not be able to answer\n"
-                         "the remaining questions.",
-                         MB_ICONSTOP);
+        target = StartConfiguredTest(jump.m_strTargetName);
+        if (!target)
             return 0;
+        index = 0;
+    } else {
+        if (jump.m_nKind != kJumpWithReturn && jump.m_nKind != kJumpReturn && m_bTestRunning) {
+            if (m_bCertificateJump) {
+                m_bCertificateJump = 0;
+            } else if ((m_books.m_pCurrentBook && EndsWith(m_books.m_pCurrentBook->GetName(), ".TST")) ||
+                       m_bSmartJumpTaken) {
+                MLMessageBox(kJumpOutOfTestMessage,
+                             "This page tried to jump to a page outside of this test\nThis would have "
+                             "prevented the test from ever ending, or\nscoring correctly. Please "
+                             "contact the course author.\n\nA jump-return should have been used "
+                             "instead of a jump.\n\nIf there isn't another way to exit the test, "
+                             "close the\nthe program to finish it.  You might not be able to answer\n"
+                             "the remaining questions.",
+                             MB_ICONSTOP);
+                return 0;
+            }
         }
+        target = m_books.FindBookById(jump.m_nBookId);
+        index = target ? target->FindPage(jump.m_nBookId, jump.m_pageGuid) : -1;
     }
-    CNavObjBase* target = m_books.FindBookById(jump.m_nBookId);
-    const int index = target ? target->FindPage(jump.m_nBookId, jump.m_pageGuid) : -1;
     if (index < 0)
         return 0;
 
     CNavObjBase* current = m_books.m_pCurrentBook;
     if (current)
         current->Save(0);
-    if (jump.m_nKind == kJumpWithReturn && current) {
+    // A test returns where it was started, like a jump with return.
+    if ((jump.m_nKind == kJumpWithReturn || jump.m_nKind == kJumpStartTest) && current) {
         CPageStackEntry entry;
         entry.strName = current->GetName();
         entry.nBookId = current->GetBookId();
@@ -653,7 +662,7 @@ int CKestrinView::DoPendingJump()
         entry.nTag = jump.m_nTag;
         m_pageStack.Push(entry);
     } else if (jump.m_nKind != kJumpPlain && jump.m_nKind != kJumpReturn &&
-               jump.m_nKind != kJumpWithReturn) {
+               jump.m_nKind != kJumpWithReturn && jump.m_nKind != kJumpStartTest) {
         return 1;
     }
     ShowBookPage(target, index);
@@ -674,13 +683,6 @@ void CKestrinView::OnTocSelect(CNavObjBase* book, int pageIndex, int force)
 }
 
 // ---- tests ----
-
-void CKestrinView::EndTest(int)
-{
-    if (m_bTestRunning)
-        --m_bTestRunning;
-    m_bTestEnded = 1;
-}
 
 void CKestrinView::CheckTestTimeLimit()
 {
@@ -749,6 +751,14 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         case ID_GO_PREVIOUS:
             OnUpdateGoPrevious(*ui);
             return true;
+        case ID_VIEW_BOOKMARKS:
+            OnUpdateBookmarks(*ui);
+            return true;
+        case ID_BUILD_INDEX:
+        case ID_BUILD_ALL_INDEXES:
+        case ID_CONFIGURE_TESTS:
+            ui->Enable(m_pPage && kEditionFlag);
+            return true;
         default:
             return OnAuthoringCmdMsg(id, ui) != FALSE;
         }
@@ -775,6 +785,24 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         return true;
     case ID_RUN_HOTKEY_BUTTON:
         OnRunHotKeyButton();
+        return true;
+    case ID_VIEW_BOOKMARKS:
+        OnBookmarks();
+        return true;
+    case ID_EDIT_TOC:
+        OnEditToc();
+        return true;
+    case ID_FIND:
+        OnFind();
+        return true;
+    case ID_BUILD_INDEX:
+        OnBuildIndex();
+        return true;
+    case ID_BUILD_ALL_INDEXES:
+        OnBuildAllIndexes();
+        return true;
+    case ID_CONFIGURE_TESTS:
+        OnConfigureTests();
         return true;
     default:
         return OnAuthoringCmdMsg(id, nullptr) != FALSE;

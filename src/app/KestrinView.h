@@ -43,6 +43,16 @@ constexpr UINT kTimeUpMessage = 73076;
 constexpr UINT kCannotCreateCacheInMessage = 73058;
 constexpr UINT kCannotCreateCacheMessage = 73039;
 constexpr UINT kCannotAddToCacheMessage = 73071;
+constexpr UINT kQuitReviewMessage = 73033;
+constexpr UINT kTestCompleteMessage = 73034;
+constexpr UINT kNoCertificateMessage = 73036;
+constexpr UINT kOfferReviewMessage = 73037;
+constexpr UINT kNothingToReviewMessage = 73038;
+constexpr UINT kJumpTargetGoneMessage = 73077;
+constexpr UINT kNoNavObjectMessage = 73021;
+constexpr UINT kNoPagesMessage = 73022;
+constexpr UINT kCannotCreateIndexMessage = 73023;
+constexpr UINT kOperationCompletedMessage = 73025;
 
 // The view's command that runs the function button whose hot key the page took.
 constexpr UINT ID_RUN_HOTKEY_BUTTON = 34167;
@@ -83,6 +93,21 @@ public:
     // The test's time limit in seconds; 0 for none.
     virtual int64_t GetTimeLimit() const = 0;
     virtual void ReportScores(const CReportOptions& options) = 0;
+    // The score of the last report, in percent.
+    virtual double GetScorePercent() const { return 0.0; }
+    // The records the learner has not finished (every record while a test is reviewed).
+    virtual int GetQuestionsLeft() const { return 0; }
+};
+
+// What the view hands the Table of Contents dialog, and what the dialog hands back: the book
+// whose current page starts selected (out: the chosen book) and the chosen page index.
+struct TocDialogRequest {
+    CNavObjBase* m_pBook = nullptr;
+    CKestrinDoc* m_pDocument = nullptr;
+    CPmtFile* m_pPmtFile = nullptr;
+    CKestrinView* m_pView = nullptr;
+    int m_bEditMode = 0;
+    int m_nPage = -1;
 };
 
 // What the view takes from the layers above it: the score trackers of the books and the two
@@ -111,9 +136,27 @@ struct ViewServices {
     // The modal image window of "Display an image"; FALSE when it cannot be shown.
     std::function<BOOL(const std::string& fileName, int duration, CPmtFile* container, CKestrinView& view)>
         imageWindow;
+    // The Questions Left dialog over the tracker of the book, with the course's books for the
+    // page captions; IDOK leaves the test, IDCANCEL stays. Without it the learner leaves.
+    std::function<int(CNavObjBase& trackerBook, CNavObjArray& books)> questionsLeft;
+    // The Score dialog of a finished test over its book's tracker.
+    std::function<void(CNavObjBase& testBook, CKestrinView& view)> score;
+    // The Table of Contents dialog; IDOK with the chosen book and page in the request.
+    std::function<int(TocDialogRequest& request)> tableOfContents;
+    // The word index dialog of a book (its index file, the container, the export path); IDOK
+    // with the chosen page number (from 1, 0 for none) and word. Without it Find shows nothing.
+    std::function<int(const std::string& indexFile, CPmtFile* container, const std::string& exportPath,
+                      CNavObjBase& book, int& pageNumber, std::string& word)>
+        wordIndex;
+    // Builds and saves one book's word index into the course; FALSE when no index table can be
+    // made. Without it Build Index reports that it cannot create the index.
+    std::function<BOOL(CKestrinView& view, CNavObjBase& book)> buildIndex;
+    // The Test Selection dialog of "Configure Tests"; IDOK when the author closed it with OK.
+    std::function<int(CPmtFile* container, CNavObjArray& books, CKestrinView& view)> configureTests;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
+const ViewServices& GetViewServices();
 
 class CKestrinView : public platform::Window, public CPageView, public CommandTarget {
 public:
@@ -171,9 +214,15 @@ public:
     // The score report's switches from the course settings: at the end of a test, or (with
     // courseClose 1) the course tracking's report when the course closes.
     CReportOptions GetReportOptions(int courseClose);
-    // 1 when no test runs or the learner agreed to end it.
-    int QueryEndTest() override { return 1; }
-    void EndTest(int flag) override;
+    // 1 when no test runs or the learner agreed to end it (or the review).
+    int QueryEndTest() override;
+    // Ends the test: mode 0 reports, shows the score, offers the smart jump and the review,
+    // jumps to the certificate or back; mode 1 only closes. 1 without a test or while a smart
+    // jump or a review keeps it open, 2 without a current book, else the review answer (IDNO
+    // when not asked).
+    int EndTest(int mode) override;
+    // Runs the pending jump at once (the private command's handler).
+    void OnPendingJump() { DoPendingJump(); }
     int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }
     // The tracker of a book, from the installed services; null when it has none.
     static BookScoreTracker* GetScoreTracker(CNavObjBase* book);
@@ -201,6 +250,20 @@ public:
     // Runs the action of the function button whose hot key the current page took.
     void OnRunHotKeyButton();
     BOOL IsSelected() const { return TRUE; }
+
+    // Bookmarks, the table of contents and the word index (KestrinViewToc.cpp).
+    void OnBookmarks();
+    void OnUpdateBookmarks(CCmdUI& ui) const;
+    void OnEditToc();
+    void OnFind();
+    void OnBuildIndex();
+    void OnBuildAllIndexes();
+    // The table of contents as a page chooser: starts at the book and page, writes back the
+    // chosen page's id, GUID and its book's caption; FALSE without a current book or on Cancel.
+    BOOL OnViewToc(int& bookId, CGuid& pageGuid, std::string& name);
+    void BuildIndex(int openFind, int reportDone, CNavObjBase* book);
+    // "Configure Tests" (33050), disabled by the edition flag.
+    void OnConfigureTests();
 
     // CommandTarget.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
@@ -355,6 +418,14 @@ private:
     // One page forward or back by the sequence tag (-1: the page stack's); 0 when it stayed.
     int StepPage(bool forward, int saveFirst, int tag);
     void ShowBookPage(CNavObjBase* book, int index);
+    // Kind 260 of the pending jump: the test book built, the learner admitted, its tracker
+    // started and the book appended; none when the test cannot start.
+    CNavObjBase* StartConfiguredTest(const std::string& testFile);
+    // A return from the page stack, run at once; FALSE when it could not be taken.
+    BOOL ReturnAtOnce();
+    // Removes the finished test's book; a view still showing it goes to the course's first
+    // visible page first.
+    void RemoveTestBook();
 
     CKestrinDoc* m_pDocument = nullptr;
     CommandRouter* m_pRouter = nullptr;

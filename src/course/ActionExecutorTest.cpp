@@ -33,7 +33,11 @@ public:
     void SetCourseToOpen(const std::string& path) override { courseToOpen = path; }
     int IsTestRunning() override { return testRunning; }
     int QueryEndTest() override { return endTestAnswer; }
-    void EndTest(int) override { ++endTests; }
+    int EndTest(int) override
+    {
+        ++endTests;
+        return 1;
+    }
     void SelectAnswer(const std::string& question, const std::string& answer) override
     {
         selected = question + "/" + answer;

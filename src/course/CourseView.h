@@ -52,7 +52,8 @@ public:
     virtual int IsTestRunning() { return 0; }
     // 1 when no test runs or the learner agreed to end it.
     virtual int QueryEndTest() { return 1; }
-    virtual void EndTest(int flag) {}
+    // Ends the running test; 1 when none runs.
+    virtual int EndTest(int flag) { return 1; }
     // Selects an answer of a question on the current page.
     virtual void SelectAnswer(const std::string& questionId, const std::string& answerId) {}
     // Copies a course media file into the media cache: 1 with the cached copy's path, 0 after

@@ -29,6 +29,12 @@ public:
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     int IsEmpty() const { return m_entries.empty() ? 1 : 0; }
     void Clear() { m_entries.clear(); }
+    // Drops the top entry, when there is one.
+    void Pop()
+    {
+        if (!m_entries.empty())
+            m_entries.pop_back();
+    }
 
     // Asks the view to jump back to the top entry and removes it. 0 without a view, on an empty
     // stack (with its message), or when the view refuses the jump (the entry then stays).

@@ -118,6 +118,15 @@ int CScoreTracker::CountUnscoredOnPage(const CGuid& pageGuid) const
     }));
 }
 
+int CScoreTracker::GetQuestionsLeft() const
+{
+    int left = 0;
+    for (const CQuestionResult& result : m_results)
+        if (!result.IsDone())
+            ++left;
+    return left;
+}
+
 int CScoreTracker::GetWholeScore() const
 {
     if (m_nScoringMethod == 1)

@@ -91,6 +91,8 @@ public:
     int IsStarted() const override { return m_bStarted; }
     int64_t GetStartTime() const override { return m_nLoopStartMs; }
     int64_t GetTimeLimit() const override { return m_timeLimit; }
+    double GetScorePercent() const override { return m_dScore; }
+    int GetQuestionsLeft() const override;
 
     // The score file of the last report: where it goes (a missing folder is made only inside
     // the course's folder, else the program's own score folder serves, with a message) and its

@@ -46,5 +46,17 @@ void InstallScoring(ScoringDialogs dialogs)
             chosenTarget = model.m_chosen.m_strTarget;
         return result;
     };
+    services.questionsLeft = [questionsLeft = dialogs.questionsLeft](CNavObjBase& book, CNavObjArray& books) {
+        auto* tracker = dynamic_cast<CScoreTracker*>(&book.GetQuestionList());
+        return questionsLeft ? questionsLeft(tracker, &books) : IDOK;
+    };
+    services.score = [score = dialogs.score](CNavObjBase& book, CKestrinView& view) {
+        if (auto* tracker = dynamic_cast<CScoreTracker*>(&book.GetQuestionList()); tracker && score)
+            score(*tracker, &view);
+    };
+    services.configureTests = [selection = dialogs.testSelection](CPmtFile* container, CNavObjArray& books,
+                                                                   CKestrinView& view) {
+        return selection ? selection(container, books, view) : IDCANCEL;
+    };
     SetViewServices(std::move(services));
 }

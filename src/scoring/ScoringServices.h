@@ -7,7 +7,11 @@
 #include <functional>
 
 class CBookmarkLogin;
+class CKestrinView;
 class CLoginForm;
+class CNavObjArray;
+class CPmtFile;
+class CScoreTracker;
 
 struct ScoringDialogs {
     // Runs the login dialog over a form that the caller filled (title, restrict switch, course)
@@ -15,6 +19,12 @@ struct ScoringDialogs {
     std::function<int(CLoginForm& form)> login;
     // Runs the bookmark dialog over its model; IDOK with the chosen bookmark, else IDCANCEL.
     std::function<int(CBookmarkLogin& model)> bookmarks;
+    // The Questions Left dialog over a tracker and the course's books; IDOK leaves the test.
+    std::function<int(CScoreTracker* tracker, CNavObjArray* books)> questionsLeft;
+    // The Score dialog of a finished test; the view is the one that ended it.
+    std::function<void(CScoreTracker& tracker, CKestrinView* view)> score;
+    // The Test Selection dialog of "Configure Tests"; IDOK when it closed with OK.
+    std::function<int(CPmtFile* container, CNavObjArray& books, CKestrinView& view)> testSelection;
 };
 
 // Called once by the program, and by every test and fuzz harness that plays courses, before a

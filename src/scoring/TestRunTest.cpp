@@ -1,0 +1,367 @@
+// A configured test played from end to end through the view and the scoring layer, with the
+// manual clock and scripted dialogs: started by a page action, the learner logged in, answered,
+// timed out, reported, scored, offered the review, sent to the certificate the score earns and
+// returned; then the end cases of the flow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "course/Action.h"
+#include "course/BookQuestionList.h"
+#include "scoring/LoginForm.h"
+#include "scoring/LoginList.h"
+#include "scoring/ScoreDialogs.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ScoringTestSupport.h"
+#include "scoring/TestConfig.h"
+#include "storage/PmtFile.h"
+
+namespace {
+
+using corvanta::testing::QuestionChunk;
+using corvanta::testing::ScoringEnvironment;
+
+constexpr int kCourseBook = 1;
+constexpr int kQuestionBook = 2;
+constexpr int kCertificateBook = 3;
+
+class TestRunTest : public ::testing::Test {
+protected:
+    TestRunTest()
+    {
+        m_config.m_strTitle = "Final Exam";
+        m_config.m_bShowScoreDialog = 1;
+        m_config.m_bAllowReview = 1;
+        m_config.m_bTestCompleteDialog = 1;
+        m_config.m_bQuestionsLeftDialog = 1;
+        m_config.m_bLimitTime = 1;
+        m_config.m_nLimitMinutes = 1;
+        CTestBook book;
+        book.SetInclude(1);
+        book.SetBookFile("QUEST.NAV");
+        book.SetBookName("Questions");
+        m_config.Add(book);
+
+        ScoringDialogs dialogs;
+        dialogs.login = [this](CLoginForm& login) {
+            return RunLoginForm(login, [this](CLoginForm& form) {
+                m_loginTitles.push_back(form.m_strTitle);
+                if (m_cancelLogin)
+                    return IDCANCEL;
+                form.m_values[0] = "Ada";
+                form.m_values[1] = "secret";
+                form.OnChangeField();
+                return form.OnOK() == CLoginForm::kAccepted ? IDOK : IDCANCEL;
+            });
+        };
+        dialogs.questionsLeft = [this](CScoreTracker* tracker, CNavObjArray* books) {
+            m_leftRows = QuestionsLeftRows(tracker, books);
+            return m_questionsLeftAnswer;
+        };
+        dialogs.score = [this](CScoreTracker& tracker, CKestrinView* view) {
+            m_summaries.push_back(ScoreSummaryRows(tracker, view != nullptr));
+        };
+        InstallScoring(dialogs);
+    }
+    ~TestRunTest() override
+    {
+        g_bReviewMode = 0;
+        InstallScoring({});
+    }
+
+    // The course: a start page, the two question pages the test takes (500 points each) and a
+    // book of certificates.
+    void Open(int scoringMethod = 0)
+    {
+        CoursePlan plan;
+        plan.trackTest = 1;
+        plan.scoringMethod = scoringMethod;
+        m_scoreFolder = m_env.Folder().MakeFolder("scores");
+        plan.scoreDirectory = m_scoreFolder;
+        plan.books.push_back({"MAIN.NAV", kCourseBook, "Course", {{"Start"}, {"After"}}});
+        PagePlan q1{"Q1"};
+        q1.objects.push_back(QuestionChunk("First", 500));
+        PagePlan q2{"Q2"};
+        q2.objects.push_back(QuestionChunk("Second", 500));
+        plan.books.push_back({"QUEST.NAV", kQuestionBook, "Questions", {q1, q2}});
+        plan.books.push_back({"CERT.NAV", kCertificateBook, "Certificates", {{"Certificate 70"}, {"Certificate 80"}}});
+        // The login asks a name and a password, both required.
+        std::string config;
+        for (const LoginValues& line : std::vector<LoginValues>{{"Name", "Password"}, {"1", "1"}, {"1", "1"}, {"0", "1"}})
+            config += CLoginList::FormatRecord(line) + "\r\n";
+        plan.media.push_back({kLoginConfigFile, std::vector<uint8_t>(config.begin(), config.end())});
+        m_path = m_env.Folder() / "course.aqc";
+        ASSERT_TRUE(WriteCourseFile(m_path, plan));
+        {
+            // The certificate pages' GUIDs are known only once the course is written.
+            CPmtFile container;
+            ASSERT_TRUE(container.Open(m_path, TRUE));
+            ASSERT_TRUE(container.LoadTables());
+            if (m_withCertificates) {
+                CNavObjArray books;
+                LoadCourseBooks(books, &container);
+                CNavObjBase* certificates = books.FindBookById(kCertificateBook);
+                ASSERT_NE(certificates, nullptr);
+                m_config.m_certificates = {
+                    CNavBookInfo(certificates->GetPageGuid(0), "Certificate 70", kCertificateBook, 70.0),
+                    CNavBookInfo(certificates->GetPageGuid(1), "Certificate 80", kCertificateBook, 80.0)};
+                m_config.m_nCertificates = 2;
+            }
+            m_config.m_pmtData = &container;
+            ASSERT_TRUE(m_config.Save("EXAM.TST"));
+            container.Close();
+        }
+        m_env.m_messages.Clear();
+        m_frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(m_frame->OpenDocumentFile(m_path));
+        Advance(333);
+        ASSERT_EQ(Caption(), "Start");
+    }
+
+    CKestrinView& View() { return m_frame->GetView(); }
+    void Advance(int64_t ms) { platform::MessageLoop::Current().Advance(ms); }
+    void Pump() { platform::MessageLoop::Current().Pump(); }
+    std::string Caption()
+    {
+        CNavObjBase* book = View().m_books.m_pCurrentBook;
+        return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
+    }
+    CScoreTracker* TestTracker()
+    {
+        return View().m_pTestBook ? dynamic_cast<CScoreTracker*>(&View().m_pTestBook->GetQuestionList()) : nullptr;
+    }
+    // The page's button: an action of code 260 naming the test.
+    void RunStartAction()
+    {
+        CAction action;
+        action.m_nCode = 260;
+        action.m_strJumpPageName = "EXAM.TST";
+        action.m_pView = &View();
+        action.m_pParentWnd = &View();
+        action.Execute();
+        Pump();
+    }
+    // Gives each of the test's questions its points and marks it answered.
+    void Answer(int first, int second)
+    {
+        CScoreTracker* tracker = TestTracker();
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->GetSize(), 2);
+        const int points[] = {first, second};
+        for (int i = 0; i < 2; ++i) {
+            CQuestionResult result = tracker->GetAt(i);
+            result.m_bSeen = 1;
+            result.m_nEarnedPoints = points[i];
+            result.SetValue("answer " + std::to_string(i + 1));
+            result.SetDone();
+            tracker->SetAt(i, result);
+        }
+    }
+    int ScoreFiles() const
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_scoreFolder))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+    bool Asked(UINT id) const
+    {
+        for (const auto& request : m_env.m_messages.Requests())
+            if (request.id == id)
+                return true;
+        return false;
+    }
+
+    ScoringEnvironment m_env;
+    CTestConfig m_config;
+    bool m_withCertificates = true;
+    bool m_cancelLogin = false;
+    int m_questionsLeftAnswer = IDOK;
+    std::vector<std::string> m_loginTitles;
+    std::vector<std::string> m_leftRows;
+    std::vector<std::vector<std::string>> m_summaries;
+    std::string m_scoreFolder;
+    std::string m_path;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(TestRunTest, TimedTestRunsToTheCertificateItsScoreEarns)
+{
+    Open(0);
+    RunStartAction();
+    EXPECT_EQ(m_loginTitles, std::vector<std::string>{"Final Exam"});
+    ASSERT_EQ(View().m_bTestRunning, 1u);
+    ASSERT_NE(View().m_books.m_pCurrentBook, nullptr);
+    EXPECT_EQ(View().m_books.m_pCurrentBook->GetName(), "EXAM.TST");
+    EXPECT_EQ(Caption(), "Q1");
+    Answer(500, 299);
+
+    // The review is declined.
+    m_env.m_messages.QueueAnswer(IDOK);
+    m_env.m_messages.QueueAnswer(IDNO);
+    Advance(60 * 1000 + 1000);
+    const std::vector<std::string> texts = m_env.m_messages.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Your time is up."), texts.end());
+    EXPECT_TRUE(Asked(kOfferReviewMessage));
+    EXPECT_EQ(ScoreFiles(), 1);
+
+    ASSERT_EQ(m_summaries.size(), 1u);
+    const std::vector<std::string>& rows = m_summaries[0];
+    EXPECT_EQ(rows[0], "Test Name\\Final Exam");
+    // The password field's row is left out.
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("secret") != std::string::npos; }), 0);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Percent Points Correct\\79.90%"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Earned\\799"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Possible\\1000"), rows.end());
+
+    EXPECT_EQ(Caption(), "Certificate 70");
+    EXPECT_EQ(View().m_books.FindBookByName("EXAM.TST", 0), nullptr);
+    EXPECT_EQ(View().m_pTestBook, nullptr);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(CAction::GetRunningCount(), 0);
+}
+
+TEST_F(TestRunTest, FullMarksAreNeverOfferedAReview)
+{
+    Open(0);
+    RunStartAction();
+    Answer(500, 500);
+    EXPECT_EQ(View().QueryEndTest(), 1);
+    EXPECT_TRUE(Asked(kTestCompleteMessage));
+    View().EndTest(0);
+    EXPECT_FALSE(Asked(kOfferReviewMessage));
+    EXPECT_EQ(Caption(), "Certificate 80");
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+}
+
+TEST_F(TestRunTest, NothingMissedEndsTheReviewBeforeItStartsAndANewTestCanStart)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 299);
+    m_env.m_messages.QueueAnswer(IDYES);
+    EXPECT_EQ(View().EndTest(0), IDYES);
+    EXPECT_TRUE(Asked(kNothingToReviewMessage));
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    // Back where the test started.
+    EXPECT_EQ(Caption(), "Start");
+
+    RunStartAction();
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(Caption(), "Q1");
+}
+
+TEST_F(TestRunTest, ReviewEndsOnNextAtItsLastPageWithoutASecondReport)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDYES);
+    EXPECT_EQ(View().EndTest(0), 1);
+    EXPECT_EQ(g_bReviewMode, 1);
+    EXPECT_EQ(ScoreFiles(), 1);
+    // Only the missed question's page is reviewed.
+    ASSERT_EQ(View().m_books.m_pCurrentBook->GetPageCount(), 1);
+    EXPECT_EQ(Caption(), "Q2");
+
+    m_env.m_messages.QueueAnswer(IDCANCEL);
+    View().OnGoNext();
+    EXPECT_TRUE(Asked(kQuitReviewMessage));
+    EXPECT_EQ(g_bReviewMode, 1);
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+
+    m_env.m_messages.QueueAnswer(IDOK);
+    View().OnGoNext();
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_F(TestRunTest, TestsInsideATestOrAReviewAreRefused)
+{
+    Open(0);
+    RunStartAction();
+    ASSERT_EQ(View().m_bTestRunning, 1u);
+    const int books = View().m_books.GetCount();
+    ASSERT_TRUE(View().SetPendingJump(260, CGuid(), "EXAM.TST", -1, 4));
+    View().DoPendingJump();
+    EXPECT_TRUE(Asked(kTestInTestMessage));
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(View().m_books.GetCount(), books);
+
+    View().EndTest(1);
+    ASSERT_EQ(View().m_bTestRunning, 0u);
+    g_bReviewMode = 1;
+    ASSERT_TRUE(View().SetPendingJump(260, CGuid(), "EXAM.TST", -1, 4));
+    View().DoPendingJump();
+    g_bReviewMode = 0;
+    EXPECT_TRUE(Asked(kTestInReviewMessage));
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(View().m_books.GetCount(), books - 1);
+}
+
+TEST_F(TestRunTest, CancelledLoginLeavesNoTest)
+{
+    m_cancelLogin = true;
+    Open(0);
+    const int books = View().m_books.GetCount();
+    RunStartAction();
+    EXPECT_EQ(m_loginTitles.size(), 1u);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(View().m_books.GetCount(), books);
+    EXPECT_EQ(View().m_pTestBook, nullptr);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(View().m_pageStack.GetCount(), 0);
+}
+
+TEST_F(TestRunTest, QuestionsLeftDialogOnlyWhenTheTestAsksForIt)
+{
+    m_config.m_bQuestionsLeftDialog = 0;
+    Open(0);
+    RunStartAction();
+    EXPECT_EQ(View().QueryEndTest(), 1);
+    EXPECT_TRUE(m_leftRows.empty());
+    EXPECT_FALSE(Asked(kTestCompleteMessage));
+}
+
+TEST_F(TestRunTest, QuestionsLeftDialogListsTheOpenQuestionsWithTheirPages)
+{
+    Open(0);
+    RunStartAction();
+    m_questionsLeftAnswer = IDCANCEL;
+    EXPECT_EQ(View().QueryEndTest(), IDCANCEL);
+    EXPECT_EQ(m_leftRows, (std::vector<std::string>{"First\\Q1", "Second\\Q2"}));
+}
+
+TEST_F(TestRunTest, EndingWithoutATestChangesNothing)
+{
+    Open(0);
+    EXPECT_EQ(View().EndTest(0), 1);
+    EXPECT_EQ(View().QueryEndTest(), 1);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(ScoreFiles(), 0);
+}
+
+TEST_F(TestRunTest, ReturnToADeletedBookEndsOnAValidPage)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(0, 0);
+    // The book the test was started from goes while the test runs.
+    ASSERT_EQ(View().m_books.RemoveBookByName("Course", 0), 1);
+    m_env.m_messages.QueueAnswer(IDNO);
+    View().EndTest(0);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    ASSERT_NE(View().m_books.m_pCurrentBook, nullptr);
+    EXPECT_EQ(View().m_books.FindBookIndex(View().m_books.m_pCurrentBook), 0);
+    EXPECT_EQ(Caption(), "Q1");
+    EXPECT_NE(View().GetPage(), nullptr);
+}
+
+} // namespace
