@@ -15,6 +15,8 @@
 #include "app/MainFrame.h"
 #include "course/PageTestSupport.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/TextObjects.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -33,8 +35,12 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 // are made as they would be.
 TestKinds& Kinds()
 {
-    // Videos, the web browser, streaming media and Flash are the real objects.
+    // Videos, the web browser, streaming media, Flash and the text boxes are the real objects,
+    // and the actions' pop-up texts the real windows.
     RegisterMediaObjects();
+    RegisterTextObjects();
+    static TextActionPlayerFactory players;
+    SetActionPlayerFactory(&players);
     static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "FCNBT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,

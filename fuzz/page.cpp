@@ -13,6 +13,8 @@
 #include "course/Action.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/TextObjects.h"
 #include "platform/Canvas.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
@@ -72,17 +74,26 @@ public:
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Videos, the web browser, streaming media and Flash are the real objects, as are the
-        // gradient background, the page transition and the objects' entrance and exit effects.
+        // Videos, the web browser, streaming media, Flash and the text boxes are the real
+        // objects, as are the gradient background, the page transition, the objects' entrance
+        // and exit effects and the actions' pop-up texts.
         RegisterMediaObjects();
+        RegisterTextObjects();
         RegisterEffectsAndBackgrounds();
+        m_previousPlayers = SetActionPlayerFactory(&m_players);
     }
     ~FuzzKinds()
     {
+        SetActionPlayerFactory(m_previousPlayers);
         RegisterPageObjectCreator("FCNBT", nullptr);
         UnregisterMediaObjects();
+        UnregisterTextObjects();
         UnregisterEffectsAndBackgrounds();
     }
+
+private:
+    TextActionPlayerFactory m_players;
+    ActionPlayerFactory* m_previousPlayers = nullptr;
 };
 
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)

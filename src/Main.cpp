@@ -18,9 +18,14 @@
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/PopupText.h"
+#include "objects/text/Ter.h"
+#include "objects/text/TextObjects.h"
+#include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/WxPrinter.h"
+#include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
@@ -33,8 +38,9 @@ CORVANTA_DEFINE_AFILE_SECTION()
 namespace {
 
 bool g_bStartRefused = false;
-// The players of the actions: the media layer's (the rich-text layer joins its pop-ups here).
-MediaActionPlayerFactory g_actionPlayers;
+// The players of the actions: the rich-text layer's pop-ups over the media layer's players.
+MediaActionPlayerFactory g_mediaPlayers;
+TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
 bool MessagesToStandardError()
 {
@@ -52,15 +58,20 @@ public:
         }
         InstallShellDialogs(theApp());
         platform::InstallWxClipboard();
+        platform::InstallWxTextClipboard();
+        platform::InstallWxFileDialogs();
         platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallNetworkDialogs();
         InstallServiceDialogs();
         InstallNetworkServices();
         InstallTextPictureDecoders();
+        InstallTextUi();
+        RegisterTextObjects();
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
+        theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
         std::vector<std::string> args;

@@ -73,6 +73,11 @@ public:
     virtual int CheckSpelling() { return 1; }
     virtual void InsertIndexBookmarks(const std::string& words, COLORREF textColour, int background) {}
     virtual std::string GetPlainText() const { return {}; }
+    // The text box's editor commands, by the view's operation codes: DoEditCommand carries one
+    // out (-1 for an object that is no text box), GetCommandState sets its enabled and checked
+    // state on the view's command-update object.
+    virtual int DoEditCommand(int opcode) { return -1; }
+    virtual void GetCommandState(int opcode, class CCmdUI& ui) {}
     // A text box points the "Link to an answer" actions of its hyperlinks that named a renewed
     // question at its new id.
     virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}

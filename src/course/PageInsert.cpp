@@ -77,6 +77,7 @@ CPageObjectWindow* CPage::InsertObjectWindow(int type, int interactive)
     auto host = std::make_unique<CPageObjectWindow>();
     host->m_nType = type;
     host->m_pView = m_pParent;
+    host->m_pContainer = m_pContainer;
     host->m_bEditable = 1;
     host->m_nPageId = m_nPageId;
     host->m_pageGuid = m_pageGuid;

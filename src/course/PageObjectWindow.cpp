@@ -112,6 +112,12 @@ void CPageObjectWindow::CreateTextBoxWindow()
         for (int key = HOST_KEY_LEFT; key <= HOST_KEY_HEIGHT; ++key)
             chunk->GetInt(key, m_rect[key]);
     }
+    // The editor keeps the place it is made at, so a damaged rectangle is held within the
+    // page's limits here, as the common keys are.
+    m_rect[0] = ClampPosition(m_rect[0]);
+    m_rect[1] = ClampPosition(m_rect[1]);
+    m_rect[2] = ClampSize(m_rect[2]);
+    m_rect[3] = ClampSize(m_rect[3]);
     platform::Window::MoveWindow(m_rect[0] + kTextFrame, m_rect[1] + kTextFrame,
                                  m_rect[2] - 2 * kTextFrame, m_rect[3] - 2 * kTextFrame, TRUE);
     RECT inside{0, 0, m_rect[2] - 2 * kTextFrame, m_rect[3] - 2 * kTextFrame};
@@ -505,7 +511,9 @@ void CPageObjectWindow::OnPaint(platform::Canvas& canvas)
 {
     const COLORREF black = RGB(0, 0, 0);
     const COLORREF white = RGB(255, 255, 255);
-    if (!IsTransparent())
+    // A text box's editor covers its host and draws its own background, or none when the box
+    // is transparent: the host under it must not paint over the page.
+    if (!IsTransparent() && m_nType != PAGE_OBJECT_TEXT_BOX)
         canvas.FillSolidRect(GetClientRect(), white);
 
     const RECT& r = m_tracker.m_rect;

@@ -126,6 +126,8 @@ public:
     const RECT& GetTrackerRect() const { return m_tracker.m_rect; }
 
     CPageView* m_pView = nullptr;
+    // The open course container the page reads from; hosted objects reach their media through it.
+    class CPmtFile* m_pContainer = nullptr;
     CDataChunk* m_pObjectChunk = nullptr;
     int m_nType = -1;
     int m_bEditable = 0;

@@ -64,6 +64,9 @@ public:
     virtual int GetSelectedObjectCount() { return 0; }
     // One object's chunk on the clipboard in the private format of its kind.
     virtual void CopyObjectToClipboard(UINT format, const CDataChunk& chunk) {}
+    // The same with the page the object came from named by the caller (all ones: a copy that is
+    // to become a new object names no page).
+    virtual void CopyObjectToClipboardFrom(UINT format, const CDataChunk& chunk, const CGuid& pageGuid) {}
     virtual void CopySelectionToClipboard() {}
     // The chunk a later paste makes its object from; the view then knows its clipboard holds one.
     virtual void SetPasteChunk(const CDataChunk& chunk) {}

@@ -251,6 +251,22 @@ void CFontSpec::FromBytes(const uint8_t* data, size_t size)
     m_crColor = platform::ReadLittleEndian32(record.data() + kLogFontBytes);
 }
 
+bool RunFontChooser(LOGFONT& font, COLORREF& color)
+{
+    FontChooser chooser;
+    {
+        std::lock_guard<std::mutex> lock(g_chooserMutex);
+        chooser = g_chooser;
+    }
+    LOGFONT chosenFont = font;
+    COLORREF chosenColor = color;
+    if (!chooser || !chooser(chosenFont, chosenColor))
+        return false;
+    font = chosenFont;
+    color = chosenColor;
+    return true;
+}
+
 FontChooser SetFontChooser(FontChooser chooser)
 {
     std::lock_guard<std::mutex> lock(g_chooserMutex);

@@ -87,3 +87,6 @@ public:
 using FontChooser = std::function<bool(LOGFONT& font, COLORREF& color)>;
 // Installs a chooser and returns the previous one; an empty one restores the default.
 FontChooser SetFontChooser(FontChooser chooser);
+// Runs the installed chooser on a font and colour; false when cancelled or when none is
+// installed (nothing changed then).
+bool RunFontChooser(LOGFONT& font, COLORREF& color);

@@ -338,8 +338,7 @@ BOOL CAppDialog::CreateDialogWindow()
 {
     if (m_bWindowMade)
         return TRUE;
-    if (!wxDialog::Create(m_pParent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_DIALOG_STYLE))
+    if (!wxDialog::Create(m_pParent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, m_nDialogStyle))
         return FALSE;
     m_bWindowMade = true;
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

@@ -136,6 +136,8 @@ protected:
     UINT m_nTemplateId;
     wxWindow* m_pParent;
     BOOL m_bToolTips;
+    // The window's style, set before the window is made (a template without caption clears it).
+    long m_nDialogStyle = wxDEFAULT_DIALOG_STYLE;
     HelpIdTable m_helpIds;
 
 private:

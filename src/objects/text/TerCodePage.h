@@ -6,24 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// Windows character sets.
-constexpr uint8_t ANSI_CHARSET = 0;
-constexpr uint8_t DEFAULT_CHARSET = 1;
-constexpr uint8_t SYMBOL_CHARSET = 2;
-constexpr uint8_t SHIFTJIS_CHARSET = 128;
-constexpr uint8_t HANGUL_CHARSET = 129;
-constexpr uint8_t GB2312_CHARSET = 134;
-constexpr uint8_t CHINESEBIG5_CHARSET = 136;
-constexpr uint8_t GREEK_CHARSET = 161;
-constexpr uint8_t TURKISH_CHARSET = 162;
-constexpr uint8_t VIETNAMESE_CHARSET = 163;
-constexpr uint8_t HEBREW_CHARSET = 177;
-constexpr uint8_t ARABIC_CHARSET = 178;
-constexpr uint8_t BALTIC_CHARSET = 186;
-constexpr uint8_t RUSSIAN_CHARSET = 204;
-constexpr uint8_t THAI_CHARSET = 222;
-constexpr uint8_t EASTEUROPE_CHARSET = 238;
-constexpr uint8_t OEM_CHARSET = 255;
+#include "platform/GdiTypes.h"
+
+// The Windows character sets (ANSI_CHARSET ...) are the platform's.
 
 // The code page of a character set (1252 for the default, symbol and unknown sets).
 int CharSetToCodePage(uint8_t charSet);
