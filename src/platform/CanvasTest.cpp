@@ -225,6 +225,29 @@ TEST(Canvas, ImageIsStretchedAndBlendedByItsAlpha)
     EXPECT_EQ(c.GetPixel(9, 0), kBlue);
 }
 
+TEST(Canvas, ImageIsMirroredClippedAndLaidOverWhatIsThere)
+{
+    PixelImage image(2, 1);
+    image.SetPixel(0, 0, kRed);
+    image.SetPixel(1, 0, kBlue);
+    White c(10, 4);
+    // A negative width draws the picture mirrored; a hole cut in the clip stays untouched.
+    c.ExcludeClipRect(RECT{2, 0, 3, 4});
+    c.DrawImage(image, 4, 0, -4, 2, 0, 0, 2, 1);
+    EXPECT_EQ(c.GetPixel(0, 0), kBlue);
+    EXPECT_EQ(c.GetPixel(1, 1), kBlue);
+    EXPECT_EQ(c.GetPixel(2, 0), kWhite);
+    EXPECT_EQ(c.GetPixel(3, 1), kRed);
+    EXPECT_EQ(c.GetPixel(0, 2), kWhite);
+    // Half see-through red over a see-through canvas keeps the blend see-through.
+    Canvas clear(2, 1);
+    std::fill_n(reinterpret_cast<uint32_t*>(clear.Data()), 2, 0u);
+    clear.MarkDirty();
+    PixelImage half(1, 1, 0x80800000u);
+    clear.DrawImage(half, 0, 0, 2, 1, 0, 0, 1, 1);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(clear.Data())[1], 0x80800000u);
+}
+
 TEST(Canvas, CopiesFromAnotherCanvas)
 {
     White source(4, 4);

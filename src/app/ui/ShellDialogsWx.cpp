@@ -15,6 +15,7 @@
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/PasswordDialogs.h"
+#include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
 #include "platform/WindowTypes.h"
@@ -128,6 +129,7 @@ void InstallShellDialogs(CKestrinApp& app)
     ViewServices services = SetViewServices({});
     services.writerPassword = AskWriterPassword;
     services.documentInformation = ShowDocumentInformation;
+    services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
     SetPasswordPrompt(AskBookPassword);
     InstallSplashView();
