@@ -1,6 +1,7 @@
 #include "app/KestrinView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/KestrinApp.h"
 #include "app/KestrinDoc.h"
@@ -14,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
 #include "platform/WindowTypes.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
@@ -105,6 +107,7 @@ CKestrinView::CKestrinView()
                        CPmtFile* container, int pageId) -> std::unique_ptr<ViewPage> {
         return std::make_unique<CoursePage>(view, book, guid, fileName, container, pageId);
     };
+    RegisterClipboardFormats();
     InitCourseState();
 }
 
@@ -146,6 +149,24 @@ void CKestrinView::SetModifiedFlag(int flag)
 {
     if (m_pDocument)
         m_pDocument->SetModifiedFlag(flag);
+}
+
+int CKestrinView::CopyFileIntoCourse(const std::string& fileName)
+{
+    std::error_code error;
+    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error))
+        return 0;
+    // The player opens its course read-only: a picture pasted or dropped on the page is shown
+    // from where it lies, for as long as the page is shown, and the course stays as it was.
+    if (!kEditionFlag || !m_pDocument)
+        return 1;
+    CFileCopyProgressDlg copy(GetSafeHwnd());
+    copy.m_strSource = fileName;
+    copy.m_strDestination = fileName;
+    copy.m_nSourceMode = 0;
+    copy.m_nDestinationMode = 1;
+    copy.m_pDestinationContainer = &m_pDocument->m_pmtFile;
+    return copy.DoModal() == IDOK ? 1 : 0;
 }
 
 int CKestrinView::MayAddPage(int64_t size)
@@ -751,6 +772,11 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         case ID_GO_PREVIOUS:
             OnUpdateGoPrevious(*ui);
             return true;
+        case ID_IMAGE_ZORDER: {
+            CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr;
+            ui->Enable(page && !page->m_images.empty());
+            return true;
+        }
         case ID_VIEW_BOOKMARKS:
             OnUpdateBookmarks(*ui);
             return true;
@@ -786,6 +812,13 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
     case ID_RUN_HOTKEY_BUTTON:
         OnRunHotKeyButton();
         return true;
+    case ID_DELETE_MARKED_IMAGE:
+        if (CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr)
+            page->DeleteSelectedObject();
+        return true;
+    case ID_IMAGE_ZORDER:
+        OnImageZOrder();
+        return true;
     case ID_VIEW_BOOKMARKS:
         OnBookmarks();
         return true;
@@ -807,6 +840,18 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
     default:
         return OnAuthoringCmdMsg(id, nullptr) != FALSE;
     }
+}
+
+void CKestrinView::OnImageZOrder()
+{
+    CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr;
+    if (!page || !g_viewServices.imageZOrder || g_viewServices.imageZOrder(*page) != IDOK)
+        return;
+    // The images stack in their new order once the page is made again from its file.
+    page->Save(1);
+    page->DeleteAllObjects();
+    page->LoadWithMaster();
+    Invalidate(TRUE);
 }
 
 BOOL CKestrinView::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -1,12 +1,14 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
-// the learner is, one hidden page, pages that show the backgrounds and effects, and a test
-// configuration), and with --login the login course that asks the learner's first and last name
+// the learner is, one hidden page, pages that show the backgrounds and effects, a test
+// configuration, and a book with a picture, its hotspots and markers), and with --login the login
+// course that asks the learner's first and last name
 // when it opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "PictureBook.h"
 #include "app/CourseWriting.h"
 #include "objects/image/GradientWnd.h"
 #include "objects/image/ObjectEffect.h"
@@ -147,7 +149,12 @@ int main(int argc, char** argv)
     // user's settings.
     corvanta::testing::TemporaryRegistry registry;
     platform::ScopedMessageRecorder messages;
-    if (!WriteCourseFile(output, login ? LoginPlan() : TourPlan())) {
+    CoursePlan plan = login ? LoginPlan() : TourPlan();
+    if (!login && !AddPictureBook(plan)) {
+        std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
+        return 1;
+    }
+    if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output);
         return 1;
     }
