@@ -33,7 +33,10 @@
 #include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
+#include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/NetworkServices.h"
+#include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -79,6 +82,9 @@ public:
         RegisterImageObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
+        InstallNetworkDialogs();
+        InstallServiceDialogs();
+        InstallNetworkServices();
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         InstallTextUi();
