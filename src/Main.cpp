@@ -31,6 +31,7 @@
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/ui/IndexDlg.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -81,6 +82,7 @@ public:
         RegisterMediaObjects();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
+        InstallIndexDialog();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
