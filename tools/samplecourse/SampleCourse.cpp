@@ -113,7 +113,7 @@ CoursePlan TourPlan()
                            {"The end - More, chapter 2, page 4", "Backgrounds and effects", 0, 0,
                             RGB(232, 232, 232)}}});
     plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
-    // Texts for the word index: Find (Ctrl+F) looks their words up.
+    // Texts for the word index: Find looks their words up.
     const RECT textBox{40, 220, 600, 330};
     plan.books[0].pages[0].objects.push_back(
         MakeTextBoxChunk("Welcome to the tour. Find looks up every word of this book and goes to its pages.", textBox));
