@@ -9,19 +9,34 @@
 #include "storage/AppFile.h"
 #include "storage/ProgramSettings.h"
 
-// Node storage, shared by a table and the views over it.
-struct CIndexTable::Nodes {
-    std::vector<std::unique_ptr<CIndexNode[]>> blocks;
-    int firstBlockSize = 0;
-    int count = 0;
-    int blockSize = 1024;
-    int batchSize = 100;
-    int freeInBlock = 0;
+
+namespace {
+
+// Windows-1252 lower case of every byte, made once.
+struct LowerTable {
+    LowerTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const std::string one(1, static_cast<char>(c));
+            map[c] = platform::FoldNameCase(one)[0];
+        }
+    }
+    char map[256];
 };
+
+const LowerTable& Lower()
+{
+    static const LowerTable table;
+    return table;
+}
+
+} // namespace
 
 void IndexLowerCase(std::string& text)
 {
-    text = platform::FoldNameCase(text);
+    const LowerTable& lower = Lower();
+    for (char& c : text)
+        c = lower.map[static_cast<uint8_t>(c)];
 }
 
 int IndexLanguage()
@@ -33,6 +48,10 @@ CIndexTable::CIndexTable(int loadMode, int blockSize, int batchSize)
     : m_nodes(std::make_shared<Nodes>()), m_nLoadMode(loadMode)
 {
     m_nodes->blockSize = blockSize > 0 ? blockSize : 1024;
+    for (int shift = 0; shift < 31; ++shift) {
+        if ((1 << shift) == m_nodes->blockSize)
+            m_nodes->blockShift = shift;
+    }
     m_nodes->batchSize = batchSize > 0 ? batchSize : 100;
     if (loadMode == kLoadNow)
         MakeFirstBlock();
@@ -51,6 +70,7 @@ CIndexTable::~CIndexTable()
 
 void CIndexTable::MakeFirstBlock()
 {
+    m_lastPage.clear();
     Nodes& n = *m_nodes;
     n.blocks.clear();
     n.blocks.push_back(std::make_unique<CIndexNode[]>(size_t(n.blockSize)));
@@ -64,18 +84,16 @@ int CIndexTable::GetNodeCount() const
     return m_nodes->count;
 }
 
-CIndexNode* CIndexTable::NodeAt(int index) const
+CIndexNode* CIndexTable::LaterNode(int index) const
 {
     const Nodes& n = *m_nodes;
-    if (index < 0 || index >= n.count)
-        return nullptr;
-    if (index < n.firstBlockSize)
-        return &n.blocks[0][size_t(index)];
     const int later = index - n.firstBlockSize;
-    const size_t block = size_t(later / n.blockSize) + 1;
+    // Blocks of a power of two (every caller's 1024) spare a division on every step of a walk.
+    const size_t block = size_t(n.blockShift >= 0 ? later >> n.blockShift : later / n.blockSize) + 1;
     if (block >= n.blocks.size())
         return nullptr;
-    return &n.blocks[block][size_t(later % n.blockSize)];
+    const int offset = n.blockShift >= 0 ? later & (n.blockSize - 1) : later % n.blockSize;
+    return &n.blocks[block][size_t(offset)];
 }
 
 int CIndexTable::IndexOf(const CIndexNode* node) const
@@ -295,7 +313,38 @@ int CIndexTable::AddPage(int endNode, uint16_t page)
             return -1;
         NodeAt(created)->m_nValue = page;
         NodeAt(endNode)->m_nEq = created;
+        m_lastPage[endNode] = created;
         return created;
+    }
+    // Pages come in ascending order while a book is built, so each word's page tree is a chain
+    // to the right: its greatest node is remembered, and a page above it is attached there at
+    // once, where the walk from the root would have put it.
+    int& greatest = m_lastPage[endNode];
+    CIndexNode* top = greatest > 0 ? NodeAt(greatest) : nullptr;
+    if (!top || top->m_nHi != -1) {
+        int index = end->m_nEq;
+        int steps = 0;
+        const int limit = GetNodeCount();
+        while (const CIndexNode* node = NodeAt(index)) {
+            if (node->m_nHi == -1 || ++steps > limit)
+                break;
+            index = node->m_nHi;
+        }
+        greatest = index;
+        top = NodeAt(index);
+        if (!top)
+            return -1;
+    }
+    if (page == top->m_nValue)
+        return -1;
+    if (page > top->m_nValue) {
+        const int created = NewNode();
+        if (created < 0)
+            return -1;
+        NodeAt(created)->m_nValue = page;
+        NodeAt(greatest)->m_nHi = created;
+        greatest = created;
+        return -1;
     }
     int index = end->m_nEq;
     int steps = 0;
@@ -555,6 +604,7 @@ void CIndexTable::ListPages(int start, void* target, void* context)
 
 BOOL CIndexTable::LoadBytes(const uint8_t* data, size_t size)
 {
+    m_lastPage.clear();
     const size_t records = size / kRecordSize;
     Nodes& n = *m_nodes;
     n.blocks.clear();

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -86,7 +87,15 @@ public:
     int GetVisitCount() const { return m_nVisitCount; }
 
     CIndexNode* GetRoot() const { return NodeAt(0); }
-    CIndexNode* NodeAt(int index) const;
+    CIndexNode* NodeAt(int index) const
+    {
+        const Nodes& n = *m_nodes;
+        if (index < 0 || index >= n.count)
+            return nullptr;
+        if (index < n.firstBlockSize)
+            return &n.blocks[0][size_t(index)];
+        return LaterNode(index);
+    }
     int IndexOf(const CIndexNode* node) const;
     int GetNodeCount() const;
 
@@ -119,7 +128,17 @@ protected:
     int m_y = 0;
 
 private:
-    struct Nodes;
+    // Node storage, shared by a table and the views over it.
+    struct Nodes {
+        std::vector<std::unique_ptr<CIndexNode[]>> blocks;
+        int firstBlockSize = 0;
+        int count = 0;
+        int blockSize = 1024;
+        int batchSize = 100;
+        int freeInBlock = 0;
+        int blockShift = -1; // log2 of the block size when it is a power of two
+    };
+    CIndexNode* LaterNode(int index) const;
     int NewNode();
     void MakeFirstBlock();
     void WalkPages(int start);
@@ -131,6 +150,8 @@ private:
     int m_nLoadMode = kLoadNow;
     bool m_bView = false;
     int m_nVisitCount = 0;
+    // Each word's greatest page node (by end node), for the build's ascending pages.
+    std::unordered_map<int, int> m_lastPage;
 };
 
 // Windows-1252 lower case (A-Z, À-Þ but ×, and Š Œ Ž Ÿ), whatever the locale.
