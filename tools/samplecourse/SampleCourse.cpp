@@ -266,7 +266,7 @@ int main(int argc, char** argv)
         CNavObjArray books;
         if (!container.Open(output, TRUE) || !container.LoadTables() || LoadCourseBooks(books, &container) == 0 ||
             BuildCourseIndexes(books, &container) != 0) {
-            std::fprintf(stderr, "samplecourse: cannot store the indexes of %s\n", output);
+            std::fprintf(stderr, "samplecourse: cannot store the indexes of %s\n", output.c_str());
             return 1;
         }
     }
