@@ -13,6 +13,11 @@
 
 #include "PictureBook.h"
 #include "app/CourseWriting.h"
+#include "course/NavObjArray.h"
+#include "objects/text/TextBoxChunk.h"
+#include "objects/text/TextObjects.h"
+#include "services/IndexBuilder.h"
+#include "storage/PmtFile.h"
 #include "objects/image/GradientWnd.h"
 #include "objects/image/ObjectEffect.h"
 #include "platform/WinTypes.h"
@@ -188,6 +193,17 @@ CoursePlan TourPlan()
                            {"The end - More, chapter 2, page 4", "Backgrounds and effects", 0, 0,
                             RGB(232, 232, 232)}}});
     plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
+    // Texts for the word index: Find looks their words up.
+    const RECT textBox{40, 220, 600, 330};
+    plan.books[0].pages[0].objects.push_back(
+        MakeTextBoxChunk("Welcome to the tour. Find looks up every word of this book and goes to its pages.", textBox));
+    plan.books[0].pages[1].objects.push_back(
+        MakeTextBoxChunk("Turn the pages of the tour with the arrow keys.", textBox));
+    plan.books[0].pages[4].objects.push_back(
+        MakeTextBoxChunk("Keys: the arrow keys turn pages, Home and End go to the first and last page of the tour.",
+                         textBox));
+    plan.books[1].pages[0].objects.push_back(
+        MakeTextBoxChunk("More pages: backgrounds, effects and the end of the tour.", textBox));
     return plan;
 }
 
@@ -242,6 +258,17 @@ int main(int argc, char** argv)
     if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());
         return 1;
+    }
+    // Every book stores its word index, so that Find works on the course.
+    {
+        RegisterTextObjects();
+        CPmtFile container;
+        CNavObjArray books;
+        if (!container.Open(output, TRUE) || !container.LoadTables() || LoadCourseBooks(books, &container) == 0 ||
+            BuildCourseIndexes(books, &container) != 0) {
+            std::fprintf(stderr, "samplecourse: cannot store the indexes of %s\n", output.c_str());
+            return 1;
+        }
     }
     for (const auto& request : messages.Requests())
         std::fprintf(stderr, "samplecourse: %s\n", request.text.c_str());
