@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the seed pictures of the picture harnesses with Debian's picture tools (netpbm,
 # libjpeg-turbo-progs, libtiff-tools, giflib-tools): MakePictureSeeds.sh OUTDIR writes
-# OUTDIR/{bmp,gif,jpeg,png,tiff}. Run at build time; the committed corpora hold the cases these
-# tools cannot make (RLE and bit-field bitmaps, hand-made GIF streams).
+# OUTDIR/{bmp,gif,jpeg,png,tiff,pcx}. Run at build time; the committed corpora hold the cases
+# these tools cannot make (RLE and bit-field bitmaps, hand-made GIF streams, plots, metafiles).
 set -euo pipefail
 out="$1"
-mkdir -p "$out"/{bmp,gif,jpeg,png,tiff}
+mkdir -p "$out"/{bmp,gif,jpeg,png,tiff,pcx}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -79,4 +79,8 @@ quiet pnmtotiff -packbits pal16.ppm > "$out/tiff/packbits.tif"
 quiet pnmtotiff grey.pgm > "$out/tiff/grey.tif"
 tiffcp -c zip "$out/tiff/rgb.tif" "$out/tiff/zip.tif" 2>/dev/null || true
 tiffcp -t -w 16 -l 16 "$out/tiff/rgb.tif" "$out/tiff/tiled.tif" 2>/dev/null || true
+quiet ppmtopcx mono.pbm > "$out/pcx/mono.pcx" || quiet ppmtopcx pal2.ppm > "$out/pcx/mono.pcx"
+quiet ppmtopcx -planes 4 pal16.ppm > "$out/pcx/planar.pcx"
+quiet ppmtopcx -8bit pal16.ppm > "$out/pcx/pal8-trailer.pcx"
+quiet ppmtopcx -packed pal16.ppm > "$out/pcx/packed.pcx"
 touch "$out/stamp"

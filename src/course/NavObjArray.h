@@ -81,6 +81,12 @@ public:
     }
     // The temporary book that plays the named test configuration, or none (after a message,
     // unless the configuration could not be loaded). The caller owns it.
+    // The printed table of contents of every book under the title: the print dialog, then the
+    // printout (nothing for a course without books); on a printer of the caller's, FALSE when
+    // it could not be printed.
+    void PrintTableOfContents(const std::string& title);
+    BOOL PrintTableOfContentsOn(platform::PrinterDC& printer, const std::string& title);
+
     std::unique_ptr<CNavObjBase> BuildTest(const std::string& testFileName, CPmtFile* container,
                                            std::string& title);
 

@@ -14,6 +14,11 @@
 #include "course/BookQuestionList.h"
 #include "platform/WinTypes.h"
 #include "storage/DataChunk.h"
+
+namespace platform {
+class PrinterDC;
+}
+struct TocPrintLayout;
 #include "storage/Guid.h"
 
 class CPmtFile;
@@ -179,6 +184,9 @@ public:
     int SetCurrentLegacyNumber(int n);
     CGuid GetPageGuidByNumber(int n) const;
     void ClearLegacyNumbers();
+
+    // The book's part of the printed table of contents: its name, then its chapters and pages.
+    void PrintPages(platform::PrinterDC& printer, TocPrintLayout& layout);
 
     // Editing.
     int AddPage(const std::string& pageName, const std::string& chapterName, int chapterStart,

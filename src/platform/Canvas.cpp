@@ -202,6 +202,39 @@ std::string StripPrefixes(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// Draws a laid-out text with its top left corner at (x, y). A single line without underline or
+// strike-out is drawn run by run straight from its glyphs, which spares the layout renderer's
+// work on every text; anything else goes through the renderer.
+void ShowLayout(cairo_t* cr, PangoLayout* layout, double x, double y)
+{
+    PangoAttrList* attrs = pango_layout_get_attributes(layout);
+    PangoAttrIterator* it = attrs ? pango_attr_list_get_iterator(attrs) : nullptr;
+    const bool decorated = it && (pango_attr_iterator_get(it, PANGO_ATTR_UNDERLINE) ||
+                                  pango_attr_iterator_get(it, PANGO_ATTR_STRIKETHROUGH));
+    if (it)
+        pango_attr_iterator_destroy(it);
+    if (decorated || pango_layout_get_line_count(layout) != 1) {
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+        return;
+    }
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    double pen = x + static_cast<double>(logical.x) / PANGO_SCALE;
+    const double baseline = y + static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* run = static_cast<PangoGlyphItem*>(l->data);
+        cairo_move_to(cr, pen, baseline);
+        pango_cairo_show_glyph_string(cr, run->item->analysis.font, run->glyphs);
+        pen += static_cast<double>(pango_glyph_string_get_width(run->glyphs)) / PANGO_SCALE;
+    }
+}
+
+} // namespace
+
 Canvas::TextEngine& Canvas::Text()
 {
     if (!m_text) {
@@ -232,6 +265,9 @@ Canvas::TextEngine& Canvas::Text()
                                  font.lfHeight * EmPerCell(pango_layout_get_context(t.layout), family))));
         else
             em = 13;
+        // Larger letters than this cover any canvas; a damaged picture must not make the font
+        // engine draw glyphs of millions of pixels.
+        em = std::min(em, 2048);
         t.emPixels = em;
         pango_font_description_set_absolute_size(t.description, em * static_cast<double>(PANGO_SCALE));
         int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(font.lfWeight, 100, 1000);
@@ -415,7 +451,8 @@ void Canvas::IntersectClipRect(const RECT& rect)
             MapPoint(p.x, p.y, x, y);
             points.push_back(Region::Point{x + m_state.origin.x, y + m_state.origin.y});
         }
-        r = Region::FromFigures(points, {4}, WINDING);
+        const RECT surface{0, 0, m_width, m_height};
+        r = Region::FromFigures(points, {4}, WINDING, &surface);
     }
     Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
     UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_AND)));
@@ -578,6 +615,27 @@ void Canvas::SetSourceColor(COLORREF c)
     cairo_set_source_rgb(m_cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+void Canvas::BrushTile(const Brush& brush, uint32_t* tile) const
+{
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint32_t px = 0;
+            if (brush.style == BS_HATCHED) {
+                if (HatchBit(brush.hatch, x, y))
+                    px = ToPixel(brush.color);
+                else if (m_state.bkMode == OPAQUE)
+                    px = ToPixel(m_state.bkColor);
+            } else if (brush.monochrome) {
+                bool one = (brush.bits[y] >> (7 - x)) & 1;
+                px = ToPixel(one ? m_state.bkColor : m_state.textColor);
+            } else {
+                px = ToPixel(brush.pixels[y * 8 + x]);
+            }
+            tile[y * 8 + x] = px;
+        }
+    }
+}
+
 void Canvas::SetSourceBrush(const Brush& brush)
 {
     if (brush.style == BS_SOLID) {
@@ -598,24 +656,10 @@ void Canvas::SetSourceBrush(const Brush& brush)
         cairo_surface_flush(tile);
         uint8_t* data = cairo_image_surface_get_data(tile);
         int stride = cairo_image_surface_get_stride(tile);
-        for (int y = 0; y < 8; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = 0; x < 8; ++x) {
-                uint32_t px = 0;
-                if (brush.style == BS_HATCHED) {
-                    if (HatchBit(brush.hatch, x, y))
-                        px = ToPixel(brush.color);
-                    else if (m_state.bkMode == OPAQUE)
-                        px = ToPixel(m_state.bkColor);
-                } else if (brush.monochrome) {
-                    bool one = (brush.bits[y] >> (7 - x)) & 1;
-                    px = ToPixel(one ? m_state.bkColor : m_state.textColor);
-                } else {
-                    px = ToPixel(brush.pixels[y * 8 + x]);
-                }
-                row[x] = px;
-            }
-        }
+        uint32_t pixels[64];
+        BrushTile(brush, pixels);
+        for (int y = 0; y < 8; ++y)
+            std::memcpy(data + y * stride, pixels + y * 8, 8 * sizeof(uint32_t));
     }
     cairo_surface_mark_dirty(tile);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
@@ -716,6 +760,33 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
     const RECT rect = ClampRect(input);
     if (IsRectEmpty(rect) || brush.style == BS_NULL)
         return;
+    if (brush.style == BS_SOLID && !m_pdf) {
+        // A solid fill is written straight into the pixels.
+        PixelBatch batch(*this);
+        const uint32_t pixel = ToPixel(brush.color);
+        uint8_t* data = Data();
+        const int stride = Stride();
+        ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
+            std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x0, x1 - x0, pixel);
+        });
+        return;
+    }
+    if ((brush.style == BS_HATCHED || brush.style == BS_PATTERN) && !m_pdf) {
+        // An 8 x 8 pattern repeats from the brush origin; its see-through pixels leave the canvas.
+        uint32_t tile[64];
+        BrushTile(brush, tile);
+        PixelBatch batch(*this);
+        uint8_t* data = Data();
+        const int stride = Stride();
+        ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
+            const uint32_t* pattern = tile + (((y - m_state.origin.y - m_state.brushOrg.y) % 8 + 8) % 8) * 8;
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = x0; x < x1; ++x)
+                if (const uint32_t px = pattern[((x - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8])
+                    row[x] = px;
+        });
+        return;
+    }
     SetSourceBrush(brush);
     cairo_rectangle(m_cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(m_cr);
@@ -901,20 +972,20 @@ POINT Canvas::MoveTo(int x, int y)
     return std::exchange(m_state.current, POINT{x, y});
 }
 
-void Canvas::PlotPenPixel(int x, int y, int step)
+void Canvas::PlotPenPixel(int x, int y, int step, const std::vector<int>& dashes)
 {
-    const auto& pattern = DashPattern(m_state.pen.style);
     COLORREF color;
-    if (DashOn(pattern, step))
+    if (dashes.empty() || DashOn(dashes, step))
         color = m_state.pen.color;
     else if (m_state.bkMode == OPAQUE)
         color = m_state.bkColor;
     else
         return;
-    int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
-    if (!InClip(sx, sy))
+    const int sx = x + m_state.origin.x, sy = y + m_state.origin.y;
+    // The caller keeps to the clip box; a clip region may leave holes in it.
+    if (m_state.visible && !m_state.visible->Contains(sx, sy))
         return;
-    auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
+    auto* row = reinterpret_cast<uint32_t*>(m_pixels + static_cast<size_t>(sy) * m_stride);
     row[sx] = ToPixel(color);
 }
 
@@ -969,7 +1040,10 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
         from = a;
         to = b;
     }
-    Flush();
+    PixelBatch batch(*this);
+    m_pixels = Data();
+    m_stride = Stride();
+    const std::vector<int>& dashes = DashPattern(m_state.pen.style);
     int64_t dx = std::abs(int64_t{to.x} - from.x), dy = -std::abs(int64_t{to.y} - from.y);
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
     int64_t err = dx + dy;
@@ -981,7 +1055,7 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
             break;
         if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
             entered = true;
-            PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step);
+            PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step, dashes);
         } else if (entered) {
             break; // a straight line leaves a rectangle only once
         }
@@ -998,7 +1072,15 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
             y += sy;
         }
     }
-    MarkDirty();
+}
+
+void Canvas::DrawThinRing(const std::vector<POINT>& points)
+{
+    if (points.size() < 2)
+        return;
+    PixelBatch batch(*this);
+    for (size_t i = 0; i < points.size(); ++i)
+        DrawThinLine(points[i], points[(i + 1) % points.size()], false);
 }
 
 void Canvas::DeviceLine(POINT from, POINT to)
@@ -1112,6 +1194,17 @@ void Canvas::DeviceRectangle(int left, int top, int right, int bottom)
         return;
     }
     double w = std::lround(DevicePenWidth());
+    const int band = static_cast<int>(w);
+    if (!m_pdf && 2 * band <= right - left && 2 * band <= bottom - top) {
+        // The frame is four bands of the pen's width inside the box, as the mitred stroke covers.
+        PixelBatch batch(*this);
+        const Brush pen = Brush::Solid(m_state.pen.color);
+        FillRectDevice(RECT{left, top, right, top + band}, pen);
+        FillRectDevice(RECT{left, bottom - band, right, bottom}, pen);
+        FillRectDevice(RECT{left, top + band, left + band, bottom - band}, pen);
+        FillRectDevice(RECT{right - band, top + band, right, bottom - band}, pen);
+        return;
+    }
     cairo_rectangle(m_cr, left + w / 2, top + w / 2, right - left - w, bottom - top - w);
     cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_MITER);
     SetSourceColor(m_state.pen.color);
@@ -1126,9 +1219,9 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         if (m_state.axisAligned) {
             // As the system adds it: the right and bottom edges left out, in the arc direction.
-            RECT d = MapRect(left, top, right, bottom);
-            RECT n{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right) - 1,
-                   std::max(d.top, d.bottom) - 1};
+            RECT n = DeviceBox(left, top, right, bottom);
+            --n.right;
+            --n.bottom;
             POINT dc[4] = {{n.right, n.top}, {n.left, n.top}, {n.left, n.bottom}, {n.right, n.bottom}};
             if (m_state.arcDirection == AD_CLOCKWISE)
                 std::swap(dc[0], dc[1]), std::swap(dc[2], dc[3]), std::swap(dc[0], dc[2]);
@@ -1152,11 +1245,9 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
             DrawDevicePath(path, true, true);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceRectangle(d.left, d.top, d.right, d.bottom);
 }
 
@@ -1182,13 +1273,51 @@ void Canvas::DeviceRoundRect(int left, int top, int right, int bottom, int ew, i
         cairo_arc(m_cr, 0, 0, 1, a0, a0 + M_PI / 2);
         cairo_restore(m_cr);
     };
-    cairo_new_path(m_cr);
-    corner(r - rx, t + ry, -M_PI / 2);
-    corner(r - rx, b - ry, 0);
-    corner(l + rx, b - ry, M_PI / 2);
-    corner(l + rx, t + ry, M_PI);
-    cairo_close_path(m_cr);
-    CairoFillWithBrush();
+    auto outline = [&] {
+        cairo_new_path(m_cr);
+        corner(r - rx, t + ry, -M_PI / 2);
+        corner(r - rx, b - ry, 0);
+        corner(l + rx, b - ry, M_PI / 2);
+        corner(l + rx, t + ry, M_PI);
+        cairo_close_path(m_cr);
+    };
+    if (m_state.brush.style == BS_SOLID && !m_pdf && rx > 0 && ry > 0) {
+        // A solid interior row by row: the sides, cut at the corners by their ellipses.
+        FillRowsSolid(t, b, m_state.brush.color, [&](double y, double& from, double& to) {
+            double d = 0;
+            if (y < t + ry)
+                d = (t + ry - y) / ry;
+            else if (y > b - ry)
+                d = (y - (b - ry)) / ry;
+            if (d >= 1)
+                return false;
+            const double cut = rx - rx * std::sqrt(1 - d * d);
+            from = l + cut;
+            to = r - cut;
+            return true;
+        });
+        cairo_new_path(m_cr);
+    } else {
+        outline();
+        CairoFillWithBrush();
+    }
+    if (PenDraws() && PenIsThin() && !m_pdf) {
+        // A one-pixel outline: the corners as short lines, joined by the sides.
+        cairo_new_path(m_cr);
+        const int steps = std::clamp(static_cast<int>((rx + ry) * 0.4), 2, 128);
+        std::vector<POINT> ring;
+        const double centres[4][3] = {{r - rx, t + ry, -M_PI / 2}, {r - rx, b - ry, 0}, {l + rx, b - ry, M_PI / 2},
+                                      {l + rx, t + ry, M_PI}};
+        for (const auto& c : centres)
+            for (int i = 0; i <= steps; ++i) {
+                const double a = c[2] + M_PI / 2 * i / steps;
+                ring.push_back(POINT{static_cast<LONG>(std::lround(c[0] - 0.5 + rx * std::cos(a))),
+                                     static_cast<LONG>(std::lround(c[1] - 0.5 + ry * std::sin(a)))});
+            }
+        DrawThinRing(ring);
+        return;
+    }
+    outline();
     CairoStroke(true);
 }
 
@@ -1205,13 +1334,46 @@ void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
     double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     double rx = std::max(0.01, (right - left) / 2.0 - inset), ry = std::max(0.01, (bottom - top) / 2.0 - inset);
     cairo_new_path(m_cr);
+    if (m_state.brush.style == BS_SOLID && !m_pdf) {
+        // A solid interior is filled row by row: the ellipse's span at each pixel centre.
+        FillRowsSolid(cy - ry, cy + ry, m_state.brush.color, [&](double y, double& from, double& to) {
+            const double d = (y - cy) / ry;
+            if (std::abs(d) >= 1)
+                return false;
+            const double half = rx * std::sqrt(1 - d * d);
+            from = cx - half;
+            to = cx + half;
+            return true;
+        });
+    } else {
+        cairo_save(m_cr);
+        cairo_translate(m_cr, cx, cy);
+        cairo_scale(m_cr, rx, ry);
+        cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(m_cr);
+        cairo_close_path(m_cr);
+        CairoFillWithBrush();
+    }
+    if (PenDraws() && PenIsThin() && !m_pdf) {
+        // A one-pixel outline is a ring of short lines along the ellipse.
+        cairo_new_path(m_cr);
+        const int segments = std::clamp(static_cast<int>((rx + ry) * 1.2), 8, 512);
+        std::vector<POINT> ring(static_cast<size_t>(segments));
+        for (int i = 0; i < segments; ++i) {
+            const double a = 2 * M_PI * i / segments;
+            ring[i] = POINT{static_cast<LONG>(std::lround(cx - 0.5 + rx * std::cos(a))),
+                            static_cast<LONG>(std::lround(cy - 0.5 + ry * std::sin(a)))};
+        }
+        DrawThinRing(ring);
+        return;
+    }
+    cairo_new_path(m_cr);
     cairo_save(m_cr);
     cairo_translate(m_cr, cx, cy);
     cairo_scale(m_cr, rx, ry);
     cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(m_cr);
     cairo_close_path(m_cr);
-    CairoFillWithBrush();
     CairoStroke(true);
 }
 
@@ -1221,12 +1383,10 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ew, int eh)
         ArcPathRoundRect(left, top, right, bottom, ew, eh);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     POINT e0 = MapToDevice(0, 0), e1 = MapToDevice(ew, eh);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceRoundRect(d.left, d.top, d.right, d.bottom, e1.x - e0.x, e1.y - e0.y);
 }
 
@@ -1241,11 +1401,9 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
             DrawDevicePath(path, true, true);
         return;
     }
-    RECT d = MapRect(left, top, right, bottom);
+    RECT d = DeviceBox(left, top, right, bottom);
     const int pad = static_cast<int>(DevicePenWidth()) + 2;
-    MixLayer mix(*this, PadRect(RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
-                                     std::max(d.top, d.bottom)},
-                                pad));
+    MixLayer mix(*this, PadRect(d, pad));
     DeviceEllipse(d.left, d.top, d.right, d.bottom);
 }
 
@@ -1377,7 +1535,11 @@ void Canvas::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::strin
 
 void Canvas::ExtTextOutUtf8(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* advances)
 {
+    // A line longer than this is cut: no line of a page holds more.
+    constexpr long kMaxCharacters = 8192;
     std::string utf8(text);
+    if (g_utf8_strlen(utf8.data(), static_cast<gssize>(utf8.size())) > kMaxCharacters)
+        utf8.resize(static_cast<size_t>(g_utf8_offset_to_pointer(utf8.data(), kMaxCharacters) - utf8.data()));
     std::vector<int> adv;
     const bool pairs = (options & ETO_PDY) != 0;
     if (advances) {
@@ -1533,13 +1695,11 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
     if (spaced) {
         for (size_t i = 0; i < characters.size(); ++i) {
             pango_layout_set_text(t.layout, characters[i].data(), static_cast<int>(characters[i].size()));
-            cairo_move_to(m_cr, left + positions[i].first, top + positions[i].second);
-            pango_cairo_show_layout(m_cr, t.layout);
+            ShowLayout(m_cr, t.layout, left + positions[i].first, top + positions[i].second);
         }
     } else {
-        pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
-        cairo_move_to(m_cr, left, top);
-        pango_cairo_show_layout(m_cr, t.layout);
+        // The layout still holds the whole text, laid out for its extents above.
+        ShowLayout(m_cr, t.layout, left, top);
     }
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
@@ -1714,6 +1874,50 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
     int dy = y + static_cast<int>(std::lround((sy0 - srcY) * fy));
     int dw = static_cast<int>(std::lround((sx1 - sx0) * fx));
     int dh = static_cast<int>(std::lround((sy1 - sy0) * fy));
+    if (rop == SRCCOPY && opacity >= 255 && !m_pdf && m_state.axisAligned && m_state.stretchMode != HALFTONE) {
+        // Upright pictures take the nearest source pixel for each device pixel, written
+        // straight into the surface: the common case of every DIB a page or metafile draws.
+        const RECT d = MapRect(dx, dy, dx + dw, dy + dh);
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        if (w == 0 || h == 0)
+            return;
+        const RECT box{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                       std::max(d.top, d.bottom)};
+        const double ux = static_cast<double>(sx1 - sx0) / w, uy = static_cast<double>(sy1 - sy0) / h;
+        // The source column of every device column of the box, worked out once for all rows.
+        const RECT seen = IntersectRects(box, OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y));
+        if (IsRectEmpty(seen))
+            return;
+        std::vector<int> columns(static_cast<size_t>(seen.right - seen.left));
+        for (int col = seen.left; col < seen.right; ++col)
+            columns[static_cast<size_t>(col - seen.left)] =
+                std::clamp(sx0 + static_cast<int>(std::floor((col + 0.5 - d.left) * ux)), sx0, sx1 - 1);
+        PixelBatch batch(*this);
+        uint8_t* data = Data();
+        const int stride = Stride();
+        ForEachVisibleSpan(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), [&](int sy, int a, int b) {
+            const int row = sy - m_state.origin.y;
+            const int v = std::clamp(sy0 + static_cast<int>(std::floor((row + 0.5 - d.top) * uy)), sy0, sy1 - 1);
+            const uint32_t* from = image.Row(v);
+            auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
+            const int* column = columns.data() + (a - m_state.origin.x - seen.left);
+            for (int sx = a; sx < b; ++sx) {
+                const uint32_t p = from[*column++];
+                const uint32_t alpha = p >> 24;
+                if (alpha == 0xFF) {
+                    to[sx] = p;
+                } else if (alpha) {
+                    // Premultiplied source over the destination, which may itself be see-through.
+                    const uint32_t q = to[sx], keep = 255 - alpha;
+                    auto channel = [&](int shift) {
+                        return std::min<uint32_t>(255, ((p >> shift) & 0xFF) + ((q >> shift) & 0xFF) * keep / 255) << shift;
+                    };
+                    to[sx] = channel(24) | channel(16) | channel(8) | channel(0);
+                }
+            }
+        });
+        return;
+    }
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.Data())), CAIRO_FORMAT_ARGB32,
         image.Width(), image.Height(), image.Width() * 4);

@@ -131,8 +131,10 @@ public:
     // The device's size in pixels and millimetres, from which the metric modes scale; 96 pixels
     // an inch unless set (a metafile player sets its picture's reference device).
     void SetDeviceSize(SIZE pixels, SIZE millimetres);
-    // GM_COMPATIBLE draws text upright at its mapped position; GM_ADVANCED turns and mirrors it
-    // with the transform. The world transform counts in both modes.
+    // GM_COMPATIBLE draws text upright at its mapped position, leaves out the right and bottom
+    // edges of rectangles and ellipses, and takes the arc direction as seen on the device;
+    // GM_ADVANCED turns and mirrors text with the transform, includes those edges, and takes the
+    // arc direction in logical space. The world transform counts in both modes.
     int SetGraphicsMode(int mode);
     int GetGraphicsMode() const { return m_state.graphicsMode; }
     bool SetWorldTransform(const XFORM& xform);
@@ -145,6 +147,8 @@ public:
     XFORM GetPlaybackTransform() const { return m_state.playback; }
     // The whole way from logical to device coordinates.
     XFORM GetLogicalToDevice() const { return m_state.toDevice; }
+    // The canvas in device coordinates: what regions and paths need to cover at most.
+    RECT GetDeviceArea() const;
     POINT LPtoDP(POINT point) const;
     POINT DPtoLP(POINT point) const;
 
@@ -346,6 +350,7 @@ private:
     struct TextEngine;
     struct DevicePath;
     class MixLayer;
+    class PixelBatch;
 
     Canvas(cairo_surface_t* surface, int width, int height, bool pdf);
     void ApplyClip();
@@ -358,6 +363,8 @@ private:
     void UpdateTransform();
     void AdjustIsotropic();
     void SetSourceBrush(const Brush& brush);
+    // The 8 x 8 pixels of a hatch or pattern brush under the current colours; 0 where it is see-through.
+    void BrushTile(const Brush& brush, uint32_t* tile) const;
     void SetSourceColor(COLORREF color);
     void CairoStroke(bool closed);
     void CairoFillWithBrush();
@@ -365,7 +372,9 @@ private:
     double DevicePenWidth() const;
     bool PenIsThin() const;
     void DrawThinLine(POINT from, POINT to, bool lastPoint);
-    void PlotPenPixel(int x, int y, int step);
+    // A closed ring of one-pixel lines through the points.
+    void DrawThinRing(const std::vector<POINT>& points);
+    void PlotPenPixel(int x, int y, int step, const std::vector<int>& dashes);
     void InvertRect(RECT rect, uint32_t xorMask);
     TextEngine& Text();
     LOGFONT DeviceFont() const;
@@ -377,10 +386,17 @@ private:
     void DeviceEllipse(int left, int top, int right, int bottom);
     void DevicePolygon(const POINT* points, int count);
     void FillRectDevice(const RECT& rect, const Brush& brush);
+    // Fills rows [top, bottom) with the solid colour from x0 to x1 (pixel centres inside the
+    // span of edge coordinates the function gives for the row's centre).
+    template <typename F>
+    void FillRowsSolid(double top, double bottom, COLORREF color, F&& span);
     // Logical to device.
     void MapPoint(double x, double y, double& dx, double& dy) const;
     POINT MapToDevice(int x, int y) const;
     RECT MapRect(int left, int top, int right, int bottom) const;
+    // The device box of a shape: mapped, in order, and in GM_ADVANCED with its right and bottom
+    // edges included.
+    RECT DeviceBox(int left, int top, int right, int bottom) const;
     double ScaleY() const;
     double ScaleX() const;
     bool Flipped() const;
@@ -422,6 +438,9 @@ private:
     std::unique_ptr<DevicePath> m_path;
     bool m_pathOpen = false;
     cairo_surface_t* m_layer = nullptr; // the canvas's size, ARGB: mixes and raster operations
+    int m_pixelWrites = 0;              // nesting of direct pixel writes (PixelBatch)
+    uint8_t* m_pixels = nullptr;        // the surface's pixels while a line is set
+    int m_stride = 0;
     cairo_t* m_layerCr = nullptr;
 };
 

@@ -113,12 +113,13 @@ struct Canvas::DevicePath {
     void Append(const DevicePath& other) { nodes.insert(nodes.end(), other.nodes.begin(), other.nodes.end()); }
 
     // The figures as polylines, curves split into lines within a quarter pixel; the bool says
-    // whether each is closed.
+    // whether each is closed. Curves wholly outside the box (when given) stay straight lines,
+    // and so do all curves once a few million lines are made: only what can be seen is worked.
     struct Polyline {
         std::vector<std::pair<double, double>> points;
         bool closed = false;
     };
-    std::vector<Polyline> Flatten() const;
+    std::vector<Polyline> Flatten(const RECT* box = nullptr) const;
 };
 
 // Mixes what is drawn while it lives with the destination by the canvas's mix: the shape is
@@ -140,6 +141,27 @@ private:
     cairo_t* m_cr = nullptr;
 };
 
+// Pixels written straight into the surface: cairo is told once before the first and once after
+// the last of a batch, however many lines and fills the batch makes.
+class Canvas::PixelBatch {
+public:
+    explicit PixelBatch(Canvas& canvas) : m_canvas(canvas)
+    {
+        if (m_canvas.m_pixelWrites++ == 0)
+            m_canvas.Flush();
+    }
+    ~PixelBatch()
+    {
+        if (--m_canvas.m_pixelWrites == 0)
+            m_canvas.MarkDirty();
+    }
+    PixelBatch(const PixelBatch&) = delete;
+    PixelBatch& operator=(const PixelBatch&) = delete;
+
+private:
+    Canvas& m_canvas;
+};
+
 template <typename F>
 void Canvas::ForEachVisibleSpan(RECT surfaceRect, F&& span) const
 {
@@ -152,6 +174,32 @@ void Canvas::ForEachVisibleSpan(RECT surfaceRect, F&& span) const
     }
     for (int y = r.top; y < r.bottom; ++y)
         span(y, static_cast<int>(r.left), static_cast<int>(r.right));
+}
+
+template <typename F>
+void Canvas::FillRowsSolid(double top, double bottom, COLORREF color, F&& span)
+{
+    PixelBatch batch(*this);
+    const uint32_t pixel = ToPixel(color);
+    uint8_t* data = Data();
+    const int stride = Stride();
+    const RECT c = OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
+    const int y0 = std::max<int>(c.top, static_cast<int>(std::floor(std::max(top, -1e9))));
+    const int y1 = std::min<int>(c.bottom, static_cast<int>(std::ceil(std::min(bottom, 1e9))));
+    for (int y = y0; y < y1; ++y) {
+        double from, to;
+        if (!span(y + 0.5, from, to))
+            continue;
+        // Pixels whose centres lie in [from, to).
+        const int x0 = std::max<int>(c.left, static_cast<int>(std::ceil(std::max(from, -1e9) - 0.5)));
+        const int x1 = std::min<int>(c.right, static_cast<int>(std::ceil(std::min(to, 1e9) - 0.5)));
+        if (x1 <= x0)
+            continue;
+        const int sy = y + m_state.origin.y;
+        ForEachVisibleSpan(RECT{x0 + m_state.origin.x, sy, x1 + m_state.origin.x, sy + 1}, [&](int row, int a, int b) {
+            std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride) + a, b - a, pixel);
+        });
+    }
 }
 
 inline RECT PadRect(const RECT& r, int pad) { return RECT{r.left - pad, r.top - pad, r.right + pad, r.bottom + pad}; }

@@ -1,5 +1,6 @@
 // The canvas's mapping from logical to device coordinates: the world transform, the mapping
 // mode's window-to-viewport scaling and the playback transform, kept as one affine transform.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -259,6 +260,22 @@ RECT Canvas::MapRect(int left, int top, int right, int bottom) const
 {
     POINT a = MapToDevice(left, top), b = MapToDevice(right, bottom);
     return RECT{a.x, a.y, b.x, b.y};
+}
+
+RECT Canvas::DeviceBox(int left, int top, int right, int bottom) const
+{
+    RECT d = MapRect(left, top, right, bottom);
+    RECT box{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
+    if (m_state.graphicsMode == GM_ADVANCED) {
+        ++box.right;
+        ++box.bottom;
+    }
+    return box;
+}
+
+RECT Canvas::GetDeviceArea() const
+{
+    return RECT{-m_state.origin.x, -m_state.origin.y, m_width - m_state.origin.x, m_height - m_state.origin.y};
 }
 
 double Canvas::ScaleX() const { return std::hypot(m_state.toDevice.eM11, m_state.toDevice.eM12); }

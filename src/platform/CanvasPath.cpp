@@ -1,5 +1,6 @@
 // Paths, curves and the shapes that are drawn through them: arcs, chords, pies, Béziers,
 // poly-polygons, and every shape while a path is open or the transform turns it.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -14,7 +15,7 @@ namespace {
 double ClampForCairo(double v) { return std::isfinite(v) ? std::clamp(v, -4.0e6, 4.0e6) : 0.0; }
 
 void FlattenBezier(std::vector<std::pair<double, double>>& out, double x0, double y0, double x1, double y1, double x2,
-                   double y2, double x3, double y3, int depth)
+                   double y2, double x3, double y3, int depth, size_t& budget)
 {
     // Flat enough when the control points lie within a quarter pixel of the chord.
     const double dx = x3 - x0, dy = y3 - y0;
@@ -23,16 +24,18 @@ void FlattenBezier(std::vector<std::pair<double, double>>& out, double x0, doubl
     const double chord2 = dx * dx + dy * dy;
     const bool flat = (d1 + d2) * (d1 + d2) <= 0.0625 * chord2 ||
                       (chord2 < 1e-9 && std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x0, y2 - y0) < 0.25);
-    if (flat || depth >= 12) {
+    if (flat || depth >= 12 || budget == 0) {
         out.emplace_back(x3, y3);
+        if (budget)
+            --budget;
         return;
     }
     const double x01 = (x0 + x1) / 2, y01 = (y0 + y1) / 2, x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
     const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
     const double xa = (x01 + x12) / 2, ya = (y01 + y12) / 2, xb = (x12 + x23) / 2, yb = (y12 + y23) / 2;
     const double xm = (xa + xb) / 2, ym = (ya + yb) / 2;
-    FlattenBezier(out, x0, y0, x01, y01, xa, ya, xm, ym, depth + 1);
-    FlattenBezier(out, xm, ym, xb, yb, x23, y23, x3, y3, depth + 1);
+    FlattenBezier(out, x0, y0, x01, y01, xa, ya, xm, ym, depth + 1, budget);
+    FlattenBezier(out, xm, ym, xb, yb, x23, y23, x3, y3, depth + 1, budget);
 }
 
 // Emits an elliptic arc as Béziers of at most a quarter turn each. Angles are of the ellipse's
@@ -57,9 +60,10 @@ void EllipticArc(const std::function<void(double, double, double, double, double
 
 } // namespace
 
-std::vector<Canvas::DevicePath::Polyline> Canvas::DevicePath::Flatten() const
+std::vector<Canvas::DevicePath::Polyline> Canvas::DevicePath::Flatten(const RECT* box) const
 {
     std::vector<Polyline> out;
+    size_t budget = 4u << 20;
     double startX = 0, startY = 0;
     bool open = false;
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -90,7 +94,12 @@ std::vector<Canvas::DevicePath::Polyline> Canvas::DevicePath::Flatten() const
             const Node& b = nodes[i + 1];
             const Node& c = nodes[i + 2];
             auto [x0, y0] = points.back();
-            FlattenBezier(points, x0, y0, n.x, n.y, b.x, b.y, c.x, c.y, 0);
+            const bool outside = box && (std::max({x0, n.x, b.x, c.x}) < box->left || std::min({x0, n.x, b.x, c.x}) > box->right ||
+                                         std::max({y0, n.y, b.y, c.y}) < box->top || std::min({y0, n.y, b.y, c.y}) > box->bottom);
+            if (outside)
+                points.emplace_back(c.x, c.y);
+            else
+                FlattenBezier(points, x0, y0, n.x, n.y, b.x, b.y, c.x, c.y, 0, budget);
             i += 2;
         }
         if (nodes[i].type & PT_CLOSEFIGURE) {
@@ -173,8 +182,10 @@ void Canvas::StrokeDevicePath(const DevicePath& path)
     if (!PenDraws() || path.Empty())
         return;
     if (PenIsThin() && !m_pdf) {
+        PixelBatch batch(*this);
         auto round = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -1.0e9, 1.0e9))); };
-        for (const auto& line : path.Flatten()) {
+        const RECT visible = PadRect(OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y), 2);
+        for (const auto& line : path.Flatten(&visible)) {
             const auto& p = line.points;
             for (size_t i = 0; i + 1 < p.size(); ++i)
                 DrawThinLine(POINT{round(p[i].first), round(p[i].second)},
@@ -218,9 +229,8 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
     const bool device = m_state.axisAligned;
     double cx, cy, rx, ry, sx, sy, ex, ey;
     if (device) {
-        RECT d = MapRect(left, top, right, bottom);
-        const double l = std::min(d.left, d.right), r = std::max(d.left, d.right) - 1;
-        const double t = std::min(d.top, d.bottom), b = std::max(d.top, d.bottom) - 1;
+        const RECT d = DeviceBox(left, top, right, bottom);
+        const double l = d.left, r = d.right - 1, t = d.top, b = d.bottom - 1;
         cx = (l + r) / 2;
         cy = (t + b) / 2;
         rx = (r - l) / 2;
@@ -245,8 +255,11 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
     if (rx <= 0 || ry <= 0 || !std::isfinite(rx) || !std::isfinite(ry))
         return;
     double start = 0, sweep;
+    // The compatible mode takes the direction as seen on the device, the advanced one in
+    // logical space.
     bool counterclockwise = m_state.arcDirection == AD_COUNTERCLOCKWISE;
-    if (device && Flipped())
+    const bool logicalSpace = m_state.graphicsMode == GM_ADVANCED;
+    if (Flipped() && device == logicalSpace)
         counterclockwise = !counterclockwise;
     if (kind == 4) {
         sweep = counterclockwise ? -2 * M_PI : 2 * M_PI;
@@ -309,11 +322,11 @@ void Canvas::ArcPathRoundRect(int left, int top, int right, int bottom, int ew, 
     const bool device = m_state.axisAligned;
     double l, t, r, b, rx, ry;
     if (device) {
-        RECT d = MapRect(left, top, right, bottom);
-        l = std::min(d.left, d.right);
-        r = std::max(d.left, d.right) - 1;
-        t = std::min(d.top, d.bottom);
-        b = std::max(d.top, d.bottom) - 1;
+        const RECT d = DeviceBox(left, top, right, bottom);
+        l = d.left;
+        r = d.right - 1;
+        t = d.top;
+        b = d.bottom - 1;
         POINT e0 = MapToDevice(0, 0), e1 = MapToDevice(ew, eh);
         rx = std::abs(e1.x - e0.x) / 2.0;
         ry = std::abs(e1.y - e0.y) / 2.0;
@@ -609,7 +622,8 @@ bool Canvas::FlattenPath()
     if (m_pathOpen || !m_path)
         return false;
     DevicePath flat;
-    for (const auto& line : m_path->Flatten()) {
+    const RECT area = PadRect(GetDeviceArea(), 2);
+    for (const auto& line : m_path->Flatten(&area)) {
         bool first = true;
         for (auto [x, y] : line.points) {
             if (first)
@@ -630,9 +644,9 @@ bool Canvas::WidenPath()
     if (m_pathOpen || !m_path)
         return false;
     // The stroke is drawn into a mask, and the mask's pixels become the new path.
-    const RECT box = PadRect(DeviceBounds(*m_path), static_cast<int>(DevicePenWidth()) + 2);
-    const RECT limit{-(1 << 14), -(1 << 14), 1 << 14, 1 << 14};
-    const RECT b = IntersectRects(box, limit);
+    const int pad = static_cast<int>(std::min(DevicePenWidth(), 1.0e4)) + 2;
+    const RECT box = PadRect(DeviceBounds(*m_path), pad);
+    const RECT b = IntersectRects(box, PadRect(GetDeviceArea(), pad));
     DevicePath widened;
     if (!IsRectEmpty(b)) {
         const int w = b.right - b.left, h = b.bottom - b.top;
@@ -681,13 +695,15 @@ Region Canvas::PathToRegion()
         return Region();
     std::vector<Region::Point> points;
     std::vector<int> counts;
-    for (const auto& line : m_path->Flatten()) {
+    const RECT area = GetDeviceArea();
+    const RECT cull = PadRect(area, 2);
+    for (const auto& line : m_path->Flatten(&cull)) {
         for (auto [x, y] : line.points)
             points.push_back(Region::Point{x + 0.5, y + 0.5});
         counts.push_back(static_cast<int>(line.points.size()));
     }
     m_path.reset();
-    return Region::FromFigures(points, counts, m_state.polyFillMode);
+    return Region::FromFigures(points, counts, m_state.polyFillMode, &area);
 }
 
 bool Canvas::SelectClipPath(int mode)

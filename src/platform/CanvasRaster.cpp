@@ -135,7 +135,8 @@ void Canvas::CombineRaster(const RECT& box, DWORD rop, bool withSource)
 
 Region Canvas::ToDeviceRegion(const Region& region) const
 {
-    return m_state.identity ? region : region.Transformed(m_state.toDevice);
+    const RECT area = GetDeviceArea();
+    return m_state.identity ? region : region.Transformed(m_state.toDevice, &area);
 }
 
 void Canvas::FillRgn(const Region& region, const Brush& brush)

@@ -225,6 +225,29 @@ TEST(Canvas, ImageIsStretchedAndBlendedByItsAlpha)
     EXPECT_EQ(c.GetPixel(9, 0), kBlue);
 }
 
+TEST(Canvas, ImageIsMirroredClippedAndLaidOverWhatIsThere)
+{
+    PixelImage image(2, 1);
+    image.SetPixel(0, 0, kRed);
+    image.SetPixel(1, 0, kBlue);
+    White c(10, 4);
+    // A negative width draws the picture mirrored; a hole cut in the clip stays untouched.
+    c.ExcludeClipRect(RECT{2, 0, 3, 4});
+    c.DrawImage(image, 4, 0, -4, 2, 0, 0, 2, 1);
+    EXPECT_EQ(c.GetPixel(0, 0), kBlue);
+    EXPECT_EQ(c.GetPixel(1, 1), kBlue);
+    EXPECT_EQ(c.GetPixel(2, 0), kWhite);
+    EXPECT_EQ(c.GetPixel(3, 1), kRed);
+    EXPECT_EQ(c.GetPixel(0, 2), kWhite);
+    // Half see-through red over a see-through canvas keeps the blend see-through.
+    Canvas clear(2, 1);
+    std::fill_n(reinterpret_cast<uint32_t*>(clear.Data()), 2, 0u);
+    clear.MarkDirty();
+    PixelImage half(1, 1, 0x80800000u);
+    clear.DrawImage(half, 0, 0, 2, 1, 0, 0, 1, 1);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(clear.Data())[1], 0x80800000u);
+}
+
 TEST(Canvas, CopiesFromAnotherCanvas)
 {
     White source(4, 4);
@@ -267,6 +290,17 @@ TEST(Canvas, WidePenAndRoundRectStayInsideTheirBox)
     EXPECT_EQ(c.GetPixel(8, 15), kRed);
     EXPECT_EQ(c.GetPixel(15, 15), kBlue);
     EXPECT_EQ(c.GetPixel(25, 15), kWhite);
+    // The frame is exactly the pen's width on every side.
+    EXPECT_EQ(c.GetPixel(9, 15), kBlue);
+    EXPECT_EQ(c.GetPixel(20, 15), kBlue);
+    EXPECT_EQ(c.GetPixel(21, 15), kRed);
+    EXPECT_EQ(c.GetPixel(24, 24), kRed);
+    EXPECT_EQ(c.GetPixel(15, 21), kRed);
+    EXPECT_EQ(c.GetPixel(15, 25), kWhite);
+    // A box narrower than two pen widths is all pen.
+    c.Rectangle(30, 5, 36, 25);
+    EXPECT_EQ(c.GetPixel(32, 15), kRed);
+    EXPECT_EQ(c.GetPixel(36, 15), kWhite);
     White r;
     r.SelectPen(Pen{PS_NULL});
     r.SelectBrush(Brush::Solid(kRed));

@@ -154,14 +154,14 @@ Region Region::FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeig
     return FromRowSpans(top, rows);
 }
 
-Region Region::FromFigures(const std::vector<Point>& points, const std::vector<int>& counts, int fillMode)
+Region Region::FromFigures(const std::vector<Point>& points, const std::vector<int>& counts, int fillMode,
+                           const RECT* within)
 {
     struct Edge {
-        double x0, y0, x1, y1;
+        double x0, y0, x1, y1; // y0 < y1
+        int dir;
     };
     std::vector<Edge> edges;
-    double minY = 0, maxY = 0;
-    bool any = false;
     size_t start = 0;
     for (int count : counts) {
         if (count <= 0)
@@ -171,37 +171,46 @@ Region Region::FromFigures(const std::vector<Point>& points, const std::vector<i
         for (int i = 0; i < count; ++i) {
             const Point& a = points[start + i];
             const Point& b = points[start + (i + 1) % count];
-            if (!std::isfinite(a.x) || !std::isfinite(a.y))
+            if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) || a.y == b.y)
                 continue;
-            if (!any) {
-                minY = maxY = a.y;
-                any = true;
-            }
-            minY = std::min(minY, a.y);
-            maxY = std::max(maxY, a.y);
-            if (a.y != b.y && std::isfinite(b.x) && std::isfinite(b.y))
-                edges.push_back(Edge{a.x, a.y, b.x, b.y});
+            if (a.y < b.y)
+                edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+            else
+                edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
         }
         start += static_cast<size_t>(count);
     }
     if (edges.empty())
         return Region();
-    const int top = ClampRow(std::floor(minY)), bottom = ClampRow(std::ceil(maxY) + 1);
+    double minY = edges[0].y0, maxY = edges[0].y1;
+    for (const Edge& e : edges) {
+        minY = std::min(minY, e.y0);
+        maxY = std::max(maxY, e.y1);
+    }
+    int top = ClampRow(std::floor(minY)), bottom = ClampRow(std::ceil(maxY) + 1);
+    if (within) {
+        top = std::max<int>(top, within->top);
+        bottom = std::min<int>(bottom, within->bottom);
+    }
+    if (bottom <= top)
+        return Region();
+    // Edges in order of their tops; those a row crosses are kept apart while the rows go down.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    size_t next = 0;
+    std::vector<const Edge*> active;
     std::vector<std::vector<int>> rows;
     std::vector<std::pair<double, int>> crossings;
     std::vector<std::pair<int, int>> spans;
     std::vector<int> merged;
     for (int y = top; y < bottom; ++y) {
         const double cy = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= cy)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [cy](const Edge* e) { return e->y1 <= cy; });
         crossings.clear();
-        for (const Edge& e : edges) {
-            bool down = e.y0 < e.y1;
-            double lo = down ? e.y0 : e.y1, hi = down ? e.y1 : e.y0;
-            if (cy < lo || cy >= hi)
-                continue;
-            double x = e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-            crossings.emplace_back(x, down ? 1 : -1);
-        }
+        for (const Edge* e : active)
+            if (cy >= e->y0)
+                crossings.emplace_back(e->x0 + (cy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir);
         std::sort(crossings.begin(), crossings.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         spans.clear();
@@ -395,7 +404,7 @@ void Region::ForEachSpan(const RECT& within, const std::function<void(int, int, 
     }
 }
 
-Region Region::Transformed(const XFORM& m) const
+Region Region::Transformed(const XFORM& m, const RECT* within) const
 {
     auto map = [&m](double x, double y) {
         return Point{x * m.eM11 + y * m.eM21 + m.eDx, x * m.eM12 + y * m.eM22 + m.eDy};
@@ -421,7 +430,7 @@ Region Region::Transformed(const XFORM& m) const
         points.push_back(map(r.left, r.bottom));
         counts.push_back(4);
     }
-    return FromFigures(points, counts, WINDING);
+    return FromFigures(points, counts, WINDING, within);
 }
 
 } // namespace platform

@@ -30,8 +30,10 @@ public:
     // Polygons of integer corners; pixel (x, y) stands for the point (x, y), as the canvas draws.
     static Region FromPolygon(const POINT* points, int count, int fillMode);
     static Region FromPolyPolygon(const POINT* points, const int* counts, int polygons, int fillMode);
-    // Closed figures of fractional points (counts give each figure's length), by the fill mode.
-    static Region FromFigures(const std::vector<Point>& points, const std::vector<int>& counts, int fillMode);
+    // Closed figures of fractional points (counts give each figure's length), by the fill mode;
+    // only the rows within the rectangle, when one is given, are made.
+    static Region FromFigures(const std::vector<Point>& points, const std::vector<int>& counts, int fillMode,
+                              const RECT* within = nullptr);
     // The union of rectangles, in any order and overlapping or not.
     static Region FromRects(const std::vector<RECT>& rects);
 
@@ -51,8 +53,9 @@ public:
     // exclusive, rows top to bottom.
     void ForEachSpan(const RECT& within, const std::function<void(int, int, int)>& span) const;
     // The region moved through an affine transform: rectangles stay rectangles under scaling and
-    // moving (corners rounded); under rotation or shear each becomes a polygon.
-    Region Transformed(const XFORM& xform) const;
+    // moving (corners rounded); under rotation or shear each becomes a polygon, made only within
+    // the rectangle when one is given.
+    Region Transformed(const XFORM& xform, const RECT* within = nullptr) const;
 
     friend bool operator==(const Region&, const Region&) = default;
 

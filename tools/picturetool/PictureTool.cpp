@@ -1,12 +1,15 @@
 // picturetool: shows from outside what the program shows of a picture.
 //
-//   picturetool decode FILE OUT.ppm [--frames]
+//   picturetool decode FILE OUT.ppm [--frames] [--size WxH]
 //       Loads FILE by its extension as the image window does, draws its DIB 1:1 on a canvas and
 //       writes it as a binary PPM. With --frames an animated GIF is then stepped as its frame
 //       timer would step it, each frame written to OUT with ".ppm" replaced by ".fNNN.ppm",
 //       until a step comes back to the first frame, arms no delay or has no loops left.
+//       A plot or metafile is drawn as the image window paints it: into a canvas of its natural
+//       size, 320 x 240, or of the size given, filled white first.
 //   picturetool info FILE
-//       Prints the picture's format, size, bits per pixel, colour entries and frames.
+//       Prints the picture's format, size, bits per pixel, colour entries and frames; for a plot
+//       or metafile its natural size, bits 0, its palette entries and its records.
 //
 // A picture the program refuses gives its messages on standard error (or one line naming the
 // file) and exit status 1, and nothing is written.
@@ -39,7 +42,7 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: picturetool decode FILE OUT.ppm [--frames]\n"
+    std::fprintf(stderr, "usage: picturetool decode FILE OUT.ppm [--frames] [--size WxH]\n"
                          "       picturetool info FILE\n");
     return 2;
 }
@@ -90,7 +93,17 @@ int Refused(const StderrSink& sink, const std::string& file)
     return 1;
 }
 
-int Decode(const std::string& file, const std::string& out, bool frames)
+// A plot or metafile, painted as the image window paints it over the whole canvas.
+bool WriteVector(CImagePicture& picture, const std::string& path, SIZE size)
+{
+    platform::Canvas canvas(size.cx, size.cy);
+    const RECT target{0, 0, size.cx, size.cy};
+    canvas.FillSolidRect(target, RGB(255, 255, 255));
+    picture.DrawVectorPicture(canvas, target, 0, RGB(255, 255, 255));
+    return WritePpm(path, canvas);
+}
+
+int Decode(const std::string& file, const std::string& out, bool frames, SIZE size)
 {
     StderrSink sink;
     platform::MessageSink* previous = platform::SetMessageSink(&sink);
@@ -98,6 +111,8 @@ int Decode(const std::string& file, const std::string& out, bool frames)
     int result = 0;
     if (!picture.LoadFile(file, TRUE) || !picture.HasPicture()) {
         result = Refused(sink, file);
+    } else if (picture.IsVector()) {
+        result = WriteVector(picture, out, size) ? 0 : 1;
     } else if (!WriteFrame(picture, out)) {
         result = 1;
     } else if (frames && picture.m_pGif) {
@@ -130,7 +145,27 @@ int Info(const std::string& file)
     std::span<const uint8_t> dib;
     const uint8_t* bits = nullptr;
     size_t bitsSize = 0;
-    if (!picture.LoadFile(file, TRUE) || !picture.GetDib(dib, bits, bitsSize)) {
+    if (!picture.LoadFile(file, TRUE) || !picture.HasPicture()) {
+        result = Refused(sink, file);
+    } else if (picture.IsVector()) {
+        const RECT natural = picture.GetPictureRect();
+        int records = 0;
+        size_t colours = 0;
+        if (picture.m_pWmf) {
+            records = picture.m_pWmf->CountRecords();
+            colours = picture.m_pWmf->GetPaletteEntryCount();
+        } else {
+            // A plot's commands are counted as it is drawn.
+            platform::Canvas canvas(natural.right, natural.bottom);
+            picture.DrawVectorPicture(canvas, natural, 0, RGB(255, 255, 255));
+            records = picture.m_pPlt->m_nCommands;
+        }
+        std::printf("format: %s\n", picture.FormatName());
+        std::printf("size: %ldx%ld\n", static_cast<long>(natural.right), static_cast<long>(natural.bottom));
+        std::printf("bits: 0\n");
+        std::printf("colours: %zu\n", colours);
+        std::printf("records: %d\n", records);
+    } else if (!picture.GetDib(dib, bits, bitsSize)) {
         result = Refused(sink, file);
     } else {
         std::printf("format: %s\n", picture.FormatName());
@@ -148,10 +183,22 @@ int Info(const std::string& file)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "decode") == 0) {
-        bool frames = argc == 5 && std::strcmp(argv[4], "--frames") == 0;
-        if (argc > 5 || (argc == 5 && !frames))
-            return Usage();
-        return Decode(argv[2], argv[3], frames);
+        bool frames = false;
+        SIZE size{320, 240};
+        for (int i = 4; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--frames") == 0) {
+                frames = true;
+            } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+                int w = 0, h = 0;
+                char extra = 0;
+                if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
+                    return Usage();
+                size = SIZE{w, h};
+            } else {
+                return Usage();
+            }
+        }
+        return Decode(argv[2], argv[3], frames, size);
     }
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return Info(argv[2]);

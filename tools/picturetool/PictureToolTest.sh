@@ -2,8 +2,10 @@
 # Checks picturetool against pictures made by other programs (netpbm, libjpeg-turbo's cjpeg and
 # djpeg, giflib's gifbuild, libtiff through pnmtotiff): what the program draws of each picture
 # must be the picture's own pixels (for JPEG: what djpeg makes with the same quantisation).
+# Plots and metafiles are the project's own fixtures (src/objects/image/testdata).
 set -euo pipefail
 tool="$1"
+fixtures="$(cd "$(dirname "$0")/../../src/objects/image/testdata" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -22,6 +24,10 @@ ppmtogif source16.ppm > pal.gif 2>/dev/null
 pnmtopng source.ppm > rgb.png 2>/dev/null
 pnmtotiff source.ppm > rgb.tif 2>/dev/null
 pnmtotiff -lzw source.ppm > lzw.tif 2>/dev/null
+pnmquant 2 source.ppm > source2.ppm 2>/dev/null
+ppmtopcx -planes 4 source16.ppm > planar.pcx 2>/dev/null
+ppmtopcx -8bit source16.ppm > pal8.pcx 2>/dev/null
+ppmtopcx source2.ppm > mono.pcx 2>/dev/null
 cjpeg -quality 90 source.ppm > photo.jpg
 djpeg -colors 256 -dither fs photo.jpg > expected-jpeg.ppm
 
@@ -29,13 +35,34 @@ for picture in rgb.bmp win.bmp rgb.png rgb.tif lzw.tif; do
   "$tool" decode "$picture" "$picture.ppm" || fail "decode $picture"
   cmp -s <(pixels source.ppm $size) <(pixels "$picture.ppm" $size) || fail "$picture pixels"
 done
-for picture in pal8.bmp pal4.bmp pal.gif; do
+for picture in pal8.bmp pal4.bmp pal.gif planar.pcx pal8.pcx; do
   "$tool" decode "$picture" "$picture.ppm" || fail "decode $picture"
   cmp -s <(pixels source16.ppm $size) <(pixels "$picture.ppm" $size) || fail "$picture pixels"
 done
 "$tool" decode photo.jpg photo.ppm || fail "decode photo.jpg"
 cmp -s <(pixels expected-jpeg.ppm $size) <(pixels photo.ppm $size) || fail "jpeg pixels differ from djpeg's"
 head -c 13 photo.ppm | cmp -s - <(printf 'P6\n37 23\n255\n') || fail "ppm header"
+
+"$tool" decode mono.pcx mono.pcx.ppm || fail "decode mono.pcx"
+cmp -s <(pixels source2.ppm $size) <(pixels mono.pcx.ppm $size) || fail "mono.pcx pixels"
+
+# Plots and metafiles are painted into 320 x 240 (or the size asked for) over white.
+# A red line along the plot's top edge (y = 11,042 units) and a blue one down its middle.
+printf 'IN;SP2;PU0,11042;PD16640,11042;SP3;PU8320,0;PD8320,11042;' > lines.plt
+"$tool" decode lines.plt lines.ppm || fail "decode lines.plt"
+head -c 15 lines.ppm | cmp -s - <(printf 'P6\n320 240\n255\n') || fail "plot size"
+at() { head -c $((15 + ($2 * 320 + $1) * 3 + 3)) "$3" | tail -c 3 | od -An -tx1 | tr -d ' \n'; }
+[ "$(at 10 0 lines.ppm)" = "ff0000" ] || fail "plot's red line: $(at 10 0 lines.ppm)"
+[ "$(at 160 120 lines.ppm)" = "0000ff" ] || fail "plot's blue line: $(at 160 120 lines.ppm)"
+[ "$(at 10 120 lines.ppm)" = "ffffff" ] || fail "plot background"
+for picture in shapes.wmf shapes.emf plot.plt; do
+  "$tool" decode "$fixtures/$picture" "$picture.ppm" --size 64x48 || fail "decode $picture"
+  head -c 13 "$picture.ppm" | cmp -s - <(printf 'P6\n64 48\n255\n') || fail "$picture size"
+done
+"$tool" info "$fixtures/shapes.wmf" > info.txt
+diff -u <(printf 'format: WMF\nsize: 320x240\nbits: 0\ncolours: 0\nrecords: 44\n') info.txt || fail "wmf info"
+"$tool" info "$fixtures/shapes.emf" | grep -qx 'colours: 2' || fail "emf palette entries"
+"$tool" info lines.plt | grep -qx 'records: 7' || fail "plot records"
 
 # info
 "$tool" info pal4.bmp > info.txt
@@ -85,6 +112,13 @@ cp source.ppm notreally.gif
 if "$tool" decode notreally.gif out.ppm 2> err.txt; then fail "a PPM named .gif decoded"; fi
 grep -q 'is not a valid GIF file' err.txt || fail "gif message: $(cat err.txt)"
 [ ! -e out.ppm ] || fail "a refused picture wrote its output"
+cp source.ppm notreally.pcx
+if "$tool" decode notreally.pcx out.ppm 2> err.txt; then fail "a PPM named .pcx decoded"; fi
+grep -q 'notreally.pcx\] is not a valid PCX file.' err.txt || fail "pcx message: $(cat err.txt)"
+cp source.ppm notreally.emf
+if "$tool" decode notreally.emf out.ppm 2> err.txt; then fail "a PPM named .emf decoded"; fi
+[ ! -e out.ppm ] || fail "a refused metafile wrote its output"
+if "$tool" decode lines.plt out.ppm --size 0x5 2> /dev/null; then fail "a size of nothing"; fi
 if "$tool" decode picture.xyz out.ppm 2> err.txt; then fail "unknown extension decoded"; fi
 grep -q 'picture.xyz' err.txt || fail "unknown extension message"
 if "$tool" bogus 2> /dev/null; then fail "usage"; fi

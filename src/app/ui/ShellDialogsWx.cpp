@@ -11,12 +11,15 @@
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
+#include "app/ViewDialogs.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/PasswordDialogs.h"
+#include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
+#include "platform/ui/WxPrintJob.h"
 #include "platform/WindowTypes.h"
 
 namespace {
@@ -128,7 +131,11 @@ void InstallShellDialogs(CKestrinApp& app)
     ViewServices services = SetViewServices({});
     services.writerPassword = AskWriterPassword;
     services.documentInformation = ShowDocumentInformation;
+    services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
+    ViewDialogs viewDialogs = SetViewDialogs({});
+    viewDialogs.choosePrinter = [] { return platform::ChoosePrinterJob(DialogParent()); };
+    SetViewDialogs(std::move(viewDialogs));
     SetPasswordPrompt(AskBookPassword);
     InstallSplashView();
     TakeSystemColours();

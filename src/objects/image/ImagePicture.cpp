@@ -33,8 +33,30 @@ BOOL CImagePicture::LoadFile(const std::string& path, BOOL reset)
         return LoadWith(m_pTiff, path);
     if (extension == ".BMP")
         return LoadWith(m_pDib, path);
+    if (extension == ".PCX")
+        return LoadWith(m_pPcx, path);
     if (extension == ".PNG")
         return LoadWith(m_pPng, path);
+    if (extension == ".PLT") {
+        if (m_pPlt)
+            return FALSE;
+        m_pPlt = std::make_unique<CPlt>();
+        if (!m_pPlt->ReadFile(path)) {
+            m_pPlt.reset();
+            return FALSE;
+        }
+        return TRUE;
+    }
+    if (extension == ".WMF" || extension == ".EMF") {
+        if (m_pWmf)
+            return TRUE;
+        m_pWmf = std::make_unique<CWmf>(m_pContainer);
+        if (!m_pWmf->ReadFile(path)) {
+            m_pWmf.reset();
+            return FALSE;
+        }
+        return TRUE;
+    }
     if (extension != ".GIF")
         return FALSE;
 
@@ -83,7 +105,10 @@ BOOL CImagePicture::RestartAnimation(BOOL force, BOOL forward)
 
 void CImagePicture::FreePicture()
 {
+    m_pWmf.reset();
     m_pDib.reset();
+    m_pPcx.reset();
+    m_pPlt.reset();
     m_pGif.reset();
     m_pJpeg.reset();
     m_pPng.reset();
@@ -104,6 +129,8 @@ bool CImagePicture::GetDib(std::span<const uint8_t>& dib, const uint8_t*& bits, 
         return take(m_pGif);
     if (m_pDib)
         return take(m_pDib);
+    if (m_pPcx)
+        return take(m_pPcx);
     if (m_pJpeg)
         return take(m_pJpeg);
     if (m_pTiff)
@@ -136,5 +163,32 @@ const char* CImagePicture::FormatName() const
         return "PNG";
     if (m_pTiff)
         return "TIFF";
+    if (m_pPcx)
+        return "PCX";
+    if (m_pPlt)
+        return "HPGL";
+    if (m_pWmf)
+        return m_pWmf->IsEnhanced() ? "EMF" : "WMF";
     return "";
+}
+
+BOOL CImagePicture::DrawVectorPicture(platform::Canvas& canvas, const RECT& target, int border, COLORREF background)
+{
+    if (m_pWmf) {
+        const RECT drawn{target.left + border, target.top + border, target.right, target.bottom};
+        return m_pWmf->Draw(&canvas, drawn, background);
+    }
+    if (m_pPlt)
+        return m_pPlt->Convert(&canvas, target.left, target.top, target.right, target.bottom);
+    return FALSE;
+}
+
+RECT CImagePicture::GetPictureRect()
+{
+    std::span<const uint8_t> dib;
+    const uint8_t* bits = nullptr;
+    size_t bitsSize = 0;
+    if (!IsVector() && GetDib(dib, bits, bitsSize))
+        return RECT{0, 0, DibWidth(dib.data()), DibHeight(dib.data())};
+    return RECT{0, 0, 320, 240};
 }

@@ -11,8 +11,11 @@
 #include "objects/image/Dib.h"
 #include "objects/image/Gif.h"
 #include "objects/image/Jpeg.h"
+#include "objects/image/Pcx.h"
+#include "objects/image/Plt.h"
 #include "objects/image/Png.h"
 #include "objects/image/Tiff.h"
+#include "objects/image/Wmf.h"
 
 namespace platform {
 class Canvas;
@@ -23,9 +26,12 @@ public:
     explicit CImagePicture(CPmtFile* container = nullptr) : m_pContainer(container) {}
 
     // Loads by the upper-cased extension's first four characters (".GIF", ".JPG", ".TIF",
-    // ".BMP", ".PNG"). Another decoder of the kind already held refuses the load (free the
-    // picture first); a GIF of the same path is kept, so that reading it again steps its frames.
-    // FALSE for an empty path, an unknown extension or a picture that cannot be read.
+    // ".BMP", ".PCX", ".PNG", ".PLT", ".WMF", ".EMF"). Another decoder of the kind already held
+    // refuses the load (free the picture first), but a metafile already held answers TRUE
+    // without reading; a GIF of the same path is kept, so that reading it again steps its
+    // frames. A plot is read from disk only, never from the course container. FALSE for an
+    // empty path, an unknown extension or a picture that cannot be read (a metafile that loads
+    // nothing too).
     BOOL LoadFile(const std::string& path, BOOL reset);
     // Steps the animation one frame forward or back and reads it; nothing happens without a GIF,
     // or when not forced and no loops remain. TRUE when a frame was read.
@@ -38,9 +44,21 @@ public:
     bool GetDib(std::span<const uint8_t>& dib, const uint8_t*& bits, size_t& bitsSize);
     // Draws the DIB 1:1 with its top-left corner at (x, y); the rows drawn.
     int DrawDib(platform::Canvas& canvas, int x, int y);
-    // "BMP", "GIF", "JPEG", "PNG", "TIFF", or empty without a picture.
+    // Whether the picture is a metafile or a plot: drawn into its rectangle on every paint.
+    bool IsVector() const { return m_pWmf || m_pPlt; }
+    // Draws a metafile or plot as the image window paints it into its target rectangle: a
+    // metafile from the target's origin plus the border on the background colour, a plot over
+    // the whole target. FALSE when there is none or nothing was drawn.
+    BOOL DrawVectorPicture(platform::Canvas& canvas, const RECT& target, int border, COLORREF background);
+    // (0, 0, width, height) of a DIB picture; metafiles, plots and no picture report 320 x 240.
+    RECT GetPictureRect();
+    // "BMP", "GIF", "JPEG", "PCX", "PNG", "TIFF", "HPGL", "WMF", "EMF", or empty without a picture.
     const char* FormatName() const;
-    bool HasPicture() const { return m_pDib || m_pGif || m_pJpeg || m_pPng || m_pTiff; }
+    bool HasPicture() const
+    {
+        return m_pDib || m_pGif || m_pJpeg || m_pPng || m_pTiff || (m_pPcx && m_pPcx->GetDib()) ||
+               (m_pWmf && m_pWmf->HasMetafile()) || (m_pPlt && m_pPlt->HasText());
+    }
 
     std::string m_strFileName;
     SIZE m_sizePicture{};
@@ -54,6 +72,9 @@ public:
     std::unique_ptr<CJpeg> m_pJpeg;
     std::unique_ptr<CPng> m_pPng;
     std::unique_ptr<CTiff> m_pTiff;
+    std::unique_ptr<CPcx> m_pPcx;
+    std::unique_ptr<CPlt> m_pPlt;
+    std::unique_ptr<CWmf> m_pWmf;
 
 private:
     template <typename Decoder>

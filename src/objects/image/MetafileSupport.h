@@ -1,0 +1,136 @@
+// Shared by the two metafile players: bounded record reading, the object table, DIBs inside
+// records, colours and text.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ByteOrder.h"
+#include "platform/Canvas.h"
+#include "platform/Dib.h"
+#include "platform/GdiTypes.h"
+#include "platform/Region.h"
+
+namespace metafile {
+
+// Little-endian fields of one record. A field that does not lie within the record reads as 0
+// and marks the record short, which ends the playback.
+class RecordReader {
+public:
+    RecordReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    size_t Size() const { return m_size; }
+    const uint8_t* Data() const { return m_data; }
+    bool Short() const { return m_short; }
+    void MarkShort() { m_short = true; }
+    bool Has(uint64_t offset, uint64_t length) const { return offset <= m_size && length <= m_size - offset; }
+
+    const uint8_t* At(uint64_t offset, uint64_t length)
+    {
+        if (!Has(offset, length)) {
+            m_short = true;
+            return nullptr;
+        }
+        return m_data + offset;
+    }
+    uint16_t U16(uint64_t offset)
+    {
+        const uint8_t* p = At(offset, 2);
+        return p ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+    }
+    int16_t I16(uint64_t offset) { return static_cast<int16_t>(U16(offset)); }
+    uint32_t U32(uint64_t offset)
+    {
+        const uint8_t* p = At(offset, 4);
+        return p ? static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24)
+                 : 0;
+    }
+    int32_t I32(uint64_t offset) { return static_cast<int32_t>(U32(offset)); }
+    float F32(uint64_t offset)
+    {
+        uint32_t bits = U32(offset);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    bool m_short = false;
+};
+
+// One object of a metafile's table.
+struct MetaObject {
+    enum Kind { kNone, kPen, kBrush, kFont, kPalette, kRegion, kOther };
+    Kind kind = kNone;
+    platform::Pen pen;
+    platform::Brush brush;
+    LOGFONT font;
+    std::vector<platform::PALETTEENTRY> palette;
+    platform::Region region;
+};
+
+// The object table: a fixed number of slots, as the metafile's header gives.
+class ObjectTable {
+public:
+    explicit ObjectTable(size_t slots) : m_objects(slots) {}
+    // The lowest free slot takes the object (Windows metafiles); -1 when the table is full.
+    int Add(MetaObject object);
+    // The slot of that index takes it (enhanced metafiles); ignored outside the table.
+    void Put(uint64_t index, MetaObject object);
+    MetaObject* Get(uint64_t index);
+    void Delete(uint64_t index);
+
+private:
+    std::vector<MetaObject> m_objects;
+};
+
+// A DIB found in a record: its header and a colour table of RGB entries (palette indices
+// already turned into colours), and its bits, which stay in the record.
+struct RecordDib {
+    std::vector<uint8_t> info;
+    const uint8_t* bits = nullptr;
+    size_t bitsSize = 0;
+    platform::DibLayout layout;
+    int Width() const { return layout.width; }
+    int Height() const { return layout.height; }
+};
+
+// A header and bits given apart (enhanced metafiles); usage DIB_RGB_COLORS (0) or
+// DIB_PAL_COLORS (1, 16-bit indices into the palette). False for what the system cannot draw.
+bool ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, UINT usage,
+                   const std::vector<platform::PALETTEENTRY>& palette, RecordDib& out);
+// A packed DIB (header, colour table and bits in one run, as Windows metafiles hold them).
+bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const std::vector<platform::PALETTEENTRY>& palette,
+                         RecordDib& out);
+// The DIB's pixels, opaque; with alpha, its fourth bytes are kept as premultiplied alpha.
+std::shared_ptr<platform::PixelImage> DibPixels(const RecordDib& dib, bool alpha = false);
+// A pattern brush of the DIB (a brush of no pattern when it has no pixels).
+platform::Brush DibPatternBrush(const RecordDib& dib);
+// Draws the DIB's source rectangle over the destination rectangle under the raster operation.
+void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,
+                   int srcY, int srcWidth, int srcHeight, DWORD rop);
+
+// A colour of a record: an explicit RGB, or an entry of the palette in use.
+COLORREF RecordColor(uint32_t value, const std::vector<platform::PALETTEENTRY>& palette);
+
+// The stock objects of the system (WHITE_BRUSH = 0 ... DC_PEN = 19), for enhanced metafiles.
+bool StockObject(uint32_t index, MetaObject& object);
+
+// The state a device context has before playback: pens, brushes, colours, modes.
+void ResetDrawingState(platform::Canvas& dc);
+
+// UTF-16 text (little-endian units) as UTF-8, one entry of `units` per character: the unit at
+// which each character starts, so that per-unit advances can be gathered per character.
+std::string Utf16ToUtf8(const uint8_t* text, size_t units, std::vector<size_t>* starts = nullptr);
+
+// Upper bound on the rectangles a region of a record may have: a region is combined band by
+// band, and outside input must not make that quadratic walk long.
+constexpr size_t kMaxRegionRects = 4096;
+
+} // namespace metafile

@@ -1,0 +1,350 @@
+// Windows and enhanced metafile pictures: reading, the drawing rules of the picture, and what
+// the player draws of the records.
+#include "objects/image/Wmf.h"
+
+#include <gtest/gtest.h>
+
+#include "objects/image/ImagePicture.h"
+#include "objects/image/MetafilePlayer.h"
+#include "objects/image/MetafileTestWriter.h"
+#include "platform/Canvas.h"
+#include "platform/TestFolder.h"
+#include "storage/ContainerTestSupport.h"
+
+using namespace corvanta::testing;
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255),
+               kGreen = RGB(0, 255, 0), kGrey = RGB(0x80, 0x80, 0x80);
+
+// A metafile written to disk, read and drawn into a canvas of its rectangle.
+struct Picture {
+    TemporaryFolder folder;
+    CWmf wmf;
+    BOOL read = 0;
+    platform::Canvas canvas;
+
+    Picture(const std::vector<uint8_t>& bytes, const char* name, int w = 100, int h = 50, COLORREF background = kWhite)
+        : canvas(w, h)
+    {
+        WriteWholeFile(folder / name, bytes);
+        read = wmf.ReadFile(folder / name);
+        if (read)
+            wmf.Draw(&canvas, RECT{0, 0, w, h}, background);
+    }
+    COLORREF At(int x, int y) const { return canvas.GetPixel(x, y); }
+    int Count(COLORREF c) const
+    {
+        int n = 0;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                n += canvas.GetPixel(x, y) == c;
+        return n;
+    }
+};
+
+WmfWriter Shapes()
+{
+    WmfWriter w;
+    w.SetWindowOrg(0, 0).SetWindowExt(200, 100);
+    w.CreatePen(PS_SOLID, 0, kRed).SelectObject(0);
+    w.CreateBrush(BS_SOLID, kBlue).SelectObject(1);
+    w.Rectangle(20, 10, 120, 60).Ellipse(130, 20, 190, 90);
+    return w;
+}
+
+// A 24-bit 2 x 2 DIB: red, green on top, blue, white below.
+std::vector<uint8_t> FourColours()
+{
+    std::vector<uint8_t> dib(40, 0);
+    platform::BITMAPINFOHEADER h;
+    h.biSize = 40;
+    h.biWidth = 2;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.Write(dib.data());
+    const uint8_t bits[16] = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+    dib.insert(dib.end(), bits, bits + 16);
+    return dib;
+}
+
+// A picture of 100 x 50 device pixels of a tenth of a millimetre each.
+EmfWriter Emf() { return EmfWriter(RECT{0, 0, 99, 49}, RECT{0, 0, 1000, 500}, SIZE{1000, 1000}, SIZE{100, 100}); }
+
+} // namespace
+
+TEST(CWmf, PlaceableAndPlainFormsDrawTheSame)
+{
+    const RECT box{0, 0, 200, 100};
+    Picture plain(Shapes().Bytes(), "plain.wmf");
+    Picture placeable(Shapes().Bytes(&box), "placeable.wmf");
+    ASSERT_TRUE(plain.read);
+    ASSERT_TRUE(placeable.read);
+    EXPECT_TRUE(placeable.wmf.GetPlaceableHeader().has_value());
+    EXPECT_EQ(plain.At(35, 17), kBlue);
+    EXPECT_EQ(plain.At(10, 5), kRed);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(plain.At(x, y), placeable.At(x, y)) << x << "," << y;
+
+    // Without window records the placeable box alone sets the window.
+    WmfWriter bare;
+    bare.CreateBrush(BS_SOLID, kGreen).SelectObject(0).CreatePen(PS_NULL, 0, 0).SelectObject(1);
+    bare.Rectangle(100, 0, 201, 101);
+    Picture boxed(bare.Bytes(&box), "boxed.wmf");
+    EXPECT_EQ(boxed.At(75, 25), kGreen);
+    EXPECT_EQ(boxed.At(25, 25), kWhite);
+}
+
+TEST(CWmf, NegativeWindowExtentDrawsUpsideDown)
+{
+    WmfWriter w;
+    w.SetWindowOrg(0, 100).SetWindowExt(100, -100);
+    w.CreateBrush(BS_SOLID, kBlack).SelectObject(0).CreatePen(PS_NULL, 0, 0).SelectObject(1);
+    w.Rectangle(0, 0, 100, 20); // the bottom fifth, y counting up
+    Picture p(w.Bytes(), "flipped.wmf", 100, 100);
+    EXPECT_EQ(p.At(50, 90), kBlack);
+    EXPECT_EQ(p.At(50, 10), kWhite);
+}
+
+TEST(CWmf, ReadingKeepsTheHeaderAndRefusesWhatIsNotAMetafile)
+{
+    TemporaryFolder folder;
+    EmfWriter e = Emf();
+    e.CreateBrush(1, BS_SOLID, kRed);
+    std::vector<uint8_t> emf = e.Bytes({0x00112233, 0x00445566}, u"Corvanta\0Test\0");
+    std::vector<uint8_t> notHeader = emf;
+    notHeader[0] = 2;
+    std::vector<uint8_t> badSignature = emf;
+    badSignature[40] = 'X';
+    WriteWholeFile(folder / "good.emf", emf);
+    WriteWholeFile(folder / "first.emf", notHeader);
+    WriteWholeFile(folder / "signature.emf", badSignature);
+    WriteWholeFile(folder / "text.wmf", BytesOf("not a metafile at all"));
+    CWmf good;
+    ASSERT_TRUE(good.ReadFile(folder / "good.emf"));
+    EXPECT_TRUE(good.IsEnhanced());
+    EXPECT_EQ(good.GetPaletteEntryCount(), 2u);
+    ASSERT_TRUE(good.m_hPalette);
+    EXPECT_EQ(good.m_hPalette->entries[1].peRed, 0x66);
+    EXPECT_EQ(good.GetDescription().substr(0, 8), "Corvanta");
+    EXPECT_EQ(good.CountRecords(), 3);
+    for (const char* name : {"first.emf", "signature.emf", "text.wmf", "missing.emf"}) {
+        CWmf bad;
+        EXPECT_FALSE(bad.ReadFile(folder / name)) << name;
+        EXPECT_FALSE(bad.HasMetafile()) << name;
+        CImagePicture picture;
+        EXPECT_FALSE(picture.LoadFile(folder / name, TRUE)) << name;
+        EXPECT_FALSE(picture.m_pWmf) << name;
+    }
+    // A metafile in the course file is read from there.
+    CPmtFile container;
+    ASSERT_TRUE(MakeContainer(container, folder / "course.aqc"));
+    ASSERT_TRUE(AddInternalFile(container, "IN.EMF", emf));
+    CImagePicture inside(&container);
+    EXPECT_TRUE(inside.LoadFile("IN.EMF", TRUE));
+    EXPECT_STREQ(inside.FormatName(), "EMF");
+    EXPECT_TRUE(inside.LoadFile("OTHER.WMF", TRUE)); // a metafile already held answers at once
+}
+
+TEST(CWmf, MetafileSizeNeverReachesPastTheFile)
+{
+    std::vector<uint8_t> bytes = Shapes().Bytes();
+    platform::WriteLittleEndian32(bytes.data() + 6, 0x7FFFFFFF);
+    Picture p(bytes, "long.wmf");
+    ASSERT_TRUE(p.read);
+    EXPECT_EQ(p.At(35, 17), kBlue);
+    EXPECT_EQ(p.wmf.CountRecords(), 8);
+}
+
+TEST(MetafilePlayer, LinesShapesAndClipRegions)
+{
+    WmfWriter w;
+    w.SetWindowExt(100, 100).SetWindowOrg(0, 0);
+    w.CreatePen(PS_SOLID, 0, kBlack).SelectObject(0);
+    w.MoveTo(0, 5).LineTo(100, 5);
+    w.CreateBrush(BS_SOLID, kRed).SelectObject(1);
+    w.Polygon({{10, 20}, {40, 20}, {40, 50}});
+    w.Pie(50, 20, 90, 60, 90, 40, 70, 20); // the top right quarter
+    w.CreateRegion({RECT{0, 70, 30, 100}}).SelectClipRegion(2);
+    w.CreateBrush(BS_SOLID, kBlue).SelectObject(3);
+    w.Rectangle(0, 60, 100, 100); // only the region's part shows
+    Picture p(w.Bytes(), "shapes.wmf", 100, 100);
+    EXPECT_EQ(p.At(50, 5), kBlack);
+    EXPECT_EQ(p.At(35, 25), kRed);  // inside the triangle
+    EXPECT_EQ(p.At(15, 45), kWhite); // outside it
+    EXPECT_EQ(p.At(78, 32), kRed);
+    EXPECT_EQ(p.At(62, 48), kWhite);
+    EXPECT_EQ(p.At(10, 80), kBlue);
+    EXPECT_EQ(p.At(60, 80), kWhite);
+}
+
+TEST(MetafilePlayer, MixesRasterOperationsAndStretchedDibs)
+{
+    WmfWriter w;
+    w.SetWindowExt(100, 100);
+    w.CreateBrush(BS_SOLID, kGrey).SelectObject(0).CreatePen(PS_NULL, 0, 0).SelectObject(1);
+    w.Rectangle(0, 0, 101, 101);
+    w.StretchDib(0, 0, 40, 40, 0, 0, 2, 2, FourColours());
+    w.PatBlt(50, 0, 50, 50, DSTINVERT);
+    w.CreatePen(PS_SOLID, 0, kWhite).SelectObject(2).SetROP2(R2_XORPEN);
+    w.MoveTo(0, 70).LineTo(100, 70);
+    Picture p(w.Bytes(), "ops.wmf", 100, 100);
+    EXPECT_EQ(p.At(10, 10), kRed);
+    EXPECT_EQ(p.At(30, 10), kGreen);
+    EXPECT_EQ(p.At(10, 30), kBlue);
+    EXPECT_EQ(p.At(30, 30), kWhite);
+    EXPECT_EQ(p.At(75, 25), RGB(0x7F, 0x7F, 0x7F));
+    EXPECT_EQ(p.At(50, 70), RGB(0x7F, 0x7F, 0x7F));
+    EXPECT_EQ(p.At(50, 90), kGrey);
+}
+
+TEST(MetafilePlayer, SaveAndRestoreBringBackObjectsAndMapping)
+{
+    WmfWriter w;
+    w.SetWindowExt(100, 100);
+    w.CreateBrush(BS_SOLID, kRed).SelectObject(0).CreatePen(PS_NULL, 0, 0).SelectObject(1);
+    w.SaveDC();
+    w.CreateBrush(BS_SOLID, kBlue).SelectObject(2);
+    w.SetWindowExt(200, 200);
+    w.RestoreDC(-1);
+    w.Rectangle(0, 0, 50, 50);
+    w.RestoreDC(-5); // more than saved: nothing happens
+    Picture p(w.Bytes(), "saves.wmf", 100, 100);
+    EXPECT_EQ(p.At(40, 40), kRed);
+    EXPECT_EQ(p.At(60, 60), kWhite);
+}
+
+TEST(MetafilePlayer, DamagedRecordsEndThePlaybackAndKeepWhatWasDrawn)
+{
+    WmfWriter w;
+    w.SetWindowExt(100, 100);
+    w.CreateBrush(BS_SOLID, kRed).SelectObject(0).SelectObject(57); // no object 57: ignored
+    w.Rectangle(0, 0, 50, 50);
+    w.Record(metafile::META_RECTANGLE, {60, 60}); // shorter than its kind
+    w.CreateBrush(BS_SOLID, kBlue).SelectObject(1);
+    w.Rectangle(50, 50, 100, 100);
+    Picture p(w.Bytes(), "short.wmf", 100, 100);
+    EXPECT_EQ(p.At(25, 25), kRed);
+    EXPECT_EQ(p.At(75, 75), kWhite);
+
+    // A polygon whose count reaches past its record, a record of size 0.
+    std::vector<uint8_t> bytes = WmfWriter().SetWindowExt(10, 10).Polygon({{0, 0}, {5, 0}, {5, 5}}).Bytes();
+    platform::WriteLittleEndian16(bytes.data() + 18 + 10 + 6, 5000);
+    platform::Canvas c(10, 10);
+    PlayWindowsMetafile(c, bytes);
+    std::vector<uint8_t> zero = WmfWriter().SetWindowExt(10, 10).Bytes();
+    platform::WriteLittleEndian32(zero.data() + 18, 0);
+    EXPECT_EQ(CountWindowsMetafileRecords(zero), 0);
+}
+
+TEST(MetafilePlayer, EnhancedFrameFillsTheRectangleAndRecordsDraw)
+{
+    EmfWriter e = Emf();
+    e.CreateBrush(1, BS_SOLID, kRed).SelectObject(1).SelectObject(metafile::kStockObject | 8); // NULL_PEN
+    e.Rectangle(0, 0, 49, 24);                                                                // inclusive edges
+    e.CreateBrush(2, BS_SOLID, kBlue).SelectObject(2);
+    e.SetWorldTransform(1, 0, 0, 1, 50, 25);
+    e.Rectangle(0, 0, 49, 24);
+    e.SetWorldTransform(1, 0, 0, 1, 0, 0);
+    const std::vector<uint8_t> dib = FourColours();
+    e.StretchDIBits(0, 25, 20, 20, 0, 0, 2, 2, std::vector<uint8_t>(dib.begin(), dib.begin() + 40),
+                    std::vector<uint8_t>(dib.begin() + 40, dib.end()));
+    Picture p(e.Bytes(), "frame.emf", 200, 100);
+    ASSERT_TRUE(p.read);
+    // The picture's rule: the whole reference device (1,000 pixels) maps onto the rectangle,
+    // so this frame of 100 pixels fills a fifth of its width and a tenth of its height.
+    EXPECT_EQ(p.At(2, 2), kRed);
+    EXPECT_EQ(p.At(30, 20), kWhite);
+    // The player alone, with the frame filling the rectangle.
+    platform::Canvas c(200, 100);
+    c.FillSolidRect(RECT{0, 0, 200, 100}, kWhite);
+    std::vector<uint8_t> bytes = e.Bytes();
+    EXPECT_EQ(PlayEnhancedMetafile(c, bytes, RECT{0, 0, 200, 100}), 12);
+    EXPECT_EQ(c.GetPixel(2, 2), kRed);
+    EXPECT_EQ(c.GetPixel(98, 48), kRed);   // the right and bottom edges included
+    EXPECT_EQ(c.GetPixel(102, 52), kBlue); // moved by the world transform
+    EXPECT_EQ(c.GetPixel(10, 55), kRed);   // the DIB's top left colour
+    EXPECT_EQ(c.GetPixel(10, 85), kBlue);
+    EXPECT_EQ(c.GetPixel(150, 20), kWhite);
+}
+
+TEST(MetafilePlayer, EnhancedClipsPathsAndText)
+{
+    EmfWriter e = Emf();
+    // A clip region in the picture's device units: the left half.
+    e.SelectClipRegion({RECT{0, 0, 50, 50}}, RGN_COPY);
+    e.CreateBrush(1, BS_SOLID, kGreen).SelectObject(1).SelectObject(metafile::kStockObject | 8);
+    e.Rectangle(0, 0, 99, 49);
+    e.SelectClipRegion({}, RGN_COPY);
+    e.BeginPath().Ellipse(60, 10, 89, 39).EndPath();
+    e.CreateBrush(2, BS_SOLID, kRed).SelectObject(2).FillPath();
+    e.CreateFont(3, -20, u"Liberation Sans").SelectObject(3).SetBkMode(TRANSPARENT).SetTextColor(kBlue);
+    e.TextOutW(2, 20, u"ab", {30, 10});
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    PlayEnhancedMetafile(c, e.Bytes(), RECT{0, 0, 100, 50});
+    EXPECT_EQ(c.GetPixel(20, 5), kGreen);
+    EXPECT_EQ(c.GetPixel(70, 5), kWhite);
+    EXPECT_EQ(c.GetPixel(75, 25), kRed);
+    EXPECT_EQ(c.GetPixel(61, 11), kWhite);
+    int blueLeft = 0, blueRight = 0;
+    for (int y = 20; y < 45; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (GetBValue(c.GetPixel(x, y)) > 200 && GetRValue(c.GetPixel(x, y)) < 100)
+                (x < 25 ? blueLeft : blueRight) += x >= 30 || x < 25;
+    EXPECT_GT(blueLeft, 0);
+    EXPECT_GT(blueRight, 0); // the second letter placed 30 units on
+}
+
+TEST(MetafilePlayer, EnhancedDamageStopsWithoutReadingPastTheData)
+{
+    EmfWriter e = Emf();
+    e.CreateBrush(1, BS_SOLID, kRed).SelectObject(1);
+    e.Rectangle(0, 0, 49, 49);
+    e.Polygon16({{0, 0}, {10, 0}, {10, 10}});
+    std::vector<uint8_t> bytes = e.Bytes();
+    // The polygon says it has a million points.
+    const size_t header = platform::ReadLittleEndian32(bytes.data() + 4);
+    size_t at = header;
+    for (int i = 0; i < 3; ++i)
+        at += platform::ReadLittleEndian32(bytes.data() + at + 4);
+    platform::WriteLittleEndian32(bytes.data() + at + 8 + 16, 1000000);
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50});
+    EXPECT_EQ(c.GetPixel(10, 10), kRed);
+    // A length past the file is cut to the file; a record of size 0 ends it.
+    platform::WriteLittleEndian32(bytes.data() + 48, 0x7FFFFFFF);
+    EXPECT_GT(CountEnhancedMetafileRecords(bytes), 3);
+    platform::WriteLittleEndian32(bytes.data() + header + 4, 0);
+    EXPECT_EQ(CountEnhancedMetafileRecords(bytes), 1);
+}
+
+TEST(CWmf, RendersToABitmapFile)
+{
+    TemporaryFolder folder;
+    WriteWholeFile(folder / "shapes.wmf", Shapes().Bytes());
+    CWmf wmf;
+    ASSERT_TRUE(wmf.ReadFile(folder / "shapes.wmf"));
+    ASSERT_TRUE(wmf.RenderToBitmapFile(folder / "out", RECT{0, 0, 100, 50}, TRUE, kWhite));
+    std::vector<uint8_t> bmp = ReadWholeFile(folder / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 100 * 50 * 4);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(platform::ReadLittleEndian32(bmp.data() + 10), 54u);
+    EXPECT_EQ(platform::ReadLittleEndian16(bmp.data() + 28), 32);
+    // Bottom row first: pixel (35, 17) of the picture is row 32 of the file.
+    const uint8_t* p = bmp.data() + 54 + (32 * 100 + 35) * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[2], 0);
+}
+
+TEST(MetafilePlayer, TextIsReadInItsFontsCharacterSet)
+{
+    EXPECT_EQ(MetafileTextToUtf8("a\xE9", ANSI_CHARSET, "Arial"), "a\xC3\xA9");
+    EXPECT_EQ(MetafileTextToUtf8("\xC6", RUSSIAN_CHARSET, "Arial"), "\xD0\x96");   // Ж
+    EXPECT_EQ(MetafileTextToUtf8("ap", SYMBOL_CHARSET, "Symbol"), "\xCE\xB1\xCF\x80"); // απ
+    EXPECT_EQ(MetafileTextToUtf8("\xA5", SYMBOL_CHARSET, "SYMBOL"), "\xE2\x88\x9E");  // ∞
+}
