@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/MainFrame.h"
+#include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
@@ -130,6 +131,8 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
     if (g_SettingsUserLocale.GetValue() == "X")
         g_SettingsUserLocale = country;
 
+    // Nothing draws the skin yet; a missing piece stops the loading and nothing more.
+    LoadSkinBitmaps();
     g_bHasMmx = HasMmx() ? 1 : 0;
     ShowSplashIfWanted(args);
 
