@@ -15,6 +15,7 @@
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/PasswordDialogs.h"
+#include "app/ui/AttributeDlgs.h"
 #include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
@@ -132,6 +133,7 @@ void InstallShellDialogs(CKestrinApp& app)
     services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
     SetPasswordPrompt(AskBookPassword);
+    SetPageAttributesDialog(RunPageAttributesDlg);
     InstallSplashView();
     TakeSystemColours();
 }
