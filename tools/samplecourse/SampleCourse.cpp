@@ -1,6 +1,6 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
-// the learner is, one hidden page, pages that show the backgrounds and effects, and a test
-// configuration), and with --login the login course that asks the learner's first and last name
+// the learner is, one hidden page, pages that show the backgrounds and effects, and a timed test
+// of two question pages with its certificates), and with --login the login course that asks the learner's first and last name
 // when it opens and records the session.
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CourseWriting.h"
+#include "course/NavObjArray.h"
 #include "objects/image/GradientWnd.h"
 #include "objects/image/ObjectEffect.h"
 #include "platform/WinTypes.h"
@@ -15,8 +16,27 @@
 #include "platform/TestRegistry.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestConfig.h"
+#include "storage/PmtFile.h"
 
 namespace {
+
+constexpr int kCertificateBook = 4;
+
+// A question of 500 points as a page file stores it.
+CDataChunk QuizQuestion(const std::string& reportName)
+{
+    CDataChunk chunk;
+    chunk.SetName("MC");
+    chunk.SetInt(13002, 1000);
+    int32_t words[4] = {};
+    CGuid(TRUE).GetParts(&words[0], &words[1], &words[2], &words[3]);
+    for (int k = 0; k < 4; ++k)
+        chunk.SetInt(13022 + k, words[k]);
+    chunk.SetString(13008, reportName);
+    chunk.SetInt(13019, 1);
+    chunk.SetInt(13028, 500);
+    return chunk;
+}
 
 // A gradient background: its colour (RGB bits), direction, and whether it is one solid colour.
 CDataChunk Background(int colorMask, int direction, int solid, COLORREF colour)
@@ -65,9 +85,20 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
-// A test of the tour's first book, its pages taken in order, with a certificate at 80 percent.
-std::string TourTest()
+
+// The tour's test: the two pages of the book "Quiz", two minutes, the score dialog, the review
+// of missed questions, and certificates at 70 and 80 percent in a book of their own. The
+// certificate pages' GUIDs exist only once the course is written, so it is saved afterwards.
+BOOL SaveTourTest(const std::string& path)
 {
+    CPmtFile container;
+    if (!container.Open(path, TRUE) || !container.LoadTables())
+        return FALSE;
+    CNavObjArray books;
+    LoadCourseBooks(books, &container);
+    CNavObjBase* certificates = books.FindBookById(kCertificateBook);
+    if (!certificates || certificates->GetPageCount() < 2)
+        return FALSE;
     CTestConfig config;
     config.m_strTitle = "Tour Quiz";
     config.m_bShowScoreDialog = 1;
@@ -75,14 +106,22 @@ std::string TourTest()
     config.m_bTestCompleteDialog = 1;
     config.m_bQuestionsLeftDialog = 1;
     config.m_bLimitTime = 1;
-    config.m_nLimitMinutes = 10;
+    config.m_nLimitMinutes = 2;
     CTestBook book;
     book.SetInclude(1);
-    book.SetBookFile("TOUR.NAV");
-    book.SetBookName("Tour");
+    book.SetBookFile("QUIZ.NAV");
+    book.SetBookName("Quiz");
+    book.SetQuestionTotal(2);
     book.SetOrder(TEST_ORDER_FORWARD);
     config.Add(book);
-    return config.GetChunkFileBytes();
+    config.m_certificates = {CNavBookInfo(certificates->GetPageGuid(0), "Certificates", kCertificateBook, 70.0),
+                             CNavBookInfo(certificates->GetPageGuid(1), "Certificates", kCertificateBook, 80.0)};
+    config.m_nCertificates = 2;
+    config.m_dMinScore = 70.0;
+    config.m_pmtData = &container;
+    const BOOL saved = config.Save("QUIZ.TST");
+    books.RemoveAllBooks();
+    return container.Close() && saved;
 }
 
 CoursePlan TourPlan()
@@ -107,7 +146,14 @@ CoursePlan TourPlan()
                             RGB(236, 244, 255), {FlyingObject()}},
                            {"The end - More, chapter 2, page 4", "Backgrounds and effects", 0, 0,
                             RGB(232, 232, 232)}}});
-    plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
+    // The test's questions (they show once question pages are drawn) and its certificates, which
+    // the learner reaches only through the test.
+    plan.books.push_back({"QUIZ.NAV", 3, "Quiz",
+                          {{"Quiz - question 1", "Tour quiz", 1, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 1")}},
+                           {"Quiz - question 2", "Tour quiz", 0, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 2")}}}});
+    plan.books.push_back({"CERT.NAV", kCertificateBook, "Certificates",
+                          {{"Certificate - 70 percent", "Certificates", 1, 1, RGB(255, 250, 220)},
+                           {"Certificate - 80 percent", "Certificates", 0, 1, RGB(255, 240, 200)}}});
     return plan;
 }
 
@@ -147,7 +193,7 @@ int main(int argc, char** argv)
     // user's settings.
     corvanta::testing::TemporaryRegistry registry;
     platform::ScopedMessageRecorder messages;
-    if (!WriteCourseFile(output, login ? LoginPlan() : TourPlan())) {
+    if (!WriteCourseFile(output, login ? LoginPlan() : TourPlan()) || (!login && !SaveTourTest(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output);
         return 1;
     }
