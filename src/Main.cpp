@@ -11,10 +11,13 @@
 #include <wx/app.h>
 
 #include "app/KestrinApp.h"
+#include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
@@ -39,6 +42,18 @@ bool g_bStartRefused = false;
 MediaActionPlayerFactory g_mediaPlayers;
 TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
+// What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
+// a capture of the screen as a JPEG.
+void InstallViewPictureServices()
+{
+    ViewServices services = SetViewServices({});
+    services.saveClipboardBitmap = [](const std::string& path) { return SaveClipboardDibToFile(path, 0, 0, 0, 0, TRUE); };
+    services.captureScreenToJpeg = [](const std::string& name, const RECT& rect) {
+        return CaptureScreenToJpeg(name, rect.left, rect.top, rect.right, rect.bottom);
+    };
+    SetViewServices(std::move(services));
+}
+
 bool MessagesToStandardError()
 {
     const char* messages = std::getenv("CORVANTA_MESSAGES");
@@ -60,6 +75,7 @@ public:
         platform::InstallWxPrinter();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
+        InstallViewPictureServices();
         InstallTextUi();
         RegisterTextObjects();
         RegisterMediaObjects();

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
+#include "platform/Clipboard.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
 #include "storage/Cpu.h"
@@ -22,9 +23,6 @@ std::string g_strOpenCourseFile;
 int g_nScreenPaletteSize = 0;
 
 namespace {
-
-// Private formats take ids from the range the system gives registered formats.
-constexpr UINT kFirstRegisteredFormat = 0xC000;
 
 // The framework's list of recently opened files.
 constexpr const char* kRecentFileSection = "Recent File List";
@@ -53,9 +51,20 @@ std::string CountryFromLocale()
 
 UINT RegisterClipboardFormat(const std::string& name)
 {
-    static std::map<std::string, UINT> formats;
-    auto [it, added] = formats.emplace(name, kFirstRegisteredFormat + static_cast<UINT>(formats.size()));
-    return it->second;
+    return platform::RegisterClipboardFormat(name);
+}
+
+void RegisterClipboardFormats()
+{
+    // The view's copy and paste find the formats under these ids for the rest of the run.
+    g_cfKestrinImage = RegisterClipboardFormat("CF_KESTRIN_IMAGE");
+    g_cfKestrinQuestion = RegisterClipboardFormat("CF_KESTRIN_QUESTION");
+    g_cfKestrinFunctBtn = RegisterClipboardFormat("CF_KESTRIN_FUNCT_BTN");
+    g_cfKestrinEditor = RegisterClipboardFormat("CF_KESTRIN_EDITOR");
+    g_cfKestrinBkgImage = RegisterClipboardFormat("CF_KESTRIN_BKG_IMAGE");
+    g_cfKestrinGradientBkg = RegisterClipboardFormat("CF_KESTRIN_GRADIENT_BKG");
+    g_cfKestrinWebWidget = RegisterClipboardFormat("CF_KESTRIN_WEB_WIDGET");
+    g_cfKestrinMultipleObjects = RegisterClipboardFormat("CF_KESTRIN_MULTIPLE_OBJECTS");
 }
 
 CKestrinApp& theApp()
@@ -112,15 +121,7 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
         return FALSE;
     }
 
-    // The view's copy and paste find the formats under these ids for the rest of the run.
-    g_cfKestrinImage = RegisterClipboardFormat("CF_KESTRIN_IMAGE");
-    g_cfKestrinQuestion = RegisterClipboardFormat("CF_KESTRIN_QUESTION");
-    g_cfKestrinFunctBtn = RegisterClipboardFormat("CF_KESTRIN_FUNCT_BTN");
-    g_cfKestrinEditor = RegisterClipboardFormat("CF_KESTRIN_EDITOR");
-    g_cfKestrinBkgImage = RegisterClipboardFormat("CF_KESTRIN_BKG_IMAGE");
-    g_cfKestrinGradientBkg = RegisterClipboardFormat("CF_KESTRIN_GRADIENT_BKG");
-    g_cfKestrinWebWidget = RegisterClipboardFormat("CF_KESTRIN_WEB_WIDGET");
-    g_cfKestrinMultipleObjects = RegisterClipboardFormat("CF_KESTRIN_MULTIPLE_OBJECTS");
+    RegisterClipboardFormats();
 
     // The profile lives under the registry root of the settings layer ("CorVanta8").
     LoadRecentFileList();

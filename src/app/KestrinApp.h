@@ -24,6 +24,8 @@ extern int g_nScreenPaletteSize;
 
 // The id of a private clipboard format, the same for the same name during the run.
 UINT RegisterClipboardFormat(const std::string& name);
+// Registers the eight private formats into the globals above (again: the same ids).
+void RegisterClipboardFormats();
 
 // The windows the application's commands show. The wx side fills them in the program; a
 // missing one answers as a cancelled dialog, so the logic runs without a display.

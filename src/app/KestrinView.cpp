@@ -1,6 +1,7 @@
 #include "app/KestrinView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/KestrinApp.h"
 #include "app/KestrinDoc.h"
@@ -14,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
 #include "platform/WindowTypes.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
@@ -105,6 +107,7 @@ CKestrinView::CKestrinView()
                        CPmtFile* container, int pageId) -> std::unique_ptr<ViewPage> {
         return std::make_unique<CoursePage>(view, book, guid, fileName, container, pageId);
     };
+    RegisterClipboardFormats();
     InitCourseState();
 }
 
@@ -146,6 +149,24 @@ void CKestrinView::SetModifiedFlag(int flag)
 {
     if (m_pDocument)
         m_pDocument->SetModifiedFlag(flag);
+}
+
+int CKestrinView::CopyFileIntoCourse(const std::string& fileName)
+{
+    std::error_code error;
+    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error))
+        return 0;
+    // The player opens its course read-only: a picture pasted or dropped on the page is shown
+    // from where it lies, for as long as the page is shown, and the course stays as it was.
+    if (!kEditionFlag || !m_pDocument)
+        return 1;
+    CFileCopyProgressDlg copy(GetSafeHwnd());
+    copy.m_strSource = fileName;
+    copy.m_strDestination = fileName;
+    copy.m_nSourceMode = 0;
+    copy.m_nDestinationMode = 1;
+    copy.m_pDestinationContainer = &m_pDocument->m_pmtFile;
+    return copy.DoModal() == IDOK ? 1 : 0;
 }
 
 int CKestrinView::MayAddPage(int64_t size)

@@ -24,12 +24,15 @@
 #include "storage/MultimediaCache.h"
 
 class CAction;
+class CCmdUI;
 class CHostedObject;
+class CPage;
 class CKestrinDoc;
 class CSelectionTracker;
 class CTrackedObject;
 namespace platform {
 struct MSG;
+class PixelImage;
 class PrintJob;
 }
 
@@ -136,6 +139,11 @@ struct ViewServices {
     // The modal image window of "Display an image"; FALSE when it cannot be shown.
     std::function<BOOL(const std::string& fileName, int duration, CPmtFile* container, CKestrinView& view)>
         imageWindow;
+    // Writes the clipboard's picture as a BMP of 8 bits per pixel at the path; FALSE when it
+    // could not.
+    std::function<BOOL(const std::string& path)> saveClipboardBitmap;
+    // Captures the screen rectangle to "name.JPG"; FALSE when it could not.
+    std::function<BOOL(const std::string& name, const RECT& rect)> captureScreenToJpeg;
     // The Questions Left dialog over the tracker of the book, with the course's books for the
     // page captions; IDOK leaves the test, IDCANCEL stays. Without it the learner leaves.
     std::function<int(CNavObjBase& trackerBook, CNavObjArray& books)> questionsLeft;
@@ -180,6 +188,8 @@ public:
     CNavObjBase* FindBook(int bookId) const { return m_books.FindBookById(bookId); }
     void SetModifiedFlag(int flag) override;
     int MayAddPage(int64_t size) override;
+    // A dropped, pasted or chosen media file made part of the course: 1 when the page may use it.
+    int CopyFileIntoCourse(const std::string& fileName) override;
     void SaveCurrentPage() override;
     // The close hook the document calls after it closed the container.
     void OnCourseClosed() {}
@@ -244,7 +254,8 @@ public:
     void SetCourseToOpen(const std::string& path) override;
     CPage* GetCurrentPage() override { return m_pPage ? m_pPage->GetCoursePage() : nullptr; }
     void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
-    void SetActiveEditor(CHostedObject* editor) override { m_pActiveEditor = editor; }
+    // A text box that got the focus (null: none is active any more).
+    void SetActiveEditor(CHostedObject* editor) override;
     BOOL ShowDocumentInformation() override;
     BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
@@ -348,8 +359,8 @@ public:
     void RemoveHostFromSelection(CPageObjectWindow* host) override;
     void HandOverSelection(CPageObject* object) override;
     void OnAlign(UINT command);
-    void OnDeleteSelectedObjects();
-    void OnDeleteImage();
+    void OnDeleteSelectedObjects() override;
+    void OnDeleteImage() override;
     void OnGridToggle();
     void OnSnapToGridToggle();
     void OnGridSize();
@@ -364,20 +375,49 @@ public:
     // Printing (34041-34043): scope 0 page, 1 book, 2 course; job null: ask for a printer.
     void PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope);
     void OnPrint(int scope);
-    // Renders the page shown into a picture of the view's size, off screen.
-    BOOL RenderPagePicture(std::vector<uint8_t>& dib);
-    // Clipboard of page objects.
+    // Command 34079: the view captured to "TEST.JPG", opened with the desktop's viewer.
+    void OnCaptureTest();
+    // Draws the page shown into a picture of the view's size, off screen; FALSE when the view
+    // is not shown.
+    BOOL RenderPagePicture(platform::PixelImage& picture);
+    // Clipboard of page objects (KestrinViewPaste.cpp).
     void CopyObjectToClipboard(UINT format, const CGuid& pageGuid, const CDataChunk& chunk);
+    void CopyObjectToClipboard(UINT format, const CDataChunk& chunk) override;
     void CopySelectionToClipboard(const CGuid& pageGuid);
+    void CopySelectionToClipboard() override;
+    int GetSelectedObjectCount() override;
+    void SetPasteChunk(const CDataChunk& chunk) override;
+    BOOL PasteClipboardObject(std::string* description) override;
+    void OnEditPaste() override;
+    void OnPasteGlobally() override;
     BOOL ReadClipboardObject(UINT format, CGuid* pageGuid, CDataChunk* chunk);
     BOOL ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks);
     BOOL ReadClipboardBitmap();
     BOOL GetPasteText(std::string* text);
     void PasteObject(int global, int kind);
     void PasteChunkObject(const CDataChunk& chunk, int pasteFlag);
-    // The first private format (or CF_DIB) on the clipboard as a paste kind; 0 when none.
+    // The first private format (or CF_DIB) on the clipboard as a paste kind; 0 when none, -1
+    // when the clipboard cannot be opened.
     int ChoosePasteKind();
+    // The paste kind of the first format the clipboard offers; -1 for none.
+    static int FirstClipboardKind();
+    static UINT FormatOfKind(int kind);
+    CHeldObject* HeldObjectOfKind(int kind);
+    // Text-box command forwarding (KestrinViewText.cpp).
+    CHostedObject* GetActiveTextBox() const { return m_pActiveEditor; }
+    void SetActiveTextBox(CHostedObject* textBox);
+    int DoTextCommand(int code);
+    void UpdateTextCommand(int code, CCmdUI& ui);
+    void DeleteTextBox(int confirm);
+    // The operation code of a forwarded text command; -1 for any other command.
+    static int TextCommandCode(UINT id);
+    // Spelling check: scope 0 page, 1 book, 2 course.
+    void SpellCheck(int scope);
+    void OnReaderMode();
     BOOL OnAuthoringCmdMsg(UINT id, CCmdUI* ui);
+    BOOL OnTextCmdMsg(UINT id, CCmdUI* ui);
+    BOOL OnPrintPasteCmdMsg(UINT id, CCmdUI* ui);
+    BOOL OnSettingsCmdMsg(UINT id, CCmdUI* ui);
 
     // Scroll area hooks of the frame: the client size the view has, and showing the bars.
     std::function<SIZE()> m_getClientSize;
@@ -418,6 +458,11 @@ private:
     // One page forward or back by the sequence tag (-1: the page stack's); 0 when it stayed.
     int StepPage(bool forward, int saveFirst, int tag);
     void ShowBookPage(CNavObjBase* book, int index);
+    void PasteOnPage(CPage& page, int global, int kind);
+    BOOL CreatePastedObject(CPage& page, int kind, const CDataChunk& chunk);
+    BOOL CreatePastedBackground(CPage& page, const CDataChunk& chunk);
+    void PasteBitmap(CPage& page);
+    int SpellCheckBook();
     // Kind 260 of the pending jump: the test book built, the learner admitted, its tracker
     // started and the book appended; none when the test cannot start.
     CNavObjBase* StartConfiguredTest(const std::string& testFile);

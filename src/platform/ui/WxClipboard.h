@@ -1,4 +1,5 @@
-// The wx clipboard behind the platform's clipboard hook (platform/Clipboard.h). Installed once at
+// The wx clipboard behind the platform's clipboard hooks (platform/Clipboard.h): pictures and page
+// objects. Installed once at
 // start-up.
 #pragma once
 

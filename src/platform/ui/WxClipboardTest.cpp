@@ -55,3 +55,39 @@ TEST(WxClipboard, BmpOfferIsTheDibAndOtherPicturesArePixels)
     }
     platform::SetClipboardPictureSource(nullptr);
 }
+
+TEST(WxClipboard, PageObjectsTravelUnderTheirFormatNamesAllTogether)
+{
+    platform::InstallWxClipboard();
+    platform::ObjectClipboard* clipboard = platform::GetObjectClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    const UINT image = platform::RegisterClipboardFormat("CF_KESTRIN_IMAGE");
+    const UINT text = platform::RegisterClipboardFormat("CF_KESTRIN_EDITOR");
+    const UINT unnamed = 0xBEEF;
+    if (!clipboard->Open())
+        GTEST_SKIP() << "no clipboard on this display";
+    ASSERT_TRUE(clipboard->Empty());
+    EXPECT_TRUE(clipboard->SetData(image, {1, 2, 3}));
+    EXPECT_TRUE(clipboard->SetData(text, {4, 5}));
+    EXPECT_FALSE(clipboard->SetData(unnamed, {6})) << "only registered formats have a name";
+    clipboard->Close();
+
+    EXPECT_TRUE(clipboard->IsFormatAvailable(image));
+    EXPECT_TRUE(clipboard->IsFormatAvailable(text));
+    EXPECT_FALSE(clipboard->IsFormatAvailable(unnamed));
+    ASSERT_TRUE(clipboard->Open());
+    std::vector<uint8_t> first, second;
+    EXPECT_TRUE(clipboard->GetData(image, first));
+    EXPECT_TRUE(clipboard->GetData(text, second));
+    clipboard->Close();
+    EXPECT_EQ(first, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(second, (std::vector<uint8_t>{4, 5}));
+
+    // Emptied, it offers none of them.
+    ASSERT_TRUE(clipboard->Open());
+    clipboard->Empty();
+    clipboard->Close();
+    EXPECT_FALSE(clipboard->IsFormatAvailable(image));
+    platform::SetObjectClipboard(nullptr);
+    platform::SetClipboardPictureSource(nullptr);
+}

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPageWidth = 260;
+constexpr int kPageWidth = 280;
 constexpr int kPageHeight = 170;
 
 EffectSettings* SettingsOf(CSheetEffects* sheet) { return sheet ? &sheet->m_settings : nullptr; }
@@ -73,14 +73,14 @@ void CPageEffectDirection::CreateControls()
 {
     SetTemplateSize(kPageWidth, kPageHeight);
     auto t = Template();
-    new CAppButton(GetWindow(), IDC_EFFECT_IN_GROUP, "Fly In From - Direction", t.Units(7, 4), t.UnitsSize(120, 156));
-    new CAppButton(GetWindow(), IDC_EFFECT_OUT_GROUP, "Fly Out To - Direction", t.Units(133, 4), t.UnitsSize(120, 156));
+    new CAppButton(GetWindow(), IDC_EFFECT_IN_GROUP, "Fly In From - Direction", t.Units(7, 4), t.UnitsSize(130, 156));
+    new CAppButton(GetWindow(), IDC_EFFECT_OUT_GROUP, "Fly Out To - Direction", t.Units(143, 4), t.UnitsSize(130, 156));
     const std::vector<std::string> in = EffectDirectionPage::InNames();
     for (size_t i = 0; i < in.size(); ++i)
-        t.Radio(IDC_EFFECT_IN_FIRST + static_cast<int>(i), in[i], 14, 18 + static_cast<int>(i) * 15, 108, 10, i == 0);
+        t.Radio(IDC_EFFECT_IN_FIRST + static_cast<int>(i), in[i], 14, 18 + static_cast<int>(i) * 15, 118, 10, i == 0);
     const std::vector<std::string> out = EffectDirectionPage::OutNames();
     for (size_t i = 0; i < out.size(); ++i)
-        t.Radio(IDC_EFFECT_OUT_FIRST + static_cast<int>(i), out[i], 140, 18 + static_cast<int>(i) * 15, 108, 10, i == 0);
+        t.Radio(IDC_EFFECT_OUT_FIRST + static_cast<int>(i), out[i], 150, 18 + static_cast<int>(i) * 15, 118, 10, i == 0);
 }
 
 void CPageEffectDirection::DoDataExchange(CDataExchange& dx)
