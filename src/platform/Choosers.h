@@ -42,12 +42,27 @@ constexpr int kMediaFilterPrograms = 8;
 constexpr int kMediaFilterDocuments = 16;
 constexpr int kMediaFilterWaveSounds = 32;
 
+// The media chooser's option boxes: callers fill them before it runs and read them after OK.
+struct MediaChooserOptions {
+    int maintainAspectRatio = 0;
+    int autoDisplay = 0;
+    int center = 0;
+    int lineArt = 0;
+    int lineArt2 = 0; // the value the "Line Art" box shows; OK writes both
+    int tile = 0;
+    int stretchToFit = 0;
+    int playContinuously = 0;
+    int runExternally = 0;
+    int noAnimation = 1; // the inverse of "Process Animation"
+};
+
 struct MediaChooserRequest {
     void* parent = nullptr;
     int filterSets = 0;
     std::string initialPath;
     int noFileFlag = 0;  // 1: the chooser offers the choice of no file
     int filterIndex = 0;
+    MediaChooserOptions options;
 };
 
 struct MediaChooserAnswer {
@@ -55,6 +70,8 @@ struct MediaChooserAnswer {
     std::string path;      // the chosen file's full path on IDOK
     int filterIndex = 0;   // the filter in use on IDOK
     int noFileFlag = 0;    // 1 after a Cancel when the user chose no file
+    std::string folder;    // the chosen file's folder on IDOK
+    MediaChooserOptions options;
 };
 
 class ChooserService {
