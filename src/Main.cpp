@@ -23,6 +23,7 @@
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/media/ui/MediaUi.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -82,7 +83,7 @@ public:
         InstallViewPictureServices();
         InstallTextUi();
         RegisterTextObjects();
-        RegisterMediaObjects();
+        InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         theApp().m_startEditorKit = TerStaticInit;
