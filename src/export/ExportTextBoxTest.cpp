@@ -177,33 +177,3 @@ TEST_F(ExportTextBoxTest, HugeHyperlinkCountIsClamped)
 }
 
 }  // namespace
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-namespace {
-
-// With CORVANTA_WRITE_SEEDS=folder, writes the fixture chunks the record harness starts from.
-TEST_F(ExportTextBoxTest, WritesHarnessSeeds)
-{
-    const char* folder = std::getenv("CORVANTA_WRITE_SEEDS");
-    if (!folder) GTEST_SKIP() << "CORVANTA_WRITE_SEEDS not set";
-    std::filesystem::create_directories(folder);
-    CDataChunk action;
-    action.SetName("ACTION");
-    action.SetInt(14000, 10);
-    action.SetString(14012, "mailto:\\\\x]]>");
-    action.SetString(14020, "a<b&c");
-    const auto text = KitBytes("Pop\r\nup");
-    action.SetCharArray(1401, static_cast<uint32_t>(text.size()), text.data());
-    const std::pair<const char*, CDataChunk> seeds[] = {
-        {"textbox", TextBoxChunk("One\r\nTwo \xE9\x01\t]]>")}, {"action", action}};
-    for (const auto& [name, chunk] : seeds) {
-        const auto image = chunk.GetHandle();
-        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    }
-}
-
-}  // namespace
