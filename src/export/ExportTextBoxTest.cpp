@@ -177,3 +177,42 @@ TEST_F(ExportTextBoxTest, HugeHyperlinkCountIsClamped)
 }
 
 }  // namespace
+
+namespace {
+
+// Bold, a coloured run, a centred paragraph, a table and typed markup, read from RTF: the
+// fragment parses as HTML and carries each of them, the markup as text.
+TEST_F(ExportTextBoxTest, HtmlFragmentCarriesFormattingAndTables)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\f0\\fs24 Plain \\b Bold\\b0  \\cf1 Red\\cf0\\par"
+        "\\pard\\qc Centred\\par\\pard"
+        "\\trowd\\cellx2000\\cellx4000 One\\cell Two\\cell\\row\\pard"
+        "<script>alert(1)</script>\\par}";
+    CDataChunk chunk;
+    chunk.SetName("TERTEXT");
+    const auto bytes = KitBytes(rtf);
+    chunk.SetCharArray(1401, static_cast<uint32_t>(bytes.size()), bytes.data());
+    CCmsExportTextBox box;
+    ASSERT_EQ(box.ReadChunk(chunk), 0);
+    ASSERT_EQ(box.RichTextToHtml(), 0);
+    const std::string& html = box.m_strHtml;
+    htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr,
+                                    "windows-1252",
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    ASSERT_NE(doc, nullptr) << html;
+    xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(doc));
+    const std::string content = reinterpret_cast<const char*>(text);
+    xmlFree(text);
+    xmlFreeDoc(doc);
+    for (const char* part : {"Bold", "Red", "Centred", "One", "Two", "<script>alert(1)</script>"})
+        EXPECT_NE(content.find(part), std::string::npos) << part << " in " << html;
+    EXPECT_NE(html.find("<b>"), std::string::npos) << html;
+    EXPECT_NE(html.find("#FF0000"), std::string::npos) << html;
+    EXPECT_NE(html.find("center"), std::string::npos) << html;
+    EXPECT_NE(html.find("<table"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
+}
+
+}  // namespace
