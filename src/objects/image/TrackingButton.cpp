@@ -440,7 +440,7 @@ BOOL CTrackingButton::LoadFaces(const std::string& face, const std::string& roll
         m_pMediaFace = factory();
         if (m_pMediaFace && IsWindow()) {
             if (m_pMediaFace->CreateFace(RECT{0, 0, 0, 0}, this, static_cast<UINT>(NextControlId()))) {
-                m_pMediaFace->OpenFace(face, m_pPmtFile);
+                m_pMediaFace->OpenFace(face, m_pView);
                 m_pMediaFace->SetRepeat(TRUE);
                 m_pMediaFace->Stop();
             }

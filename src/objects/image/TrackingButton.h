@@ -84,8 +84,8 @@ BOOL ReadBitmapBytes(std::span<const uint8_t> file, ButtonBitmap& bitmap, COLORR
 class CButtonMediaFace : public platform::Window {
 public:
     virtual BOOL CreateFace(const RECT& rect, platform::Window* parent, UINT id) = 0;
-    // Opens the file from the button's course container (or the disk without one).
-    virtual BOOL OpenFace(const std::string& file, CPmtFile* container) = 0;
+    // Opens a file of the course the view shows (or a disk file without a view).
+    virtual BOOL OpenFace(const std::string& file, CourseView* view) = 0;
     virtual void SetRepeat(BOOL repeat) = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;
