@@ -143,6 +143,25 @@ constexpr UINT WM_PALETTECHANGED = 0x0311;
 // Not a Windows message: sent when the mouse comes over a window (leave is WM_MOUSELEAVE).
 constexpr UINT WM_PLATFORM_MOUSEENTER = WM_APP + 0x3F00;
 
+// Buttons: the owner-drawn style, caption alignment, the click notification and the state bits.
+constexpr DWORD BS_OWNERDRAW = 0x0000000B;
+constexpr DWORD BS_TYPEMASK = 0x0000000F;
+constexpr DWORD BS_LEFT = 0x00000100;
+constexpr DWORD BS_RIGHT = 0x00000200;
+constexpr DWORD BS_TOP = 0x00000400;
+constexpr DWORD BS_BOTTOM = 0x00000800;
+constexpr UINT BN_CLICKED = 0;
+constexpr UINT BST_CHECKED = 0x0001;
+constexpr UINT BST_PUSHED = 0x0004;
+constexpr UINT BST_FOCUS = 0x0008;
+
+// WM_COPYDATA: wParam is the sender's handle, lParam points at this block.
+struct COPYDATASTRUCT {
+    uintptr_t dwData = 0;
+    DWORD cbData = 0;
+    const void* lpData = nullptr;
+};
+
 constexpr int WHEEL_DELTA = 120;
 
 // Virtual key codes (letters and digits are their upper-case ASCII codes).
