@@ -16,6 +16,7 @@
 #include "course/PageTestSupport.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
+#include "questions/QuestionObjects.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
 #include "platform/MessageLoop.h"
@@ -36,18 +37,17 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 // stand-ins for the others, so that the pages' objects are made as they would be.
 TestKinds& Kinds()
 {
-    // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes are
-    // the real objects, and the actions' pop-up texts the real windows.
+    // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and the
+    // choice, radio, essay and fill-in questions are the real objects, and the actions' pop-up
+    // texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();
+    RegisterQuestionObjects();
     static TextActionPlayerFactory players;
     SetActionPlayerFactory(&players);
     static TestKinds kinds({"GRADIENT", "FCNBT"},
-                           {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
-                            PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
-                            PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
-                            PAGE_OBJECT_MATCHING});
+                           {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING});
     return kinds;
 }
 

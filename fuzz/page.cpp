@@ -5,6 +5,7 @@
 // sees it: the view painted onto a canvas, a few ticks of the page action and its images' timers,
 // clicks on every image and a hot key offered. A second run takes the input with its chunk
 // checksums made good.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ImageTestSupport.h"
 #include "objects/media/MediaObjects.h"
+#include "questions/QuestionObjects.h"
+#include "questions/TypedQuestion.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
 #include "platform/Canvas.h"
@@ -73,18 +76,16 @@ class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
         : TestKinds({},
-                           {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
-                            PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
-                            PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
-                            PAGE_OBJECT_MATCHING})
+                           {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes
-        // are the real objects, as are the gradient background, the page transition, the
+        // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and
+        // the choice, radio, essay and fill-in questions are the real objects, as are the gradient background, the page transition, the
         // objects' entrance and exit effects and the actions' pop-up texts.
         RegisterImageObjects();
         RegisterMediaObjects();
         RegisterTextObjects();
+        RegisterQuestionObjects();
         RegisterEffectsAndBackgrounds();
         m_previousPlayers = SetActionPlayerFactory(&m_players);
     }
@@ -95,6 +96,7 @@ public:
         UnregisterImageObjects();
         UnregisterMediaObjects();
         UnregisterTextObjects();
+        UnregisterQuestionObjects();
         UnregisterEffectsAndBackgrounds();
     }
 
@@ -159,6 +161,28 @@ void ClickImages(CPage& page)
     }
 }
 
+// Every question answers a few of its answers by id and a typed text, then is reset, so that
+// damaged definitions meet the answering rules and the feedback timers.
+void AnswerQuestions(CPage& page)
+{
+    for (const auto& host : page.m_hosts) {
+        if (!host || !host->IsQuestion())
+            continue;
+        const int answers = std::min(host->GetAnswerCount(), 3);
+        for (int i = 0; i < answers; ++i)
+            host->SelectAnswer(host->GetAnswerLabel(i, 1));
+        if (auto* typed = dynamic_cast<CTypedQuestion*>(host->GetHostedObject())) {
+            typed->GetAnswerBox().SetText("PARIS");
+            typed->OnOK();
+        }
+    }
+    platform::MessageLoop::Current().Advance(1500);
+    for (const auto& host : page.m_hosts) {
+        if (host && host->IsQuestion())
+            host->ResetQuestion();
+    }
+}
+
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance, const TemporaryFolder& folder)
 {
     CPmtFile container;
@@ -193,6 +217,7 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         page.DrawGradient();
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         ClickImages(page);
+        AnswerQuestions(page);
         // The images' frame and blink timers, their actions' ticks; effects fly and transitions
         // run on the window timers for a while.
         platform::MessageLoop::Current().Advance(1500);

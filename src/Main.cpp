@@ -23,7 +23,7 @@
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
-#include "questions/QuestionObjects.h"
+#include "questions/ui/QuestionsUi.h"
 #include "objects/media/ui/MediaUi.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
@@ -84,7 +84,7 @@ public:
         RegisterImageObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
-        RegisterQuestionObjects();
+        InstallQuestionsUi();
         InstallNetworkDialogs();
         InstallServiceDialogs();
         InstallNetworkServices();

@@ -67,6 +67,22 @@ void CAnswerBox::SetOptions(const platform::TextEntryOptions& options)
         Entry()->SetOptions(options);
 }
 
+void CAnswerBox::SyncPlacement()
+{
+    if (!IsWindow())
+        return;
+    const POINT origin = OffsetInRoot();
+    const RECT client = GetClientRect();
+    const bool visible = IsWindowVisible() != FALSE;
+    if (origin.x == m_lastOrigin.x && origin.y == m_lastOrigin.y && client.right == m_lastClient.right &&
+        client.bottom == m_lastClient.bottom && visible == m_lastVisible)
+        return;
+    m_lastOrigin = origin;
+    m_lastClient = client;
+    m_lastVisible = visible;
+    UpdatePlacement();
+}
+
 void CAnswerBox::OnEnable(BOOL enable)
 {
     if (Entry())
@@ -124,8 +140,13 @@ RECT CTypedQuestion::TemplateRect() const { return ToPixels(m_bEssay ? kEssayTem
 void CTypedQuestion::ShowChildren(int showCommand)
 {
     ShowWindow(showCommand);
-    // The native entry follows its question's visibility.
-    m_answerBox.UpdatePlacement();
+    m_answerBox.SyncPlacement();
+}
+
+void CTypedQuestion::OnPaint(platform::Canvas& canvas)
+{
+    CQuestionPropertyPage::OnPaint(canvas);
+    m_answerBox.SyncPlacement();
 }
 
 BOOL CTypedQuestion::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -30,6 +30,9 @@ public:
             Entry()->SetText(text);
     }
     void SetOptions(const platform::TextEntryOptions& options);
+    // Puts the entry where the box is now, when that changed: the native entry does not learn
+    // of its ancestors being shown or moved, so the question checks whenever it paints.
+    void SyncPlacement();
     const platform::TextEntryOptions& Options() const { return m_options; }
 
 protected:
@@ -37,6 +40,9 @@ protected:
 
 private:
     platform::TextEntryOptions m_options;
+    POINT m_lastOrigin{-1, -1};
+    RECT m_lastClient{};
+    bool m_lastVisible = false;
 };
 
 class CTypedQuestion : public CQuestionPropertyPage {
@@ -69,6 +75,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void OnPaint(platform::Canvas& canvas) override;
     RECT TemplateRect() const override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

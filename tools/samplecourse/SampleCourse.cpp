@@ -1,9 +1,9 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
 // the learner is, one hidden page, pages that show the backgrounds and effects, a page of
 // formatted text with a hyperlink that jumps and one that opens a pop-up, a test configuration,
-// and a book with a picture, its hotspots and markers; given the folder of the media fixtures, a
-// further book shows sound, video and a web page of the course), and with --login the login
-// course that asks the learner's first and last name when it opens and records the session.
+// a book with a picture, its hotspots and markers, and a book with a page for each kind of
+// question; given the folder of the media fixtures, a further book shows sound, video and a web
+// page of the course), and with --login the login course that asks the learner's first and last name when it opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PictureBook.h"
+#include "QuestionBook.h"
 #include "app/CourseWriting.h"
 #include "course/NavObjArray.h"
 #include "objects/text/TextBoxChunk.h"
@@ -383,6 +384,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
         return 1;
     }
+    if (!login)
+        AddQuestionBook(plan);
     if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());
         return 1;

@@ -20,7 +20,9 @@ long IconStyle(UINT style)
 {
     switch (style & MB_ICONMASK) {
     case 0:
-        return wxICON_NONE;
+        // No icon bit at all: the generic dialog asks the art provider for an icon whenever any
+        // icon bit is set, and wxICON_NONE counts as one (an assertion, then no dialog).
+        return 0;
     case MB_ICONHAND:
         return wxICON_ERROR;
     case MB_ICONQUESTION:

@@ -17,13 +17,13 @@ TEST(MessageDialogLayout, EveryStyleGetsItsButtonsAndIcon)
         long icon;
     };
     const Case cases[] = {
-        {MB_OK, wxOK, wxICON_NONE},
+        {MB_OK, wxOK, 0},
         {MB_OK | MB_ICONHAND, wxOK, wxICON_ERROR},
         {MB_OKCANCEL | MB_ICONQUESTION, wxOK | wxCANCEL, wxICON_QUESTION},
         {MB_YESNOCANCEL | MB_ICONEXCLAMATION, wxYES_NO | wxCANCEL, wxICON_WARNING},
         {MB_YESNO | MB_ICONASTERISK, wxYES_NO, wxICON_INFORMATION},
-        {MB_ABORTRETRYIGNORE, wxYES_NO | wxCANCEL, wxICON_NONE},
-        {MB_RETRYCANCEL, wxOK | wxCANCEL, wxICON_NONE},
+        {MB_ABORTRETRYIGNORE, wxYES_NO | wxCANCEL, 0},
+        {MB_RETRYCANCEL, wxOK | wxCANCEL, 0},
     };
     for (const Case& c : cases) {
         DialogLayout layout = LayoutForStyle(c.style);
