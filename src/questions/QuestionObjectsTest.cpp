@@ -12,7 +12,9 @@
 #include "course/PageTestSupport.h"
 #include "objects/image/TrackingButton.h"
 #include "platform/MessageLoop.h"
+#include "platform/Canvas.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 #include "platform/TextEntry.h"
 #include "questions/ChoiceQuestion.h"
 #include "questions/QuestionObjects.h"
@@ -358,6 +360,56 @@ TEST_F(QuestionPageTest, TypedDecisions)
     question->GetAnswerBox().SetText("PA");
     question->OnOK();
     EXPECT_EQ(Stored(1).m_nEarnedPoints, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuestionPageTest, ChoiceAndRadioQuestionsRenderOnThePageCanvas)
+{
+    CChoiceQuestionData choice = ChoiceData(0, 3);
+    choice.backColor = static_cast<int>(RGB(200, 220, 255));
+    CPageObjectWindow* choiceHost = Make("MC", choice, RECT{10, 10, 210, 130});
+    CChoiceQuestionData radio = ChoiceData(5, 2);
+    radio.backColor = static_cast<int>(RGB(255, 240, 200));
+    CPageObjectWindow* radioHost = Make("RADIO", radio, RECT{230, 10, 430, 90});
+    auto* radioQuestion = Question<CRadioQuestion>(radioHost);
+    ASSERT_NE(Question<CChoiceQuestion>(choiceHost), nullptr);
+    ASSERT_NE(radioQuestion, nullptr);
+    radioQuestion->OnRadioClicked(1, 1);
+
+    platform::Canvas canvas(480, 160);
+    canvas.FillSolidRect(RECT{0, 0, 480, 160}, RGB(255, 255, 255));
+    m_view.m_window.PaintTree(canvas, RECT{0, 0, 480, 160});
+    corvanta::testing::TemporaryFolder folder;
+    ASSERT_TRUE(canvas.SavePng(folder / "questions.png"));
+
+    // Three answer buttons in one column in the question's back colour, the page showing
+    // through the gaps between them; the radio answers carry their glyph left of the caption.
+    auto* choiceQuestion = Question<CChoiceQuestion>(choiceHost);
+    for (int i = 0; i < 3; ++i) {
+        platform::Window* button = choiceQuestion->GetButton(i);
+        const POINT at = button->OffsetInRoot();
+        const RECT size = button->GetClientRect();
+        EXPECT_EQ(canvas.GetPixel(at.x + 6, at.y + size.bottom / 2), RGB(200, 220, 255)) << i;
+        if (i < 2) {
+            EXPECT_EQ(canvas.GetPixel(at.x + 6, at.y + size.bottom + 2), RGB(255, 255, 255)) << i;
+        }
+    }
+    EXPECT_FALSE(choiceQuestion->GetButton(3)->IsWindowVisible());
+    for (int i = 0; i < 2; ++i) {
+        platform::Window* button = radioQuestion->GetButton(i);
+        const POINT at = button->OffsetInRoot();
+        const RECT size = button->GetClientRect();
+        int dark = 0;
+        for (int y = at.y; y < at.y + size.bottom; ++y)
+            for (int x = at.x; x < at.x + 18; ++x) {
+                const COLORREF c = canvas.GetPixel(x, y);
+                dark += GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160 ? 1 : 0;
+            }
+        EXPECT_GT(dark, 4) << i;
+    }
 }
 
 } // namespace
