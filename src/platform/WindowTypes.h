@@ -49,7 +49,6 @@ constexpr DWORD WS_TABSTOP = 0x00010000;
 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
-constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -35,6 +35,9 @@ bool BeginsWithNoCase(const std::string& entry, const std::string& text)
     return true;
 }
 
+// The sunken client edge of the system's windows; the frame here is painted by the window.
+constexpr DWORD kClientEdgeStyle = 0x00000200;
+
 constexpr COLORREF kPaleYellow = RGB(255, 255, 192);
 constexpr COLORREF kSlideGrey = RGB(128, 128, 128);
 
@@ -597,7 +600,7 @@ int CSlideTracker::OnCreate()
 {
     if (CMovableWnd::OnCreate() == -1)
         return -1;
-    ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    ModifyStyleEx(0, kClientEdgeStyle);
     return 0;
 }
 
