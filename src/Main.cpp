@@ -33,7 +33,11 @@
 #include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
+#include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/NetworkServices.h"
+#include "services/ui/IndexDlg.h"
+#include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -79,6 +83,9 @@ public:
         RegisterImageObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
+        InstallNetworkDialogs();
+        InstallServiceDialogs();
+        InstallNetworkServices();
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         InstallTextUi();
@@ -86,6 +93,7 @@ public:
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
+        InstallIndexDialog();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
