@@ -143,7 +143,12 @@ int CBrowsePageBase::FillTree(const std::string& relativeFolder)
         for (size_t slash; (slash = folder.find('/', start)) != std::string::npos; start = slash + 1)
             parts.push_back(folder.substr(start, slash - start));
         parts.push_back(folder.substr(start));
-        parent = m_tree.InsertPathItems(parts, kLibraryFolderItem, 0, 1, TVI_LAST);
+        for (const std::string& part : parts) {
+            HTREEITEM next = FindChild(m_tree, parent, part);
+            if (!next)
+                next = m_tree.InsertItem(part, 0, 0, parent ? parent : TVI_ROOT, TVI_LAST, kLibraryFolderItem, 0, 1);
+            parent = next;
+        }
     }
     for (const Found& entry : found) {
         // A folder opened again lists what it already shows once.

@@ -277,7 +277,9 @@ TEST_F(SlideShowComposerTest, ChoosingAGroupIsRefusedAndTheJumpTestMovesTheTrack
     test.Press(IDC_JUMPTEST_JUMP, 1, 0);
     EXPECT_EQ(Tracker().m_nCurrent, 1);
     EXPECT_EQ(m_composer.m_nGroupSel, 0);
-    EXPECT_EQ(m_composer.m_nSlideSel, 1);
+    // The slide list is not refilled: it still holds group B's one name, so no entry 1.
+    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"B1"}));
+    EXPECT_EQ(m_composer.m_nSlideSel, -1);
     test.Press(IDC_JUMPTEST_CALL, 2, 0);
     EXPECT_EQ(Tracker().m_nCurrent, 2);
     EXPECT_EQ(test.callFlag, 1);
