@@ -57,13 +57,13 @@ void CMediaManagerDlg::CreateControls()
         int x;
     };
     const Button buttons[] = {
-        {IDC_MEDIAMGR_PREVIEW, "&Preview", 10},         {IDC_MEDIAMGR_DETAILS, "De&tails", 85},
-        {IDC_MEDIAMGR_UPDATE, "&Update", 160},          {IDC_MEDIAMGR_UPDATE_ALL, "Update &All", 235},
-        {IDC_MEDIAMGR_DELETE, "&Delete File", 310},     {IDC_MEDIAMGR_REPLACE, "&Replace File", 385},
-        {IDC_MEDIAMGR_SAVE_LISTING, "&Save Listing", 385},
+        {IDC_MEDIAMGR_PREVIEW, "&Preview", 10},         {IDC_MEDIAMGR_DETAILS, "De&tails", 96},
+        {IDC_MEDIAMGR_UPDATE, "&Update", 182},          {IDC_MEDIAMGR_UPDATE_ALL, "Update &All", 268},
+        {IDC_MEDIAMGR_DELETE, "&Delete File", 354},     {IDC_MEDIAMGR_REPLACE, "&Replace File", 440},
+        {IDC_MEDIAMGR_SAVE_LISTING, "&Save Listing", 440},
     };
     for (const Button& b : buttons) {
-        wxButton* button = AddButton(this, b.id, b.text, b.x, 404, 72, 28);
+        wxButton* button = AddButton(this, b.id, b.text, b.x, 404, 82, 28);
         button->Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) { RunCommand(id); });
         if (b.id == IDC_MEDIAMGR_REPLACE)
             button->Hide();
