@@ -36,6 +36,7 @@
 #include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "services/NetworkServices.h"
+#include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 
@@ -92,6 +93,7 @@ public:
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
+        InstallIndexDialog();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -23,7 +23,9 @@ namespace {
 
 std::atomic<uint64_t> g_nextSerial{1};
 
-constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
+// A guard against pipelines that never preroll, not a speed limit: the MIDI synthesiser loads its
+// 140 MB sound font before its first buffer, which on a loaded machine takes far longer than 10 s.
+constexpr GstClockTime kOpenTimeout = 60 * GST_SECOND;
 constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
 
 // Watches a pipeline's bus on a thread of its own and hands end, error and a few more messages

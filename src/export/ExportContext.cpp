@@ -1,0 +1,53 @@
+#include "export/ExportContext.h"
+
+#include "export/ExportHelpers.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkFile.h"
+#include "storage/PmtFile.h"
+
+CCmsExportContext::CCmsExportContext() { g_pExportEditor = nullptr; }
+
+CCmsExportContext::~CCmsExportContext() { ReleaseCourseFile(); }
+
+void CCmsExportContext::ReleaseCourseFile()
+{
+    if (m_bOwnsCourseFile && m_pCourseFile) {
+        m_pCourseFile->Close();
+        delete m_pCourseFile;
+    }
+    if (g_pExportCourseFile == m_pCourseFile) g_pExportCourseFile = nullptr;
+    m_pCourseFile = nullptr;
+    m_bOwnsCourseFile = 0;
+}
+
+int CCmsExportContext::OpenCourseFile(const std::string& path)
+{
+    ReleaseCourseFile();
+    auto container = std::make_unique<CPmtFile>();
+    m_bOwnsCourseFile = 1;
+    int status = kExportOk;
+    if (container->Open(path, FALSE) && container->LoadTables()) {
+        m_pCourseFile = container.release();
+    } else {
+        container->Close();
+        status = kExportCannotOpen;
+    }
+    g_pExportCourseFile = m_pCourseFile;
+    return status;
+}
+
+int CCmsExportContext::LoadChunkFile(const std::string& name, CDataChunkArray* chunks)
+{
+    if (!m_pCourseFile) return kExportNoContainer;
+    if (!chunks) return kExportNoChunkArray;
+    return chunks->LoadFile(name, m_pCourseFile, CAppFile::modeInternal) ? kExportOk
+                                                                         : kExportCannotOpen;
+}
+
+int CCmsExportContext::StepProgress()
+{
+    if (!m_pDialog) return kExportOk;
+    if (m_pDialog->IsCancelled()) return kExportCancelled;
+    m_pDialog->Step();
+    return kExportOk;
+}
