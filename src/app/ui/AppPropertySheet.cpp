@@ -232,6 +232,9 @@ void CAppPropertySheet::Activate(int index)
         page->m_bInitialised = true;
         page->OnInitDialog();
     }
+    // A wizard has no tabs: the page's caption is the sheet's title.
+    if (m_bWizard && m_bWindowMade && !page->GetCaption().empty())
+        wxPropertySheetDialog::SetTitle(WxText(page->GetCaption()));
     page->OnSetActive();
 }
 

@@ -118,6 +118,7 @@ TEST_F(PublishingPagesTest, WizardSheetRunsTheSearchAndCourseWizardPages)
 
     sheet->PressNext();
     ASSERT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(sheet->GetTitle(), "Content Server Search - Simple") << "a wizard shows the page's caption";
     SaveScreenshot(sheet, "cms-search-simple");
     sheet->PressNext();
     EXPECT_EQ(sheet->GetActiveIndex(), 3) << "Next on the simple page lands on the results";
