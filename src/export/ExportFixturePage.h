@@ -4,6 +4,7 @@
 // code, font faces and link texts. The expected files of src/export/testdata and the seeds of
 // the record fuzz harness are made from it.
 
+#include "course/PointArray.h"
 #include "objects/text/TerRead.h"
 #include "objects/text/TerSave.h"
 #include "storage/DataChunk.h"
@@ -222,11 +223,16 @@ inline CDataChunk ImageChunk()
     chunk.SetString(25, "pictures\\map.bmp");
     chunk.SetInt(10008, 2);
     chunk.SetInt(10004, 1);
-    const CDataChunk action = ActionChunk("ACTION", 4, "sounds\\click.wav", "", 0x600);
-    const auto block = HotspotBlock(
-        {HotspotRecord(1, {{10, 20}, {50, 20}, {30, 80}}, action.GetHandle()),
-         HotspotRecord(2, {{100, 100}, {140, 130}}, {})},
-        2);
+    // The hotspot with an action is stored by the course model's own hotspot writer; the
+    // one without is stored as the export writes it (action size 0).
+    CPointArray withAction;
+    for (const POINT point : {POINT{10, 20}, POINT{50, 20}, POINT{30, 80}}) withAction.Add(point);
+    withAction.m_nId = 1;
+    withAction.m_action.m_nCode = 4;
+    withAction.m_action.m_strMediaName = "sounds\\click.wav";
+    withAction.m_action.m_guid.SetParts(0x600, 0x601, 0x602, 0x603);
+    const auto block =
+        HotspotBlock({withAction.WriteFlat(), HotspotRecord(2, {{100, 100}, {140, 130}}, {})}, 2);
     chunk.SetCharArray(10100, static_cast<uint32_t>(block.size()), block.data());
     CDataChunk marker;
     marker.SetName("MARKER");
