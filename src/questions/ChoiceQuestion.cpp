@@ -10,6 +10,7 @@
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
 #include "objects/image/TrackingButton.h"
+#include "platform/MediaEngine.h"
 #include "storage/Counters.h"
 #include "storage/MessageBox.h"
 #include "storage/TextConversions.h"
@@ -378,6 +379,28 @@ void CButtonQuestion::OnTimer(UINT_PTR id)
         }
     }
     --m_timerDepth;
+}
+
+LRESULT CButtonQuestion::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == platform::MM_MCINOTIFY) {
+        CheckPendingMediaFinished();
+        return 0;
+    }
+    return CQuestionPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+void CButtonQuestion::CheckPendingMediaFinished()
+{
+    if (m_pendingAnswer < 0 || m_pendingAnswer >= kMaxChoiceAnswers)
+        return;
+    CAnswerData& answer = m_data.answers[static_cast<size_t>(m_pendingAnswer)];
+    for (CAction* action : {&answer.feedback1, &answer.feedback2, &answer.jump}) {
+        if (action->m_bRunning) {
+            action->CheckFinished();
+            return;
+        }
+    }
 }
 
 int CButtonQuestion::SyncResult() { return SyncResultWith(m_data, kChoiceQuestionCode); }
@@ -874,6 +897,15 @@ void CRadioQuestion::OnAnswerActionsDone()
         m_nOkPosition = -1;
         EnableQuestion(TRUE);
     }
+}
+
+void CRadioQuestion::CheckPendingMediaFinished()
+{
+    // The radio question looks at its answer's first feedback only, while it is the one action
+    // running.
+    if (m_pendingAnswer < 0 || m_pendingAnswer >= kMaxChoiceAnswers || CAction::GetRunningCount() != 1)
+        return;
+    m_data.answers[static_cast<size_t>(m_pendingAnswer)].feedback1.CheckFinished();
 }
 
 void CRadioQuestion::ResetQuestion()

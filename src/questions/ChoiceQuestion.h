@@ -56,6 +56,9 @@ protected:
     void OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id) override;
+    // A media window's end notice: the pending answer's running action checks its media.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void CheckPendingMediaFinished();
 
     // A press on the button at a position (BN_CLICKED); OK is position -1.
     virtual void OnButton(int position) = 0;
@@ -134,6 +137,7 @@ protected:
     void OnInitDialog() override;
     void OnButton(int position) override;
     void OnAnswerActionsDone() override;
+    void CheckPendingMediaFinished() override;
 
 private:
     void ResetButtons(BOOL shuffle);
