@@ -340,6 +340,16 @@ TEST_F(QuestionPageTest, TypedDecisions)
     Tick();
     EXPECT_EQ(fill->m_data.answers[1].feedback1.m_nExecCount, 1) << "the matched answer's, not answer 0's";
 
+    // A typed text is kept to 65,535 characters.
+    fill->ResetQuestion();
+    fill->m_data.maskedInput = 0;
+    fill->m_data.retries = 3;
+    fill->UpdateDataChunk(1);
+    fill->UpdateDataChunk(0);
+    fill->GetAnswerBox().SetText(std::string(70000, 'x'));
+    fill->OnOK();
+    EXPECT_EQ(Stored().GetValue().size(), 65535u);
+
     // The essay resets outside a test too.
     CEssayQuestionData essay;
     essay.answers[1].answerText = "PAR*";
