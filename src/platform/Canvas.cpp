@@ -615,6 +615,27 @@ void Canvas::SetSourceColor(COLORREF c)
     cairo_set_source_rgb(m_cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+void Canvas::BrushTile(const Brush& brush, uint32_t* tile) const
+{
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint32_t px = 0;
+            if (brush.style == BS_HATCHED) {
+                if (HatchBit(brush.hatch, x, y))
+                    px = ToPixel(brush.color);
+                else if (m_state.bkMode == OPAQUE)
+                    px = ToPixel(m_state.bkColor);
+            } else if (brush.monochrome) {
+                bool one = (brush.bits[y] >> (7 - x)) & 1;
+                px = ToPixel(one ? m_state.bkColor : m_state.textColor);
+            } else {
+                px = ToPixel(brush.pixels[y * 8 + x]);
+            }
+            tile[y * 8 + x] = px;
+        }
+    }
+}
+
 void Canvas::SetSourceBrush(const Brush& brush)
 {
     if (brush.style == BS_SOLID) {
@@ -635,24 +656,10 @@ void Canvas::SetSourceBrush(const Brush& brush)
         cairo_surface_flush(tile);
         uint8_t* data = cairo_image_surface_get_data(tile);
         int stride = cairo_image_surface_get_stride(tile);
-        for (int y = 0; y < 8; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = 0; x < 8; ++x) {
-                uint32_t px = 0;
-                if (brush.style == BS_HATCHED) {
-                    if (HatchBit(brush.hatch, x, y))
-                        px = ToPixel(brush.color);
-                    else if (m_state.bkMode == OPAQUE)
-                        px = ToPixel(m_state.bkColor);
-                } else if (brush.monochrome) {
-                    bool one = (brush.bits[y] >> (7 - x)) & 1;
-                    px = ToPixel(one ? m_state.bkColor : m_state.textColor);
-                } else {
-                    px = ToPixel(brush.pixels[y * 8 + x]);
-                }
-                row[x] = px;
-            }
-        }
+        uint32_t pixels[64];
+        BrushTile(brush, pixels);
+        for (int y = 0; y < 8; ++y)
+            std::memcpy(data + y * stride, pixels + y * 8, 8 * sizeof(uint32_t));
     }
     cairo_surface_mark_dirty(tile);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
@@ -761,6 +768,22 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
         const int stride = Stride();
         ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
             std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x0, x1 - x0, pixel);
+        });
+        return;
+    }
+    if ((brush.style == BS_HATCHED || brush.style == BS_PATTERN) && !m_pdf) {
+        // An 8 x 8 pattern repeats from the brush origin; its see-through pixels leave the canvas.
+        uint32_t tile[64];
+        BrushTile(brush, tile);
+        PixelBatch batch(*this);
+        uint8_t* data = Data();
+        const int stride = Stride();
+        ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
+            const uint32_t* pattern = tile + (((y - m_state.origin.y - m_state.brushOrg.y) % 8 + 8) % 8) * 8;
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = x0; x < x1; ++x)
+                if (const uint32_t px = pattern[((x - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8])
+                    row[x] = px;
         });
         return;
     }
@@ -1171,6 +1194,17 @@ void Canvas::DeviceRectangle(int left, int top, int right, int bottom)
         return;
     }
     double w = std::lround(DevicePenWidth());
+    const int band = static_cast<int>(w);
+    if (!m_pdf && 2 * band <= right - left && 2 * band <= bottom - top) {
+        // The frame is four bands of the pen's width inside the box, as the mitred stroke covers.
+        PixelBatch batch(*this);
+        const Brush pen = Brush::Solid(m_state.pen.color);
+        FillRectDevice(RECT{left, top, right, top + band}, pen);
+        FillRectDevice(RECT{left, bottom - band, right, bottom}, pen);
+        FillRectDevice(RECT{left, top + band, left + band, bottom - band}, pen);
+        FillRectDevice(RECT{right - band, top + band, right, bottom - band}, pen);
+        return;
+    }
     cairo_rectangle(m_cr, left + w / 2, top + w / 2, right - left - w, bottom - top - w);
     cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_MITER);
     SetSourceColor(m_state.pen.color);
@@ -1850,6 +1884,14 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
         const RECT box{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
                        std::max(d.top, d.bottom)};
         const double ux = static_cast<double>(sx1 - sx0) / w, uy = static_cast<double>(sy1 - sy0) / h;
+        // The source column of every device column of the box, worked out once for all rows.
+        const RECT seen = IntersectRects(box, OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y));
+        if (IsRectEmpty(seen))
+            return;
+        std::vector<int> columns(static_cast<size_t>(seen.right - seen.left));
+        for (int col = seen.left; col < seen.right; ++col)
+            columns[static_cast<size_t>(col - seen.left)] =
+                std::clamp(sx0 + static_cast<int>(std::floor((col + 0.5 - d.left) * ux)), sx0, sx1 - 1);
         PixelBatch batch(*this);
         uint8_t* data = Data();
         const int stride = Stride();
@@ -1858,10 +1900,9 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
             const int v = std::clamp(sy0 + static_cast<int>(std::floor((row + 0.5 - d.top) * uy)), sy0, sy1 - 1);
             const uint32_t* from = image.Row(v);
             auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
+            const int* column = columns.data() + (a - m_state.origin.x - seen.left);
             for (int sx = a; sx < b; ++sx) {
-                const int col = sx - m_state.origin.x;
-                const int u = std::clamp(sx0 + static_cast<int>(std::floor((col + 0.5 - d.left) * ux)), sx0, sx1 - 1);
-                const uint32_t p = from[u];
+                const uint32_t p = from[*column++];
                 const uint32_t alpha = p >> 24;
                 if (alpha == 0xFF) {
                     to[sx] = p;

@@ -363,6 +363,8 @@ private:
     void UpdateTransform();
     void AdjustIsotropic();
     void SetSourceBrush(const Brush& brush);
+    // The 8 x 8 pixels of a hatch or pattern brush under the current colours; 0 where it is see-through.
+    void BrushTile(const Brush& brush, uint32_t* tile) const;
     void SetSourceColor(COLORREF color);
     void CairoStroke(bool closed);
     void CairoFillWithBrush();

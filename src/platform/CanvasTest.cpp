@@ -290,6 +290,17 @@ TEST(Canvas, WidePenAndRoundRectStayInsideTheirBox)
     EXPECT_EQ(c.GetPixel(8, 15), kRed);
     EXPECT_EQ(c.GetPixel(15, 15), kBlue);
     EXPECT_EQ(c.GetPixel(25, 15), kWhite);
+    // The frame is exactly the pen's width on every side.
+    EXPECT_EQ(c.GetPixel(9, 15), kBlue);
+    EXPECT_EQ(c.GetPixel(20, 15), kBlue);
+    EXPECT_EQ(c.GetPixel(21, 15), kRed);
+    EXPECT_EQ(c.GetPixel(24, 24), kRed);
+    EXPECT_EQ(c.GetPixel(15, 21), kRed);
+    EXPECT_EQ(c.GetPixel(15, 25), kWhite);
+    // A box narrower than two pen widths is all pen.
+    c.Rectangle(30, 5, 36, 25);
+    EXPECT_EQ(c.GetPixel(32, 15), kRed);
+    EXPECT_EQ(c.GetPixel(36, 15), kWhite);
     White r;
     r.SelectPen(Pen{PS_NULL});
     r.SelectBrush(Brush::Solid(kRed));

@@ -298,16 +298,19 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
 {
     if (mode == RGN_COPY)
         return a;
-    std::vector<int> ys;
-    for (const Band& band : a.m_bands) {
-        ys.push_back(band.top);
-        ys.push_back(band.bottom);
-    }
-    for (const Band& band : b.m_bands) {
-        ys.push_back(band.top);
-        ys.push_back(band.bottom);
-    }
-    std::sort(ys.begin(), ys.end());
+    // The bands of each region go down in order, so their edges are merged rather than sorted.
+    auto edges = [](const Region& region) {
+        std::vector<int> ys;
+        ys.reserve(region.m_bands.size() * 2);
+        for (const Band& band : region.m_bands) {
+            ys.push_back(band.top);
+            ys.push_back(band.bottom);
+        }
+        return ys;
+    };
+    const std::vector<int> ya = edges(a), yb = edges(b);
+    std::vector<int> ys(ya.size() + yb.size());
+    std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), ys.begin());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     Region out;
     static const std::vector<int> none;
