@@ -21,8 +21,11 @@ target_compile_definitions(corvanta_options INTERFACE
     CORVANTA_VERSION_TEXT="${PROJECT_VERSION}"
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(CORVANTA_SANITIZE)
+  # No dynamic-type check: the web view's JavaScript engine releases its shared pointers through
+  # the copy of that library code our programs export, and the check then takes the engine's
+  # objects, of types it has no record of, for wrong ones.
   target_compile_options(corvanta_options INTERFACE
-      -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+      -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(corvanta_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(CORVANTA_FUZZ)

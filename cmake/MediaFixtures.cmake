@@ -5,6 +5,7 @@
 #   tone.wav     22,050 Hz mono 16-bit PCM, 1 s
 #   tone.mp3     the same tone as MP3, 1 s
 #   tune.mid     two notes, 1 s
+#   picture.png  160 x 120 test pattern
 set(CORVANTA_MEDIA_FIXTURES ${PROJECT_BINARY_DIR}/fixtures/media)
 find_program(GST_LAUNCH gst-launch-1.0 REQUIRED)
 
@@ -28,6 +29,8 @@ _corvanta_media_fixture(clip640.avi
   ! audio/x-raw,format=S16LE,rate=22050,channels=1 ! mux. mux.)
 _corvanta_media_fixture(tone.wav
   audiotestsrc num-buffers=10 samplesperbuffer=2205 ! audio/x-raw,format=S16LE,rate=22050,channels=1 ! wavenc)
+_corvanta_media_fixture(picture.png
+  videotestsrc num-buffers=1 ! video/x-raw,width=160,height=120 ! videoconvert ! pngenc)
 _corvanta_media_fixture(tone.mp3
   audiotestsrc num-buffers=10 samplesperbuffer=2205 ! audio/x-raw,format=S16LE,rate=22050,channels=1
   ! audioconvert ! lamemp3enc)

@@ -14,6 +14,7 @@
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
 #include "course/PageTestSupport.h"
+#include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
@@ -31,17 +32,18 @@ constexpr int kSteps = 12;
 // Internal files above this size are left out of the repaired copy.
 constexpr uint32_t kMostFileSize = 1 << 20;
 
-// Object kinds the layers above the page register: plain stand-ins, so that the pages' objects
-// are made as they would be.
+// Object kinds the layers above the page register: the real ones where they are built, plain
+// stand-ins for the others, so that the pages' objects are made as they would be.
 TestKinds& Kinds()
 {
-    // Videos, the web browser, streaming media, Flash and the text boxes are the real objects,
-    // and the actions' pop-up texts the real windows.
+    // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes are
+    // the real objects, and the actions' pop-up texts the real windows.
+    RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();
     static TextActionPlayerFactory players;
     SetActionPlayerFactory(&players);
-    static TestKinds kinds({"IMAGE", "BKGIMG", "GRADIENT", "FCNBT"},
+    static TestKinds kinds({"GRADIENT", "FCNBT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the page loader as one page file: a book of two pages in a scratch
-// course container, the second the first's master page, both holding the input. The first page
-// is loaded with its master onto a view without a shell, then run as the learner sees it: the
-// view painted onto a canvas, a few ticks of the page action and a hot key offered. A second
-// run takes the input with its chunk checksums made good.
+// course container, the second the first's master page, both holding the input, beside a small
+// picture of every kind the image window reads ("p.bmp", "p.gif", "p.jpg", "p.png", "p.tif").
+// The first page is loaded with its master onto a view without a shell, then run as the learner
+// sees it: the view painted onto a canvas, a few ticks of the page action and its images' timers,
+// clicks on every image and a hot key offered. A second run takes the input with its chunk
+// checksums made good.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
 #include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/Image.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ImageTestSupport.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
@@ -67,16 +72,17 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
 class FuzzKinds : public TestKinds {
 public:
     FuzzKinds()
-        : TestKinds({"IMAGE", "BKGIMG"},
+        : TestKinds({},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,
                             PAGE_OBJECT_MATCHING})
     {
         RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Videos, the web browser, streaming media, Flash and the text boxes are the real
-        // objects, as are the gradient background, the page transition, the objects' entrance
-        // and exit effects and the actions' pop-up texts.
+        // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes
+        // are the real objects, as are the gradient background, the page transition, the
+        // objects' entrance and exit effects and the actions' pop-up texts.
+        RegisterImageObjects();
         RegisterMediaObjects();
         RegisterTextObjects();
         RegisterEffectsAndBackgrounds();
@@ -86,6 +92,7 @@ public:
     {
         SetActionPlayerFactory(m_previousPlayers);
         RegisterPageObjectCreator("FCNBT", nullptr);
+        UnregisterImageObjects();
         UnregisterMediaObjects();
         UnregisterTextObjects();
         UnregisterEffectsAndBackgrounds();
@@ -96,7 +103,63 @@ private:
     ActionPlayerFactory* m_previousPlayers = nullptr;
 };
 
-void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance)
+// One small picture of every kind the image window reads, the GIF with two frames.
+const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Pictures(const TemporaryFolder& folder)
+{
+    static const std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures = [&folder] {
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> all;
+        std::vector<uint8_t> rgb;
+        for (int i = 0; i < 8 * 6; ++i)
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(i * 5), static_cast<uint8_t>(255 - i * 5), 90});
+        std::vector<uint8_t> bits;
+        for (int y = 5; y >= 0; --y) {
+            for (int x = 0; x < 8; ++x)
+                bits.insert(bits.end(), {rgb[(y * 8 + x) * 3 + 2], rgb[(y * 8 + x) * 3 + 1], rgb[(y * 8 + x) * 3]});
+        }
+        all.emplace_back("p.bmp", MakeBmpFile(MakePackedDib(40, 8, 6, 24, platform::BI_RGB, {}, bits), 40));
+        GifFrame first;
+        first.width = 8;
+        first.height = 6;
+        first.pixels.assign(48, 1);
+        first.delay = 4321;
+        GifFrame second = first;
+        second.pixels.assign(48, 2);
+        second.delay = 5;
+        all.emplace_back("p.gif", MakeGif(8, 6, {0, 0xFF0000, 0x00FF00, 0x0000FF}, {first, second}, 2));
+        all.emplace_back("p.jpg", MakeJpeg(8, 6, 3, rgb));
+        PngSpec png;
+        png.width = 8;
+        png.height = 6;
+        png.rows = rgb;
+        all.emplace_back("p.png", MakePng(png));
+        const std::string tiff = folder / "p.tif";
+        if (MakeTiff(tiff, 8, 6, rgb)) {
+            const std::string bytes = TemporaryFolder::Read(tiff);
+            all.emplace_back("p.tif", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        return all;
+    }();
+    return pictures;
+}
+
+// Clicks on every image of the page, as the learner would, and a few of its timers' ticks.
+void ClickImages(CPage& page)
+{
+    for (const auto& object : page.m_images) {
+        platform::Window* window = object->GetWindow();
+        if (!window)
+            continue;
+        const HWND handle = window->GetSafeHwnd();
+        const RECT client = window->GetClientRect();
+        const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+        for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN}) {
+            if (platform::Window* still = platform::Window::FromHandle(handle))
+                still->SendMessage(message, message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, middle);
+        }
+    }
+}
+
+void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance, const TemporaryFolder& folder)
 {
     CPmtFile container;
     if (!MakeContainer(container, path, 8, 320, 512))
@@ -117,6 +180,8 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
     book->m_nPageLimit = 1;
     for (int i = 0; i < 2; ++i)
         AddInternalFile(container, book->GetPageFileName(i), bytes);
+    for (const auto& [name, picture] : Pictures(folder))
+        AddInternalFile(container, name, picture);
 
     {
         CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &container,
@@ -127,7 +192,9 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         page.DrawBackground(canvas);
         page.DrawGradient();
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
-        // Effects fly and transitions run on the window timers for a while.
+        ClickImages(page);
+        // The images' frame and blink timers, their actions' ticks; effects fly and transitions
+        // run on the window timers for a while.
         platform::MessageLoop::Current().Advance(1500);
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
@@ -158,11 +225,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::ScopedMessageRecorder messages;
     const std::vector<uint8_t> bytes(data, data + size);
     const std::string path = folder / "page.aqc";
-    RunPage(path, bytes, size % 2 == 1);
+    RunPage(path, bytes, size % 2 == 1, folder);
     std::remove(path.c_str());
     const std::vector<uint8_t> fresh = WithFreshChecksums(bytes);
     if (fresh != bytes) {
-        RunPage(path, fresh, size % 2 == 1);
+        RunPage(path, fresh, size % 2 == 1, folder);
         std::remove(path.c_str());
     }
     platform::MessageLoop::Current().Pump();

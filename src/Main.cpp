@@ -17,10 +17,13 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/media/ui/MediaUi.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -75,12 +78,14 @@ public:
         platform::InstallWxFileDialogs();
         platform::InstallWxPrinter();
         platform::InstallWxModalInputWaiter();
+        RegisterImageObjects();
+        InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         InstallTextUi();
         RegisterTextObjects();
-        RegisterMediaObjects();
+        InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         theApp().m_startEditorKit = TerStaticInit;

@@ -772,6 +772,11 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         case ID_GO_PREVIOUS:
             OnUpdateGoPrevious(*ui);
             return true;
+        case ID_IMAGE_ZORDER: {
+            CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr;
+            ui->Enable(page && !page->m_images.empty());
+            return true;
+        }
         case ID_VIEW_BOOKMARKS:
             OnUpdateBookmarks(*ui);
             return true;
@@ -807,6 +812,13 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
     case ID_RUN_HOTKEY_BUTTON:
         OnRunHotKeyButton();
         return true;
+    case ID_DELETE_MARKED_IMAGE:
+        if (CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr)
+            page->DeleteSelectedObject();
+        return true;
+    case ID_IMAGE_ZORDER:
+        OnImageZOrder();
+        return true;
     case ID_VIEW_BOOKMARKS:
         OnBookmarks();
         return true;
@@ -828,6 +840,18 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
     default:
         return OnAuthoringCmdMsg(id, nullptr) != FALSE;
     }
+}
+
+void CKestrinView::OnImageZOrder()
+{
+    CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr;
+    if (!page || !g_viewServices.imageZOrder || g_viewServices.imageZOrder(*page) != IDOK)
+        return;
+    // The images stack in their new order once the page is made again from its file.
+    page->Save(1);
+    page->DeleteAllObjects();
+    page->LoadWithMaster();
+    Invalidate(TRUE);
 }
 
 BOOL CKestrinView::OnCommand(WPARAM wParam, LPARAM lParam)

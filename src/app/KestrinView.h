@@ -59,6 +59,9 @@ constexpr UINT kOperationCompletedMessage = 73025;
 
 // The view's command that runs the function button whose hot key the page took.
 constexpr UINT ID_RUN_HOTKEY_BUTTON = 34167;
+// An image asks for its own deletion once it marked itself (lParam: its window).
+constexpr UINT ID_DELETE_MARKED_IMAGE = 32800;
+constexpr UINT ID_IMAGE_ZORDER = 34156;
 
 // A jump that the view performs after the current message.
 struct CPendingJump {
@@ -139,6 +142,8 @@ struct ViewServices {
     // The modal image window of "Display an image"; FALSE when it cannot be shown.
     std::function<BOOL(const std::string& fileName, int duration, CPmtFile* container, CKestrinView& view)>
         imageWindow;
+    // The modal "Image Z-Order" dialog over the page's images; IDOK after Save.
+    std::function<int(CPage& page)> imageZOrder;
     // Writes the clipboard's picture as a BMP of 8 bits per pixel at the path; FALSE when it
     // could not.
     std::function<BOOL(const std::string& path)> saveClipboardBitmap;
@@ -261,6 +266,8 @@ public:
     BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
     void OnRunHotKeyButton();
+    // The "Image Z-Order" dialog; after Save the page is made again in the new order.
+    void OnImageZOrder();
     BOOL IsSelected() const { return TRUE; }
 
     // Bookmarks, the table of contents and the word index (KestrinViewToc.cpp).

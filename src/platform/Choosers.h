@@ -42,12 +42,27 @@ constexpr int kMediaFilterPrograms = 8;
 constexpr int kMediaFilterDocuments = 16;
 constexpr int kMediaFilterWaveSounds = 32;
 
+// The display options of a picture or movie that the chooser's check boxes show ("Maintain
+// Aspect Ratio", "Center", "Line Art", "Stretch To Fit", "Tile", "Auto Display", "Play
+// Continuously", "Process Animation"): handed in, and back on OK.
+struct MediaChooserOptions {
+    int maintainAspectRatio = 0;
+    int center = 0;
+    int lineArt = 0;
+    int stretchToFit = 0;
+    int tile = 0;
+    int autoDisplay = 0;
+    int playContinuously = 0;
+    int processAnimation = 1;
+};
+
 struct MediaChooserRequest {
     void* parent = nullptr;
     int filterSets = 0;
     std::string initialPath;
     int noFileFlag = 0;  // 1: the chooser offers the choice of no file
     int filterIndex = 0;
+    MediaChooserOptions options;
 };
 
 struct MediaChooserAnswer {
@@ -55,6 +70,7 @@ struct MediaChooserAnswer {
     std::string path;      // the chosen file's full path on IDOK
     int filterIndex = 0;   // the filter in use on IDOK
     int noFileFlag = 0;    // 1 after a Cancel when the user chose no file
+    MediaChooserOptions options;
 };
 
 class ChooserService {

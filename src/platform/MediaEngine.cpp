@@ -234,6 +234,7 @@ uint64_t MediaPlayer::GetSerial() const { return m_state ? m_state->serial : 0; 
 DWORD MediaPlayer::Open(const std::string& path)
 {
     Close();
+    m_openError.clear();
     if (!StartGStreamer())
         return MCIERR_CANNOT_LOAD_DRIVER;
     std::error_code ec;
@@ -302,6 +303,8 @@ DWORD MediaPlayer::Open(const std::string& path)
     if (change == GST_STATE_CHANGE_FAILURE || change == GST_STATE_CHANGE_ASYNC) {
         DWORD error = change == GST_STATE_CHANGE_ASYNC ? MCIERR_DEVICE_NOT_READY
                                                        : TakeBusError(state->pipeline, &state->error);
+        // What GStreamer said stays readable after the failed open, for the caller's message.
+        m_openError = state->error;
         return error;
     }
     GstPad* pad = nullptr;
@@ -529,7 +532,7 @@ void MediaPlayer::FrameNoticeHandled()
 std::string MediaPlayer::GetErrorText() const
 {
     if (!m_state)
-        return {};
+        return m_openError;
     std::lock_guard lock(m_state->mutex);
     return m_state->error;
 }

@@ -114,7 +114,7 @@ public:
     std::shared_ptr<const PixelImage> GetFrame() const;
     // A frame notice was handled: the next new frame posts another.
     void FrameNoticeHandled();
-    // The last failure GStreamer reported, or "".
+    // The last failure GStreamer reported (after a failed Open, the reason it failed), or "".
     std::string GetErrorText() const;
 
 private:
@@ -130,6 +130,7 @@ private:
     bool m_repeat = false;
     HWND m_noticeWindow = nullptr;
     UINT m_noticeMessage = 0;
+    std::string m_openError;
 };
 
 // The format block of a wave file.

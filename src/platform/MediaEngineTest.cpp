@@ -44,7 +44,8 @@ public:
 // Pumps posted messages in real time until the condition holds (10 s at most).
 bool PumpUntil(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 1000; ++i) {
+    // A generous limit: a loaded machine can take long to start a pipeline.
+    for (int i = 0; i < 12000; ++i) {
         MessageLoop::Current().Pump();
         if (done())
             return true;

@@ -1,18 +1,24 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
-// the learner is, one hidden page, pages that show the backgrounds and effects, and a test
-// configuration), and with --login the login course that asks the learner's first and last name
-// when it opens and records the session.
+// the learner is, one hidden page, pages that show the backgrounds and effects, a test
+// configuration, and a book with a picture, its hotspots and markers; given the folder of the
+// media fixtures, a further book shows sound, video and a web page of the course), and with
+// --login the login course that asks the learner's first and last name when it opens and records
+// the session.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "PictureBook.h"
 #include "app/CourseWriting.h"
 #include "objects/image/GradientWnd.h"
 #include "objects/image/ObjectEffect.h"
 #include "platform/WinTypes.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
+#include "storage/DataChunk.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestConfig.h"
 
@@ -63,6 +69,80 @@ std::string Lines(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// A media window of the page ("VIDEO"): where it stands, its file, its play bar and auto-play.
+CDataChunk MediaWindow(RECT rect, const std::string& file, int autoPlay)
+{
+    CDataChunk chunk;
+    chunk.SetName("VIDEO");
+    chunk.SetChunkId(11000);
+    chunk.SetInt(0, rect.left);
+    chunk.SetInt(1, rect.top);
+    chunk.SetInt(2, rect.right - rect.left);
+    chunk.SetInt(3, rect.bottom - rect.top);
+    chunk.SetInt(11010, 0);     // repeat
+    chunk.SetInt(11008, autoPlay);
+    chunk.SetInt(11003, 1);     // play bar
+    chunk.SetInt(11011, 0);     // inside the course
+    chunk.SetString(25, file);
+    return chunk;
+}
+
+// A web browser of the page ("EXPLORER") on a course file, with jumps off.
+CDataChunk WebBrowser(RECT rect, const std::string& url)
+{
+    CDataChunk chunk;
+    chunk.SetName("EXPLORER");
+    chunk.SetInt(0, rect.left);
+    chunk.SetInt(1, rect.top);
+    chunk.SetInt(2, rect.right - rect.left);
+    chunk.SetInt(3, rect.bottom - rect.top);
+    chunk.SetInt(16001, 0); // no reload
+    chunk.SetInt(16002, 0); // jumps off
+    chunk.SetInt(16004, 1);
+    chunk.SetString(16003, url);
+    return chunk;
+}
+
+const char* const kTourPage =
+    "<html><head><title>Corvanta Tour</title></head>"
+    "<body style='font-family:sans-serif;background:#f4f8ff'>"
+    "<h1>A web page of the course</h1>"
+    "<p>This page and its picture are files inside the course file.</p>"
+    "<img src='picture.png' width='160' height='120' alt='Test pattern'>"
+    "<p><a href='https://www.example.com/'>Links lead nowhere here: jumps are off.</a></p>"
+    "</body></html>";
+
+// The media book; false when a fixture is missing.
+bool AddMediaBook(const std::string& folder, CoursePlan& plan)
+{
+    for (const char* name : {"tone.wav", "tune.mid", "clip640.avi", "picture.png"}) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(folder + "/" + name, &bytes))
+            return false;
+        plan.media.emplace_back(name, std::move(bytes));
+    }
+    plan.media.emplace_back("tour.html", std::vector<uint8_t>(kTourPage, kTourPage + std::char_traits<char>::length(kTourPage)));
+
+    PagePlan sound{"Sound - Media, chapter 1, page 1", "Sound, video and the web", 1, 0, RGB(236, 244, 236)};
+    sound.objects.push_back(MediaWindow(RECT{40, 60, 440, 86}, "tone.wav", 1));
+    sound.objects.push_back(MediaWindow(RECT{40, 120, 440, 146}, "tune.mid", 0));
+    PagePlan video{"Video - Media, chapter 1, page 2", "Sound, video and the web", 0, 0, RGB(24, 24, 32)};
+    video.objects.push_back(MediaWindow(RECT{20, 20, 660, 526}, "clip640.avi", 0));
+    PagePlan web{"Web page - Media, chapter 1, page 3", "Sound, video and the web", 0, 0, RGB(244, 244, 244)};
+    web.objects.push_back(WebBrowser(RECT{20, 20, 620, 420}, "tour.html"));
+    plan.books.push_back({"MEDIA.NAV", 3, "Media", {sound, video, web}});
+    return true;
 }
 
 // A test of the tour's first book, its pages taken in order, with a certificate at 80 percent.
@@ -137,18 +217,30 @@ CoursePlan LoginPlan()
 
 int main(int argc, char** argv)
 {
-    const bool login = argc == 3 && std::strcmp(argv[1], "--login") == 0;
-    if (argc != 2 && !login) {
-        std::fprintf(stderr, "usage: samplecourse [--login] OUTPUT.aqc\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool login = !args.empty() && args[0] == "--login";
+    if (login)
+        args.erase(args.begin());
+    if (args.empty() || args.size() > 2 || (login && args.size() != 1)) {
+        std::fprintf(stderr, "usage: samplecourse [--login] OUTPUT.aqc [MEDIA-FOLDER]\n");
         return 2;
     }
-    const char* output = argv[argc - 1];
+    const std::string& output = args[0];
     // The writer reads profile defaults; a private registry keeps the build from touching the
     // user's settings.
     corvanta::testing::TemporaryRegistry registry;
     platform::ScopedMessageRecorder messages;
-    if (!WriteCourseFile(output, login ? LoginPlan() : TourPlan())) {
-        std::fprintf(stderr, "samplecourse: cannot write %s\n", output);
+    CoursePlan plan = login ? LoginPlan() : TourPlan();
+    if (args.size() == 2 && !AddMediaBook(args[1], plan)) {
+        std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", args[1].c_str());
+        return 1;
+    }
+    if (!login && !AddPictureBook(plan)) {
+        std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
+        return 1;
+    }
+    if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
+        std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());
         return 1;
     }
     for (const auto& request : messages.Requests())

@@ -24,6 +24,9 @@ class Canvas;
 class CImagePicture {
 public:
     explicit CImagePicture(CPmtFile* container = nullptr) : m_pContainer(container) {}
+    // The course the next loads read from (none: the disk); the image window's owner sets it
+    // after the window was made.
+    void SetContainer(CPmtFile* container) { m_pContainer = container; }
 
     // Loads by the upper-cased extension's first four characters (".GIF", ".JPG", ".TIF",
     // ".BMP", ".PCX", ".PNG", ".PLT", ".WMF", ".EMF"). Another decoder of the kind already held

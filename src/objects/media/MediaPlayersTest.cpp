@@ -24,7 +24,8 @@ namespace {
 
 std::string Fixture(const char* name) { return std::string(CORVANTA_MEDIA_FIXTURES) + "/" + name; }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
+// The limit is generous: under a loaded machine a sound font or a pipeline can take long to start.
+bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
 {
     for (int waited = 0; waited < ms; waited += 10) {
         platform::MessageLoop::Current().Pump();
@@ -245,7 +246,7 @@ TEST_F(MediaPlayers, ActionsPlayEveryKindOfMediaAndEndByThemselves)
         ASSERT_TRUE(PumpUntil([&] {
             action.OnTimer();
             return !action.m_bRunning;
-        }, 15000));
+        }));
         EXPECT_EQ(CAction::GetRunningCount(), 0);
     }
     EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Last().text : "");

@@ -48,6 +48,28 @@ std::string SchemeOf(const std::string& url)
 
 } // namespace
 
+static WebBrowserDialog g_webBrowserDialog = nullptr;
+
+WebBrowserDialogLayout LayOutWebBrowserDialog(int width, int height)
+{
+    // A page without a height is shown 480 pixels high.
+    if (height <= 0)
+        height = 480;
+    return WebBrowserDialogLayout{SIZE{width + 1, height + 10}, RECT{0, 0, std::max(width - 6, 0), std::max(height - 16, 0)}};
+}
+
+WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog)
+{
+    WebBrowserDialog previous = g_webBrowserDialog;
+    g_webBrowserDialog = dialog;
+    return previous;
+}
+
+int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent)
+{
+    return g_webBrowserDialog ? g_webBrowserDialog(url, width, height, parent) : IDCANCEL;
+}
+
 BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog)
 {
     BrowserConfigDialog previous = g_configDialog;
@@ -94,9 +116,14 @@ BOOL CWebBrowserWindow::Create(CPageObjectWindow& host, const RECT& creationRect
 {
     if (!m_pView)
         m_pView = host.m_pView;
+    return CreateInside(&host, creationRect);
+}
+
+BOOL CWebBrowserWindow::CreateInside(platform::Window* parent, const RECT& rect)
+{
     m_nControlId = 7000;
     if (!IsWindow() &&
-        !platform::Window::Create(&host, creationRect, WS_CHILD | WS_VISIBLE, 7000, 0, std::string(), "AQ-Browser"))
+        !platform::Window::Create(parent, rect, WS_CHILD | WS_VISIBLE, 7000, 0, std::string(), "AQ-Browser"))
         return FALSE;
     MakeBrowser();
     return TRUE;
@@ -182,10 +209,18 @@ void CWebBrowserWindow::TickReload()
 
 BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFrame)
 {
+    const BOOL allowed = CheckNavigation(target, mainFrame);
+    (allowed ? m_allowed : m_refused).push_back(target);
+    return allowed;
+}
+
+BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFrame)
+{
     // Only the web and the course's own files, in every frame.
     if (!IsBrowserSchemeAllowed(target))
         return FALSE;
-    if (!mainFrame || hypertextJump == 1)
+    // The empty page the browser starts on leaves nothing behind, so it is never a jump.
+    if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
     const std::string wanted = Upper(target);
     std::string own = ResolveBrowserUrl(url);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "course/HostedObject.h"
 #include "platform/BrowserControl.h"
@@ -36,6 +37,19 @@ struct BrowserConfigSettings {
 };
 using BrowserConfigDialog = int (*)(BrowserConfigSettings& settings, platform::Window* parent);
 BrowserConfigDialog SetBrowserConfigDialog(BrowserConfigDialog dialog);
+
+// The "Web Browser" dialog (408, run-time class "CWebBrowser"): a dialog-sized browser on a URL,
+// titled with it, that closes when its browser goes. The view's "Preview Page in Html" opens it
+// (a command the edition flag keeps off in the player); the dialog layer installs it.
+struct WebBrowserDialogLayout {
+    SIZE dialog;  // width + 1 by height + 10
+    RECT browser; // at 0, 0, width - 6 by height - 16
+};
+WebBrowserDialogLayout LayOutWebBrowserDialog(int width, int height);
+using WebBrowserDialog = int (*)(const std::string& url, int width, int height, platform::Window* parent);
+WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog);
+// Runs the installed dialog; IDCANCEL when there is none.
+int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent);
 
 // The address the browser is sent to for a stored URL: http, https and about:blank as they are,
 // a name without a scheme as a file of the course ("course:///NAME"); "" for anything else.
@@ -68,10 +82,16 @@ public:
     void Navigate();
     void Configure();
     void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex);
+    // Makes the control window "AQ-Browser" in a parent with its browser (the host's way, and the
+    // way of windows that are no page object).
+    BOOL CreateInside(platform::Window* parent, const RECT& rect);
     // The view the course's files are read through (set by the creator).
     void SetView(CourseView* view) { m_pView = view; }
     platform::BrowserControl* GetBrowser() const;
     int GetRefreshCount() const { return m_nRefreshes; }
+    // The addresses the guard let go and those it refused, newest last.
+    const std::vector<std::string>& GetAllowed() const { return m_allowed; }
+    const std::vector<std::string>& GetRefused() const { return m_refused; }
 
     CDataChunk m_chunk;
     int m_nControlId = 8000;
@@ -87,10 +107,13 @@ protected:
     void OnContextMenu(platform::Window* window, POINT screenPoint) override { UpdateDataChunk(1); }
 
 private:
+    BOOL CheckNavigation(const std::string& target, bool mainFrame);
     bool ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes);
     void MakeBrowser();
 
     CourseView* m_pView = nullptr;
     int m_nTickToggle = 0;
     int m_nRefreshes = 0;
+    std::vector<std::string> m_allowed;
+    std::vector<std::string> m_refused;
 };

@@ -1,0 +1,232 @@
+#include "objects/image/Marker.h"
+
+#include <gtest/gtest.h>
+
+#include "objects/image/ImageTestFixture.h"
+#include "storage/DataChunk.h"
+#include "storage/ProfileSetting.h"
+
+using namespace corvanta::testing;
+
+namespace {
+
+using MarkerTest = ImageWindowTest;
+
+// The marker drawn alone on white, as its window paints it.
+std::unique_ptr<platform::Canvas> PaintAlone(const CMarker& marker, int width, int height)
+{
+    auto canvas = std::make_unique<platform::Canvas>(width, height);
+    canvas->FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
+    PaintMarker(*canvas, marker, RECT{0, 0, width, height}, marker.m_font.GetLogFont(), FALSE);
+    canvas->Flush();
+    return canvas;
+}
+
+int CountPixels(const platform::Canvas& canvas, COLORREF colour)
+{
+    int n = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            n += canvas.GetPixel(x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+TEST_F(MarkerTest, NewMarkersTakeTheMarkerSettings)
+{
+    CMarker plain;
+    EXPECT_EQ(plain.m_bBorder, 0);
+    EXPECT_EQ(plain.m_crBackground, RGB(192, 192, 192));
+    EXPECT_EQ(plain.m_font.lfHeight, -20);
+    EXPECT_EQ(plain.m_font.lfWeight, 400);
+    EXPECT_EQ(plain.m_font.lfFaceName, "Arial");
+    EXPECT_EQ(plain.m_font.lfCharSet, 1);
+    EXPECT_EQ(plain.m_nPointSize, -1);
+
+    WriteProfileInt(kMarkerSettingsSection, "HasBorder", 1);
+    WriteProfileInt(kMarkerSettingsSection, "BkgColor", static_cast<int>(RGB(1, 2, 3)));
+    WriteProfileInt(kMarkerSettingsSection, "Height", -31);
+    WriteProfileInt(kMarkerSettingsSection, "Weight", 700);
+    WriteProfileInt(kMarkerSettingsSection, "Italic", 5);
+    WriteProfileString(kMarkerSettingsSection, "DefaultFont", "Courier New");
+    CMarker styled;
+    EXPECT_EQ(styled.m_bBorder, 1);
+    EXPECT_EQ(styled.m_crBackground, RGB(1, 2, 3));
+    EXPECT_EQ(styled.m_font.lfHeight, -31);
+    EXPECT_EQ(styled.m_font.lfWeight, 700);
+    EXPECT_EQ(styled.m_font.lfItalic, 1);
+    EXPECT_EQ(styled.m_font.lfFaceName, "Courier New");
+}
+
+TEST_F(MarkerTest, RecordRoundTripsThroughItsSubChunk)
+{
+    CMarker marker;
+    marker.m_rect = RECT{3, 4, 50, 60};
+    marker.m_strText = "Look here";
+    marker.m_nShape = MARKER_SHAPE_ELLIPSE;
+    marker.m_nDirection = MARKER_DOWN_LEFT;
+    marker.m_bBlink = 1;
+    marker.m_bTransparent = 1;
+    marker.m_crText = RGB(200, 0, 0);
+    marker.m_nPointSize = 120;
+    marker.m_nBitmap = 11;
+    marker.m_dFontScale = 1.5;
+    marker.m_font.lfHeight = -17;
+    marker.m_font.SetFaceName("Times New Roman");
+    CDataChunk chunk;
+    marker.ExchangeChunk(1, chunk);
+    EXPECT_TRUE(chunk.IsName("MARKER"));
+
+    CMarker read;
+    read.ExchangeChunk(0, chunk);
+    EXPECT_EQ(read.m_rect.right, 50);
+    EXPECT_EQ(read.m_strText, "Look here");
+    EXPECT_EQ(read.m_nShape, MARKER_SHAPE_ELLIPSE);
+    EXPECT_EQ(read.m_nDirection, MARKER_DOWN_LEFT);
+    EXPECT_EQ(read.m_bBlink, 1);
+    EXPECT_EQ(read.m_bTransparent, 1);
+    EXPECT_EQ(read.m_crText, RGB(200, 0, 0));
+    EXPECT_EQ(read.m_nPointSize, 120);
+    EXPECT_EQ(read.m_nBitmap, 11);
+    EXPECT_EQ(read.m_dFontScale, 1.5);
+    EXPECT_EQ(read.m_font.lfHeight, -17);
+    EXPECT_EQ(read.m_font.lfFaceName, "Times New Roman");
+
+    // Missing numbers leave their fields; a missing text reads as empty.
+    CDataChunk sparse;
+    sparse.SetName("MARKER");
+    sparse.SetInt(MARKER_KEY_SHAPE, MARKER_SHAPE_LINE);
+    CMarker partly = marker;
+    partly.ExchangeChunk(0, sparse);
+    EXPECT_EQ(partly.m_nShape, MARKER_SHAPE_LINE);
+    EXPECT_EQ(partly.m_nBitmap, 11);
+    EXPECT_EQ(partly.m_strText, "");
+}
+
+TEST_F(MarkerTest, FontScaleZeroStaysFixedAScaleFollowsThePicture)
+{
+    const std::string path = WritePattern("m.png", 100, 100);
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 200, 200});
+    image->m_bScale = 1;
+    CMarker fixed;
+    fixed.m_rect = RECT{10, 10, 60, 30};
+    fixed.m_font.lfHeight = -20;
+    CMarker scaled = fixed;
+    scaled.m_dFontScale = 20;
+    image->CreateMarkerWindows({fixed, scaled}, TRUE);
+    image->m_strFileName = path;
+    ASSERT_TRUE(image->ReloadPicture());
+    CTextMarkerWindow* a = image->GetMarkers()[0].m_pWindow;
+    CTextMarkerWindow* b = image->GetMarkers()[1].m_pWindow;
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetWindowRectInParent().bottom, 60) << "the marker window follows the picture";
+    EXPECT_EQ(a->ScaledFont().lfHeight, -20);
+    EXPECT_EQ(b->ScaledFont().lfHeight, -40);
+
+    image->MoveWindow(0, 0, 100, 100, TRUE);
+    image->LayoutMarkers();
+    EXPECT_EQ(a->ScaledFont().lfHeight, -20);
+    EXPECT_EQ(b->ScaledFont().lfHeight, -20);
+    EXPECT_EQ(b->GetWindowRectInParent().right, 60);
+}
+
+TEST_F(MarkerTest, BitmapThreeIsTheEastArrowStretchedOverTheMarker)
+{
+    CMarker east;
+    east.m_bTransparent = 1;
+    east.m_nBitmap = 3;
+    auto canvas = PaintAlone(east, 64, 64);
+    // The arrow points right: its head near the right edge, nothing at the top middle.
+    EXPECT_NE(canvas->GetPixel(56, 32), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->GetPixel(32, 4), RGB(255, 255, 255));
+    EXPECT_EQ(canvas->GetPixel(2, 2), RGB(255, 255, 255)) << "outside the mask the page shows";
+
+    CMarker north = east;
+    north.m_nBitmap = 1;
+    auto other = PaintAlone(north, 64, 64);
+    EXPECT_NE(other->GetPixel(32, 6), RGB(255, 255, 255));
+    EXPECT_EQ(other->GetPixel(58, 32), RGB(255, 255, 255));
+    EXPECT_EQ(MarkerBitmapCode(3), "E");
+    EXPECT_EQ(MarkerBitmapCode(9), "0");
+    EXPECT_EQ(MarkerBitmapCode(18), "9");
+    EXPECT_EQ(MarkerBitmapCode(19), "");
+}
+
+TEST_F(MarkerTest, TransparentShapeNoneShowsOnlyItsText)
+{
+    CMarker marker;
+    marker.m_bTransparent = 1;
+    marker.m_nShape = MARKER_SHAPE_NONE;
+    marker.m_crBackground = RGB(0, 0, 255);
+    marker.m_crText = RGB(0, 0, 0);
+    marker.m_strText = "Tap";
+    auto canvas = PaintAlone(marker, 80, 40);
+    EXPECT_EQ(CountPixels(*canvas, RGB(0, 0, 255)), 0) << "no fill";
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            dark += canvas->GetPixel(x, y) != RGB(255, 255, 255);
+    EXPECT_GT(dark, 10) << "the text is drawn";
+
+    marker.m_bTransparent = 0;
+    auto filled = PaintAlone(marker, 80, 40);
+    EXPECT_GT(CountPixels(*filled, RGB(0, 0, 255)), 80 * 40 / 2) << "an opaque marker fills its box";
+}
+
+struct LineCase {
+    int direction;
+    POINT on;
+    POINT off;
+};
+
+TEST_F(MarkerTest, LinesFollowTheirDirection)
+{
+    const LineCase cases[] = {{MARKER_UP, {0, 20}, {20, 0}},
+                              {MARKER_DOWN, {0, 30}, {30, 30}},
+                              {MARKER_RIGHT, {20, 0}, {0, 20}},
+                              {MARKER_LEFT, {30, 0}, {20, 20}},
+                              {MARKER_DOWN_RIGHT, {20, 20}, {39, 0}},
+                              {MARKER_UP_LEFT, {10, 10}, {30, 10}},
+                              {MARKER_UP_RIGHT, {20, 20}, {10, 10}},
+                              {MARKER_DOWN_LEFT, {30, 10}, {30, 30}}};
+    for (const LineCase& c : cases) {
+        CMarker line;
+        line.m_nShape = MARKER_SHAPE_LINE;
+        line.m_bTransparent = 1;
+        line.m_nDirection = c.direction;
+        auto canvas = PaintAlone(line, 40, 40);
+        EXPECT_EQ(canvas->GetPixel(c.on.x, c.on.y), RGB(0, 0, 0)) << c.direction;
+        EXPECT_EQ(canvas->GetPixel(c.off.x, c.off.y), RGB(255, 255, 255)) << c.direction;
+    }
+}
+
+TEST_F(MarkerTest, MarkerWindowsTakeNoMouseInput)
+{
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 100, 100});
+    CMarker marker;
+    marker.m_rect = RECT{0, 0, 100, 100};
+    image->CreateMarkerWindows({marker}, TRUE);
+    CTextMarkerWindow* window = image->GetMarkers()[0].m_pWindow;
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->IsWindowEnabled());
+    EXPECT_EQ(m_root.WindowFromPoint(POINT{50, 50}), image.get());
+    image->DeleteMarkerWindows();
+    EXPECT_EQ(image->GetMarkers().GetSize(), 0);
+}
+
+TEST_F(MarkerTest, EllipsesAreOutlinedOrFilled)
+{
+    CMarker ring;
+    ring.m_nShape = MARKER_SHAPE_ELLIPSE;
+    ring.m_bTransparent = 1;
+    ring.m_crBackground = RGB(0, 0, 255);
+    auto outline = PaintAlone(ring, 60, 40);
+    EXPECT_EQ(outline->GetPixel(30, 0), RGB(0, 0, 0)) << "the top of the outline";
+    EXPECT_EQ(outline->GetPixel(30, 20), RGB(255, 255, 255)) << "see-through inside";
+    EXPECT_EQ(CountPixels(*outline, RGB(0, 0, 255)), 0);
+    ring.m_bTransparent = 0;
+    auto filled = PaintAlone(ring, 60, 40);
+    EXPECT_EQ(filled->GetPixel(30, 20), RGB(0, 0, 255));
+    EXPECT_EQ(filled->GetPixel(1, 1), RGB(255, 255, 255)) << "outside the ellipse";
+}

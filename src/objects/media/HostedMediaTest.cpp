@@ -1,0 +1,278 @@
+// The hosted media objects (web browser, streaming media, Flash), the MIDI device classes and
+// the media file-I/O slots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "objects/media/FlashWindow.h"
+#include "objects/media/MciDevice.h"
+#include "objects/media/MciIo.h"
+#include "objects/media/StreamingMediaWindow.h"
+#include "objects/media/WebBrowserWindow.h"
+#include "platform/File.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(CORVANTA_MEDIA_FIXTURES) + "/" + name; }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(WebBrowserGuard, JumpsOffKeepTheBrowserOnItsOwnPage)
+{
+    platform::ScopedMessageRecorder messages;
+    CWebBrowserWindow browser;
+    browser.url = "http://www.example.com/course";
+    browser.hypertextJump = 0;
+    const struct {
+        const char* target;
+        bool mainFrame;
+        BOOL allowed;
+        bool message;
+    } cases[] = {
+        {"http://www.example.com/course", true, TRUE, false},
+        {"HTTP://WWW.EXAMPLE.COM/COURSE", true, TRUE, false},
+        {"http://www.example.com/course/", true, TRUE, false},
+        {"http://www.example.com/course//", true, FALSE, true},
+        {"http://www.example.com/course/more.html", true, FALSE, true},
+        {"http://elsewhere.example.org/", true, FALSE, true},
+        // Frames are not held to the page, but to the schemes.
+        {"http://elsewhere.example.org/frame.html", false, TRUE, false},
+        {"javascript:alert(1)", true, FALSE, false},
+        {"file:///etc/passwd", true, FALSE, false},
+        {"file:///etc/passwd", false, FALSE, false},
+        {"ftp://example.com/x", false, FALSE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        messages.Clear();
+        EXPECT_EQ(browser.OnBeforeNavigate(c.target, c.mainFrame), c.allowed);
+        EXPECT_EQ(messages.Count(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(messages.Last().text, "Navigating off of this web page is not permitted");
+        }
+    }
+    // With jumps on every web address goes, but never another scheme.
+    browser.hypertextJump = 1;
+    EXPECT_TRUE(browser.OnBeforeNavigate("https://elsewhere.example.org/", true));
+    EXPECT_FALSE(browser.OnBeforeNavigate("javascript:void(0)", true));
+    EXPECT_FALSE(browser.OnBeforeNavigate("data:text/html,hi", false));
+}
+
+TEST(WebBrowserGuard, StoredUrlsBecomeWebOrCourseAddresses)
+{
+    const struct {
+        const char* url;
+        const char* resolved;
+    } cases[] = {
+        {"http://example.com/a.html", "http://example.com/a.html"},
+        {"https://example.com/", "https://example.com/"},
+        {"", "about:blank"},
+        {"about:blank", "about:blank"},
+        {"tour.html", "course:///tour.html"},
+        {"C:\\Courses\\web\\tour.html", "course:///tour.html"},
+        {"..\\..\\etc\\passwd", "course:///passwd"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveBrowserUrl(c.url), c.resolved) << c.url;
+}
+
+TEST(WebBrowserReload, ShortPeriodsAreRaisedToTwentySeconds)
+{
+    CWebBrowserWindow browser;
+    browser.reloadTime = 5;
+    for (int second = 0; second < 60; ++second)
+        browser.TickReload();
+    EXPECT_EQ(browser.GetRefreshCount(), 3);
+    browser.UpdateDataChunk(1);
+    int stored = 0;
+    EXPECT_TRUE(browser.GetDataChunk()->GetInt(BROWSER_KEY_RELOAD_TIME, stored));
+    EXPECT_EQ(stored, 20);
+    for (int period : {0, -1}) {
+        CWebBrowserWindow still;
+        still.reloadTime = period;
+        for (int second = 0; second < 100; ++second)
+            still.TickReload();
+        EXPECT_EQ(still.GetRefreshCount(), 0);
+    }
+}
+
+TEST(HostedMediaChunks, RoundTripsKeepTheDefaults)
+{
+    // The browser: an empty URL writes no 16003; a long one is cut to 259 characters.
+    CWebBrowserWindow browser;
+    browser.url.clear();
+    browser.UpdateDataChunk(1);
+    CDataChunk& chunk = *browser.GetDataChunk();
+    EXPECT_FALSE(static_cast<bool>(chunk.FindVariable(BROWSER_KEY_URL)));
+    int value = 0;
+    EXPECT_TRUE(chunk.GetInt(BROWSER_KEY_JUMPS, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(chunk.GetInt(BROWSER_KEY_BORDER, value));
+    EXPECT_EQ(value, 1);
+    chunk.SetString(BROWSER_KEY_URL, std::string(400, 'u'));
+    CWebBrowserWindow reader;
+    *reader.GetDataChunk() = chunk;
+    reader.UpdateDataChunk(0);
+    EXPECT_EQ(reader.url.size(), 259u);
+    EXPECT_EQ(CWebBrowserWindow().url, "about:blank");
+
+    // Streaming media: both texts always written.
+    CStreamingMediaWindow streaming;
+    streaming.UpdateDataChunk(1);
+    EXPECT_TRUE(static_cast<bool>(streaming.m_chunk.FindVariable(STREAMING_KEY_MEDIA_PATH)));
+    EXPECT_TRUE(static_cast<bool>(streaming.m_chunk.FindVariable(STREAMING_KEY_ALT_PATH)));
+    CStreamingMediaWindow streamingReader;
+    streamingReader.m_nControls = 2;
+    streamingReader.m_chunk = streaming.m_chunk;
+    streamingReader.UpdateDataChunk(0);
+    EXPECT_EQ(streamingReader.m_nControls, 1);
+    EXPECT_EQ(streamingReader.m_bUseAltPath, 1);
+    EXPECT_EQ(streamingReader.m_bAutoStart, 1);
+
+    // Flash: use the file, white background, two empty texts.
+    CFlashWindow flash;
+    flash.UpdateDataChunk(1);
+    EXPECT_TRUE(flash.m_chunk.GetInt(FLASH_KEY_USE_ALT_PATH, value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(flash.m_chunk.GetInt(FLASH_KEY_BKG_COLOR, value));
+    EXPECT_EQ(value, 16777215);
+    EXPECT_EQ(flash.m_chunk.GetString(FLASH_KEY_SWF_PATH), "");
+    EXPECT_TRUE(static_cast<bool>(flash.m_chunk.FindVariable(FLASH_KEY_ALT_SWF_PATH)));
+}
+
+TEST(HostedMediaExport, StreamingPlayListAndFlashNames)
+{
+    corvanta::testing::TemporaryFolder folder;
+    CStreamingMediaWindow local;
+    local.m_bUseAltPath = 0;
+    local.m_strMediaPath = "C:\\media\\clip.wmv  ";
+    EXPECT_EQ(local.GetHtmlSource(), "clip.asx");
+    local.m_strMediaPath = "C:\\media\\clip.wmv";
+    local.WriteAsxFile(folder.Path());
+    const std::string asx = ReadText(folder / "clip.asx");
+    EXPECT_NE(asx.find("<Ref href = \"clip.wmv\" />"), std::string::npos);
+
+    CStreamingMediaWindow server;
+    server.m_strAltMediaPath = "mms://media.example.com/show/talk.wmv ";
+    EXPECT_EQ(server.GetHtmlSource(), "mms://media.example.com/show/talk.wmv");
+    EXPECT_EQ(server.GetAsxReference(), "talk.wmv ");
+
+    server.m_nControls = 0;
+    server.m_strAltMediaPath = "x.wmv' onload='evil";
+    CFile page;
+    ASSERT_TRUE(page.Open((folder / "page.html").c_str(), CFile::modeCreate | CFile::modeWrite));
+    server.WriteHtml(&page, "clip", 10, 20, 320, 240);
+    page.Close();
+    const std::string html = ReadText(folder / "page.html");
+    EXPECT_NE(html.find("controller='FALSE'"), std::string::npos);
+    EXPECT_NE(html.find(", 0, 'FALSE');"), std::string::npos);
+    EXPECT_EQ(html.find("' onload='"), std::string::npos) << "the source stays inside its quotes";
+
+    CFlashWindow flash;
+    flash.swfPath = "C:\\Movies\\Intro Movie.SWF";
+    EXPECT_EQ(flash.GetHtmlMovieName(), "intro_movie.swf");
+    flash.useAltPath = 1;
+    flash.altSwfPath = "http://example.com/a.swf  ";
+    EXPECT_EQ(flash.GetHtmlMovieName(), "http://example.com/a.swf");
+}
+
+TEST(MidiDevices, SequencerOpensOneFileAtATimeAndEndsClosed)
+{
+    ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);
+    platform::ScopedMessageRecorder messages;
+    CMciSequencer never;
+    EXPECT_EQ(never.Close(), 0u) << "a sequencer never opened sends nothing";
+
+    {
+        CMciNotifyWnd midi;
+        ASSERT_TRUE(midi.Create(nullptr, RECT{10, 10, 10, 10}, WS_CHILD));
+        EXPECT_EQ(midi.PlayFile(Fixture("tune.mid")), 1);
+        const UINT first = midi.GetSequencer().GetDeviceId();
+        EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
+        EXPECT_EQ(midi.GetSequencer().GetMode(), static_cast<DWORD>(platform::MCI_MODE_PLAY));
+        // A second file closes the first device before opening its own.
+        EXPECT_EQ(midi.PlayFile(Fixture("tune.mid")), 1);
+        EXPECT_NE(midi.GetSequencer().GetDeviceId(), first);
+        // A superseded play leaves the device as it is.
+        midi.SendMessage(platform::MM_MCINOTIFY, platform::MCI_NOTIFY_SUPERSEDED, 0);
+        EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
+        // The synthesiser loads its sound font first, which is slow on a loaded machine.
+        for (int i = 0; i < 12000 && CMciNotifyWnd::IsDeviceOpen(); ++i) {
+            platform::MessageLoop::Current().Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(CMciNotifyWnd::IsDeviceOpen()) << "the end closes the sequencer";
+        EXPECT_EQ(midi.PlayFile(Fixture("missing.mid")), 0);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().caption, "MCI Error");
+        EXPECT_EQ(messages.Last().text, "The media file cannot be found.");
+    }
+    EXPECT_EQ(g_wOpenMciDevice, 0);
+}
+
+TEST(MciIoSlots, SlotsServeCourseFilesByTheirPrefixedNames)
+{
+    platform::ScopedMessageRecorder messages;
+    corvanta::testing::TemporaryFolder folder;
+    const std::string file = folder.Write("intro.avi", "RIFF0000AVI ");
+    InstallMciIoProcs();
+    MCIIOBuffer buffer;
+    ASSERT_EQ(buffer.Open(nullptr), 0);
+    EXPECT_EQ(buffer.GetFileName("intro.avi"), "000.000+intro.avi");
+    EXPECT_EQ(buffer.Open(nullptr), 0);
+    EXPECT_EQ(messages.Last().text, "MCI IO Buffer is already open.");
+
+    MMIOINFO info;
+    const std::string name = "000.000+" + file;
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_OPEN, reinterpret_cast<LPARAM>(name.c_str()), 0), 0);
+    char bytes[8] = {};
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_READ, reinterpret_cast<LPARAM>(bytes), 4), 4);
+    EXPECT_EQ(std::string(bytes, 4), "RIFF");
+    EXPECT_EQ(info.lDiskOffset, 4);
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_SEEK, 8, 0), 8);
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_RENAME, 0, 0), MMIOERR_FILENOTFOUND);
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_WRITE, reinterpret_cast<LPARAM>(bytes), 4), -1);
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_CLOSE, 0, 0), 0);
+    const std::string plain = "000.000";
+    EXPECT_EQ(MciIoProc(0, &info, MMIOM_OPEN, reinterpret_cast<LPARAM>(plain.c_str()), 0), -1);
+    EXPECT_EQ(MciIoProc(5, &info, MMIOM_OPEN, reinterpret_cast<LPARAM>(name.c_str()), 0), -1) << "slot not in use";
+
+    // Every slot with a procedure taken, the next open finds none.
+    std::vector<std::unique_ptr<MCIIOBuffer>> more;
+    for (int i = 1; i < kMciIoInstalledSlots; ++i) {
+        more.push_back(std::make_unique<MCIIOBuffer>());
+        EXPECT_EQ(more.back()->Open(nullptr), i);
+    }
+    MCIIOBuffer last;
+    EXPECT_EQ(last.Open(nullptr), -1);
+    more.clear();
+    buffer.Close();
+    RemoveMciIoProcs();
+}
+
+TEST(WebBrowserDialog, TakesThePageSizeAndRunsOnlyWhenInstalled)
+{
+    const WebBrowserDialogLayout layout = LayOutWebBrowserDialog(640, 0);
+    EXPECT_EQ(layout.dialog.cx, 641);
+    EXPECT_EQ(layout.dialog.cy, 490) << "a page without a height is 480 high";
+    EXPECT_EQ(layout.browser.right, 634);
+    EXPECT_EQ(layout.browser.bottom, 464);
+    EXPECT_EQ(RunWebBrowserDialog("page.html", 640, 480, nullptr), IDCANCEL);
+}

@@ -1,0 +1,264 @@
+#include "objects/media/Wave.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "objects/media/AudioPlayback.h"
+#include "platform/ByteOrder.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+
+namespace {
+
+struct WaveSpec {
+    uint16_t tag = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 8000;
+    uint16_t bits = 16;
+    uint32_t dataBytes = 1000;
+};
+
+// A RIFF WAVE file; the hooks let a case damage it.
+std::vector<uint8_t> MakeWave(const WaveSpec& spec, const std::function<void(std::vector<uint8_t>&)>& damage = {})
+{
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter w(bytes);
+    const uint16_t align = static_cast<uint16_t>(spec.channels * std::max(spec.bits / 8, 1));
+    w.WriteBytes("RIFF", 4);
+    w.Write32(36 + spec.dataBytes);
+    w.WriteBytes("WAVEfmt ", 8);
+    w.Write32(16);
+    w.Write16(spec.tag);
+    w.Write16(spec.channels);
+    w.Write32(spec.rate);
+    w.Write32(spec.rate * align);
+    w.Write16(align);
+    w.Write16(spec.bits);
+    w.WriteBytes("data", 4);
+    w.Write32(spec.dataBytes);
+    for (uint32_t i = 0; i < spec.dataBytes; ++i)
+        w.Write8(static_cast<uint8_t>((i / 16) % 2 ? 0x30 : 0xD0));
+    if (damage)
+        damage(bytes);
+    return bytes;
+}
+
+// The limit is generous: under a loaded machine a sound font or a pipeline can take long to start.
+bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        platform::MessageLoop::Current().Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+class Owner : public platform::Window {
+public:
+    int notices = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == platform::MM_MCINOTIFY) {
+            ++notices;
+            return 0;
+        }
+        return platform::Window::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct WavePlayer : ::testing::Test {
+    void SetUp() override
+    {
+        ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);
+        ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 100, 100}, WS_VISIBLE));
+    }
+    void TearDown() override
+    {
+        platform::MessageLoop::Current().Pump();
+        EXPECT_EQ(g_hWaveOut, nullptr);
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return folder.Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    platform::ScopedMessageRecorder messages;
+    corvanta::testing::TemporaryFolder folder;
+    Owner owner;
+};
+
+} // namespace
+
+TEST_F(WavePlayer, DamagedFilesEachGiveTheirMessage)
+{
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int result;
+        const char* message;
+    } cases[] = {
+        {"no RIFF", [](auto& b) { b[0] = 'X'; }, -2, "WAVE format not found in file."},
+        {"not WAVE", [](auto& b) { b[8] = 'A'; }, -2, "WAVE format not found in file."},
+        {"too short for a header", [](auto& b) { b.resize(10); }, -2, "WAVE format not found in file."},
+        {"no fmt", [](auto& b) { b[12] = 'x'; }, -3, "Format chunk not found."},
+        {"oversized fmt", [](auto& b) { platform::WriteLittleEndian32(b.data() + 16, 300); }, -4,
+         "Format size in file doesn't match ACM's."},
+        {"fmt past the end", [](auto& b) { b.resize(30); }, -4, "Error reading format chunk."},
+        {"fmt too small", [](auto& b) { platform::WriteLittleEndian32(b.data() + 16, 8); }, -4,
+         "Error reading format chunk."},
+        {"chunk size past the end before fmt",
+         [](auto& b) { platform::WriteLittleEndian32(b.data() + 16, 0x7FFFFFF0); b[12] = 'j'; }, -3,
+         "Format chunk not found."},
+        {"no data", [](auto& b) { b[36] = 'D'; }, -5, "Data chunk not found."},
+        {"empty data", [](auto& b) { b.resize(44); platform::WriteLittleEndian32(b.data() + 40, 0); }, -6,
+         "The data chunk contains no data."},
+        {"data size but no samples", [](auto& b) { b.resize(44); }, -6, "The data chunk contains no data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        const std::string path = Write("damaged.wav", MakeWave(WaveSpec{}, c.damage));
+        CWave wave;
+        EXPECT_EQ(wave.OpenFile(path), c.result);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, c.message);
+    }
+    messages.Clear();
+    CWave missing;
+    EXPECT_EQ(missing.OpenFile(folder / "none.wav"), -1);
+    EXPECT_EQ(messages.Last().text, "Open for read failed.");
+}
+
+TEST_F(WavePlayer, DataUnderOneBlockPlaysWithOneWriteAndTellsItsOwnerOnce)
+{
+    const std::string path = Write("short.wav", MakeWave(WaveSpec{}));
+    CWave wave;
+    ASSERT_TRUE(wave.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+    ASSERT_EQ(wave.OpenFile(path), 0);
+    EXPECT_EQ(wave.GetDataSize(), 1000u);
+    ASSERT_EQ(wave.Play(), 0);
+    EXPECT_TRUE(wave.IsOpen());
+    EXPECT_EQ(wave.GetWriteCount(), 1);
+    EXPECT_EQ(wave.m_nWriteState, 0) << "the second write found nothing left";
+    ASSERT_TRUE(PumpUntil([&] { return owner.notices == 1; }));
+    EXPECT_FALSE(wave.IsOpen());
+    EXPECT_EQ(wave.GetWriteCount(), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(WavePlayer, LongerFilesAreWrittenBlockByBlock)
+{
+    WaveSpec spec;
+    spec.rate = 44100;
+    spec.channels = 2;
+    spec.dataBytes = 70000; // 0.4 s in three blocks of at most 32,768 bytes
+    const std::string path = Write("long.wav", MakeWave(spec));
+    CWave wave;
+    ASSERT_TRUE(wave.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+    ASSERT_EQ(wave.OpenFile(path), 0);
+    ASSERT_EQ(wave.Play(), 0);
+    EXPECT_EQ(wave.GetWriteCount(), 2) << "two blocks are written at the start";
+    EXPECT_EQ(wave.m_nWriteState, 2);
+    ASSERT_TRUE(PumpUntil([&] { return owner.notices == 1; }));
+    EXPECT_EQ(wave.GetWriteCount(), 3);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(WavePlayer, CodedSoundsPlayThroughTheirDecoder)
+{
+    WaveSpec spec;
+    spec.tag = 7; // mu-law
+    spec.bits = 8;
+    spec.dataBytes = 4000;
+    const std::string path = Write("mulaw.wav", MakeWave(spec));
+    CWave wave;
+    ASSERT_TRUE(wave.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+    ASSERT_EQ(wave.OpenFile(path), 0);
+    ASSERT_EQ(wave.Play(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return owner.notices == 1; }));
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // A format no decoder knows is said so, and the output refuses it.
+    spec.tag = 0x7777;
+    const std::string odd = Write("odd.wav", MakeWave(spec));
+    CWave unknown;
+    ASSERT_TRUE(unknown.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 2));
+    EXPECT_EQ(unknown.OpenFile(odd), 0);
+    EXPECT_EQ(messages.Last().text, "The details requested are not available.");
+    EXPECT_EQ(unknown.Play(), -1);
+    EXPECT_EQ(messages.Last().text, "Attempted to open unsupported wav-audio format.");
+}
+
+TEST_F(WavePlayer, OneOutputAtATime)
+{
+    WaveSpec spec;
+    spec.dataBytes = 16000; // one second
+    const std::string path = Write("second.wav", MakeWave(spec));
+    CWave first;
+    ASSERT_TRUE(first.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+    ASSERT_EQ(first.OpenFile(path), 0);
+    ASSERT_EQ(first.Play(), 0);
+    CWave second;
+    EXPECT_FALSE(second.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 2));
+
+    AudioPlaybackModel dialog(path, nullptr);
+    EXPECT_FALSE(dialog.Initialise(&owner));
+    EXPECT_EQ(messages.Last().text, "Device is Busy.");
+    first.Reset();
+    EXPECT_FALSE(first.IsOpen());
+
+    // With the output free the dialog opens, shows the format and plays to the end.
+    messages.Clear();
+    AudioPlaybackModel free(path, nullptr);
+    ASSERT_TRUE(free.Initialise(&owner));
+    EXPECT_EQ(free.GetSelectedFormat(), -1) << "8,000 samples a second are not listed";
+    free.Play(0, 50);
+    EXPECT_EQ(free.GetWave()->GetVolume(), 0xFFFEu + (32767u << 16));
+    EXPECT_FALSE(free.m_bPlayEnabled);
+    ASSERT_TRUE(PumpUntil([&] { return free.Tick(0, 50).stoppedNow; }));
+    EXPECT_TRUE(free.m_bPlayEnabled);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(WaveVolume, FullChannelsAreStoredAs65534)
+{
+    CWave wave;
+    wave.SetVolume(0xFFFF, 0xFFFF, FALSE);
+    EXPECT_EQ(wave.GetVolume(), 0xFFFEFFFEu);
+    wave.SetVolume(0x1000, 0x2000, TRUE);
+    EXPECT_EQ(wave.GetVolume(), 0x20001000u);
+    EXPECT_EQ(SliderFromVolume(0xFFFF), 0);
+    EXPECT_EQ(SliderFromVolume(0), 100);
+    EXPECT_EQ(VolumeFromSlider(0), 65535);
+    EXPECT_EQ(VolumeFromSlider(100), 0);
+}
+
+TEST(AudioFormatList, FileFormatsPickTheirEntry)
+{
+    platform::WaveFormat format;
+    format.channels = 1;
+    format.bitsPerSample = 16;
+    format.samplesPerSecond = 22050;
+    const int entry = FindAudioFormatEntry(format);
+    ASSERT_EQ(entry, 6);
+    EXPECT_STREQ(kAudioFormatEntries[entry].text, "22.05  kHz, Mono,   16-bit");
+    EXPECT_EQ(kAudioFormatEntries[entry].bit, platform::WAVE_FORMAT_2M16);
+    format.samplesPerSecond = 44100;
+    format.channels = 2;
+    EXPECT_EQ(FindAudioFormatEntry(format), 11);
+    format.bitsPerSample = 8;
+    format.channels = 1;
+    format.samplesPerSecond = 8000;
+    EXPECT_EQ(FindAudioFormatEntry(format), -1);
+
+    const DeviceCapabilityBoxes boxes = CapabilityBoxesFor(platform::WAVE_FORMAT_2M16 | platform::WAVE_FORMAT_4S08);
+    EXPECT_FALSE(boxes.rate11);
+    EXPECT_TRUE(boxes.rate22 && boxes.rate44 && boxes.mono && boxes.stereo && boxes.bits8 && boxes.bits16);
+    EXPECT_EQ(AudioDeviceNames({}), std::vector<std::string>{"No Devices"});
+}

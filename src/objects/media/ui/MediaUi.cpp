@@ -1,0 +1,31 @@
+#include "objects/media/ui/MediaUi.h"
+
+#include <wx/app.h>
+
+#include "app/ui/DocumentInfoDlg.h"
+#include "objects/media/AudioPlayback.h"
+#include "objects/media/MediaObjects.h"
+#include "objects/media/ui/AudioPlaybackDlg.h"
+#include "platform/ui/WxBrowserControl.h"
+#include "platform/ui/WxPopupMenu.h"
+
+namespace {
+
+// The busy wave output is told in the program's own alert box, over whatever window is on top
+// (the playback dialog when it is the one asking).
+void ShowBusyAlert(platform::Window*)
+{
+    CAlertDlg alert(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    alert.DoModal();
+}
+
+} // namespace
+
+void InstallMediaUi()
+{
+    platform::InstallWxBrowserControl();
+    platform::InstallWxPopupMenus();
+    RegisterMediaObjects();
+    SetAudioPlaybackDialog(RunAudioPlaybackDialog);
+    SetBusyAlert(ShowBusyAlert);
+}

@@ -1,0 +1,15 @@
+// The sample course's picture book: a page with a picture drawn here (a cottage by the sea),
+// a rectangle hotspot on its door that jumps to the next page, a polygon hotspot on the sun that
+// shows a second picture in the image window, a blinking text marker with an arrow, and an
+// ellipse marker round the sun.
+#pragma once
+
+#include <string>
+
+struct CoursePlan;
+
+// Draws the two pictures into the plan's media and adds the book "Pictures".
+bool AddPictureBook(CoursePlan& plan);
+// Puts the picture on the book's first page of the written course: its hotspots name the next
+// page, whose identity is known only once the course is written.
+bool AddPictureObjects(const std::string& coursePath);
