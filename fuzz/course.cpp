@@ -14,6 +14,7 @@
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
 #include "course/PageTestSupport.h"
+#include "objects/buttons/FunctionButton.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/PopupText.h"
@@ -36,14 +37,15 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 // stand-ins for the others, so that the pages' objects are made as they would be.
 TestKinds& Kinds()
 {
-    // Images, backgrounds, videos, the web browser, streaming media, Flash and the text boxes are
-    // the real objects, and the actions' pop-up texts the real windows.
+    // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and the
+    // function buttons are the real objects, and the actions' pop-up texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();
+    RegisterButtonObjects();
     static TextActionPlayerFactory players;
     SetActionPlayerFactory(&players);
-    static TestKinds kinds({"GRADIENT", "FCNBT"},
+    static TestKinds kinds({"GRADIENT"},
                            {PAGE_OBJECT_MULTIPLE_CHOICE, PAGE_OBJECT_RADIO, PAGE_OBJECT_ESSAY,
                             PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MULTIPLE_MULTIPLE_CHOICE,
                             PAGE_OBJECT_ORDERED, PAGE_OBJECT_TRUE_FALSE, PAGE_OBJECT_FILL_IN,

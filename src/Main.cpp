@@ -15,6 +15,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/buttons/FunctionButton.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
@@ -77,6 +78,7 @@ public:
         platform::InstallWxFileDialogs();
         platform::InstallWxPrinter();
         RegisterImageObjects();
+        RegisterButtonObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
         InstallTextPictureDecoders();

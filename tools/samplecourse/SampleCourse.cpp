@@ -1,9 +1,9 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
 // the learner is, one hidden page, pages that show the backgrounds and effects, a test
-// configuration, and a book with a picture, its hotspots and markers; given the folder of the
-// media fixtures, a further book shows sound, video and a web page of the course), and with
-// --login the login course that asks the learner's first and last name when it opens and records
-// the session.
+// configuration, a book with a picture, its hotspots and markers, and a book of function buttons;
+// given the folder of the media fixtures, a further book shows sound, video and a web page of the
+// course), and with --login the login course that asks the learner's first and last name when it
+// opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonBook.h"
 #include "PictureBook.h"
 #include "app/CourseWriting.h"
 #include "objects/image/GradientWnd.h"
@@ -235,7 +236,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", args[1].c_str());
         return 1;
     }
-    if (!login && !AddPictureBook(plan)) {
+    if (!login && (!AddPictureBook(plan) || !AddButtonBook(plan))) {
         std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
         return 1;
     }
