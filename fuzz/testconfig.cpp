@@ -13,6 +13,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "scoring/ScoringServices.h"
+#include "scoring/TestCfgEditors.h"
 #include "scoring/TestConfig.h"
 #include "storage/PmtFile.h"
 
@@ -71,9 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::ScopedMessageRecorder messages;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
+    // The selection list's light reader lists every file the full reader takes.
+    std::string listedTitle;
+    const BOOL listed = ReadTestTitleFromBytes(bytes, listedTitle);
     CTestConfig config;
     if (!config.LoadFromBytes(bytes, "FUZZ.TST"))
         return 0;
+    if (!listed)
+        std::abort();
     CTestConfig again;
     if (!again.LoadChunkFromBytes(config.GetChunkFileBytes(), "FUZZ.TST") || again.GetSize() != config.GetSize() ||
         again.m_certificates.size() != config.m_certificates.size() ||

@@ -24,6 +24,7 @@
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
+#include "questions/QuestionObjects.h"
 #include "objects/media/ui/MediaUi.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
@@ -34,7 +35,11 @@
 #include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
+#include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/NetworkServices.h"
+#include "services/ui/IndexDlg.h"
+#include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
@@ -81,6 +86,10 @@ public:
         RegisterButtonObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
+        RegisterQuestionObjects();
+        InstallNetworkDialogs();
+        InstallServiceDialogs();
+        InstallNetworkServices();
         InstallTextPictureDecoders();
         InstallViewPictureServices();
         InstallTextUi();
@@ -88,6 +97,7 @@ public:
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
+        InstallIndexDialog();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -97,8 +97,12 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         const BookPlan& bookPlan = plan.books[b];
         CNavObjBase book(&container, bookPlan.bookId);
         book.SetName(bookPlan.name);
-        for (const PagePlan& page : bookPlan.pages)
-            book.AddPage(page.caption, page.chapter, page.chapterStart, page.hidden, 0);
+        for (const PagePlan& page : bookPlan.pages) {
+            const int index = book.AddPage(page.caption, page.chapter, page.chapterStart, page.hidden, 0);
+            if (index >= 0 && !(page.guid == CGuid()))
+                book.SetPageEntry(index, book.GetPageId(index), page.guid, page.caption, page.chapter,
+                                  page.chapterStart, page.hidden, 0, 0, 0, -1, book.GetMasterPageGuid(index));
+        }
         book.ExchangeChunk(1);
         ok &= WriteInternalFile(container, bookPlan.fileName, ChunkBytes(book.GetChunk()));
         ok &= WritePages(container, book, bookPlan);

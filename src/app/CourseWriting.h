@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/DataChunk.h"
+#include "storage/Guid.h"
 
 struct PagePlan {
     std::string caption;
@@ -19,6 +20,8 @@ struct PagePlan {
     int64_t background = -1;
     // Further chunks of the page file after its page data (page objects, questions).
     std::vector<CDataChunk> objects;
+    // The page's GUID, for jumps written before the course is; all zeros: a new one.
+    CGuid guid = CGuid();
 };
 
 struct BookPlan {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/MainFrame.h"
+#include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
 #include "platform/Clipboard.h"
 #include "storage/AFileReader.h"
@@ -131,6 +132,8 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
     if (g_SettingsUserLocale.GetValue() == "X")
         g_SettingsUserLocale = country;
 
+    // Nothing draws the skin yet; a missing piece stops the loading and nothing more.
+    LoadSkinBitmaps();
     g_bHasMmx = HasMmx() ? 1 : 0;
     ShowSplashIfWanted(args);
 

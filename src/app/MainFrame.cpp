@@ -406,6 +406,29 @@ void CMainFrame::OnUpdateProduct()
     RunAutoUpdateDialog();
 }
 
+namespace {
+
+AutoUpdateRunner& InstalledAutoUpdateRunner()
+{
+    static AutoUpdateRunner runner;
+    return runner;
+}
+
+} // namespace
+
+AutoUpdateRunner SetAutoUpdateRunner(AutoUpdateRunner runner)
+{
+    AutoUpdateRunner previous = std::move(InstalledAutoUpdateRunner());
+    InstalledAutoUpdateRunner() = std::move(runner);
+    return previous;
+}
+
+void CMainFrame::RunAutoUpdateDialog()
+{
+    if (const AutoUpdateRunner& runner = InstalledAutoUpdateRunner())
+        runner();
+}
+
 void CMainFrame::OnUpdateFullScreen(CCmdUI& ui) const
 {
     ui.Enable(TRUE);

@@ -5,6 +5,7 @@
 // operations below and feeds it size events; everything the frame decides is worked out here.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     virtual CNavObjBase* GetSelectedBook() const = 0;
     virtual int GetSelectedPageIndex() const = 0;
 };
+
+// The Corvanta Update dialog lives in the services layer, which installs how it is run; until
+// then the command does nothing. Returns the previous runner.
+using AutoUpdateRunner = std::function<void()>;
+AutoUpdateRunner SetAutoUpdateRunner(AutoUpdateRunner runner);
 
 class CMainFrame : public CommandTarget {
 public:
@@ -204,7 +210,7 @@ protected:
     // The dialogs behind New Features and Corvanta Update come with the services that own
     // them.
     virtual void RunNewFeaturesDialog() {}
-    virtual void RunAutoUpdateDialog() {}
+    virtual void RunAutoUpdateDialog();
     // The application's housekeeping on the 60-second timer.
     virtual void RunPeriodicHook();
 

@@ -54,6 +54,7 @@ struct MediaChooserOptions {
     int autoDisplay = 0;
     int playContinuously = 0;
     int processAnimation = 1;
+    int runExternally = 0; // "Run Externally", the storage box of videos
 };
 
 struct MediaChooserRequest {
@@ -70,6 +71,7 @@ struct MediaChooserAnswer {
     std::string path;      // the chosen file's full path on IDOK
     int filterIndex = 0;   // the filter in use on IDOK
     int noFileFlag = 0;    // 1 after a Cancel when the user chose no file
+    std::string folder;    // the chosen file's folder on IDOK
     MediaChooserOptions options;
 };
 

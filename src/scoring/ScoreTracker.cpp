@@ -8,6 +8,7 @@
 #include "platform/DiskPath.h"
 #include "platform/MessageLoop.h"
 #include "scoring/ScoreFile.h"
+#include "scoring/ScorePosting.h"
 #include "storage/Counters.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -296,4 +297,16 @@ void CScoreTracker::ReportScores(const CReportOptions& options)
         transports.mail(*this, options);
     if (options.m_bSendFtp == 1 && transports.upload)
         transports.upload(*this, options);
+}
+
+// ---- posting ----
+
+BOOL CScoreTracker::PostScore(const std::string& address)
+{
+    return PostScoreToServer(address);
+}
+
+void CScoreTracker::ShowPostReply(const std::string& reply)
+{
+    ::ShowPostReply(reply);
 }

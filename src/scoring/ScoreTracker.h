@@ -101,6 +101,12 @@ public:
     void PrepareScoreFile(int64_t now, const CReportOptions& options);
     BOOL WriteScoreFile(const CReportOptions& options);
 
+    // Posting the score (the report's first transport): sends the request to the address, which
+    // carries the query, and shows the server's answer; FALSE when it was not posted.
+    BOOL PostScore(const std::string& address);
+    // Shows the server's answer page.
+    static void ShowPostReply(const std::string& reply);
+
     std::vector<CQuestionResult> m_results;
     std::vector<std::string> m_loginValues;
     std::vector<std::string> m_loginCaptions;

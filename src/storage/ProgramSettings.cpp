@@ -114,6 +114,8 @@ CProfileString g_DistribWizUserName;
 CProfileString g_DistribWizPassword;
 CProfileString g_ScoringSMTPServer;
 CProfileString g_ScoringFtpProxy;
+CProfileString g_ScoringFtpAnonymousPassword;
+CProfileString g_UpdateAddress;
 CProfileInt g_DistribWizTessalineRemoveHTMLFormatting;
 CProfileInt g_DistribWizTessalineMappingType;
 CProfileString g_DistribWizOrvURL;
@@ -318,6 +320,8 @@ void LoadGlobalSettings()
         {&g_DistribWizPassword, "DistribWiz", "Password", "tulipbox", 7},
         {&g_ScoringSMTPServer, "Scoring", "SMTPServer", "", 7},
         {&g_ScoringFtpProxy, "Scoring", "FtpProxy", "", 7},
+        {&g_ScoringFtpAnonymousPassword, "Scoring", "FtpAnonymousPassword", "learner@hallowmere.example", 7},
+        {&g_UpdateAddress, "Update", "UpdateAddress", "https://www.hallowmere.example/update.ini", 7},
         {&g_DistribWizTessalineRemoveHTMLFormatting, "DistribWiz", "TessalineRemoveHTMLFormatting", 0, 7},
         {&g_DistribWizTessalineMappingType, "DistribWiz", "TessalineMappingType", 1, 7},
         {&g_DistribWizOrvURL, "DistribWiz", "OrvURL", "", 7},

@@ -101,6 +101,10 @@ extern CProfileString g_DistribWizUserName;
 extern CProfileString g_DistribWizPassword;
 extern CProfileString g_ScoringSMTPServer;
 extern CProfileString g_ScoringFtpProxy;
+// The password of an anonymous FTP login (by custom an e-mail address).
+extern CProfileString g_ScoringFtpAnonymousPassword;
+// Where the update check fetches "update.ini".
+extern CProfileString g_UpdateAddress;
 extern CProfileInt g_DistribWizTessalineRemoveHTMLFormatting;
 extern CProfileInt g_DistribWizTessalineMappingType;
 extern CProfileString g_DistribWizOrvURL;

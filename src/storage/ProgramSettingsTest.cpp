@@ -17,7 +17,7 @@ using platform::RegistryStore;
 namespace {
 
 const char* const kSections[] = {"Editor", "Markers", "TechSupport", "Settings", "Scoring", "Grid",
-                                 "View", "Effects", "Debug", "Programs", "CDBrowser", "DistribWiz"};
+                                 "View", "Effects", "Debug", "Programs", "CDBrowser", "DistribWiz", "Update"};
 
 size_t StoredValueCount(RegistryStore& store)
 {
@@ -69,7 +69,7 @@ TEST_F(ProgramSettingsTest, EmptyProfileGivesEveryDefault)
 {
     LoadGlobalSettings();
     EXPECT_EQ(CountList(g_settingsGroup.m_pFirstInt), 57u);
-    EXPECT_EQ(CountList(g_settingsGroup.m_pFirstString), 35u);
+    EXPECT_EQ(CountList(g_settingsGroup.m_pFirstString), 37u);
     EXPECT_FALSE(g_settingsGroup.m_bOwnsItems);
     EXPECT_EQ(g_strButtonApplet, "cvbutton24.class");
     EXPECT_EQ(g_szLanguage, "English");
@@ -140,7 +140,7 @@ TEST_F(ProgramSettingsTest, ProgramEndWritesEverySettingWithTheExitFlag)
         },
         ::testing::ExitedWithCode(0), "");
     RegistryStore written(file);
-    EXPECT_EQ(StoredValueCount(written), 86u + 1u);
+    EXPECT_EQ(StoredValueCount(written), 88u + 1u);
     EXPECT_TRUE(written.GetValue(RegistryStore::ProfileKey("DistribWiz"), "OrvPassword").has_value());
     EXPECT_FALSE(written.GetValue(RegistryStore::ProfileKey("Settings"), "DirImage").has_value());
     // The registry file, passwords and all, is the user's alone.

@@ -28,6 +28,9 @@
 #include "objects/text/TerDump.h"
 #include "objects/text/TerPageTexts.h"
 #include "objects/text/TerRead.h"
+#include "objects/text/TextObjects.h"
+#include "course/NavObjArray.h"
+#include "services/IndexBuilder.h"
 #include "objects/text/TerSave.h"
 
 namespace {
@@ -44,6 +47,7 @@ int Usage()
                  "       coursetool text dump FILE\n"
                  "       coursetool text dump COURSE.aqc PAGEFILE\n"
                  "       coursetool text convert IN OUT\n"
+                 "       coursetool index [--build] COURSE.aqc\n"
                  "\n"
                  "text dump prints a formatted text (the editor kit's document of any version, RTF,\n"
                  "UTF-16 or plain text) one item per line: the version, page setup and line ends;\n"
@@ -54,7 +58,11 @@ int Usage()
                  "bullets, lists and the document information. With a course and a page file it\n"
                  "does so for every text box and text action of the page. text convert writes any\n"
                  "of those forms as a version 52 document. The kit's messages go to standard error\n"
-                 "and the exit status is then 1.\n");
+                 "and the exit status is then 1.\n"
+                 "\n"
+                 "index prints each book's name and then its indexed words, one a line with its\n"
+                 "pages (\"word<TAB>3,7,12\"), or \"Index has not been built.\"; --build first builds\n"
+                 "and stores every book's index from the text of its pages.\n");
     return 2;
 }
 
@@ -246,6 +254,28 @@ int TextConvert(const std::string& in, const std::string& out)
 
 } // namespace
 
+// Prints every book's stored word index; with build, first builds and stores them all as the
+// view's Build All Indexes does.
+int Index(const std::string& path, bool build)
+{
+    CPmtFile container;
+    if (!container.Open(path, build ? TRUE : FALSE)) {
+        std::fprintf(stderr, "coursetool: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    if (!container.LoadTables())
+        return 1;
+    RegisterTextObjects();
+    CNavObjArray books;
+    LoadCourseBooks(books, &container);
+    if (build && BuildCourseIndexes(books, &container) != 0) {
+        std::fprintf(stderr, "coursetool: Cannot create index.\n");
+        return 1;
+    }
+    std::fputs(DescribeCourseIndexes(books, &container).c_str(), stdout);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     StandardErrorSink sink;
@@ -270,5 +300,9 @@ int main(int argc, char** argv)
         return TextConvert(args[2], args[3]);
     if (args.size() >= 2 && args[0] == "create")
         return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (args.size() == 2 && args[0] == "index")
+        return Index(args[1], false);
+    if (args.size() == 3 && args[0] == "index" && args[1] == "--build")
+        return Index(args[2], true);
     return Usage();
 }

@@ -16,6 +16,7 @@
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/PasswordDialogs.h"
+#include "app/ui/AttributeDlgs.h"
 #include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
@@ -137,6 +138,7 @@ void InstallShellDialogs(CKestrinApp& app)
     viewDialogs.choosePrinter = [] { return platform::ChoosePrinterJob(DialogParent()); };
     SetViewDialogs(std::move(viewDialogs));
     SetPasswordPrompt(AskBookPassword);
+    SetPageAttributesDialog(RunPageAttributesDlg);
     InstallSplashView();
     TakeSystemColours();
 }

@@ -14,6 +14,7 @@
 // present and switched off by the edition flag.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -333,6 +334,13 @@ public:
     BOOL m_bAutoResize = 1;
     BOOL m_bMenuEnabled = 1;
     BOOL m_bForwardMouse = 0;
+    // What the image serves as (0-4); the media library, the slide show and button faces use 3.
+    int m_nImageRole = 0;
+    // A slide of the slide show: its group name, a backslash and its name; how long it stays up
+    // in a timed show (ms); 1 when it begins a group.
+    std::string m_strFullName;
+    uint32_t m_dwDisplayTime = 0;
+    BOOL m_bGroupStart = 0;
     BOOL m_bMasterPage = 0;
     int m_nGifLoopSave = 0;
     BOOL m_bReset = 0;

@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "objects/image/Jpeg.h"
+#include "objects/image/MetafilePlayer.h"
 #include "objects/image/Png.h"
+#include "objects/text/TerLayout.h"
 #include "objects/text/TerRead.h"
+#include "platform/Canvas.h"
 #include "platform/SystemFolders.h"
 
 namespace {
@@ -71,7 +74,22 @@ bool DecodeTextPicture(const std::string& format, std::span<const uint8_t> bytes
     return format == "png" ? Decode<CPng>(file.Path(), packedDib) : Decode<CJpeg>(file.Path(), packedDib);
 }
 
+bool PaintTextMetafile(platform::Canvas& canvas, int kind, std::span<const uint8_t> bits, const RECT& rect)
+{
+    if (bits.empty() || rect.right <= rect.left || rect.bottom <= rect.top)
+        return false;
+    if (kind == TER_PICT_ENHMETAFILE)
+        return PlayEnhancedMetafile(canvas, bits, rect) > 0;
+    // A Windows metafile names its own window; until it does, its units are the picture's pixels.
+    canvas.SetMapMode(MM_ANISOTROPIC);
+    canvas.SetWindowExt(rect.right - rect.left, rect.bottom - rect.top);
+    canvas.SetViewportOrg(rect.left, rect.top);
+    canvas.SetViewportExt(rect.right - rect.left, rect.bottom - rect.top);
+    return PlayWindowsMetafile(canvas, bits) > 0;
+}
+
 void InstallTextPictureDecoders()
 {
     SetTerRasterDecoder(DecodeTextPicture);
+    SetTerMetafilePainter(PaintTextMetafile);
 }

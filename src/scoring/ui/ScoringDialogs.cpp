@@ -3,6 +3,7 @@
 #include "scoring/ui/BookmarkLoginDlg.h"
 #include "scoring/ui/LoginDlg.h"
 #include "scoring/ui/ScoreDlg.h"
+#include "scoring/ui/TestCfgDialogs.h"
 
 ScoringDialogs MakeScoringDialogs()
 {
@@ -11,5 +12,6 @@ ScoringDialogs MakeScoringDialogs()
     dialogs.bookmarks = RunBookmarkDialog;
     dialogs.questionsLeft = RunQuestionsLeftDialog;
     dialogs.score = RunScoreDialog;
+    dialogs.testSelection = RunTestSelectionDialog;
     return dialogs;
 }

@@ -5,6 +5,7 @@
 #include "app/ui/DocumentInfoDlg.h"
 #include "objects/media/AudioPlayback.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/media/ui/AudioFileDlg.h"
 #include "objects/media/ui/AudioPlaybackDlg.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
@@ -28,4 +29,5 @@ void InstallMediaUi()
     RegisterMediaObjects();
     SetAudioPlaybackDialog(RunAudioPlaybackDialog);
     SetBusyAlert(ShowBusyAlert);
+    InstallMediaChooser();
 }

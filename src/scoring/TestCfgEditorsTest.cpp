@@ -1,0 +1,376 @@
+// The test configuration editors' models over a small course: the selection list, the sheet's
+// pages, the score jump dialog, the book list's editing rules and the test book dialog.
+#include "scoring/TestCfgEditors.h"
+
+#include <gtest/gtest.h>
+
+#include "app/CourseWriting.h"
+#include "app/KestrinView.h"
+#include "course/NavObjArray.h"
+#include "scoring/ScoringServices.h"
+#include "scoring/ScoringTestSupport.h"
+#include "storage/PmtFile.h"
+
+namespace {
+
+using corvanta::testing::QuestionPage;
+using corvanta::testing::ScoringEnvironment;
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string ChunkTest(const std::string& title, const std::vector<std::string>& books = {})
+{
+    CTestConfig config;
+    config.m_strTitle = title;
+    for (const std::string& name : books) {
+        CTestBook book;
+        book.SetInclude(1);
+        book.SetBookFile(name == "Quiz" ? "QUIZ.NAV" : name + ".NAV");
+        book.SetBookName(name);
+        book.SetQuestionTotal(2);
+        book.SetToBeAsked(1);
+        book.SetOrder(TEST_ORDER_RANDOM);
+        config.Add(book);
+    }
+    return config.GetChunkFileBytes();
+}
+
+class EditorsTest : public ::testing::Test {
+protected:
+    EditorsTest()
+    {
+        InstallScoring({});
+        CoursePlan plan;
+        plan.books.push_back({"QUIZ.NAV", 1, "Quiz", {QuestionPage("Q1", 2), QuestionPage("Q2", 1)}});
+        plan.books.push_back({"MORE.NAV", 2, "More", {{"M1"}}});
+        plan.media.push_back({"EXAM.TST", Bytes(ChunkTest("Final Exam", {"Quiz", "Gone"}))});
+        plan.media.push_back({"OLD.TST", Bytes("{459FD4D2-B21F-11d3-8AEE-204C4F4F5021}\r\nOld Quiz\r\nrest\r\n")});
+        plan.media.push_back({"small.tst", Bytes(ChunkTest("Lower Case"))});
+        plan.media.push_back({"JUNK.TST", Bytes("not a test")});
+        plan.media.push_back({"NOTITLE.TST", Bytes(ChunkTest(""))});
+        m_path = m_env.Folder() / "editors.aqc";
+        EXPECT_TRUE(WriteCourseFile(m_path, plan));
+        EXPECT_TRUE(m_container.Open(m_path, TRUE));
+        EXPECT_TRUE(m_container.LoadTables());
+        LoadCourseBooks(m_view.m_books, &m_container);
+        m_view.m_books.CollectQuestions();
+        m_view.m_pPmtFile = &m_container;
+        m_view.m_books.m_pCurrentBook = m_view.m_books.GetBook(0);
+        m_env.m_messages.Clear();
+    }
+    ~EditorsTest() override
+    {
+        m_view.m_books.RemoveAllBooks();
+        m_container.Close();
+        InstallScoring({});
+    }
+    std::vector<UINT> Ids() const
+    {
+        std::vector<UINT> ids;
+        for (const auto& request : m_env.m_messages.Requests())
+            ids.push_back(request.id);
+        return ids;
+    }
+    void Prepare(CSheetTestCfg& sheet, const std::string& file)
+    {
+        sheet.m_pmtData = &m_container;
+        sheet.m_pBooks = &m_view.m_books;
+        sheet.m_pKestrinView = &m_view;
+        sheet.m_strFileName = file;
+    }
+
+    ScoringEnvironment m_env;
+    std::string m_path;
+    CPmtFile m_container;
+    CKestrinView m_view;
+};
+
+TEST_F(EditorsTest, SelectionListsTheUpperCaseTestFilesThatRead)
+{
+    std::string title;
+    ASSERT_TRUE(ReadTestTitleFromBytes("{459FD4D1-B21E-11d2-8AED-204C4F4F5020}\nLegacy\n", title));
+    EXPECT_EQ(title, "Legacy");
+    EXPECT_FALSE(ReadTestTitleFromBytes("{459FD4D1-B21E-11d2-8AED-204C4F4F5020}", title));
+    EXPECT_FALSE(ReadTestTitleFromBytes("", title));
+
+    CTestSelection selection;
+    selection.m_pmtData = &m_container;
+    EXPECT_EQ(selection.FindTSTAndFillList(), 3);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : selection.m_rows)
+        rows.emplace_back(row.title, row.file);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {"", "NOTITLE.TST"}, {"Final Exam", "EXAM.TST"}, {"Old Quiz", "OLD.TST"}}));
+    EXPECT_TRUE(selection.IsEditEnabled());
+
+    // Every test deleted: the list empties and Edit and Delete go off.
+    for (int i = 0; i < 3; ++i) {
+        m_env.m_messages.QueueAnswer(IDYES);
+        selection.Select(0);
+        selection.OnDelete();
+    }
+    EXPECT_TRUE(selection.m_rows.empty());
+    EXPECT_FALSE(selection.IsEditEnabled());
+    selection.OnOK();
+    EXPECT_EQ(selection.m_strSelectedFile, "");
+
+    CTestSelection none;
+    EXPECT_EQ(none.FindTSTAndFillList(), 0);
+    EXPECT_EQ(Ids().back(), kTestConfigNoContainerMessage);
+}
+
+TEST_F(EditorsTest, NewTestsNeverOverwriteOneAndEditRetitles)
+{
+    CTestSelection selection;
+    selection.m_pmtData = &m_container;
+    selection.m_pBooks = &m_view.m_books;
+    selection.FindTSTAndFillList();
+    std::string sheetFile;
+    selection.m_runSheet = [&](CSheetTestCfg& sheet) {
+        sheetFile = sheet.m_strFileName;
+        EXPECT_TRUE(sheet.OnInitDialog());
+        sheet.m_model.m_strTitle = "Made";
+        return IDOK;
+    };
+    selection.OnNew(0x0);
+    EXPECT_EQ(sheetFile, "0.TST");
+    ASSERT_EQ(selection.m_rows.back().title, "Made");
+    std::string title;
+    ASSERT_TRUE(ReadTestTitle(&m_container, "0.TST", title));
+    EXPECT_EQ(title, "Made");
+    // The name is taken now: the next one is drawn.
+    selection.OnNew(0x0);
+    EXPECT_EQ(sheetFile, "1.TST");
+
+    selection.m_runSheet = [](CSheetTestCfg& sheet) {
+        EXPECT_TRUE(sheet.OnInitDialog());
+        sheet.m_model.m_strTitle = "Renamed";
+        return IDOK;
+    };
+    selection.Select(static_cast<int>(selection.m_rows.size()) - 1);
+    selection.OnEdit();
+    EXPECT_EQ(selection.m_rows.back().title, "Renamed");
+    ASSERT_TRUE(ReadTestTitle(&m_container, "1.TST", title));
+    EXPECT_EQ(title, "Renamed");
+
+    // An existing test that does not load closes the sheet.
+    CSheetTestCfg junk;
+    Prepare(junk, "JUNK.TST");
+    EXPECT_FALSE(junk.OnInitDialog());
+    EXPECT_EQ(Ids().back(), kTestConfigLoadErrorMessage);
+}
+
+TEST_F(EditorsTest, SettingsRefuseTimesOutOfRangeAndAnEmptyTitle)
+{
+    CSheetTestCfg sheet;
+    Prepare(sheet, "EXAM.TST");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    CPageTestCfgSettings settings(&sheet);
+    settings.OnInitDialog();
+    EXPECT_EQ(settings.m_strTitle, "Final Exam");
+    struct Case {
+        int hours, minutes, seconds;
+        bool valid;
+    };
+    for (const Case& c : {Case{100, 59, 59, true}, Case{101, 0, 0, false}, Case{0, 60, 0, false}, Case{0, 0, 60, false},
+                          Case{-1, 0, 0, false}}) {
+        settings.m_nLimitHours = c.hours;
+        settings.m_nLimitMinutes = c.minutes;
+        settings.m_nLimitSeconds = c.seconds;
+        EXPECT_EQ(settings.Validate() != FALSE, c.valid) << c.hours << ":" << c.minutes << ":" << c.seconds;
+    }
+    settings.m_nLimitHours = 2;
+    settings.m_bLimitTime = 1;
+    settings.m_strTitle.clear();
+    EXPECT_FALSE(settings.OnOK());
+    EXPECT_EQ(Ids().back(), kTestConfigNoTitleMessage);
+    EXPECT_EQ(sheet.m_model.m_strTitle, "Final Exam");
+    EXPECT_EQ(sheet.m_model.m_nLimitHours, 2);
+    settings.m_strTitle = "Midterm";
+    EXPECT_TRUE(settings.OnOK());
+    EXPECT_EQ(sheet.GetTitle(), "Midterm");
+}
+
+TEST_F(EditorsTest, BooksPageDropsDeletedBooksAndAddsNewOnes)
+{
+    CSheetTestCfg sheet;
+    Prepare(sheet, "EXAM.TST");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    CPageTestCfgBooks books(&sheet);
+    books.OnInitDialog();
+    EXPECT_EQ(Ids(), std::vector<UINT>{kTestBookGoneMessage});
+    ASSERT_EQ(books.m_list.m_rows.size(), 2u);
+    const BookListRow& quiz = books.m_list.m_rows[0];
+    EXPECT_TRUE(quiz.checked);
+    EXPECT_EQ(quiz.total, "3");
+    EXPECT_EQ(quiz.toBeAsked, "1");
+    EXPECT_EQ(quiz.order, "Random");
+    const BookListRow& more = books.m_list.m_rows[1];
+    EXPECT_FALSE(more.checked);
+    EXPECT_EQ(more.toBeAsked, "0");
+    EXPECT_EQ(more.order, "Forward");
+    ASSERT_EQ(sheet.m_model.GetSize(), 2);
+    EXPECT_EQ(sheet.m_model.GetAt(1).GetBookFile(), "MORE.NAV");
+
+    books.m_list.m_rows[1].checked = true;
+    books.m_list.m_rows[0].toBeAsked = "3";
+    books.OnOK();
+    EXPECT_EQ(sheet.m_model.GetAt(sheet.m_model.FindBook("MORE.NAV")).IsIncluded(), 1);
+    EXPECT_EQ(sheet.m_model.GetAt(sheet.m_model.FindBook("QUIZ.NAV")).GetToBeAsked(), 3);
+
+    // The one-dialog editor keeps a test book whose course book is gone.
+    CTestCfgModel editor;
+    Prepare(editor.m_sheet, "EXAM.TST");
+    m_env.m_messages.Clear();
+    ASSERT_TRUE(editor.OnInitDialog());
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_GE(editor.m_sheet.m_model.FindBook("Gone.NAV"), 0);
+    editor.m_strTitle.clear();
+    EXPECT_FALSE(editor.OnOK());
+    EXPECT_EQ(Ids().back(), kTestConfigNoTitleMessage);
+}
+
+TEST_F(EditorsTest, ScoreListsShowTheirScoresAndCertificatesCountOnOk)
+{
+    CSheetTestCfg sheet;
+    Prepare(sheet, "EXAM.TST");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    EXPECT_EQ(FormatMinScore(80.0), "80");
+    EXPECT_EQ(FormatMinScore(200.0 / 3.0), "66.666667");
+    EXPECT_EQ(FormatMinScore(72.5), "72.5");
+    CNavObjBase* more = m_view.m_books.FindBookById(2);
+    sheet.m_model.m_certificates = {CNavBookInfo(more->GetPageGuid(0), "More", 2, 80.0),
+                                    CNavBookInfo(CGuid(TRUE), "More", 2, 200.0 / 3.0)};
+    CPageTestCfgScoreList certificates(&sheet, 1);
+    EXPECT_EQ(certificates.Rows(), (std::vector<std::string>{"80|More|M1", "66.666667|More|"}));
+    certificates.OnOK();
+    EXPECT_EQ(sheet.m_model.m_nCertificates, 2);
+    EXPECT_EQ(sheet.m_model.m_dMinScore, 80.0);
+    certificates.OnDelete(0);
+    certificates.OnDelete(0);
+    certificates.OnOK();
+    EXPECT_EQ(sheet.m_model.m_nCertificates, 0);
+    EXPECT_EQ(sheet.m_model.m_dMinScore, 0.0);
+
+    // Add through the score jump dialog, in jump mode for the smart jumps.
+    CPageTestCfgScoreList jumps(&sheet, 0);
+    bool certificateMode = true;
+    jumps.m_runJumpDialog = [&](CSmartJumpModel& dialog) {
+        certificateMode = dialog.m_bCertificate != FALSE;
+        dialog.m_entry = CNavBookInfo(more->GetPageGuid(0), "More", 2, 72.5);
+        return IDOK;
+    };
+    jumps.OnAdd();
+    EXPECT_FALSE(certificateMode);
+    EXPECT_EQ(jumps.Rows(), std::vector<std::string>{"72.5|More|M1"});
+}
+
+TEST_F(EditorsTest, ScoreJumpNeedsAPageBeforeOk)
+{
+    CSmartJumpModel fresh;
+    fresh.m_pKestrinView = &m_view;
+    fresh.OnInitDialog();
+    EXPECT_FALSE(fresh.m_bOkEnabled);
+
+    CSmartJumpModel certificate;
+    certificate.m_bCertificate = TRUE;
+    EXPECT_EQ(certificate.GetTitle(), "Test Certificate");
+    EXPECT_EQ(certificate.GetSelectText(), "Select Certificate");
+    EXPECT_EQ(certificate.GetPageLabel(), "Certificate to jump to");
+
+    // The table of contents chooses the page.
+    ViewServices services = SetViewServices({});
+    ViewServices saved = services;
+    int answer = IDOK;
+    services.tableOfContents = [&](TocDialogRequest& request) {
+        request.m_pBook = m_view.m_books.FindBookById(2);
+        request.m_nPage = 0;
+        return answer;
+    };
+    SetViewServices(std::move(services));
+    fresh.OnSelectPage(55.0);
+    EXPECT_TRUE(fresh.m_bOkEnabled);
+    EXPECT_EQ(fresh.m_entry.m_nBookId, 2);
+    EXPECT_EQ(fresh.m_strCaption, "M1");
+    EXPECT_EQ(fresh.m_entry.m_dMinScore, 55.0);
+    // Cancelled: the entry stays, OK stays on while its book exists.
+    answer = IDCANCEL;
+    fresh.OnSelectPage(60.0);
+    EXPECT_TRUE(fresh.m_bOkEnabled);
+    EXPECT_EQ(fresh.m_strCaption, "M1");
+    SetViewServices(std::move(saved));
+    fresh.OnOK(61.0);
+    EXPECT_EQ(fresh.m_entry.m_dMinScore, 61.0);
+}
+
+TEST_F(EditorsTest, BookListEditsInPlaceWithinTheTotal)
+{
+    CBookListModel list;
+    list.m_columnWidths = {20, 100, 50, 50, 60};
+    list.m_rows.resize(2);
+    list.m_rows[0].total = "5";
+    list.m_rows[0].toBeAsked = "2";
+    int column = -1;
+    EXPECT_EQ(list.HitTestEx(POINT{175, 20}, column), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(list.HitTestEx(POINT{400, 20}, column), -1);
+    EXPECT_EQ(list.HitTestEx(POINT{10, 40}, column), -1);
+
+    // A click on a row not focused only focuses it; the name column opens nothing.
+    EXPECT_FALSE(list.OnClick(0, 4));
+    EXPECT_FALSE(list.OnClick(0, 1));
+    EXPECT_TRUE(list.OnClick(0, 4));
+    const std::string random = "Random";
+    EXPECT_TRUE(list.OnEndEdit(0, 4, &random));
+    EXPECT_EQ(list.m_rows[0].orderData, 1);
+    const std::string other = "Sideways";
+    list.OnEndEdit(0, 4, &other);
+    EXPECT_EQ(list.m_rows[0].orderData, 3);
+
+    struct Case {
+        const char* text;
+        bool taken;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"6", false, "2"}, Case{"5", true, "5"}, Case{"", true, ""}}) {
+        const std::string text = c.text;
+        EXPECT_EQ(list.OnEndEdit(0, 3, &text) != FALSE, c.taken) << c.text;
+        EXPECT_EQ(list.m_rows[0].toBeAsked, c.kept);
+    }
+    EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeMessage});
+    // Cancelled: nothing changes.
+    EXPECT_TRUE(list.OnEndEdit(0, 3, nullptr));
+    EXPECT_FALSE(list.m_bEditing);
+
+    list.m_columnWidths = {20, 100, 50, 4, 9};
+    EXPECT_FALSE(list.OnClick(0, 3));
+    EXPECT_FALSE(list.OnClick(0, 4));
+}
+
+TEST_F(EditorsTest, TestBookDialogKeepsToBeAskedWithinTheTotal)
+{
+    CTstCfgDataModel dialog;
+    dialog.m_book.SetQuestionTotal(5);
+    dialog.m_book.SetToBeAsked(4);
+    dialog.m_book.SetOrder(7);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.m_nOrder, 0);
+    dialog.m_strTotal = "3";
+    dialog.OnTotalKillFocus();
+    EXPECT_EQ(dialog.m_strToBeAsked, "3");
+    dialog.OnToBeAskedFocus();
+    dialog.m_strToBeAsked = "9";
+    EXPECT_FALSE(dialog.OnOK());
+    EXPECT_TRUE(Ids().empty());
+    dialog.OnToBeAskedKillFocus();
+    EXPECT_EQ(dialog.m_strToBeAsked, "3");
+    EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeDataMessage});
+    ASSERT_TRUE(dialog.OnOK());
+    EXPECT_EQ(dialog.m_book.GetToBeAsked(), 3);
+}
+
+} // namespace

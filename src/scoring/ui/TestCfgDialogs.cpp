@@ -1,0 +1,524 @@
+#include "scoring/ui/TestCfgDialogs.h"
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include "app/KestrinView.h"
+#include "app/ui/AppControls.h"
+#include "course/NavObjArray.h"
+#include "platform/MessageLoop.h"
+#include "storage/MessageBox.h"
+
+namespace {
+
+wxWindow* TopWindow()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+wxString Wx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+} // namespace
+
+// ---- Book list ----
+
+CBookListCtrl::CBookListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, CBookListModel& model)
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN), m_model(model)
+{
+    EnableCheckBoxes(true);
+    Bind(wxEVT_LEFT_DOWN, &CBookListCtrl::OnLeftDown, this);
+}
+
+void CBookListCtrl::SetColumns()
+{
+    const int width = std::max(GetClientSize().x, 320);
+    const struct {
+        UINT id;
+        const char* text;
+        int share;
+    } columns[] = {{3015, "Include", 35}, {3016, "Book Name", 120}, {3017, "Question Total", 50},
+                   {3018, "To be Asked", 50}, {3019, "Order", 65}};
+    int c = 0;
+    for (const auto& column : columns)
+        InsertColumn(c++, Wx(MLGetString(column.id, column.text)), wxLIST_FORMAT_LEFT, width * column.share / 320);
+}
+
+void CBookListCtrl::Refill()
+{
+    DeleteAllItems();
+    long row = 0;
+    for (const BookListRow& cells : m_model.m_rows) {
+        InsertItem(row, wxString());
+        SetItem(row, 1, Wx(cells.name));
+        SetItem(row, 2, Wx(cells.total));
+        SetItem(row, 3, Wx(cells.toBeAsked));
+        SetItem(row, 4, Wx(cells.order));
+        CheckItem(row, cells.checked);
+        ++row;
+    }
+    m_model.m_columnWidths.clear();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        SetColumnWidth(c, std::max(25, GetColumnWidth(c)));
+        m_model.m_columnWidths.push_back(GetColumnWidth(c));
+    }
+}
+
+void CBookListCtrl::TakeChecks()
+{
+    for (long row = 0; row < GetItemCount() && row < static_cast<long>(m_model.m_rows.size()); ++row)
+        m_model.m_rows[static_cast<size_t>(row)].checked = IsItemChecked(row);
+}
+
+wxRect CBookListCtrl::CellRect(int row, int column) const
+{
+    wxRect rect;
+    GetSubItemRect(row, column, rect);
+    return rect;
+}
+
+void CBookListCtrl::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    int flags = 0;
+    long column = -1;
+    const long row = HitTest(event.GetPosition(), flags, &column);
+    if (row < 0)
+        return;
+    const int focused = m_model.m_nFocusedRow;
+    if (!m_model.OnClick(static_cast<int>(row), static_cast<int>(column))) {
+        if (focused != m_model.m_nFocusedRow)
+            SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        return;
+    }
+    TakeChecks();
+    if (column == m_model.m_nEditColumn)
+        EditCell(static_cast<int>(row), static_cast<int>(column));
+    else
+        ShowCellChoice(static_cast<int>(row), static_cast<int>(column));
+}
+
+void CBookListCtrl::EditCell(int row, int column)
+{
+    EnsureVisible(row);
+    const wxRect cell = CellRect(row, column);
+    auto* edit = new wxTextCtrl(this, wxID_ANY, Wx(m_model.m_rows[static_cast<size_t>(row)].toBeAsked),
+                                wxPoint(cell.x + 4, cell.y), wxSize(std::max(10, cell.width - 7), cell.height),
+                                wxTE_PROCESS_ENTER | wxBORDER_SIMPLE, wxTextValidator(wxFILTER_DIGITS));
+    auto cancelled = std::make_shared<bool>(false);
+    auto finish = [this, edit, row, column, cancelled] {
+        if (!edit->IsShown())
+            return;
+        edit->Hide();
+        const std::string text = edit->GetValue().utf8_string();
+        EndEdit(row, column, *cancelled ? nullptr : &text);
+        CallAfter([edit] { edit->Destroy(); });
+    };
+    edit->Bind(wxEVT_KILL_FOCUS, [finish](wxFocusEvent& e) {
+        e.Skip();
+        finish();
+    });
+    edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SetFocus(); });
+    edit->Bind(wxEVT_CHAR_HOOK, [this, cancelled](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE) {
+            *cancelled = true;
+            SetFocus();
+            return;
+        }
+        e.Skip();
+    });
+    edit->SetFocus();
+    edit->SelectAll();
+}
+
+void CBookListCtrl::ShowCellChoice(int row, int column)
+{
+    EnsureVisible(row);
+    const wxRect cell = CellRect(row, column);
+    wxArrayString texts;
+    for (const std::string& text : TestOrderTexts())
+        texts.Add(Wx(text));
+    auto* choice = new wxChoice(this, wxID_ANY, wxPoint(cell.x + 4, cell.y), wxSize(std::max(20, cell.width - 3), -1), texts);
+    const int data = m_model.m_rows[static_cast<size_t>(row)].orderData;
+    choice->SetSelection(data >= 0 && data < 3 ? data : 0);
+    auto finish = [this, choice, row, column] {
+        if (!choice->IsShown())
+            return;
+        choice->Hide();
+        const std::string text = choice->GetStringSelection().utf8_string();
+        EndEdit(row, column, &text);
+        CallAfter([choice] { choice->Destroy(); });
+    };
+    choice->Bind(wxEVT_KILL_FOCUS, [finish](wxFocusEvent& e) {
+        e.Skip();
+        finish();
+    });
+    choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetFocus(); });
+    choice->SetFocus();
+}
+
+void CBookListCtrl::EndEdit(int row, int column, const std::string* text)
+{
+    m_model.OnEndEdit(row, column, text);
+    if (row >= 0 && row < static_cast<int>(m_model.m_rows.size())) {
+        const BookListRow& cells = m_model.m_rows[static_cast<size_t>(row)];
+        SetItem(row, 3, Wx(cells.toBeAsked));
+        SetItem(row, 4, Wx(cells.order));
+    }
+}
+
+// ---- Score jump ----
+
+CSmartJumpDlg::CSmartJumpDlg(wxWindow* parent, CSmartJumpModel& model) : CAppDialog(kTemplateId, parent), m_model(model) {}
+
+void CSmartJumpDlg::CreateControls()
+{
+    SetTitle("Edit Smart Score Jump");
+    SetTemplateSize(277, 58);
+    auto t = Template();
+    t.Text(IDC_SCORE_LABEL, "Score", 7, 7, 50, 8);
+    t.Edit(IDC_SCORE, 7, 17, 50, 12);
+    t.Text(IDC_PAGE_LABEL, "Page to jump to", 64, 7, 140, 8);
+    t.Text(IDC_CAPTION, "Static", 64, 19, 140, 10);
+    t.Button(IDC_SELECT, "Select Page", 210, 16, 60, 14);
+    t.Button(IDOK, "O&K", 156, 37, 54, 14);
+    t.Button(IDCANCEL, "&Cancel", 216, 37, 54, 14);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectPage(); }, IDC_SELECT);
+}
+
+BOOL CSmartJumpDlg::OnInitDialog()
+{
+    CAppDialog::OnInitDialog();
+    m_model.OnInitDialog();
+    if (m_model.m_bCertificate) {
+        SetTitle(Wx(m_model.GetTitle()));
+        SetDlgItemText(IDC_SELECT, m_model.GetSelectText());
+        SetDlgItemText(IDC_PAGE_LABEL, m_model.GetPageLabel());
+    }
+    ShowValues();
+    return TRUE;
+}
+
+double CSmartJumpDlg::TypedScore() const
+{
+    return std::strtod(GetDlgItemText(IDC_SCORE).c_str(), nullptr);
+}
+
+void CSmartJumpDlg::ShowValues()
+{
+    SetDlgItemText(IDC_SCORE, FormatMinScore(m_model.m_dScore));
+    SetDlgItemText(IDC_CAPTION, m_model.m_strCaption);
+    GetDlgItem(IDOK)->Enable(m_model.m_bOkEnabled != FALSE);
+}
+
+void CSmartJumpDlg::OnSelectPage()
+{
+    m_model.OnSelectPage(TypedScore());
+    m_model.m_dScore = TypedScore();
+    ShowValues();
+}
+
+void CSmartJumpDlg::OnOK()
+{
+    m_model.OnOK(TypedScore());
+    EndDialog(IDOK);
+}
+
+// ---- Sheet pages ----
+
+void CPageTestCfgSettingsWnd::CreateControls()
+{
+    SetCaption("Settings");
+    SetTemplateSize(250, 190);
+    auto t = Template();
+    t.Text(34080, "Title", 7, 7, 200, 8);
+    t.Edit(2225, 7, 17, 236, 12);
+    t.Group(34081, "Settings", 7, 34, 236, 150);
+    t.Check(1155, "Show Score Dialog", 14, 46, 200, 10);
+    t.Check(1154, "Restrict to configured course users", 14, 59, 200, 10);
+    t.Check(1156, "Export User List as Plain Text in Html", 24, 72, 200, 10);
+    t.Check(1157, "Allow Review", 14, 85, 200, 10);
+    t.Check(2230, "View Test Complete Dialog", 14, 98, 200, 10);
+    t.Check(2231, "View Questions Left Dialog (when needed)", 14, 111, 200, 10);
+    t.Check(2115, "Limit test time", 14, 124, 200, 10);
+    t.Text(34082, "Hours           Minutes         Seconds", 24, 137, 200, 8);
+    t.Edit(2262, 24, 147, 40, 12);
+    t.Edit(2248, 70, 147, 40, 12);
+    t.Edit(680, 116, 147, 40, 12);
+    GetWindow()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        UpdateData(TRUE);
+        EnableTimes();
+    }, 2115);
+}
+
+void CPageTestCfgSettingsWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, 2225, m_model.m_strTitle);
+    DDX_Check(dx, 1154, m_model.m_bRestrictToUsers);
+    DDX_Check(dx, 1155, m_model.m_bShowScoreDialog);
+    DDX_Check(dx, 1157, m_model.m_bAllowReview);
+    DDX_Check(dx, 2231, m_model.m_bQuestionsLeftDialog);
+    DDX_Check(dx, 2230, m_model.m_bTestCompleteDialog);
+    DDX_Check(dx, 1156, m_model.m_bPlainTextUserList);
+    DDX_Check(dx, 2115, m_model.m_bLimitTime);
+    DDX_Text(dx, 680, m_model.m_nLimitSeconds);
+    DDV_MinMaxInt(dx, m_model.m_nLimitSeconds, 0, 59);
+    DDX_Text(dx, 2248, m_model.m_nLimitMinutes);
+    DDV_MinMaxInt(dx, m_model.m_nLimitMinutes, 0, 59);
+    DDX_Text(dx, 2262, m_model.m_nLimitHours);
+    DDV_MinMaxInt(dx, m_model.m_nLimitHours, 0, 100);
+}
+
+void CPageTestCfgSettingsWnd::EnableTimes()
+{
+    for (int id : {2262, 2248, 680})
+        GetDlgItem(id)->Enable(m_model.AreTimeEditsEnabled() != FALSE);
+}
+
+BOOL CPageTestCfgSettingsWnd::OnInitDialog()
+{
+    CAppPropertyPage::OnInitDialog();
+    m_model.OnInitDialog();
+    UpdateData(FALSE);
+    EnableTimes();
+    return TRUE;
+}
+
+BOOL CPageTestCfgSettingsWnd::OnKillActive()
+{
+    return UpdateData(TRUE) && m_model.OnKillFocus();
+}
+
+void CPageTestCfgSettingsWnd::OnOK()
+{
+    m_model.OnOK();
+}
+
+void CPageTestCfgBooksWnd::CreateControls()
+{
+    SetCaption("Books");
+    SetTemplateSize(250, 190);
+    auto t = Template();
+    new CBookListCtrl(GetWindow(), 561, t.Units(7, 7), t.UnitsSize(236, 176), m_model.m_list);
+}
+
+BOOL CPageTestCfgBooksWnd::OnInitDialog()
+{
+    CAppPropertyPage::OnInitDialog();
+    m_model.OnInitDialog();
+    if (auto* list = dynamic_cast<CBookListCtrl*>(GetDlgItem(561))) {
+        list->SetColumns();
+        list->Refill();
+    }
+    return TRUE;
+}
+
+void CPageTestCfgBooksWnd::OnOK()
+{
+    if (auto* list = dynamic_cast<CBookListCtrl*>(GetDlgItem(561)))
+        list->TakeChecks();
+    m_model.OnOK();
+}
+
+CPageTestCfgScoreListWnd::CPageTestCfgScoreListWnd(CSheetTestCfg* sheet, int certificates)
+    : CAppPropertyPage(certificates ? 366 : 369), m_model(sheet, certificates), m_nListId(certificates ? 2226 : 562)
+{
+    m_model.m_runJumpDialog = [this](CSmartJumpModel& model) {
+        CSmartJumpDlg dialog(GetWindow(), model);
+        return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+    };
+}
+
+void CPageTestCfgScoreListWnd::CreateControls()
+{
+    const bool certificates = m_model.m_bCertificates != 0;
+    SetCaption(certificates ? "Multiple Certificates" : "Smart Jump");
+    SetTemplateSize(250, 190);
+    auto t = Template();
+    t.Text(34080,
+           certificates ? "Certificates by score"
+                        : "Smart Scoring Page Jumps      (jump on test completion, based on score)",
+           7, 7, 236, 8);
+    new CAppListCtrl(GetWindow(), m_nListId, t.Units(7, 17), t.UnitsSize(236, 90), wxLC_REPORT | wxLC_SINGLE_SEL);
+    const int add = certificates ? 2229 : 2219;
+    const int remove = certificates ? 2228 : 2220;
+    const int edit = certificates ? 2227 : 2221;
+    t.Button(add, "&Add", 7, 111, 50, 14);
+    t.Button(remove, "&Delete", 63, 111, 50, 14);
+    t.Button(edit, "&Edit", 119, 111, 50, 14);
+    t.Text(34081,
+           certificates ? "Certificate pages are jumped to after completion of a test, but while the results of the "
+                          "test are still accessable.  Certficate pages should have at least one have score window "
+                          "on them.\n\nIt is important that certificate pages be located in a separate book."
+                        : "A Smart jump is a jump to a page after the user takes a test and the test's data and "
+                          "scores no longer exist inside of Corvanta.  A page that is jumped to by a smart jump "
+                          "should never have a score window on it.",
+           7, 131, 236, 52);
+    GetWindow()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnAdd();
+        Refill();
+    }, add);
+    GetWindow()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnDelete(SelectedRow());
+        Refill();
+    }, remove);
+    GetWindow()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnEdit(SelectedRow());
+        Refill();
+    }, edit);
+}
+
+int CPageTestCfgScoreListWnd::SelectedRow() const
+{
+    auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(m_nListId));
+    return list ? static_cast<int>(list->GetSelectedItemData()) : -1;
+}
+
+void CPageTestCfgScoreListWnd::Refill()
+{
+    auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(m_nListId));
+    if (!list)
+        return;
+    list->DeleteAllItems();
+    long index = 0;
+    for (const std::string& row : m_model.Rows())
+        list->AddRow(row, '|', index++);
+    list->AutoSizeColumns();
+}
+
+BOOL CPageTestCfgScoreListWnd::OnInitDialog()
+{
+    CAppPropertyPage::OnInitDialog();
+    if (auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(m_nListId)))
+        list->AddColumns({MLGetString(3006, "Minimum Score"), MLGetString(3007, "Book"), MLGetString(3008, "Page Name")});
+    Refill();
+    return TRUE;
+}
+
+void CPageTestCfgScoreListWnd::OnOK()
+{
+    m_model.OnOK();
+}
+
+// ---- Selection ----
+
+CTestCfgSelectionDlg::CTestCfgSelectionDlg(wxWindow* parent, CTestSelection& model)
+    : CAppDialog(kTemplateId, parent), m_model(model)
+{
+}
+
+void CTestCfgSelectionDlg::CreateControls()
+{
+    SetTitle("Test Selection");
+    SetTemplateSize(227, 191);
+    auto t = Template();
+    new CAppListCtrl(this, IDC_LIST, t.Units(7, 7), t.UnitsSize(156, 177), wxLC_REPORT | wxLC_SINGLE_SEL);
+    t.Button(IDC_NEW, "&New", 170, 7, 50, 14);
+    t.Button(IDC_DELETE, "&Delete", 170, 25, 50, 14);
+    t.Button(IDC_EDIT, "&Edit", 170, 43, 50, 14);
+    t.Button(IDOK, "O&K", 170, 152, 50, 14);
+    t.Button(IDCANCEL, "&Cancel", 170, 170, 50, 14);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnNew(platform::GetTickCount());
+        Refill();
+    }, IDC_NEW);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnEdit();
+        Refill();
+    }, IDC_EDIT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnDelete();
+        Refill();
+    }, IDC_DELETE);
+    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { SyncSelection(); }, IDC_LIST);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { SyncSelection(); }, IDC_LIST);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
+        SyncSelection();
+        m_model.OnEdit();
+        Refill();
+    }, IDC_LIST);
+}
+
+void CTestCfgSelectionDlg::SyncSelection()
+{
+    auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(IDC_LIST));
+    m_model.Select(list ? static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) : -1);
+    GetDlgItem(IDC_EDIT)->Enable(m_model.IsEditEnabled() != FALSE);
+    GetDlgItem(IDC_DELETE)->Enable(m_model.IsEditEnabled() != FALSE);
+}
+
+void CTestCfgSelectionDlg::Refill()
+{
+    auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(IDC_LIST));
+    if (!list)
+        return;
+    const int selected = m_model.m_nSelected;
+    list->DeleteAllItems();
+    long index = 0;
+    for (const CTestSelection::Row& row : m_model.m_rows)
+        list->AddRow(row.title + "|" + row.file, '|', index++);
+    if (selected >= 0 && selected < list->GetItemCount())
+        list->SelectRow(selected);
+    GetDlgItem(IDC_EDIT)->Enable(m_model.IsEditEnabled() != FALSE);
+    GetDlgItem(IDC_DELETE)->Enable(m_model.IsEditEnabled() != FALSE);
+}
+
+BOOL CTestCfgSelectionDlg::OnInitDialog()
+{
+    CAppDialog::OnInitDialog();
+    if (auto* list = dynamic_cast<CAppListCtrl*>(GetDlgItem(IDC_LIST))) {
+        const int width = list->GetClientSize().x;
+        list->InsertColumn(0, Wx(MLGetString(3032, "Name of the Test")), wxLIST_FORMAT_LEFT, width);
+        list->InsertColumn(1, Wx(MLGetString(3033, "File Name")), wxLIST_FORMAT_LEFT, width * 59 / 150);
+    }
+    m_model.FindTSTAndFillList();
+    Refill();
+    // This edition lists the tests only; a double click still edits one.
+    for (int id : {IDC_NEW, IDC_EDIT, IDC_DELETE})
+        GetDlgItem(id)->Hide();
+    return TRUE;
+}
+
+void CTestCfgSelectionDlg::OnOK()
+{
+    SyncSelection();
+    m_model.OnOK();
+    EndDialog(IDOK);
+}
+
+int RunTestConfigSheet(CSheetTestCfg& sheet)
+{
+    if (!sheet.OnInitDialog())
+        return IDCANCEL;
+    CAppPropertySheet window(MLGetString(3031, "Test Configuration"), TopWindow());
+    CPageTestCfgSettingsWnd settings(&sheet);
+    CPageTestCfgBooksWnd books(&sheet);
+    CPageTestCfgScoreListWnd certificates(&sheet, 1);
+    CPageTestCfgScoreListWnd jumps(&sheet, 0);
+    window.AddPage(&settings);
+    window.AddPage(&books);
+    window.AddPage(&certificates);
+    window.AddPage(&jumps);
+    return window.DoModal() == IDOK ? IDOK : IDCANCEL;
+}
+
+int RunTestSelectionDialog(CPmtFile* container, CNavObjArray& books, CKestrinView& view)
+{
+    CTestSelection model;
+    model.m_pmtData = container;
+    model.m_pBooks = &books;
+    model.m_pKestrinView = &view;
+    model.m_runSheet = RunTestConfigSheet;
+    CTestCfgSelectionDlg dialog(TopWindow(), model);
+    return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,116 @@
+// The Index dialog on the screen over the sample course: Find opens it, a typed prefix lists the
+// pages of the keyword it finds, and Display takes the view to the chosen page.
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/KestrinView.h"
+#include "app/MainFrame.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestRegistry.h"
+#include "platform/ui/WxTestEnvironment.h"
+#include "services/ui/IndexDlg.h"
+
+// Last: its macros would spoil the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+static ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
+
+using corvanta::testing::RunEventsUntil;
+
+namespace {
+
+wxImage ScreenArea(const wxRect& area)
+{
+    wxImage image(area.width, area.height);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    if (XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                                   static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                                   ZPixmap)) {
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+CIndexDlg* ShownIndexDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CIndexDlg*>(window); dialog && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    const ViewServices saved = GetViewServices();
+    InstallIndexDialog();
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(CORVANTA_SAMPLE_COURSE));
+    platform::MessageLoop::Current().Advance(333);
+    CKestrinView& view = frame.GetView();
+
+    bool worked = false;
+    wxTheApp->CallAfter([&] {
+        CIndexDlg* dialog = nullptr;
+        if (!RunEventsUntil([&] { return (dialog = ShownIndexDialog()) != nullptr; }, 30000)) {
+            ADD_FAILURE() << "the dialog never showed";
+            return;
+        }
+        auto* keyword = dynamic_cast<wxTextCtrl*>(dialog->GetDlgItem(CIndexDlg::IDC_KEYWORD));
+        wxListCtrl* topics = dialog->GetTopicsList();
+        EXPECT_GT(dialog->GetKeywordList()->GetCount(), 10u);
+        keyword->SetValue("ARR");
+        if (RunEventsUntil([&] { return topics->GetItemCount() == 2; }, 30000)) {
+            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
+            EXPECT_EQ(topics->GetItemText(0, 1), "Turning pages - Tour, chapter 1, page 2");
+            EXPECT_EQ(topics->GetItemText(1, 1), "Keys - Tour, chapter 2, page 2");
+            dialog->Refresh();
+            dialog->Update();
+            RunEventsUntil(nullptr, 300);
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxImage::AddHandler(new wxPNGHandler);
+            const wxImage shot =
+                ScreenArea(wxRect(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize()));
+            std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
+            EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/index-dialog.png", wxBITMAP_TYPE_PNG));
+            topics->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            worked = true;
+        } else {
+            ADD_FAILURE() << "the typed prefix listed no pages";
+        }
+        wxCommandEvent display(wxEVT_BUTTON, CIndexDlg::IDC_DISPLAY);
+        dialog->GetDlgItem(CIndexDlg::IDC_DISPLAY)->ProcessWindowEvent(display);
+    });
+    view.OnFind();
+    EXPECT_TRUE(worked);
+    CNavObjBase* book = view.m_books.m_pCurrentBook;
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetCurrentPage(), 4);
+    EXPECT_EQ(book->GetPageCaption(book->GetCurrentPage()), "Keys - Tour, chapter 2, page 2");
+    frame.CloseFrame();
+    platform::MessageLoop::Current().Pump();
+    SetViewServices(saved);
+}
+
+} // namespace
