@@ -4,6 +4,12 @@
 // code, font faces and link texts. The expected files of src/export/testdata and the seeds of
 // the record fuzz harness are made from it.
 
+#include "course/PointArray.h"
+#include "objects/image/Marker.h"
+#include "objects/media/FlashWindow.h"
+#include "objects/media/StreamingMediaWindow.h"
+#include "objects/media/VideoWindow.h"
+#include "objects/media/WebBrowserWindow.h"
 #include "objects/text/TerRead.h"
 #include "objects/text/TerSave.h"
 #include "storage/DataChunk.h"
@@ -222,18 +228,26 @@ inline CDataChunk ImageChunk()
     chunk.SetString(25, "pictures\\map.bmp");
     chunk.SetInt(10008, 2);
     chunk.SetInt(10004, 1);
-    const CDataChunk action = ActionChunk("ACTION", 4, "sounds\\click.wav", "", 0x600);
-    const auto block = HotspotBlock(
-        {HotspotRecord(1, {{10, 20}, {50, 20}, {30, 80}}, action.GetHandle()),
-         HotspotRecord(2, {{100, 100}, {140, 130}}, {})},
-        2);
+    // The hotspot with an action is stored by the course model's own hotspot writer; the
+    // one without is stored as the export writes it (action size 0).
+    CPointArray withAction;
+    for (const POINT point : {POINT{10, 20}, POINT{50, 20}, POINT{30, 80}}) withAction.Add(point);
+    withAction.m_nId = 1;
+    withAction.m_action.m_nCode = 4;
+    withAction.m_action.m_strMediaName = "sounds\\click.wav";
+    withAction.m_action.m_guid.SetParts(0x600, 0x601, 0x602, 0x603);
+    const auto block =
+        HotspotBlock({withAction.WriteFlat(), HotspotRecord(2, {{100, 100}, {140, 130}}, {})}, 2);
     chunk.SetCharArray(10100, static_cast<uint32_t>(block.size()), block.data());
+    // The marker is stored by the image window's own marker writer.
+    CMarker source;
+    source.m_rect = RECT{10, 20, 110, 70};
+    source.m_strText = kHostileText;
+    source.m_font.FromString(HostileFontText());
+    source.m_crBackground = 0xFFFF00;
+    source.m_bBorder = 0;   // not the profile's setting
     CDataChunk marker;
-    marker.SetName("MARKER");
-    SetRect(marker, 10, 20, 110, 70);
-    marker.SetString(19010, kHostileText);
-    marker.SetString(19011, HostileFontText());
-    marker.SetInt(19005, 0xFFFF00);
+    source.ExchangeChunk(1, marker);
     chunk.SetInt(19001, 0);
     chunk.SetDataChunk(19200, &marker);
     chunk.SetInt(200001, 3);
@@ -300,26 +314,36 @@ inline std::vector<ExportFixtureEntry> FixturePage()
     widget.SetString(207004, "init();");
     add("webwidget", std::move(widget));
 
-    CDataChunk media;
+    // The media objects store their chunks with their own writers; the object host adds the
+    // rectangle of those that leave it out.
+    CStreamingMediaWindow streaming;
+    streaming.m_strMediaPath = "http://media.example.com/a.asx";
+    streaming.m_bUseAltPath = 0;
+    streaming.UpdateDataChunk(1);
+    CDataChunk media = streaming.m_chunk;
     media.SetName("WEBMEDIA");
-    media.SetString(25, "http://media.example.com/a.asx");
-    media.SetInt(206001, 0);
     add("webmedia", std::move(media));
 
-    CDataChunk browser;
+    CWebBrowserWindow browserWindow;
+    browserWindow.url = "http://example.com/?q=" + kHostileText;
+    browserWindow.UpdateDataChunk(1);
+    CDataChunk browser = *browserWindow.GetDataChunk();
     browser.SetName("EXPLORER");
-    browser.SetString(16003, "http://example.com/?q=" + kHostileText);
     add("browser", std::move(browser));
 
-    CDataChunk flash;
+    CFlashWindow flashWindow;
+    flashWindow.swfPath = "movies\\intro.swf";
+    flashWindow.UpdateDataChunk(1);
+    CDataChunk flash = flashWindow.m_chunk;
     flash.SetName("FLASH");
-    flash.SetString(300002, "movies\\intro.swf");
     add("flash", std::move(flash));
 
-    CDataChunk video;
+    CVideoWindow videoWindow;
+    videoWindow.SetFileName("videos\\tour.MOV");
+    videoWindow.m_bAutoPlay = 1;
+    videoWindow.UpdateDataChunk(1);
+    CDataChunk video = *videoWindow.GetDataChunk();
     video.SetName("VIDEO");
-    video.SetString(25, "videos\\tour.MOV");
-    video.SetInt(11008, 1);
     add("video", std::move(video));
 
     CDataChunk gradient;
