@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kBookId = 5;
+constexpr int kBookId = 7;
 constexpr const char* kFace = "button-face.bmp";
 constexpr const char* kRollover = "button-over.bmp";
 constexpr int kFaceWidth = 120;

@@ -34,7 +34,7 @@ namespace {
 
 const char* const kButtonsCaption = "Buttons - Buttons, chapter 1, page 1";
 const char* const kTurnedCaption = "Turned by a button - Buttons, chapter 1, page 2";
-constexpr int kButtonBook = 5;
+constexpr int kButtonBook = 7;
 
 class PlayerSession {
 public:
