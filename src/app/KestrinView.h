@@ -33,7 +33,7 @@ class CTrackedObject;
 namespace platform {
 struct MSG;
 class PixelImage;
-class PrintJob;
+class PrinterDC;
 }
 
 // Message ids of the view.
@@ -166,6 +166,10 @@ struct ViewServices {
     std::function<BOOL(CKestrinView& view, CNavObjBase& book)> buildIndex;
     // The Test Selection dialog of "Configure Tests"; IDOK when the author closed it with OK.
     std::function<int(CPmtFile* container, CNavObjArray& books, CKestrinView& view)> configureTests;
+    // The modal "Media Manager" over the view's course.
+    std::function<void(CKestrinView& view)> mediaManager;
+    // The modal "Multimedia Library"; IDOK with the chosen path (empty when no file was chosen).
+    std::function<int(std::string& path)> mediaLibrary;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
@@ -261,6 +265,7 @@ public:
     void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
     // A text box that got the focus (null: none is active any more).
     void SetActiveEditor(CHostedObject* editor) override;
+    void ForgetHostedObject(CHostedObject* object) override;
     BOOL ShowDocumentInformation() override;
     BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
@@ -371,6 +376,8 @@ public:
     void OnGridToggle();
     void OnSnapToGridToggle();
     void OnGridSize();
+    // "From Media Library": the chosen file goes onto the page at (100, 100).
+    void OnInsertFromMediaLibrary();
     // Files dropped on the view at a point of its client area.
     void OnDropFiles(const std::vector<std::string>& files, POINT point);
     // Places the files on the page from the point, 50 right and 25 down each, wrapping rows.
@@ -379,8 +386,8 @@ public:
     int InvalidateAll();
     // The text the cursor-position pane shows for a point: "%3d,%3d".
     static std::string CursorPositionText(POINT point);
-    // Printing (34041-34043): scope 0 page, 1 book, 2 course; job null: ask for a printer.
-    void PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope);
+    // Printing (34041-34043): scope 0 page, 1 book, 2 course; printer null: ask for one.
+    void PrintPages(platform::PrinterDC* printer, int startDoc, int endDoc, int scope);
     void OnPrint(int scope);
     // Command 34079: the view captured to "TEST.JPG", opened with the desktop's viewer.
     void OnCaptureTest();
