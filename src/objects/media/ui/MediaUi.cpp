@@ -7,6 +7,7 @@
 #include "objects/media/MediaObjects.h"
 #include "objects/media/ui/AudioFileDlg.h"
 #include "objects/media/ui/AudioPlaybackDlg.h"
+#include "objects/media/ui/MediaSettingsDlgs.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
 
@@ -30,4 +31,5 @@ void InstallMediaUi()
     SetAudioPlaybackDialog(RunAudioPlaybackDialog);
     SetBusyAlert(ShowBusyAlert);
     InstallMediaChooser();
+    InstallMediaSettingsDialogs();
 }
