@@ -13,7 +13,7 @@ find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(GIF REQUIRED)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview aui core base)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview aui propgrid core base)
 
 # wx as an imported target, so that only the ui libraries and the executable see its flags.
 add_library(corvanta_wx INTERFACE)

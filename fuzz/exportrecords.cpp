@@ -9,12 +9,10 @@
 
 #include <libxml/parser.h>
 
-#include "export/ExportAction.h"
 #include "export/ExportEditor.h"
-#include "export/ExportEffect.h"
 #include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
-#include "export/ExportTextBox.h"
+#include "export/ExportRecordDriver.h"
 #include "platform/MessageSink.h"
 #include "storage/DataChunk.h"
 
@@ -37,24 +35,6 @@ void MustParse(const std::string& fragment)
     xmlFreeDoc(doc);
 }
 
-template <typename Record, typename Write>
-void RoundTrip(const CDataChunk& chunk, Write write)
-{
-    Record first;
-    first.ReadChunk(chunk);
-    CDataChunk back;
-    back.SetName("BACK");
-    first.WriteChunk(&back);
-    Record second;
-    second.ReadChunk(back);
-    CExportStringOutput out;
-    write(first, out);
-    MustParse(out.Text());
-    CExportStringOutput again;
-    write(second, again);
-    MustParse(again.Text());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,23 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDataChunk chunk;
     if (!chunk.AttachImageBuffer(bytes)) return 0;
 
-    RoundTrip<CCmsExportAction>(chunk, [](CCmsExportAction& a, CExportOutput& out) {
-        out.WriteString("<action>\n");
-        a.WriteCvFields(out, 1);
-        out.WriteString("</action>\n<link>\n");
-        a.WriteLink(out, 1);
-        out.WriteString("</link>\n");
-        a.TextToParagraphs();
-    });
-    RoundTrip<CCmsExportEffect>(chunk, [](CCmsExportEffect& e, CExportOutput& out) {
-        e.WriteCvEffect(out, 0);
-    });
+    // Every kind, with both text conversions: the record as read, its item and the record
+    // read again from what it wrote back must all be well formed.
     for (int asHtml = 0; asHtml < 2; ++asHtml) {
         g_bExportTextAsHtml = asHtml;
-        RoundTrip<CCmsExportTextBox>(chunk, [](CCmsExportTextBox& t, CExportOutput& out) {
-            t.WriteCvTextBox(out, 0);
-            t.WriteDescription(out, "G", 1, 0);
-        });
+        for (const std::string& tag : ExportRecordTags()) {
+            const ExportRecordRun run = RunExportRecord(tag, chunk);
+            MustParse(run.cv);
+            MustParse(run.item);
+            MustParse(run.backCv);
+        }
     }
     ResetExportFileMaps();
     return 0;

@@ -23,6 +23,7 @@
 #include "objects/image/TextPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
+#include "questions/QuestionObjects.h"
 #include "objects/media/ui/MediaUi.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
@@ -83,6 +84,7 @@ public:
         RegisterImageObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
+        RegisterQuestionObjects();
         InstallNetworkDialogs();
         InstallServiceDialogs();
         InstallNetworkServices();

@@ -225,6 +225,19 @@ bool IsQuestionChunk(const std::string& name)
     return false;
 }
 
+// The question type code of a kind, by its chunk name: a question's result carries it, so the
+// record listed for the page must carry the same whatever the chunk's own 13002 says.
+int QuestionTypeCode(const std::string& name)
+{
+    if (name == "FIB")
+        return 1001;
+    if (name == "MATCH")
+        return 1003;
+    if (name == "ESSAY")
+        return 1004;
+    return 1000;
+}
+
 int ChunkInt(const CDataChunk& chunk, int key, int defaultValue)
 {
     int value = defaultValue;
@@ -257,7 +270,7 @@ int CPage::CollectQuestionRecords(CDataChunkArray* chunks)
                               static_cast<uint32_t>(ChunkInt(*chunk, 13024, 0)),
                               static_cast<uint32_t>(ChunkInt(*chunk, 13025, 0)));
         if (m_pBook)
-            m_pBook->AddQuestion(m_nPageId, m_pageGuid, ChunkInt(*chunk, 13002, -1), questionGuid,
+            m_pBook->AddQuestion(m_nPageId, m_pageGuid, QuestionTypeCode(chunk->GetName()), questionGuid,
                                  chunk->GetString(13008), ChunkInt(*chunk, 13019, 1),
                                  ChunkInt(*chunk, 13006, 0), maxPoints, ChunkInt(*chunk, 13030, 1));
     }

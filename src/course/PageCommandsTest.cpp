@@ -54,7 +54,8 @@ protected:
 
 TEST_F(QuestionRecordsTest, EachQuestionChunkAddsOneRecordWithItsDefaults)
 {
-    CDataChunk full = QuestionChunk("MC", {{13002, 1000}, {13019, 3}, {13006, 2}, {13030, 0},
+    // A damaged kind (13002) does not change the index the question's result carries.
+    CDataChunk full = QuestionChunk("MC", {{13002, 1004}, {13019, 3}, {13006, 2}, {13030, 0},
                                            {13028, 5}, {13022, 1}, {13023, 2}, {13024, 3}, {13025, 4}},
                                     "First question");
     CDataChunk bare = QuestionChunk("ESSAY", {});
@@ -79,7 +80,7 @@ TEST_F(QuestionRecordsTest, EachQuestionChunkAddsOneRecordWithItsDefaults)
     EXPECT_EQ(first.included, 0);
 
     const QuestionRecordValues& second = records[1];
-    EXPECT_EQ(second.index, -1);
+    EXPECT_EQ(second.index, 1004);
     EXPECT_EQ(second.edition, 1);
     EXPECT_EQ(second.category, 0);
     EXPECT_EQ(second.possiblePoints, 0);

@@ -88,7 +88,7 @@ std::string MakeExportObjectId(int type, uint32_t number)
     std::string digits;
     for (char ch : address)
         if (ch != '-') digits += ch;
-    const time_t now = Clock() ? Clock()() : time(nullptr);
+    const time_t now = ExportNow();
     return digits + ExportFormat("%08X%02X%02X%08X", static_cast<uint32_t>(now), 1u,
                                  static_cast<unsigned>(type), number);
 }
@@ -111,6 +111,7 @@ void ResetExportNumbers()
 }
 
 void SetExportClock(std::function<time_t()> clock) { Clock() = std::move(clock); }
+time_t ExportNow() { return Clock() ? Clock()() : time(nullptr); }
 void SetExportAddressText(const std::string& text) { AddressText() = text; }
 
 std::string TextAfterLastChar(const std::string& text, char c)

@@ -54,6 +54,8 @@ void ResetExportNumbers();
 // goes back to the system clock and the adapter's address.
 void SetExportClock(std::function<time_t()> clock);
 void SetExportAddressText(const std::string& text);
+// The export's clock: the fixed one when set, else the system's.
+time_t ExportNow();
 
 std::string TextAfterLastChar(const std::string& text, char c);
 std::string TextUpToLastChar(const std::string& text, char c);
@@ -115,6 +117,32 @@ protected:
 
 private:
     FILE* m_file = nullptr;
+};
+
+// The lines of one element after one prefix. The first failed write is kept and every later
+// line or nested writer is skipped, so a writer returns that status once at its end.
+class CExportLines {
+public:
+    CExportLines(CExportOutput& out, int indent) : m_out(out), m_prefix(ExportIndent(indent)) {}
+    CExportLines& operator()(const std::string& text)
+    {
+        if (m_status == 0) m_status = m_out.Line(m_prefix, text);
+        return *this;
+    }
+    // A nested element's writer, run only while nothing has failed.
+    template <typename Writer>
+    CExportLines& Nested(Writer&& writer)
+    {
+        if (m_status == 0) m_status = writer();
+        return *this;
+    }
+    int Status() const { return m_status; }
+    CExportOutput& Output() { return m_out; }
+
+private:
+    CExportOutput& m_out;
+    std::string m_prefix;
+    int m_status = 0;
 };
 
 // The three process-wide values of one export.

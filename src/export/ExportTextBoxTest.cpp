@@ -178,32 +178,41 @@ TEST_F(ExportTextBoxTest, HugeHyperlinkCountIsClamped)
 
 }  // namespace
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 namespace {
 
-// With CORVANTA_WRITE_SEEDS=folder, writes the fixture chunks the record harness starts from.
-TEST_F(ExportTextBoxTest, WritesHarnessSeeds)
+// Bold, a coloured run, a centred paragraph, a table and typed markup, read from RTF: the
+// fragment parses as HTML and carries each of them, the markup as text.
+TEST_F(ExportTextBoxTest, HtmlFragmentCarriesFormattingAndTables)
 {
-    const char* folder = std::getenv("CORVANTA_WRITE_SEEDS");
-    if (!folder) GTEST_SKIP() << "CORVANTA_WRITE_SEEDS not set";
-    std::filesystem::create_directories(folder);
-    CDataChunk action;
-    action.SetName("ACTION");
-    action.SetInt(14000, 10);
-    action.SetString(14012, "mailto:\\\\x]]>");
-    action.SetString(14020, "a<b&c");
-    const auto text = KitBytes("Pop\r\nup");
-    action.SetCharArray(1401, static_cast<uint32_t>(text.size()), text.data());
-    const std::pair<const char*, CDataChunk> seeds[] = {
-        {"textbox", TextBoxChunk("One\r\nTwo \xE9\x01\t]]>")}, {"action", action}};
-    for (const auto& [name, chunk] : seeds) {
-        const auto image = chunk.GetHandle();
-        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    }
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\f0\\fs24 Plain \\b Bold\\b0  \\cf1 Red\\cf0\\par"
+        "\\pard\\qc Centred\\par\\pard"
+        "\\trowd\\cellx2000\\cellx4000 One\\cell Two\\cell\\row\\pard"
+        "<script>alert(1)</script>\\par}";
+    CDataChunk chunk;
+    chunk.SetName("TERTEXT");
+    const auto bytes = KitBytes(rtf);
+    chunk.SetCharArray(1401, static_cast<uint32_t>(bytes.size()), bytes.data());
+    CCmsExportTextBox box;
+    ASSERT_EQ(box.ReadChunk(chunk), 0);
+    ASSERT_EQ(box.RichTextToHtml(), 0);
+    const std::string& html = box.m_strHtml;
+    htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr,
+                                    "windows-1252",
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    ASSERT_NE(doc, nullptr) << html;
+    xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(doc));
+    const std::string content = reinterpret_cast<const char*>(text);
+    xmlFree(text);
+    xmlFreeDoc(doc);
+    for (const char* part : {"Bold", "Red", "Centred", "One", "Two", "<script>alert(1)</script>"})
+        EXPECT_NE(content.find(part), std::string::npos) << part << " in " << html;
+    EXPECT_NE(html.find("<b>"), std::string::npos) << html;
+    EXPECT_NE(html.find("#FF0000"), std::string::npos) << html;
+    EXPECT_NE(html.find("center"), std::string::npos) << html;
+    EXPECT_NE(html.find("<table"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
 }
 
 }  // namespace

@@ -7,15 +7,23 @@ BOOL CSmtpServerNameDlg::OnInitDialog()
     SetCaption("Enter SMTP Server Name");
     ShowItem(kDrop, false);
     SetItemText(kServerCombo, m_strServer);
+    for (const std::string& server : SmtpServerChoices(m_strServer))
+        AddLine(kServerCombo, server, false);
+    return TRUE;
+}
+
+std::vector<std::string> SmtpServerChoices(const std::string& preset)
+{
+    std::vector<std::string> servers;
     const std::string account = GetAccountManagerSmtpServer();
     const std::string navigator = GetNavigatorSmtpServer();
-    if (!m_strServer.empty())
-        AddLine(kServerCombo, m_strServer, false);
-    if (!account.empty() && account != m_strServer)
-        AddLine(kServerCombo, account, false);
-    if (!navigator.empty() && navigator != m_strServer && navigator != account)
-        AddLine(kServerCombo, navigator, false);
-    return TRUE;
+    if (!preset.empty())
+        servers.push_back(preset);
+    if (!account.empty() && account != preset)
+        servers.push_back(account);
+    if (!navigator.empty() && navigator != preset && navigator != account)
+        servers.push_back(navigator);
+    return servers;
 }
 
 void CSmtpServerNameDlg::OnCommandId(UINT id)

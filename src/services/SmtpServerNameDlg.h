@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "scoring/DialogLogic.h"
 
@@ -26,6 +27,10 @@ public:
 private:
     bool m_bDropped = false;
 };
+
+// The servers offered beside a preset name: the preset itself when it is not empty, then the
+// servers of the two mail clients of the machine, each once (names compared exactly).
+std::vector<std::string> SmtpServerChoices(const std::string& preset);
 
 // Asks for the score mail's server through the dialog; installed into the score reports by
 // InstallNetworkServices.

@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/settings.h>
+#include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
@@ -178,7 +179,10 @@ BOOL CAppPropertySheet::CreateSheetWindow()
         return FALSE;
     m_bWindowMade = true;
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    CreateButtons(wxOK | wxCANCEL | (m_bApplyButton ? wxAPPLY : 0));
+    if (m_bWizard)
+        CreateWizardButtons();
+    else
+        CreateButtons(wxOK | wxCANCEL | (m_bApplyButton ? wxAPPLY : 0));
     wxBookCtrlBase* book = GetBookCtrl();
     for (CAppPropertyPage* page : m_pages) {
         if (page->CreatePage(book))
@@ -228,6 +232,9 @@ void CAppPropertySheet::Activate(int index)
         page->m_bInitialised = true;
         page->OnInitDialog();
     }
+    // A wizard has no tabs: the page's caption is the sheet's title.
+    if (m_bWizard && m_bWindowMade && !page->GetCaption().empty())
+        wxPropertySheetDialog::SetTitle(WxText(page->GetCaption()));
     page->OnSetActive();
 }
 
@@ -320,4 +327,91 @@ void CAppPropertySheet::OnApplyNow()
         if (page->m_bInitialised)
             page->OnApply();
     }
+}
+
+// --- wizard mode -----------------------------------------------------------------------------
+
+wxBookCtrlBase* CAppPropertySheet::CreateBookCtrl()
+{
+    if (!m_bWizard)
+        return wxPropertySheetDialog::CreateBookCtrl();
+    return new wxSimplebook(this, wxID_ANY);
+}
+
+void CAppPropertySheet::CreateWizardButtons()
+{
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    const struct {
+        UINT id;
+        const char* text;
+    } kinds[] = {{ID_WIZBACK, "< &Back"}, {ID_WIZNEXT, "&Next >"}, {ID_WIZFINISH, "&Finish"}, {IDCANCEL, "Cancel"}};
+    for (const auto& kind : kinds) {
+        const int id = kind.id == IDCANCEL ? wxID_CANCEL : WxControlId(static_cast<int>(kind.id));
+        auto* button = new wxButton(this, id, kind.text);
+        if (kind.id != IDCANCEL)
+            KeepControlId(button, static_cast<int>(kind.id));
+        buttons->Add(button, 0, wxLEFT, kind.id == ID_WIZFINISH || kind.id == IDCANCEL ? 8 : 0);
+    }
+    GetInnerSizer()->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressBack(); }, WxControlId(static_cast<int>(ID_WIZBACK)));
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressNext(); }, WxControlId(static_cast<int>(ID_WIZNEXT)));
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressFinish(); }, WxControlId(static_cast<int>(ID_WIZFINISH)));
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+void CAppPropertySheet::SetWizardButtons(DWORD flags)
+{
+    m_dwWizardButtons = flags;
+    if (!m_bWindowMade || !m_bWizard)
+        return;
+    if (wxWindow* back = FindControl(this, static_cast<int>(ID_WIZBACK)))
+        back->Enable((flags & PSWIZB_BACK) != 0);
+    if (wxWindow* next = FindControl(this, static_cast<int>(ID_WIZNEXT)))
+        next->Enable((flags & PSWIZB_NEXT) != 0);
+    if (wxWindow* finish = FindControl(this, static_cast<int>(ID_WIZFINISH)))
+        finish->Enable((flags & PSWIZB_DISABLEDFINISH) == 0);
+}
+
+void CAppPropertySheet::PostWizardButtons(DWORD flags)
+{
+    if (!m_bWindowMade) {
+        SetWizardButtons(flags);
+        return;
+    }
+    CallAfter([this, flags] { SetWizardButtons(flags); });
+}
+
+void CAppPropertySheet::MoveWizard(int step)
+{
+    CAppPropertyPage* page = GetActivePage();
+    if (!page)
+        return;
+    const int before = m_nActive;
+    const LRESULT result = step > 0 ? page->OnWizardNext() : page->OnWizardBack();
+    const int target = WizardMoveTarget(before, m_nActive, result, step, GetPageCount());
+    if (target >= 0)
+        SetActivePage(target);
+}
+
+void CAppPropertySheet::PressBack()
+{
+    MoveWizard(-1);
+}
+
+void CAppPropertySheet::PressNext()
+{
+    MoveWizard(+1);
+}
+
+void CAppPropertySheet::PressFinish()
+{
+    CAppPropertyPage* current = GetActivePage();
+    if (current && (!current->OnKillActive() || !current->OnWizardFinish()))
+        return;
+    for (CAppPropertyPage* page : m_pages) {
+        if (page->m_bInitialised)
+            page->OnOK();
+    }
+    EndDialog(static_cast<int>(ID_WIZFINISH));
 }

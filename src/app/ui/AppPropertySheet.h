@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WizardSheet.h"
 #include "app/ui/AppDialog.h"
 
 class CAppPropertySheet;
@@ -57,6 +58,11 @@ public:
         OnOK();
         return TRUE;
     }
+    // Wizard mode: 0 lets the sheet take one step, -1 keeps the page (WizardSheet.h); FALSE
+    // from OnWizardFinish keeps the sheet open.
+    virtual LRESULT OnWizardNext() { return 0; }
+    virtual LRESULT OnWizardBack() { return 0; }
+    virtual BOOL OnWizardFinish() { return TRUE; }
 
     // The page's tab index and whether it applies, as the function-button sheet keeps them.
     int m_nPageIndex = -1;
@@ -83,7 +89,9 @@ private:
     bool m_bInitialised = false;
 };
 
-class CAppPropertySheet : public wxPropertySheetDialog {
+// In wizard mode the pages follow each other without tabs, under the buttons Back, Next, Finish
+// and Cancel; Finish ends the sheet with ID_WIZFINISH.
+class CAppPropertySheet : public wxPropertySheetDialog, public CWizardSheetHost {
 public:
     CAppPropertySheet(UINT captionId, wxWindow* parent, UINT firstPage = 0);
     CAppPropertySheet(const std::string& caption, wxWindow* parent, UINT firstPage = 0);
@@ -91,14 +99,24 @@ public:
 
     // The pages are the caller's; the sheet shows them in the order added.
     void AddPage(CAppPropertyPage* page);
-    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() const override { return static_cast<int>(m_pages.size()); }
     CAppPropertyPage* GetPage(int index) const;
     CAppPropertyPage* GetActivePage() const;
-    int GetActiveIndex() const { return m_nActive; }
-    BOOL SetActivePage(int index);
+    int GetActiveIndex() const override { return m_nActive; }
+    BOOL SetActivePage(int index) override;
     void SetTitle(const std::string& title, UINT style = 0);
     // PSH_NOAPPLYNOW: no Apply button.
     void RemoveApplyButton() { m_bApplyButton = false; }
+    // PSH_WIZARD, before the window is made.
+    void SetWizardMode() { m_bWizard = true; }
+    bool IsWizard() const { return m_bWizard; }
+    void SetWizardButtons(DWORD flags);
+    void PostWizardButtons(DWORD flags) override;
+    DWORD GetWizardButtons() const { return m_dwWizardButtons; }
+    // The Back, Next and Finish buttons as a click runs them.
+    void PressBack();
+    void PressNext();
+    void PressFinish();
 
     // Makes the window with its pages and runs OnInitDialog; FALSE when it could not.
     BOOL CreateSheetWindow();
@@ -111,8 +129,11 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void OnApplyNow();
+    wxBookCtrlBase* CreateBookCtrl() override;
 
 private:
+    void CreateWizardButtons();
+    void MoveWizard(int step);
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void Activate(int index);
@@ -123,6 +144,8 @@ private:
     std::vector<CAppPropertyPage*> m_pages;
     int m_nActive = -1;
     bool m_bApplyButton = true;
+    bool m_bWizard = false;
+    DWORD m_dwWizardButtons = 0;
     bool m_bWindowMade = false;
     bool m_bEnded = false;
     int m_nResult = 0;

@@ -2,12 +2,16 @@
 
 #include <wx/app.h>
 
+#include "app/KestrinView.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "objects/media/AudioPlayback.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/media/ui/AudioFileDlg.h"
 #include "objects/media/ui/AudioPlaybackDlg.h"
+#include "objects/media/ui/MediaLibraryDlg.h"
+#include "objects/media/ui/MediaManagerDlg.h"
 #include "objects/media/ui/MediaSettingsDlgs.h"
+#include "objects/media/ui/SlideShowDlg.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
 
@@ -32,4 +36,9 @@ void InstallMediaUi()
     SetBusyAlert(ShowBusyAlert);
     InstallMediaChooser();
     InstallMediaSettingsDialogs();
+    InstallSlideShowDialogs();
+    ViewServices services = GetViewServices();
+    services.mediaManager = RunMediaManager;
+    services.mediaLibrary = RunMediaLibrary;
+    SetViewServices(services);
 }

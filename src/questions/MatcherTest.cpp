@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "questions/RegexMatcher.h"
+#include "questions/TypedAnswer.h"
+#include "questions/WildcardMatcher.h"
+
+namespace {
+
+int Find(const char* pattern, const char* subject, int* length = nullptr)
+{
+    CRegexMatcher matcher;
+    if (!matcher.Compile(pattern))
+        return -2;
+    const int at = matcher.Match(subject);
+    if (length)
+        *length = matcher.GetMatchLength();
+    return at;
+}
+
+TEST(RegexMatcher, SearchesLeftmostFirstAlternativeGreedy)
+{
+    struct Case {
+        const char* pattern;
+        const char* subject;
+        int offset;
+        int length;
+    } cases[] = {
+        {"PARIS", "I LIVE IN PARIS", 10, 5},
+        {"^PARIS$", "PARIS", 0, 5},
+        {"^PARIS$", "PARIS IS NICE", -1, 0},
+        {"PAR", "PARIS", 0, 3},
+        {"paris", "PARIS", 0, 5}, // literal letters match either case
+        {".*WORD", "A WORD HERE", 0, 6},
+        {".*WORD", "NOTHING", -1, 0},
+        {"x*", "ABC", 0, 0},
+        {"", "ABC", 0, 0},
+        {"$", "ABC", 3, 0},
+        {"A.*B", "AXBYB", 0, 5},
+        {"[]A]", "X]", 1, 1},
+        {"[A-]", "X-", 1, 1},
+        {"[^A]", "A", -1, 0},
+        {"[^A]", "", -1, 0},
+        {"\\.", "AB.C", 2, 1},
+        {"\\.", "ABC", -1, 0},
+        {"\\A", "XA", 1, 1},
+        {"A|", "ZZZ", 0, 0},
+        {"(A|AB)C", "ABC", 0, 3},
+        {"AB?C", "AC", 0, 2},
+        {"AB+C", "ABBBC", 0, 5},
+        {"(AB)+", "XABAB", 1, 4},
+        {"(AB)*C", "ABABC", 0, 5},
+        {"[A-C]+", "XXBCA", 2, 3},
+        {"", "", 0, 0},
+        {"A", "", -1, 0},
+        {"(((((((((A)))))))))", "A", 0, 1},
+        {"[\x81-\x83]", "\x82", 0, 1},
+    };
+    for (const Case& c : cases) {
+        int length = -1;
+        EXPECT_EQ(Find(c.pattern, c.subject, &length), c.offset) << c.pattern << " / " << c.subject;
+        if (c.offset >= 0) {
+            EXPECT_EQ(length, c.length) << c.pattern << " / " << c.subject;
+        }
+    }
+}
+
+TEST(RegexMatcher, RejectsInvalidPatterns)
+{
+    const char* invalid[] = {"*A", "A**", "A+?", "(A", "A)", "A\\", "((((((((((A))))))))))", "(|)*", "[Z-A]",
+                             "[ABC", "(^)*", "($)+", "(A*)*", "|*", "A|?", "a-\xE9"};
+    for (const char* pattern : invalid) {
+        // The last pattern is fine as plain text; in a list it is a range that ends below its
+        // start when characters order as signed bytes.
+        const std::string p = std::string(pattern) == "a-\xE9" ? "[a-\xE9]" : pattern;
+        CRegexMatcher matcher;
+        EXPECT_EQ(matcher.Compile(p.c_str()), nullptr) << p;
+        EXPECT_EQ(matcher.Match("ANYTHING"), -1) << p;
+    }
+    CRegexMatcher matcher;
+    EXPECT_EQ(matcher.Compile(nullptr), nullptr);
+    EXPECT_NE(matcher.Compile("(A)(B)(C)(D)(E)(F)(G)(H)(I)"), nullptr);
+}
+
+TEST(RegexMatcher, LongPatternsAreRefusedPastTheLinkRange)
+{
+    std::string pattern(40000, 'A');
+    CRegexMatcher matcher;
+    EXPECT_EQ(matcher.Compile(pattern.c_str()), nullptr);
+    pattern.assign(1000, 'A');
+    EXPECT_NE(matcher.Compile(pattern.c_str()), nullptr);
+}
+
+TEST(RegexMatcher, HostilePatternsGiveUpInsteadOfRunningAway)
+{
+    const std::string letters(40, 'A');
+    const char* hostile[] = {"(A|AA)*(A|AA)*(A|AA)*B", "((A|A)(A|A)?)*C", "(A*)?(A*)?(A*)?(A*)?(A*)?B",
+                             "(.|A)*(.|A)*(.|A)*X", "((((A+)?)?)?)*Z"};
+    for (const char* pattern : hostile) {
+        CRegexMatcher matcher;
+        if (!matcher.Compile(pattern))
+            continue;
+        EXPECT_EQ(matcher.Match(letters.c_str()), -1) << pattern;
+    }
+    // A long typed text against a pattern that backtracks at every position.
+    const std::string longText(65535, 'A');
+    CRegexMatcher matcher;
+    ASSERT_NE(matcher.Compile("(A|B)*(A|B)*(C|D)"), nullptr);
+    EXPECT_EQ(matcher.Match(longText.c_str()), -1);
+    EXPECT_TRUE(matcher.BudgetExceeded());
+}
+
+TEST(RegexMatcher, ReplacementUsesTheStoredMatch)
+{
+    CRegexMatcher matcher;
+    ASSERT_NE(matcher.Compile("(B+)(C)"), nullptr);
+    EXPECT_FALSE(matcher.BuildReplacement("&").has_value());
+    ASSERT_EQ(matcher.Match("ABBCD"), 1);
+    EXPECT_EQ(matcher.GetMatchText(), "BBC");
+    EXPECT_EQ(matcher.BuildReplacement("[&|\\1|\\2|\\3|\\\\|\\&|\\]"), "[BBC|BB|C||\\|&|\\]");
+}
+
+TEST(RegexMatcher, FindNoCase)
+{
+    EXPECT_STREQ(FindNoCase("Hello World", "WORLD"), "World");
+    const char* text = "abc";
+    EXPECT_EQ(FindNoCase(text, ""), text);
+    EXPECT_EQ(FindNoCase("ab", "abc"), nullptr);
+}
+
+TEST(WildcardMatcher, Table)
+{
+    struct Case {
+        const char* pattern;
+        const char* subject;
+        int match;
+    } cases[] = {
+        {"PARIS", "paris", 1},
+        {"PARIS", "PARIS ", 0},
+        {"PARIS", "PARI", 0},
+        {"PAR*", "PARIS", 1},
+        {"PAR*", "PA", 0},
+        {"*AB", "XXAB", 1},
+        {"*AB", "ABXAB", 0},
+        {"A?C", "ABC", 1},
+        {"A?C", "AC", 0},
+        {"~RED~BLUE", "BLUE RED", 1},
+        {"~RED~BLUE", "RED BLUE", 1},
+        {"~RED~BLUE", "BLUE  RED", 0},
+        {"~RED~BLUE", "RED BLUE GREEN", 0},
+        // A used-up typed text matches only when nothing but empty stars is left.
+        {"PARIS*FRANCE", "PARIS", 0},
+        {"PARIS*", "PARIS", 1},
+        {"PARIS*FRANCE", "PARIS, FRANCE", 1},
+        {"*", "ANYTHING", 1},
+        {"A?", "A", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wildcard::Match(c.pattern, c.subject), c.match) << c.pattern << " / " << c.subject;
+}
+
+TEST(WildcardMatcher, SplitsAtWildcards)
+{
+    CWildcardSegmentArray segments;
+    wildcard::ParsePattern("AB*C?D~E", segments);
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(segments[0]->kind, CWildcardSegment::kEdge);
+    EXPECT_EQ(segments[0]->follower, '*');
+    EXPECT_EQ(segments[0]->text, "AB");
+    EXPECT_EQ(segments[1]->kind, '*');
+    EXPECT_EQ(segments[3]->kind, '~');
+    EXPECT_EQ(segments[3]->follower, CWildcardSegment::kEdge);
+    EXPECT_EQ(segments[3]->text, "E");
+    EXPECT_EQ(wildcard::CheckPattern("*ABC*"), 1);
+    EXPECT_EQ(wildcard::CheckPattern("A*B"), 0);
+    EXPECT_EQ(wildcard::CheckPattern("~A*"), 0);
+    EXPECT_EQ(wildcard::CheckPattern(" A"), 0);
+}
+
+TEST(WildcardMatcher, LongTextsStayBounded)
+{
+    std::string text(65535, 'A');
+    text += "B";
+    EXPECT_EQ(wildcard::Match("*AAB*AC", text), 0);
+    std::string words;
+    for (int i = 0; i < 20000; ++i)
+        words += "A ";
+    EXPECT_EQ(wildcard::Match("~A~A~A~A~A~A~A~A~A~A~A~B", words), 0);
+}
+
+TEST(TypedAnswer, ComparisonsByParsingAndKind)
+{
+    EXPECT_EQ(UpperCase1252("paris \xE9t\xE9 \xFF"), "PARIS \xC9T\xC9 \x9F");
+    EXPECT_EQ(ComparisonFor(1, true), TypedComparison::Wildcard);
+    EXPECT_EQ(ComparisonFor(1, false), TypedComparison::Pattern);
+    EXPECT_EQ(ComparisonFor(2, true), TypedComparison::Pattern);
+    EXPECT_EQ(ComparisonFor(7, false), TypedComparison::Plain);
+    EXPECT_EQ(CompareTypedAnswer(TypedComparison::Pattern, "PAR", "PARIS"), 1);
+    EXPECT_EQ(CompareTypedAnswer(TypedComparison::Pattern, "^PARIS$", "PARIS IS NICE"), 0);
+    EXPECT_EQ(CompareTypedAnswer(TypedComparison::Wildcard, "PAR", "PARIS"), 0);
+    EXPECT_EQ(CompareTypedAnswer(TypedComparison::Wildcard, "PAR", "PAR"), 1);
+    EXPECT_EQ(CompareTypedAnswer(TypedComparison::Pattern, "(", "("), 0);
+}
+
+} // namespace
