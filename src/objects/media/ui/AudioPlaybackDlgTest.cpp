@@ -3,8 +3,6 @@
 #include "objects/media/ui/AudioPlaybackDlg.h"
 
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/timer.h>
@@ -19,6 +17,10 @@
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
 
+// Last: its macros would spoil the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
@@ -26,6 +28,8 @@ using corvanta::testing::RunEventsUntil;
 
 namespace {
 
+// What the display shows, read through a display connection of its own: the toolkit's screen
+// context would keep showing the screen as it was at its first use, to later tests too.
 void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -33,15 +37,24 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     window->Raise();
     window->Update();
     RunEventsUntil(nullptr, 300);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    memory.SelectObject(wxNullBitmap);
+    const wxSize size = window->GetClientSize();
+    wxImage image(size.x, size.y);
+    if (Display* display = XOpenDisplay(nullptr)) {
+        if (XImage* pixels = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y,
+                                       static_cast<unsigned>(size.x), static_cast<unsigned>(size.y), AllPlanes,
+                                       ZPixmap)) {
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x) {
+                    const unsigned long p = XGetPixel(pixels, x, y);
+                    image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                }
+            XDestroyImage(pixels);
+        }
+        XCloseDisplay(display);
+    }
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
 }
 
 bool Enabled(wxWindow* dialog, int id) { return dialog->FindWindow(id) && dialog->FindWindow(id)->IsEnabled(); }
