@@ -166,6 +166,10 @@ struct ViewServices {
     std::function<BOOL(CKestrinView& view, CNavObjBase& book)> buildIndex;
     // The Test Selection dialog of "Configure Tests"; IDOK when the author closed it with OK.
     std::function<int(CPmtFile* container, CNavObjArray& books, CKestrinView& view)> configureTests;
+    // The modal "Media Manager" over the view's course.
+    std::function<void(CKestrinView& view)> mediaManager;
+    // The modal "Multimedia Library"; IDOK with the chosen path (empty when no file was chosen).
+    std::function<int(std::string& path)> mediaLibrary;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
@@ -371,6 +375,8 @@ public:
     void OnGridToggle();
     void OnSnapToGridToggle();
     void OnGridSize();
+    // "From Media Library": the chosen file goes onto the page at (100, 100).
+    void OnInsertFromMediaLibrary();
     // Files dropped on the view at a point of its client area.
     void OnDropFiles(const std::vector<std::string>& files, POINT point);
     // Places the files on the page from the point, 50 right and 25 down each, wrapping rows.

@@ -22,6 +22,9 @@ constexpr UINT ID_DELETE_SELECTED_2 = 34175;
 constexpr UINT ID_GRID = 33011;
 constexpr UINT ID_SNAP_TO_GRID = 33012;
 constexpr UINT ID_GRID_SIZE = 33013;
+constexpr UINT ID_INSERT_SLIDE_SHOW = 32925;
+constexpr UINT ID_INSERT_FROM_MEDIA_LIBRARY = 33017;
+constexpr UINT ID_MEDIA_MANAGER = 33019;
 
 constexpr UINT ID_PRINT_PAGE = 34041;
 constexpr UINT ID_PRINT_BOOK = 34042;
@@ -180,6 +183,16 @@ BOOL CKestrinView::OnSettingsCmdMsg(UINT id, CCmdUI* ui)
     }
 }
 
+void CKestrinView::OnInsertFromMediaLibrary()
+{
+    std::string path;
+    const ViewServices& services = GetViewServices();
+    if (!services.mediaLibrary || services.mediaLibrary(path) != IDOK || path.empty())
+        return;
+    if (CPage* current = GetCurrentPage())
+        current->DropMediaFile(100, 100, path);
+}
+
 BOOL CKestrinView::OnAuthoringCmdMsg(UINT id, CCmdUI* ui)
 {
     const bool page = m_pPage != nullptr;
@@ -236,6 +249,25 @@ BOOL CKestrinView::OnAuthoringCmdMsg(UINT id, CCmdUI* ui)
             ui->Enable(page);
         else
             OnGridSize();
+        return TRUE;
+    case ID_INSERT_SLIDE_SHOW:
+        // The slide show composer stands, but no command reaches it.
+        if (ui)
+            ui->Enable(FALSE);
+        else if (CPage* current = GetCurrentPage())
+            current->ComposeSlideShow();
+        return TRUE;
+    case ID_INSERT_FROM_MEDIA_LIBRARY:
+        if (ui)
+            ui->Enable(FALSE);
+        else
+            OnInsertFromMediaLibrary();
+        return TRUE;
+    case ID_MEDIA_MANAGER:
+        if (ui)
+            ui->Enable(kEditionFlag ? TRUE : FALSE);
+        else if (kEditionFlag && GetViewServices().mediaManager)
+            GetViewServices().mediaManager(*this);
         return TRUE;
     default:
         if (OnPrintPasteCmdMsg(id, ui) || OnTextCmdMsg(id, ui))

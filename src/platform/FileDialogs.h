@@ -17,11 +17,13 @@ struct FileDialogRequest {
     int filterIndex = 1; // 1-based, as the system counts
     std::string initialPath;
     std::string title;
+    bool multiSelect = false; // open dialogs only: several files may be chosen
 };
 
 struct FileDialogAnswer {
     int result = IDCANCEL; // IDOK or IDCANCEL
-    std::string path;      // the chosen file on IDOK
+    std::string path;      // the chosen file on IDOK (the first, when several were chosen)
+    std::vector<std::string> paths; // every chosen file on IDOK, in the dialog's order
     int filterIndex = 1;   // the filter in use on IDOK (1-based)
 };
 
@@ -57,7 +59,11 @@ public:
     }
     void QueueAnswer(const std::string& path, int filterIndex = 1)
     {
-        m_answers.push_back(FileDialogAnswer{IDOK, path, filterIndex});
+        m_answers.push_back(FileDialogAnswer{IDOK, path, {path}, filterIndex});
+    }
+    void QueueAnswers(const std::vector<std::string>& paths)
+    {
+        m_answers.push_back(FileDialogAnswer{IDOK, paths.empty() ? std::string() : paths.front(), paths, 1});
     }
     const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
 

@@ -57,13 +57,22 @@ public:
         const wxString initial = wxString::FromUTF8(request.initialPath);
         wxFileDialog dialog(nullptr, wxString::FromUTF8(Cp1252ToUtf8(request.title)), wxString(), initial,
                             WxFilter(request.filter),
-                            request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                            request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+                                         : wxFD_OPEN | wxFD_FILE_MUST_EXIST | (request.multiSelect ? wxFD_MULTIPLE : 0));
         dialog.SetFilterIndex(std::max(0, request.filterIndex - 1));
         FileDialogAnswer answer;
         if (dialog.ShowModal() != wxID_OK)
             return answer;
         answer.result = IDOK;
-        answer.path = dialog.GetPath().utf8_string();
+        if (request.multiSelect && !request.save) {
+            wxArrayString chosen;
+            dialog.GetPaths(chosen);
+            for (const wxString& one : chosen)
+                answer.paths.push_back(one.utf8_string());
+        } else {
+            answer.paths.push_back(dialog.GetPath().utf8_string());
+        }
+        answer.path = answer.paths.empty() ? std::string() : answer.paths.front();
         answer.filterIndex = dialog.GetFilterIndex() + 1;
         return answer;
     }

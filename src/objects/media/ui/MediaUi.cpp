@@ -2,11 +2,15 @@
 
 #include <wx/app.h>
 
+#include "app/KestrinView.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "objects/media/AudioPlayback.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/media/ui/AudioFileDlg.h"
 #include "objects/media/ui/AudioPlaybackDlg.h"
+#include "objects/media/ui/MediaLibraryDlg.h"
+#include "objects/media/ui/MediaManagerDlg.h"
+#include "objects/media/ui/SlideShowDlg.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
 
@@ -30,4 +34,9 @@ void InstallMediaUi()
     SetAudioPlaybackDialog(RunAudioPlaybackDialog);
     SetBusyAlert(ShowBusyAlert);
     InstallMediaChooser();
+    InstallSlideShowDialogs();
+    ViewServices services = GetViewServices();
+    services.mediaManager = RunMediaManager;
+    services.mediaLibrary = RunMediaLibrary;
+    SetViewServices(services);
 }
