@@ -354,7 +354,7 @@ struct DiskCourse {
     {
         path = folder / name;
         CPmtFile container;
-        EXPECT_TRUE(MakeContainer(container, path, 128, 4096, 512));
+        EXPECT_TRUE(MakeContainer(container, path, 64, 320, 512));
         CDataChunk settings;
         settings.SetName("CRS_CFG");
         settings.SetString(20025, "Safety <first> & \xC3\xA9");
@@ -641,4 +641,20 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
     ASSERT_NE(at, std::string::npos);
     second.replace(at, compressed.size(), "<usePageCompression>0</usePageCompression>");
     EXPECT_EQ(first, second);
+}
+
+// The seeds of fuzz/exportcourse.cpp: the test course, one with a damaged page and a copy cut
+// short.
+TEST_F(ExportCourseTest, WritesHarnessSeeds)
+{
+    const char* folder = std::getenv("CORVANTA_WRITE_SEEDS");
+    if (!folder) GTEST_SKIP() << "CORVANTA_WRITE_SEEDS not set";
+    std::filesystem::create_directories(folder);
+    DiskCourse course("seed.aqc");
+    DiskCourse damaged("damaged.aqc", true);
+    const auto bytes = ReadWholeFile(course.path);
+    WriteWholeFile(std::string(folder) + "/course", bytes);
+    WriteWholeFile(std::string(folder) + "/damaged-page", ReadWholeFile(damaged.path));
+    WriteWholeFile(std::string(folder) + "/cut-short",
+                   std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 3)));
 }
