@@ -31,6 +31,7 @@
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxModalInput.h"
 #include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
 #include "scoring/ScoringServices.h"
@@ -81,6 +82,7 @@ public:
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();
         platform::InstallWxPrinter();
+        platform::InstallWxModalInputWaiter();
         RegisterImageObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());

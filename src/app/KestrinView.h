@@ -33,7 +33,7 @@ class CTrackedObject;
 namespace platform {
 struct MSG;
 class PixelImage;
-class PrintJob;
+class PrinterDC;
 }
 
 // Message ids of the view.
@@ -265,6 +265,7 @@ public:
     void SelectAnswer(const std::string& questionId, const std::string& answerId) override;
     // A text box that got the focus (null: none is active any more).
     void SetActiveEditor(CHostedObject* editor) override;
+    void ForgetHostedObject(CHostedObject* object) override;
     BOOL ShowDocumentInformation() override;
     BOOL ShowImageWindow(const std::string& fileName, int duration, CPmtFile* container) override;
     // Runs the action of the function button whose hot key the current page took.
@@ -385,8 +386,8 @@ public:
     int InvalidateAll();
     // The text the cursor-position pane shows for a point: "%3d,%3d".
     static std::string CursorPositionText(POINT point);
-    // Printing (34041-34043): scope 0 page, 1 book, 2 course; job null: ask for a printer.
-    void PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope);
+    // Printing (34041-34043): scope 0 page, 1 book, 2 course; printer null: ask for one.
+    void PrintPages(platform::PrinterDC* printer, int startDoc, int endDoc, int scope);
     void OnPrint(int scope);
     // Command 34079: the view captured to "TEST.JPG", opened with the desktop's viewer.
     void OnCaptureTest();

@@ -5,10 +5,10 @@
 
 #include "app/KestrinView.h"
 #include "app/ScopeTrace.h"
-#include "app/ViewDialogs.h"
 #include "course/NavObjBase.h"
 #include "platform/Canvas.h"
-#include "platform/PrintJob.h"
+#include "platform/GdiTypes.h"
+#include "platform/PrinterDC.h"
 #include "platform/SystemFolders.h"
 #include "storage/Geometry.h"
 #include "storage/MessageBox.h"
@@ -77,36 +77,37 @@ BOOL CKestrinView::RenderPagePicture(platform::PixelImage& picture)
     return TRUE;
 }
 
-void CKestrinView::PrintPages(platform::PrintJob* job, int startDoc, int endDoc, int scope)
+void CKestrinView::PrintPages(platform::PrinterDC* printer, int startDoc, int endDoc, int scope)
 {
     CScopeTrace trace("CKestrinView::PrintPages()");
     if (!m_pPage)
         return;
     m_pPage->Save(0);
 
-    std::unique_ptr<platform::PrintJob> ownJob;
-    if (!job) {
-        const ViewDialogs& dialogs = GetViewDialogs();
-        if (dialogs.choosePrinter)
-            ownJob = dialogs.choosePrinter();
+    std::unique_ptr<platform::PrinterDC> ownPrinter;
+    if (!printer) {
         // Cancel prints nothing and says nothing.
-        if (!ownJob)
+        if (platform::ChoosePrinter(ownPrinter, true) != IDOK)
             return;
-        job = ownJob.get();
-        if (!job->HasPrinter())
+        if (!ownPrinter) {
+            // Without a printer the document cannot start.
             MLMessageBox(0, "Cannot get printer DC.", MB_ICONSTOP);
+            MLMessageBox(kStartDocFailedMessage, "StartDoc Failed", MB_ICONSTOP);
+            return;
+        }
+        printer = ownPrinter.get();
     }
 
-    const int dpiX = job->GetDeviceCaps(platform::PRINTCAP_LOGPIXELSX);
-    const int dpiY = job->GetDeviceCaps(platform::PRINTCAP_LOGPIXELSY);
-    const int pageWidth = job->GetDeviceCaps(platform::PRINTCAP_HORZRES);
-    const int pageHeight = job->GetDeviceCaps(platform::PRINTCAP_VERTRES);
+    const int dpiX = printer->GetDeviceCaps(platform::PRINTER_LOGPIXELSX);
+    const int dpiY = printer->GetDeviceCaps(platform::PRINTER_LOGPIXELSY);
+    const int pageWidth = printer->GetDeviceCaps(platform::PRINTER_HORZRES);
+    const int pageHeight = printer->GetDeviceCaps(platform::PRINTER_VERTRES);
     const int marginX = dpiX / 2;
     const int marginY = dpiY / 2;
 
-    if (startDoc == 1 && job->StartDoc(kPrintDocumentName) <= 0) {
+    if (startDoc == 1 && printer->StartDoc(kPrintDocumentName) <= 0) {
         MLMessageBox(kStartDocFailedMessage, "StartDoc Failed", MB_ICONSTOP);
-        job->AbortDoc();
+        printer->AbortDoc();
         return;
     }
 
@@ -129,20 +130,23 @@ void CKestrinView::PrintPages(platform::PrintJob* job, int startDoc, int endDoc,
     int pagesLeft = CountCoursePages(m_books) + 1;
     while (pageShown && m_pPage && pagesLeft-- > 0) {
         UpdateWindow();
-        if (job->StartPage() <= 0) {
+        if (printer->StartPage() <= 0) {
             // A page the printer refuses ends the run: trying it again would never end, and a
             // document with a page missing is not what was asked for.
             printed = false;
             break;
         }
         platform::PixelImage picture;
-        if (RenderPagePicture(picture)) {
+        platform::Canvas* canvas = printer->GetCanvas();
+        if (canvas && RenderPagePicture(picture)) {
             const RECT size{0, 0, picture.Width(), picture.Height()};
             const RECT printable{marginX, marginY, pageWidth - marginX, pageHeight - marginY};
             const RECT placed = FitRectInFrame(size, size, printable, size, TRUE, FALSE, TRUE);
-            job->StretchPicture(picture, placed);
+            canvas->SetStretchBltMode(COLORONCOLOR);
+            canvas->DrawImage(picture, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                              0, 0, picture.Width(), picture.Height());
         }
-        if (job->EndPage() <= 0) {
+        if (printer->EndPage() <= 0) {
             printed = false;
             break;
         }
@@ -155,10 +159,10 @@ void CKestrinView::PrintPages(platform::PrintJob* job, int startDoc, int endDoc,
 
     if (!printed || pagesPrinted == 0) {
         if (startDoc == 1)
-            job->AbortDoc();
+            printer->AbortDoc();
         return;
     }
-    if (endDoc == 1 && job->EndDoc() <= 0)
+    if (endDoc == 1 && printer->EndDoc() <= 0)
         return;
     MLMessageBox(kPrintingCompleteMessage, "Printing Complete", MB_ICONINFORMATION);
 }

@@ -7,11 +7,10 @@
 #include "app/CourseWriting.h"
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
-#include "app/ViewDialogs.h"
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
-#include "platform/PrintJob.h"
+#include "platform/PrinterDC.h"
 #include "platform/SystemFolders.h"
 #include "platform/TestFolder.h"
 #include "platform/TestPdf.h"
@@ -31,17 +30,22 @@ CoursePlan ThreeBookPlan()
     return plan;
 }
 
-// A printer whose pages or document end can be made to fail.
-class FailingJob : public platform::SpooledPrintJob {
+// A printer of 600 dots per inch on a small sheet, keeping what it printed; its pages or its
+// document's end can be made to fail.
+class TestPrinter : public platform::SpoolingPrinterDC {
 public:
-    FailingJob() : SpooledPrintJob(600, 600, 6600, 5100) {}
-    int StartPage() override { return ++m_nPages > m_nGoodPages ? -1 : SpooledPrintJob::StartPage(); }
+    TestPrinter()
+        : SpoolingPrinterDC(600, 1500, 1200, [this](const std::string&, std::vector<platform::PixelImage>& pages) {
+              m_pages = std::move(pages);
+              return m_bDeliver;
+          })
+    {
+    }
+    int StartPage() override { return ++m_nPages > m_nGoodPages ? -1 : SpoolingPrinterDC::StartPage(); }
     int m_nGoodPages = 100;
     int m_nPages = 0;
     bool m_bDeliver = true;
-
-protected:
-    bool Deliver(const std::vector<Page>&) override { return m_bDeliver; }
+    std::vector<platform::PixelImage> m_pages;
 };
 
 class ViewPrintTest : public ::testing::Test {
@@ -51,19 +55,19 @@ protected:
         ASSERT_TRUE(WriteCourseFile(m_folder / "course.aqc", ThreeBookPlan()));
         ASSERT_TRUE(m_frame.OpenDocumentFile(m_folder / "course.aqc"));
         platform::MessageLoop::Current().Advance(333);
-        m_previousDialogs = SetViewDialogs(ViewDialogs{});
+        m_previousChooser = platform::SetPrinterChooser(nullptr);
     }
-    void TearDown() override { SetViewDialogs(m_previousDialogs); }
+    void TearDown() override { platform::SetPrinterChooser(std::move(m_previousChooser)); }
 
-    // The print dialog hands out a PDF job on paper of the size.
-    void PrintToPdf(double width, double height)
+    // The print dialog hands out a PDF printer of paper of the size (72 dots per inch).
+    void PrintToPdf(double width, double height, std::string pdf = {})
     {
-        ViewDialogs dialogs;
-        dialogs.choosePrinter = [=, this] {
+        platform::SetPrinterChooser([=, this](std::unique_ptr<platform::PrinterDC>& printer, bool landscape) {
             ++m_nDialogs;
-            return platform::CreatePdfPrintJob(m_pdf, width, height, 600);
-        };
-        SetViewDialogs(dialogs);
+            m_bLandscape = landscape;
+            printer = platform::CreatePdfPrinterDC(pdf.empty() ? m_pdf : pdf, width, height);
+            return IDOK;
+        });
     }
     CKestrinView& View() { return m_frame.GetView(); }
     std::string Caption()
@@ -86,8 +90,9 @@ protected:
     corvanta::testing::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_folder.MakeFolder("data")};
     std::string m_pdf = m_folder / "printed.pdf";
     CMainFrame m_frame;
-    ViewDialogs m_previousDialogs;
+    platform::PrinterChooser m_previousChooser;
     int m_nDialogs = 0;
+    bool m_bLandscape = false;
 };
 
 TEST_F(ViewPrintTest, ABookOfThreePagesPrintsThreeLandscapePagesInsideHalfInchMargins)
@@ -97,13 +102,14 @@ TEST_F(ViewPrintTest, ABookOfThreePagesPrintsThreeLandscapePagesInsideHalfInchMa
     m_frame.PostCommand(34042);
     platform::MessageLoop::Current().Pump();
     EXPECT_EQ(m_nDialogs, 1);
+    EXPECT_TRUE(m_bLandscape) << "the dialog opens in landscape";
     const auto pages = ReadPdfPages(m_pdf);
     ASSERT_EQ(pages.size(), 3u);
     for (const auto& page : pages) {
         EXPECT_DOUBLE_EQ(page.width, 792);
         EXPECT_DOUBLE_EQ(page.height, 612);
         ASSERT_EQ(page.pictures.size(), 1u);
-        // 300 printer pixels at 600 dpi are 36 points; an 800 x 600 page fills 10 x 7.5 inches.
+        // Half an inch is 36 points; an 800 x 600 page fills 10 x 7.5 inches.
         EXPECT_DOUBLE_EQ(page.pictures[0].left, 36);
         EXPECT_DOUBLE_EQ(page.pictures[0].top, 36);
         EXPECT_DOUBLE_EQ(page.pictures[0].width, 720);
@@ -112,6 +118,23 @@ TEST_F(ViewPrintTest, ABookOfThreePagesPrintsThreeLandscapePagesInsideHalfInchMa
     EXPECT_EQ(Caption(), "A3") << "the book's last page stays on screen";
     EXPECT_EQ(Count("Printing Complete"), 1);
     EXPECT_TRUE(std::filesystem::is_empty(platform::TempDirectory())) << "printing leaves no file behind";
+}
+
+TEST_F(ViewPrintTest, OnA600DpiPrinterThePictureStarts300DotsFromTheEdges)
+{
+    TestPrinter printer;
+    View().PrintPages(&printer, 1, 1, 0);
+    ASSERT_EQ(printer.m_pages.size(), 1u);
+    const platform::PixelImage& page = printer.m_pages[0];
+    // 900 x 600 dots inside the margins: the 800 x 600 page is limited by the height.
+    const uint32_t red = 0xFFFF0000u; // the first page's own background
+    EXPECT_EQ(page.Row(300)[300], red);
+    EXPECT_EQ(page.Row(899)[1099], red);
+    EXPECT_EQ(page.Row(299)[300] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(page.Row(300)[299] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(page.Row(300)[1100] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(page.Row(900)[300] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(Count("Printing Complete"), 1);
 }
 
 // A page object's window that paints itself green.
@@ -168,39 +191,32 @@ TEST_F(ViewPrintTest, TheCourseRunCrossesBooksAndSkipsHiddenPages)
 TEST_F(ViewPrintTest, FailuresNeverSayPrintingComplete)
 {
     // Cancel: nothing at all.
-    ViewDialogs cancel;
-    cancel.choosePrinter = [] { return std::unique_ptr<platform::PrintJob>(); };
-    SetViewDialogs(cancel);
+    platform::SetPrinterChooser([](std::unique_ptr<platform::PrinterDC>&, bool) { return IDCANCEL; });
     View().OnPrint(0);
     EXPECT_EQ(m_messages.Count(), 0u);
 
     // No printer behind the dialog's choice.
-    PrintToPdf(11.0, 8.5);
-    ViewDialogs noPrinter;
-    noPrinter.choosePrinter = [] { return platform::CreatePdfPrintJob("/nonexistent/x.pdf", 11, 8.5, 0); };
-    SetViewDialogs(noPrinter);
+    platform::SetPrinterChooser([](std::unique_ptr<platform::PrinterDC>&, bool) { return IDOK; });
     View().OnPrint(0);
     EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"Cannot get printer DC.", "StartDoc Failed"}));
     m_messages.Clear();
 
-    // A document the printer cannot start, a page it refuses, a document it cannot take.
-    for (int failure = 0; failure < 3; ++failure) {
-        auto job = std::make_unique<FailingJob>();
+    // A document the printer cannot start.
+    PrintToPdf(11.0, 8.5, "/nonexistent/x.pdf");
+    View().OnPrint(1);
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"StartDoc Failed"}));
+    m_messages.Clear();
+
+    // A page the printer refuses, a document it cannot take.
+    for (int failure = 1; failure < 3; ++failure) {
+        TestPrinter printer;
         if (failure == 1)
-            job->m_nGoodPages = 1;
+            printer.m_nGoodPages = 1;
         if (failure == 2)
-            job->m_bDeliver = false;
-        if (failure == 0) {
-            PrintToPdf(11.0, 8.5);
-            ViewDialogs unwritable;
-            unwritable.choosePrinter = [] { return platform::CreatePdfPrintJob("/nonexistent/x.pdf", 11, 8.5, 600); };
-            SetViewDialogs(unwritable);
-            View().OnPrint(1);
-            EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"StartDoc Failed"}));
-        } else {
-            View().PrintPages(job.get(), 1, 1, 1);
-            EXPECT_EQ(Count("Printing Complete"), 0) << "failure " << failure;
-        }
+            printer.m_bDeliver = false;
+        View().PrintPages(&printer, 1, 1, 1);
+        EXPECT_EQ(Count("Printing Complete"), 0) << "failure " << failure;
+        EXPECT_TRUE(printer.m_pages.empty() || failure == 2) << "failure " << failure;
         m_messages.Clear();
     }
     EXPECT_FALSE(std::filesystem::exists(m_pdf));

@@ -103,6 +103,12 @@ void CKestrinView::SetActiveEditor(CHostedObject* editor)
         m_pActiveEditor = nullptr;
 }
 
+void CKestrinView::ForgetHostedObject(CHostedObject* object)
+{
+    if (object && object == m_pActiveEditor)
+        m_pActiveEditor = nullptr;
+}
+
 void CKestrinView::DeleteTextBox(int confirm)
 {
     CPage* page = GetCurrentPage();

@@ -1,23 +1,15 @@
-// The small dialogs the view's authoring and printing commands open, installed by the wx side
+// The small dialogs the view's authoring commands open, installed by the wx side
 // (app/ui) at start-up. Without them every dialog answers Cancel and nothing changes.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
 
-namespace platform {
-class PrintJob;
-}
-
 struct ViewDialogs {
     // "Edit Number" (231): the caption, the range and the value in and out; IDOK or IDCANCEL.
     std::function<int(const std::string& caption, int minimum, int maximum, int* value)> editNumber;
-    // The print dialog with landscape settings; the job for the chosen printer, or none when the
-    // user cancelled.
-    std::function<std::unique_ptr<platform::PrintJob>()> choosePrinter;
 };
 
 // Installs the dialogs; returns the ones installed before.

@@ -85,6 +85,8 @@ BOOL CPageObjectWindow::Create(DWORD style, const RECT& rect, platform::Window* 
 
 void CPageObjectWindow::DeleteObject()
 {
+    if (m_pObject && m_pView)
+        m_pView->ForgetHostedObject(m_pObject.get());
     m_pObject.reset();
     if (m_pObjectChunk && !m_pKeptChunk)
         m_pObjectChunk = nullptr;

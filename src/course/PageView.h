@@ -46,6 +46,8 @@ public:
     virtual void HandOverSelection(class CPageObject* object) {}
     // The text box the view's text commands go to (null: none).
     virtual void SetActiveEditor(CHostedObject* editor) {}
+    // A hosted object that goes away: the view lets go of it (as its active text box).
+    virtual void ForgetHostedObject(CHostedObject* object) {}
     // The "Object Placement" dialog over a rectangle in page coordinates; FALSE on Cancel.
     virtual BOOL EditObjectPlacement(RECT* rect) { return FALSE; }
 

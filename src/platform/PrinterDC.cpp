@@ -179,12 +179,12 @@ PrinterChooser SetPrinterChooser(PrinterChooser chooser)
     return previous;
 }
 
-int ChoosePrinter(std::unique_ptr<PrinterDC>& printer)
+int ChoosePrinter(std::unique_ptr<PrinterDC>& printer, bool landscape)
 {
     printer.reset();
     if (!g_chooser)
         return IDOK;
-    return g_chooser(printer);
+    return g_chooser(printer, landscape);
 }
 
 } // namespace platform

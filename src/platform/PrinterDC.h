@@ -73,11 +73,11 @@ private:
 std::unique_ptr<PrinterDC> CreatePdfPrinterDC(const std::filesystem::path& file, double widthInches,
                                               double heightInches);
 
-// The print dialog of the program: IDOK with the chosen printer, or with none when the printer
-// could not be opened; IDCANCEL when the user cancelled. Without a chooser installed there is
-// no printer (IDOK with none).
-using PrinterChooser = std::function<int(std::unique_ptr<PrinterDC>& printer)>;
+// The print dialog of the program, opened on landscape paper when asked: IDOK with the chosen
+// printer, or with none when the printer could not be opened; IDCANCEL when the user
+// cancelled. Without a chooser installed there is no printer (IDOK with none).
+using PrinterChooser = std::function<int(std::unique_ptr<PrinterDC>& printer, bool landscape)>;
 PrinterChooser SetPrinterChooser(PrinterChooser chooser);
-int ChoosePrinter(std::unique_ptr<PrinterDC>& printer);
+int ChoosePrinter(std::unique_ptr<PrinterDC>& printer, bool landscape = false);
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// Test support: reads back what a PDF print job wrote, as far as tests check it: the pages, their
-// paper size and where each picture went. Only for the files our own jobs write (cairo's
+// Test support: reads back what a PDF printer wrote, as far as tests check it: the pages, their
+// paper size and where each picture went. Only for the files our own printers write (cairo's
 // layout), not a PDF reader.
 #pragma once
 

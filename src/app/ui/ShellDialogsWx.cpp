@@ -11,7 +11,6 @@
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
-#include "app/ViewDialogs.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
@@ -20,7 +19,6 @@
 #include "app/ui/TocDlg.h"
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
-#include "platform/ui/WxPrintJob.h"
 #include "platform/WindowTypes.h"
 
 namespace {
@@ -134,9 +132,6 @@ void InstallShellDialogs(CKestrinApp& app)
     services.documentInformation = ShowDocumentInformation;
     services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
-    ViewDialogs viewDialogs = SetViewDialogs({});
-    viewDialogs.choosePrinter = [] { return platform::ChoosePrinterJob(DialogParent()); };
-    SetViewDialogs(std::move(viewDialogs));
     SetPasswordPrompt(AskBookPassword);
     SetPageAttributesDialog(RunPageAttributesDlg);
     InstallSplashView();

@@ -57,9 +57,11 @@ private:
     std::vector<PixelImage>& m_pages;
 };
 
-int ChooseWxPrinter(std::unique_ptr<PrinterDC>& printer)
+int ChooseWxPrinter(std::unique_ptr<PrinterDC>& printer, bool landscape)
 {
     wxPrintDialogData dialogData;
+    if (landscape)
+        dialogData.GetPrintData().SetOrientation(wxLANDSCAPE);
     dialogData.EnablePageNumbers(false);
     dialogData.EnableSelection(false);
     dialogData.SetMinPage(1);
