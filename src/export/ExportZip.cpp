@@ -9,6 +9,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 int g_failAfterEntries = -1;
@@ -151,4 +153,48 @@ void CExportZip::Abandon()
     m_entryOpen = false;
     if (!m_tempPath.empty()) std::remove(m_tempPath.c_str());
     m_tempPath.clear();
+}
+
+bool ZipFiles(const std::string& archivePath, const std::string& baseFolder,
+              const std::vector<std::string>& files,
+              const std::function<void(const std::string&)>& report)
+{
+    auto say = [&report](const std::string& text) {
+        if (report) report(text);
+    };
+    std::string base = baseFolder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string prefix = base + "/";
+    CExportZip zip;
+    if (!zip.Create(archivePath)) {
+        say("Error creating zip file: " + archivePath);
+        return false;
+    }
+    for (const std::string& path : files) {
+        if (path.compare(0, prefix.size(), prefix) != 0) {
+            say("The file " + path + " is not inside " + base + ".");
+            return false;
+        }
+        const std::string entry = path.substr(prefix.size());
+        bool plain = !entry.empty() && entry.front() != '/';
+        for (size_t at = 0; plain && at <= entry.size();) {
+            const size_t next = std::min(entry.find('/', at), entry.size());
+            plain = IsPlainEntryName(entry.substr(at, next - at));
+            at = next + 1;
+        }
+        if (!plain) {
+            say("The file " + path + " cannot be packed under that name.");
+            return false;
+        }
+        const std::string error = zip.AddDiskFile(path, entry);
+        if (!error.empty()) {
+            say(error);
+            return false;
+        }
+    }
+    if (!zip.Commit()) {
+        say("Error closing zip file: " + archivePath);
+        return false;
+    }
+    return true;
 }

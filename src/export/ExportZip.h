@@ -5,6 +5,7 @@
 // older one untouched.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,10 @@ private:
 
 // An entry name fit for the archive: no folder parts, no "..", no control bytes.
 bool IsPlainEntryName(const std::string& name);
+
+// Packs the files into a new archive at archivePath, each under its path relative to the base
+// folder (folders joined with "/"). A file outside the base folder, or one that cannot be
+// packed, fails the whole archive: none is left and an older one stays. Messages go to report.
+bool ZipFiles(const std::string& archivePath, const std::string& baseFolder,
+              const std::vector<std::string>& files,
+              const std::function<void(const std::string&)>& report = {});
