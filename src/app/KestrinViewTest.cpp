@@ -650,3 +650,34 @@ TEST_F(ViewTest, RunningCourseCallsReachTheShell)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, MediaCommandsStayOutOfThePlayersReach)
+{
+    Open(ThreeBookPlan());
+    int libraryRuns = 0;
+    int managerRuns = 0;
+    ViewServices services = GetViewServices();
+    const ViewServices saved = services;
+    services.mediaLibrary = [&](std::string& path) {
+        ++libraryRuns;
+        path.clear(); // a folder or nothing chosen: nothing to insert
+        return IDOK;
+    };
+    services.mediaManager = [&](CKestrinView&) { ++managerRuns; };
+    SetViewServices(services);
+    // "Insert a slide series", "From Media Library" and, without the edition flag, "Media Manager".
+    for (UINT id : {32925u, 33017u, 33019u}) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(View().OnCmdMsg(id, &ui)) << id;
+        EXPECT_FALSE(ui.m_bEnabled) << id;
+    }
+    View().OnCmdMsg(33019, nullptr);
+    EXPECT_EQ(managerRuns, 0);
+    View().OnCmdMsg(33017, nullptr);
+    EXPECT_EQ(libraryRuns, 1);
+    SetViewServices(saved);
+}
+
+} // namespace

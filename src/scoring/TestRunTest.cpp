@@ -364,4 +364,40 @@ TEST_F(TestRunTest, ReturnToADeletedBookEndsOnAValidPage)
     EXPECT_NE(View().GetPage(), nullptr);
 }
 
+// The sample course's test: its two question pages, then the certificate full marks earn.
+TEST(SampleCourseTest, TheToursQuizRunsToItsCertificate)
+{
+    ScoringEnvironment env;
+    InstallScoring({});
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(CORVANTA_SAMPLE_COURSE));
+        platform::MessageLoop::Current().Advance(333);
+        CKestrinView& view = frame.GetView();
+        ASSERT_TRUE(view.SetPendingJump(260, CGuid(), "QUIZ.TST", -1, 4));
+        view.DoPendingJump();
+        ASSERT_EQ(view.m_bTestRunning, 1u);
+        CNavObjBase* test = view.m_books.m_pCurrentBook;
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(test->GetPageCaption(test->GetCurrentPage()), "Quiz - question 1");
+        auto* tracker = dynamic_cast<CScoreTracker*>(&test->GetQuestionList());
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->GetSize(), 2);
+        EXPECT_EQ(tracker->GetTimeLimit(), 120);
+        for (int i = 0; i < 2; ++i) {
+            CQuestionResult result = tracker->GetAt(i);
+            result.m_bSeen = 1;
+            result.m_nEarnedPoints = 500;
+            result.SetDone();
+            tracker->SetAt(i, result);
+        }
+        view.EndTest(0);
+        CNavObjBase* book = view.m_books.m_pCurrentBook;
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->GetPageCaption(book->GetCurrentPage()), "Certificate - 80 percent");
+        EXPECT_EQ(view.m_bTestRunning, 0u);
+    }
+    InstallScoring({});
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "objects/image/Image.h"
 #include "objects/image/ImageTestSupport.h"
+#include "objects/media/MciWnd.h"
 #include "platform/Choosers.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
@@ -195,6 +196,27 @@ TEST_F(MediaLibraryTest, DialogButtonsFollowTheTab)
     page.Tree().SelectItem(FindItem(page.Tree(), "a.wav"));
     library.OnOK();
     EXPECT_EQ(library.m_strSelectedPath, sounds + "/a.wav");
+}
+
+TEST_F(MediaLibraryTest, VideoPageKeepsItsClipWhenAFolderIsChosen)
+{
+    std::filesystem::create_directories(m_folder / "lib/videos/more");
+    CVideoPage videos;
+    videos.SetRootPath(m_folder / "lib/videos");
+    ASSERT_TRUE(videos.CreatePage(&m_host, RECT{0, 0, 200, 300}, RECT{210, 0, 500, 300}));
+    ASSERT_TRUE(videos.GetPreview());
+    EXPECT_EQ(videos.GetPreview()->GetDlgCtrlID(), 5003u);
+    const RECT before = videos.GetPreview()->GetWindowRectInParent();
+    const HTREEITEM more = FindItem(videos.Tree(), "more");
+    videos.Tree().SelectItem(more);
+    videos.OnSelChanged(more); // a folder: the window stays as it was
+    const RECT after = videos.GetPreview()->GetWindowRectInParent();
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    // Every message is answered, with nothing loaded too.
+    for (UINT message : {kLibraryPlay, kLibraryPause, kLibraryStepForward, kLibraryStepBack, kLibraryStop})
+        EXPECT_EQ(videos.OnLibraryMessage(message), 1);
+    CAnimationPage animations;
+    EXPECT_EQ(animations.OnLibraryMessage(kLibraryPlay), 1); // ignored
 }
 
 // The folder chooser answers with a folder.

@@ -198,7 +198,7 @@ TEST_F(SlideShowComposerTest, RemovingTheOnlySlideRemovesTheGroupEntry)
 
 TEST_F(SlideShowComposerTest, GroupPropertiesChecksInOrder)
 {
-    const std::vector<std::string> groups{"Intro"};
+    const std::vector<std::string> groups{"Introduction"};
     const std::vector<std::string> slides{"Welcome"};
     struct Case {
         int mode;
@@ -208,8 +208,9 @@ TEST_F(SlideShowComposerTest, GroupPropertiesChecksInOrder)
     const std::string good = m_files[0];
     const Case cases[] = {
         {0, "", "", "", 195007},
-        {0, "intro", "x", good, 195008}, // a group entry begins with it, whatever the case
-        {0, "In", "x", good, 195008},
+        {0, "Intro", "x", good, 195008}, // "Introduction" begins with it
+        {0, "INTRODUCTION", "x", good, 195008}, // whatever the case
+        {0, "Introductions", "x", good, 0},
         {0, "Next", "", good, 195009},
         {1, "Intro", "welcome", good, 195010},
         {2, "Intro", "welcome", good, 0}, // changing a slide keeps its name
