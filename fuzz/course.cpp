@@ -14,6 +14,7 @@
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
 #include "course/PageTestSupport.h"
+#include "objects/buttons/FunctionButton.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
 #include "questions/QuestionObjects.h"
@@ -38,16 +39,16 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 TestKinds& Kinds()
 {
     // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and the
-    // choice, radio, essay and fill-in questions are the real objects, and the actions' pop-up
-    // texts the real windows.
+    // choice, radio, essay and fill-in questions and the function buttons are the real objects, and
+    // the actions' pop-up texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();
     RegisterQuestionObjects();
+    RegisterButtonObjects();
     static TextActionPlayerFactory players;
     SetActionPlayerFactory(&players);
-    static TestKinds kinds({"GRADIENT", "FCNBT"},
-                           {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING});
+    static TestKinds kinds({"GRADIENT"}, {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING});
     return kinds;
 }
 

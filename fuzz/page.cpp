@@ -14,6 +14,7 @@
 #include "ChunkRepair.h"
 #include "course/PageTestSupport.h"
 #include "course/Action.h"
+#include "objects/buttons/FunctionButton.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/Image.h"
 #include "objects/image/ImageObjects.h"
@@ -36,21 +37,6 @@ namespace {
 
 constexpr int kViewWidth = 160;
 constexpr int kViewHeight = 120;
-
-// A function button's stand-in: its action comes from its chunk and any key is its hot key.
-class FuzzButton : public TestPageObject {
-public:
-    FuzzButton() : TestPageObject("FCNBT") {}
-    void UpdateDataChunk(int direction) override
-    {
-        TestPageObject::UpdateDataChunk(direction);
-        m_action.ExchangeChunk(direction, &m_chunk);
-    }
-    BOOL MatchesHotKey(UINT key, UINT modifiers) const override { return TRUE; }
-    CAction* GetAction() override { return &m_action; }
-
-    CAction m_action;
-};
 
 // Runs the action of the button that took the hot key, as the view would, for a few ticks.
 void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
@@ -78,10 +64,11 @@ public:
         : TestKinds({},
                            {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING})
     {
-        RegisterPageObjectCreator("FCNBT", [](CPage&) { return std::make_unique<FuzzButton>(); });
-        // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and
-        // the choice, radio, essay and fill-in questions are the real objects, as are the gradient background, the page transition, the
-        // objects' entrance and exit effects and the actions' pop-up texts.
+        // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes,
+        // the choice, radio, essay and fill-in questions and the function buttons are the real
+        // objects, as are the gradient background, the page transition, the objects' entrance and
+        // exit effects and the actions' pop-up texts.
+        RegisterButtonObjects();
         RegisterImageObjects();
         RegisterMediaObjects();
         RegisterTextObjects();
@@ -92,7 +79,7 @@ public:
     ~FuzzKinds()
     {
         SetActionPlayerFactory(m_previousPlayers);
-        RegisterPageObjectCreator("FCNBT", nullptr);
+        UnregisterButtonObjects();
         UnregisterImageObjects();
         UnregisterMediaObjects();
         UnregisterTextObjects();
@@ -183,6 +170,24 @@ void AnswerQuestions(CPage& page)
     }
 }
 
+// Presses and releases every button in its middle, with the pointer passing over it first; the
+// second press is a double click, which never clicks again.
+void ClickButtons(CPage& page)
+{
+    for (const auto& object : page.m_buttons) {
+        platform::Window* window = object->GetWindow();
+        if (!window)
+            continue;
+        const HWND handle = window->GetSafeHwnd();
+        const RECT client = window->GetClientRect();
+        const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+        for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_MOUSELEAVE}) {
+            if (platform::Window* still = platform::Window::FromHandle(handle))
+                still->SendMessage(message, message == WM_LBUTTONUP || message == WM_MOUSELEAVE ? 0 : MK_LBUTTON, middle);
+        }
+    }
+}
+
 void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool autoAdvance, const TemporaryFolder& folder)
 {
     CPmtFile container;
@@ -224,8 +229,12 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         for (int tick = 0; tick < 4; ++tick)
             page.OnTimer();
-        if (page.HandleHotKey('A', 0))
-            RunHotKeyAction(page, view, container);
+        // Each button's own hot key, as the learner would press it, then a click on each.
+        for (auto& object : page.m_buttons)
+            if (auto* button = dynamic_cast<CFunctionButton*>(object.get()))
+                if (button->m_wHotKey && page.HandleHotKey(button->m_wHotKey, button->m_wHotKeyFlags))
+                    RunHotKeyAction(page, view, container);
+        ClickButtons(page);
         page.GetPlainText();
         page.CheckChunks();
         platform::MessageLoop::Current().Pump();

@@ -15,6 +15,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "objects/buttons/FunctionButton.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
@@ -84,6 +85,7 @@ public:
         platform::InstallWxPrinter();
         platform::InstallWxModalInputWaiter();
         RegisterImageObjects();
+        RegisterButtonObjects();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
         InstallQuestionsUi();

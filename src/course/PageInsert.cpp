@@ -321,6 +321,11 @@ CPageObject* CPage::InsertFunctionButton(int edit, int show)
                                     GetViewWindow(), NextControlId()))
         return nullptr;
     CPageObject* result = button.get();
+    result->UpdateToolTip();
+    if (platform::Window* window = result->GetWindow())
+        window->SetWindowText(result->GetCaption());
+    result->SetNavCaption();
+    result->SetCheck(0);
     m_buttons.push_back(std::move(button));
     if (platform::Window* window = result->GetWindow())
         window->SetWindowPos(HWND_TOP, rect.left, rect.top, 0, 0, SWP_NOSIZE);

@@ -355,7 +355,8 @@ TEST(PageCommands, DroppedWaveBecomesAButtonThatPlaysIt)
     EXPECT_EQ(action->m_nDuration, -1);
     EXPECT_EQ(action->m_nResetTime, -1);
     EXPECT_EQ(page.m_buttons[0]->GetWindow()->GetWindowRectInParent().left, 40);
-    EXPECT_EQ(static_cast<ButtonWithAction*>(page.m_buttons[0].get())->navCaptions, 1);
+    // Offered when the button is made, and again once it has its code.
+    EXPECT_EQ(static_cast<ButtonWithAction*>(page.m_buttons[0].get())->navCaptions, 2);
     EXPECT_EQ(view.copied.size(), 1u);
 }
 

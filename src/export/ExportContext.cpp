@@ -1,5 +1,6 @@
 #include "export/ExportContext.h"
 
+#include "export/ExportBook.h"
 #include "export/ExportHelpers.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"

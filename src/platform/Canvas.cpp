@@ -385,6 +385,24 @@ bool Canvas::SavePng(const std::filesystem::path& file) const
     return cairo_surface_write_to_png(m_surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool Canvas::EncodePng(std::vector<uint8_t>& png) const
+{
+    png.clear();
+    if (m_pdf || !IsValid())
+        return false;
+    Flush();
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
+        bytes->insert(bytes->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(m_surface, append, &png) != CAIRO_STATUS_SUCCESS) {
+        png.clear();
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- state and clip
 
 int Canvas::SaveState()

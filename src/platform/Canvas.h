@@ -80,6 +80,8 @@ public:
     void SetPixel(int x, int y, COLORREF color);    // canvas coordinates, clipped
     // Writes the image canvas as a PNG file.
     bool SavePng(const std::filesystem::path& file) const;
+    // The image canvas as the bytes of a PNG file; false (and nothing) for a PDF canvas.
+    bool EncodePng(std::vector<uint8_t>& png) const;
 
     // State.
     int SaveState();                 // returns the new depth

@@ -13,7 +13,7 @@
 #include "storage/TraceClient.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::ScoringEnvironment;
 
@@ -93,14 +93,14 @@ TEST(FullReport, EveryTransportDeliversAndNoSecretIsTraced)
     tracker.ReportScores(options);
 
     const std::string scoreFile = tracker.m_strScoreFile;
-    const std::string scoreBytes = ReadWholeFile(scoreFile);
+    const std::string scoreBytes = ReadTextFile(scoreFile);
     ASSERT_FALSE(scoreBytes.empty());
     // Posted: the query with the learner's values and the score with two decimals.
-    EXPECT_NE(ReadWholeFile(env.Folder() / "post.log")
+    EXPECT_NE(ReadTextFile(env.Folder() / "post.log")
                   .find("?UserName=ann&Password=learner-pw&TaskID=Unit%20Quiz&Points=2&Percentage=66.67 HTTP/1.1"),
               std::string::npos);
     // Mailed: the report without the password, and the score file attached.
-    const std::string sent = ReadWholeFile(env.Folder() / "smtp.log");
+    const std::string sent = ReadTextFile(env.Folder() / "smtp.log");
     EXPECT_NE(sent.find("Field 1:            ann\r\nField 2:            \r\nField 3:            7B\r\n"), std::string::npos);
     EXPECT_NE(sent.find("Percent Correct:    66.67\r\n"), std::string::npos);
     EXPECT_EQ(sent.find("learner-pw"), std::string::npos);
@@ -110,8 +110,8 @@ TEST(FullReport, EveryTransportDeliversAndNoSecretIsTraced)
     const size_t end = sent.find("\r\n--" + MailBoundary() + "--", attachment);
     EXPECT_EQ(Base64Decoded(sent.substr(attachment + header.size(), end - attachment - header.size())), scoreBytes);
     // Uploaded, and the score file is still in place.
-    EXPECT_EQ(ReadWholeFile(ftp + "/dir/" + LastPathComponent(scoreFile)), scoreBytes);
-    EXPECT_EQ(ReadWholeFile(scoreFile), scoreBytes);
+    EXPECT_EQ(ReadTextFile(ftp + "/dir/" + LastPathComponent(scoreFile)), scoreBytes);
+    EXPECT_EQ(ReadTextFile(scoreFile), scoreBytes);
     // Only the server's answer was shown.
     ASSERT_EQ(env.m_messages.Count(), 1u) << env.m_messages.Last().text;
     EXPECT_EQ(env.m_messages.Last().caption, "Score Received");

@@ -82,7 +82,7 @@ private:
     int m_nPort = 0;
 };
 
-inline std::string ReadWholeFile(const std::string& path)
+inline std::string ReadTextFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -21,7 +21,7 @@
 #include "scoring/SmtpSocket.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::TemporaryFolder;
 
 namespace {
@@ -78,7 +78,7 @@ TEST_F(Transfers, HttpWithoutLengthCountsItsBytesAgainstAnUnknownTotal)
     EXPECT_EQ(window.m_nLastResult, 0);
     EXPECT_EQ(client.GetTotal(), -1);
     EXPECT_EQ(client.GetBytesDone(), 40000);
-    EXPECT_EQ(ReadWholeFile(m_folder / "page.txt"), std::string(40000, 'x'));
+    EXPECT_EQ(ReadTextFile(m_folder / "page.txt"), std::string(40000, 'x'));
 }
 
 TEST_F(Transfers, HttpRefusedStatusLeavesTheOldFileAndIsShown)
@@ -107,7 +107,7 @@ TEST_F(Transfers, HttpRefusedStatusLeavesTheOldFileAndIsShown)
         dialog.DoModal();
         ASSERT_EQ(messages.Count(), 1u) << c.path;
         EXPECT_EQ(messages.Last().text, c.shown);
-        EXPECT_EQ(ReadWholeFile(m_folder / "keep.txt"), "the old contents") << c.path;
+        EXPECT_EQ(ReadTextFile(m_folder / "keep.txt"), "the old contents") << c.path;
     }
     // Nothing beside the file is left from the attempts.
     for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
@@ -129,9 +129,9 @@ TEST_F(Transfers, FtpUploadGoesUnderTheTemporaryNameAndReplacesTheTargetLast)
     ASSERT_EQ(client.Start("ftp://" + peer.Address() + "/dir/score.txt"), 0);
     WaitForEnd(window);
     EXPECT_EQ(window.m_nLastResult, 0) << client.GetFailureText();
-    EXPECT_EQ(ReadWholeFile(root + "/dir/score.txt"), "new score line\n");
+    EXPECT_EQ(ReadTextFile(root + "/dir/score.txt"), "new score line\n");
     EXPECT_FALSE(std::filesystem::exists(root + "/dir/score.tmp"));
-    const std::string log = ReadWholeFile(m_folder / "ftp.log");
+    const std::string log = ReadTextFile(m_folder / "ftp.log");
     const size_t stor = log.find("STOR score.tmp\n");
     const size_t dele = log.find("DELE score.txt\n");
     const size_t rnfr = log.find("RNFR score.tmp\n");
@@ -166,8 +166,8 @@ TEST_F(Transfers, CancelledFtpUploadLeavesTheTargetUntouched)
     client.Cancel();
     WaitForEnd(window);
     EXPECT_EQ(window.m_nLastResult, 1);
-    EXPECT_EQ(ReadWholeFile(root + "/dir/score.txt"), "previous score");
-    EXPECT_EQ(ReadWholeFile(m_folder / "ftp.log").find("RNTO"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(root + "/dir/score.txt"), "previous score");
+    EXPECT_EQ(ReadTextFile(m_folder / "ftp.log").find("RNTO"), std::string::npos);
 }
 
 TEST_F(Transfers, WrongFtpPasswordIsShownAndTheScoreFileStays)
@@ -189,7 +189,7 @@ TEST_F(Transfers, WrongFtpPasswordIsShownAndTheScoreFileStays)
     EXPECT_NE(messages.Last().text.find("refused the user name or password"), std::string::npos)
         << messages.Last().text;
     EXPECT_EQ(messages.Last().text.find("wrong-pass"), std::string::npos);
-    EXPECT_EQ(ReadWholeFile(m_folder / "score.txt"), "kept");
+    EXPECT_EQ(ReadTextFile(m_folder / "score.txt"), "kept");
 }
 
 TEST_F(Transfers, UploadToAnotherSchemeIsRefused)

@@ -9,7 +9,7 @@
 #include "storage/TraceClient.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
 
@@ -43,7 +43,7 @@ TEST(ScorePosting, RequestCarriesTheEncodedQueryAndTheSameBodyWithoutTrace)
     const std::string query =
         "?UserName=ann%20%26%20bo%3Db&Password=pa%20ss%26w%3Drd%21&TaskID=Unit%20Quiz%203&Points=12&Percentage=66.67";
     const std::string body = address + query;
-    EXPECT_EQ(ReadWholeFile(folder / "post.log"),
+    EXPECT_EQ(ReadTextFile(folder / "post.log"),
               "POST /score.asp" + query + " HTTP/1.1\nContent-Type: application/x-www-form-urlencoded\n" +
                   "Body-Length: " + std::to_string(body.size()) + "\n" + body + "\n");
     ASSERT_EQ(messages.Count(), 1u);
@@ -79,7 +79,7 @@ TEST(ScorePosting, MissingFieldsAndRefusalsAreReported)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "Request Denied");
     // A denied request is not sent again without its body.
-    EXPECT_EQ(ReadWholeFile(folder / "post.log").find("Body-Length: 0"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(folder / "post.log").find("Body-Length: 0"), std::string::npos);
     messages.Clear();
     EXPECT_FALSE(PostScoreToServer("http://" + peer.Address() + "/status/500?UserName=a&Password=b"));
     ASSERT_EQ(messages.Count(), 1u);

@@ -11,7 +11,7 @@
 #include "storage/ProgramSettings.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
 
@@ -105,7 +105,7 @@ TEST(ScoreReports, ServerIsAskedForOnceAndBlanksRefuseTheMail)
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Last().text, "Score E-Mail recipient is blank.");
     }
-    const std::string log = ReadWholeFile(folder / "smtp.log");
+    const std::string log = ReadTextFile(folder / "smtp.log");
     EXPECT_NE(log.find("Field 2:            \r\n"), std::string::npos);
     EXPECT_EQ(log.find("secret"), std::string::npos);
     SetSmtpServerPrompt(nullptr);

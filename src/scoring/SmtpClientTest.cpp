@@ -13,7 +13,7 @@
 #include "scoring/SmtpSocket.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::TemporaryFolder;
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(MailClient, ScoreMailArrivesAsSentByteForByte)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Last().text : "");
     EXPECT_EQ(dialog.GetResultCode(), 0);
-    const std::string log = ReadWholeFile(m_folder / "smtp.log");
+    const std::string log = ReadTextFile(m_folder / "smtp.log");
     const std::string boundary = MailBoundary();
     const std::string expectedStart = "helo " + LocalHostName() + "\r\n" +
                                       "mail from:<teacher@school.test>\r\n"
@@ -180,7 +180,7 @@ TEST_F(MailClient, LineBreakInAFieldSendsNothing)
         ASSERT_EQ(messages.Count(), 1u) << c.field;
         EXPECT_NE(messages.Last().text.find(c.field), std::string::npos) << messages.Last().text;
     }
-    EXPECT_EQ(ReadWholeFile(m_folder / "smtp.log"), "");
+    EXPECT_EQ(ReadTextFile(m_folder / "smtp.log"), "");
 }
 
 TEST_F(MailClient, SilentServerEndsWithAMessageWhileTheWindowKeepsWorking)
@@ -225,12 +225,12 @@ TEST_F(MailClient, ForwardPathOfA551IsFollowedUnlessItHoldsALineBreak)
     ASSERT_EQ(socket.CallServer(peer.Address()), 220);
     EXPECT_EQ(socket.SendHelo(), 250);
     EXPECT_EQ(socket.SendRcptTo("t@school.test"), 250);
-    EXPECT_NE(ReadWholeFile(m_folder / "smtp.log").find("rcpt to:<t@school.test>\r\nrcpt to:<other@school.test>\r\n"),
+    EXPECT_NE(ReadTextFile(m_folder / "smtp.log").find("rcpt to:<t@school.test>\r\nrcpt to:<other@school.test>\r\n"),
               std::string::npos);
 
     LoopbackPeer bad({"smtp-script", m_folder / "bad.log", "220 hi", "551-try <x@y.test|551 data> now", "250 ok"});
     CSMTPSocket second;
     ASSERT_EQ(second.CallServer(bad.Address()), 220);
     EXPECT_EQ(second.SendRcptTo("t@school.test"), SMTP_BAD_FORWARD_PATH);
-    EXPECT_EQ(ReadWholeFile(m_folder / "bad.log"), "rcpt to:<t@school.test>\r\n");
+    EXPECT_EQ(ReadTextFile(m_folder / "bad.log"), "rcpt to:<t@school.test>\r\n");
 }

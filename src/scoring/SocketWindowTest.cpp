@@ -17,7 +17,7 @@
 #include "scoring/StreamSocketWnd.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::TemporaryFolder;
 
 namespace {
@@ -154,7 +154,7 @@ TEST(MailCompose, SentMessageClosesAnAutomaticDialog)
     dialog.m_strServer = peer.Address();
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_NE(ReadWholeFile(folder / "smtp.log").find("Write your message here!\r\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(folder / "smtp.log").find("Write your message here!\r\n"), std::string::npos);
 }
 
 TEST(MailCompose, RefusedGreetingIsShownAtTheNextAbort)
@@ -172,5 +172,5 @@ TEST(MailCompose, RefusedGreetingIsShownAtTheNextAbort)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text, "Unknown Error Connection Terminated\n554 go away");
     // Nothing was sent after the greeting.
-    EXPECT_EQ(ReadWholeFile(folder / "smtp.log"), "");
+    EXPECT_EQ(ReadTextFile(folder / "smtp.log"), "");
 }

@@ -19,7 +19,7 @@
 #include "services/VersionNumber.h"
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
 
@@ -201,7 +201,7 @@ TEST_F(UpdateCheck, DownloadedInstallerLandsNotExecutableAndIsNeverRun)
     dialog.OnInstallUpdate();
     const std::string placed = m_folder / "downloads/setup.sh";
     ASSERT_EQ(dialog.m_strPlacedInstaller, placed);
-    EXPECT_EQ(ReadWholeFile(placed), installer);
+    EXPECT_EQ(ReadTextFile(placed), installer);
     struct stat status{};
     ASSERT_EQ(::stat(placed.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0111, 0u);
@@ -236,14 +236,14 @@ TEST_F(MailModule, RecipientsAreSplitAndMissingAttachmentsLeftOut)
                                     {m_folder / "missing.txt", attachment}));
     EXPECT_EQ(manager.SendAll(&sender), 1);
     EXPECT_TRUE(manager.GetMessages().IsEmpty());
-    const std::string log = ReadWholeFile(m_folder / "smtp.log");
+    const std::string log = ReadTextFile(m_folder / "smtp.log");
     EXPECT_NE(log.find("rcpt to:<a@school.test>\r\nrcpt to:<b@school.test>\r\ndata\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("filename=\"notes.txt\""), std::string::npos);
     EXPECT_EQ(log.find("missing.txt"), std::string::npos);
 
     manager.AddMessage(CMailMessage("me@school.test", ",,", "", "None", "Body"));
     EXPECT_EQ(manager.SendAll(&sender), 0);
-    const std::string second = ReadWholeFile(m_folder / "smtp.log").substr(log.size());
+    const std::string second = ReadTextFile(m_folder / "smtp.log").substr(log.size());
     EXPECT_EQ(second.find("rcpt"), std::string::npos) << second;
     EXPECT_EQ(manager.GetMessages().GetCount(), 1);
 }
@@ -261,7 +261,7 @@ TEST_F(MailModule, RefusedGreetingKeepsTheMessageQueued)
     EXPECT_EQ(manager.GetMessages().GetCount(), 2);
     ASSERT_EQ(manager.GetErrors().size(), 1u);
     EXPECT_EQ(manager.GetErrors()[0], "Unknown Error Connection Terminated");
-    EXPECT_EQ(ReadWholeFile(m_folder / "smtp.log"), "");
+    EXPECT_EQ(ReadTextFile(m_folder / "smtp.log"), "");
 }
 
 TEST_F(MailModule, AfterACancelTheNextBatchIsSent)
@@ -286,7 +286,7 @@ TEST_F(MailModule, AfterACancelTheNextBatchIsSent)
     sender.SetHost(server.Address());
     manager.AddMessage(CMailMessage("me@school.test", "a@school.test", "", "Second", "B"));
     EXPECT_EQ(manager.SendAll(&sender), 1);
-    EXPECT_NE(ReadWholeFile(m_folder / "smtp.log").find("Subject: Second\r\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(m_folder / "smtp.log").find("Subject: Second\r\n"), std::string::npos);
 }
 
 TEST_F(MailModule, SecondSendWhileSendingIsRefused)

@@ -8,6 +8,12 @@
 //   coursetool text dump FILE                   a formatted text (.ter, RTF, UTF-16, text) item by item
 //   coursetool text dump COURSE.aqc PAGE        the same for every text box and text action of a page
 //   coursetool text convert IN OUT              any of those forms written as a version 52 document
+//   coursetool export COURSE.aqc OUT.zip        the content package (Ctrl+C cancels)
+//   coursetool cv COURSE.aqc OUT.xml            the cv document of the course
+//   coursetool rewrite COURSE.aqc NEW.aqc [DIR] a new course file written from the export model,
+//                                               media from DIR (default: the course's own)
+#include "ExportCommands.h"
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -48,6 +54,9 @@ int Usage()
                  "       coursetool text dump COURSE.aqc PAGEFILE\n"
                  "       coursetool text convert IN OUT\n"
                  "       coursetool index [--build] COURSE.aqc\n"
+                 "       coursetool export COURSE.aqc OUT.zip\n"
+                 "       coursetool cv COURSE.aqc OUT.xml\n"
+                 "       coursetool rewrite COURSE.aqc NEW.aqc [MEDIAFOLDER]\n"
                  "\n"
                  "text dump prints a formatted text (the editor kit's document of any version, RTF,\n"
                  "UTF-16 or plain text) one item per line: the version, page setup and line ends;\n"
@@ -304,5 +313,11 @@ int main(int argc, char** argv)
         return Index(args[1], false);
     if (args.size() == 3 && args[0] == "index" && args[1] == "--build")
         return Index(args[2], true);
+    if (args.size() == 3 && args[0] == "export")
+        return ExportPackage(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "cv")
+        return ExportCv(args[1], args[2]);
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "rewrite")
+        return RewriteCourse(args[1], args[2], args.size() == 4 ? args[3] : std::string());
     return Usage();
 }

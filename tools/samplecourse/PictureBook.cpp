@@ -74,29 +74,6 @@ void DrawSun(platform::Canvas& c)
     c.DrawText("The sun says hello", &text, DT_CENTER | DT_SINGLELINE);
 }
 
-// The picture as a .BMP file, through the program's own writer.
-bool BmpBytes(int width, int height, void (*draw)(platform::Canvas&), std::vector<uint8_t>& bytes)
-{
-    platform::Canvas canvas(width, height);
-    draw(canvas);
-    canvas.Flush();
-    platform::PixelImage pixels(width, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.Row(y), canvas.Data() + static_cast<size_t>(y) * canvas.Stride(),
-                    static_cast<size_t>(width) * 4);
-    HGLOBAL dib = BitmapToDib(&pixels, nullptr);
-    if (!dib)
-        return false;
-    std::error_code ec;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path(ec) / ("samplecourse-" + std::to_string(::getpid()) + ".bmp");
-    if (!CImage::SaveDibAsBmp(file.string(), std::span<const uint8_t>(dib->Data(), dib->Size())))
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file, ec);
-    return !bytes.empty();
-}
 
 CPointArray Rectangle(const RECT& r)
 {
@@ -176,6 +153,30 @@ bool ReadInternal(CPmtFile& container, const std::string& name, std::vector<uint
 }
 
 } // namespace
+
+// The picture as a .BMP file, through the program's own writer.
+bool BmpBytes(int width, int height, void (*draw)(platform::Canvas&), std::vector<uint8_t>& bytes)
+{
+    platform::Canvas canvas(width, height);
+    draw(canvas);
+    canvas.Flush();
+    platform::PixelImage pixels(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.Row(y), canvas.Data() + static_cast<size_t>(y) * canvas.Stride(),
+                    static_cast<size_t>(width) * 4);
+    HGLOBAL dib = BitmapToDib(&pixels, nullptr);
+    if (!dib)
+        return false;
+    std::error_code ec;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path(ec) / ("samplecourse-" + std::to_string(::getpid()) + ".bmp");
+    if (!CImage::SaveDibAsBmp(file.string(), std::span<const uint8_t>(dib->Data(), dib->Size())))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file, ec);
+    return !bytes.empty();
+}
 
 bool AddPictureBook(CoursePlan& plan)
 {

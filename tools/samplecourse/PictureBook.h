@@ -4,7 +4,13 @@
 // ellipse marker round the sun.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+namespace platform {
+class Canvas;
+}
 
 struct CoursePlan;
 
@@ -13,3 +19,5 @@ bool AddPictureBook(CoursePlan& plan);
 // Puts the picture on the book's first page of the written course: its hotspots name the next
 // page, whose identity is known only once the course is written.
 bool AddPictureObjects(const std::string& coursePath);
+// A picture drawn by the function as the bytes of a .BMP file, through the program's own writer.
+bool BmpBytes(int width, int height, void (*draw)(platform::Canvas&), std::vector<uint8_t>& bytes);

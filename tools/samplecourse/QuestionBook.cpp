@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kQuestionBookId = 7;
+constexpr int kQuestionBookId = 8;
 constexpr const char* kRetry = "Not quite. Try again.";
 
 CGuid RightPageGuid()

@@ -1,10 +1,10 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
 // the learner is, one hidden page, pages that show the backgrounds and effects, a page of
 // formatted text with a hyperlink that jumps and one that opens a pop-up, a book with a picture,
-// its hotspots and markers, a timed test of two question pages with its certificates and a book
-// with a page for each kind of question; given the folder of the media fixtures, a further book
-// shows sound, video and a web page of the course), and with --login the login course that asks
-// the learner's first and last name when it opens and records the session.
+// its hotspots and markers, a book of function buttons, a timed test of two question pages with
+// its certificates and a book with a page for each kind of question; given the folder of the media
+// fixtures, a further book shows sound, video and a web page of the course), and with --login the
+// login course that asks the learner's first and last name when it opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonBook.h"
 #include "PictureBook.h"
 #include "QuestionBook.h"
 #include "app/CourseWriting.h"
@@ -430,7 +431,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "samplecourse: the media files in %s are missing\n", args[1].c_str());
         return 1;
     }
-    if (!login && !AddPictureBook(plan)) {
+    if (!login && (!AddPictureBook(plan) || !AddButtonBook(plan))) {
         std::fprintf(stderr, "samplecourse: cannot draw the pictures\n");
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "app/SplashWnd.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/LinkStatic.h"
+#include "app/ui/OXBitmapButton.h"
 #include "storage/Cpu.h"
 #include "storage/SystemInfo.h"
 
@@ -52,7 +53,8 @@ void CAboutDlg::CreateControls()
     m_pLink->SetURL(kMakerWebAddress);
     text(34080, "Portions", 10, 120, 200, 9);
     text(kLibraryNotices, kNotices, 10, 130, 200, 34);
-    t.Button(IDOK, "O&K", 160, 168, 50, 14);
+    // The box's own buttons are the owner-drawn ones, their captions open to translation.
+    SubclassBitmapButton(t.Button(IDOK, "O&K", 160, 168, 50, 14), IDOK);
     // The developer buttons stay hidden and disabled.
     const struct {
         int id;

@@ -151,6 +151,8 @@ bool CWebBrowserWindow::ReadCourseFile(const std::string& name, std::vector<uint
 {
     // Course files are read through the view's media cache, as every course medium is: the
     // cache gives a disk copy under its own name, never a path of the course's making.
+    if (m_fileReader)
+        return m_fileReader(name, bytes);
     std::string cached;
     if (!m_pView || name.empty() || !m_pView->CacheMediaFile(name, &cached))
         return false;

@@ -5,6 +5,7 @@
 // other schemes and new windows are refused. With jumps off it stays on its own URL.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     BOOL CreateInside(platform::Window* parent, const RECT& rect);
     // The view the course's files are read through (set by the creator).
     void SetView(CourseView* view) { m_pView = view; }
+    // Where "course:" files come from for a browser that shows no course (the Web Browser
+    // dialog serves the folder of the page it shows); it takes the place of the view.
+    using FileReader = std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)>;
+    void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
     platform::BrowserControl* GetBrowser() const;
     int GetRefreshCount() const { return m_nRefreshes; }
     // The addresses the guard let go and those it refused, newest last.
@@ -112,6 +117,7 @@ private:
     void MakeBrowser();
 
     CourseView* m_pView = nullptr;
+    FileReader m_fileReader;
     int m_nTickToggle = 0;
     int m_nRefreshes = 0;
     std::vector<std::string> m_allowed;

@@ -96,6 +96,8 @@ TEST(TerDumpTest, RichDocumentHtmlMatchesTheExpectedFile)
     EXPECT_EQ(fragment.find('\n'), std::string::npos);
     EXPECT_EQ(fragment.find("<html"), std::string::npos);
     EXPECT_EQ(fragment.rfind("<p ", 0), 0u);
+    // Pictures travel inside the page as PNG data (the base64 of PNG's signature).
+    EXPECT_NE(fragment.find("<img src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
 }
 
 TEST(TerDumpTest, RichDocumentDumpMatchesTheExpectedFile)

@@ -3,9 +3,27 @@
 #include <cstdio>
 
 #include "objects/text/TerCodePage.h"
+#include "objects/text/TerLayout.h"
 #include "storage/MessageBox.h"
 
 namespace {
+
+std::string Base64(const std::vector<uint8_t>& bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t chunk = static_cast<uint32_t>(bytes[i]) << 16 |
+                               (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
+                               (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += kDigits[(chunk >> 18) & 63];
+        out += kDigits[(chunk >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(chunk >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[chunk & 63] : '=';
+    }
+    return out;
+}
 
 std::string Points(int32_t twips)
 {
@@ -182,6 +200,17 @@ void HtmlWriter::Runs(const TerParagraph& para)
             continue;
         }
         if (font.IsPicture()) {
+            // Each picture character as an image carried in the page itself, drawn as the
+            // text shows it.
+            std::vector<uint8_t> png;
+            SIZE size{};
+            if (RenderTerPicturePng(m_doc, id, png, size)) {
+                const std::string image = "<img src=\"data:image/png;base64," + Base64(png) + "\" width=\"" +
+                                          std::to_string(size.cx) + "\" height=\"" + std::to_string(size.cy) +
+                                          "\">";
+                for (size_t c = i; c < end; ++c)
+                    m_out += image;
+            }
             i = end;
             continue;
         }

@@ -1,8 +1,8 @@
 // The document as HTML, in place of the kit's HTML add-on: paragraphs with their alignment,
 // indents and spacing, runs as font, bold, italic and underline tags, tables, and the visible
-// text of hyperlinks as links named by their hidden link code. Hidden text and pictures are
-// left out; characters beyond ASCII are written as character references, so the HTML holds
-// the same text whatever code page its fonts use.
+// text of hyperlinks as links named by their hidden link code, pictures as PNG images carried
+// in the page (data URIs). Hidden text is left out; characters beyond ASCII are written as
+// character references, so the HTML holds the same text whatever code page its fonts use.
 #pragma once
 
 #include <string>

@@ -1584,3 +1584,27 @@ std::vector<int> CTerLayout::AnimatedPictures() const
     }
     return entries;
 }
+
+bool RenderTerPicturePng(const CTerDocument& doc, int entryId, std::vector<uint8_t>& png, SIZE& size)
+{
+    png.clear();
+    size = SIZE{0, 0};
+    if (entryId < 0 || static_cast<size_t>(entryId) >= doc.fonts.size() || !doc.Font(entryId).IsPicture())
+        return false;
+    size = PictureSize(doc.Font(entryId));
+    if (size.cx <= 0 || size.cy <= 0)
+        return false;
+    // A picture shown larger than this is drawn smaller; the HTML keeps the size shown.
+    constexpr int64_t kLargestSide = 2048;
+    const int64_t longest = std::max<int64_t>(size.cx, size.cy);
+    const SIZE drawn = longest <= kLargestSide
+                           ? size
+                           : SIZE{static_cast<LONG>(std::max<int64_t>(1, size.cx * kLargestSide / longest)),
+                                  static_cast<LONG>(std::max<int64_t>(1, size.cy * kLargestSide / longest))};
+    const TerLayoutOptions options;
+    const CTerLayout::Impl impl(doc, options);
+    platform::Canvas canvas(drawn.cx, drawn.cy);
+    FillRect(canvas, 0, 0, drawn.cx, drawn.cy, RGB(255, 255, 255));
+    impl.PaintPicture(canvas, entryId, 0, 0, drawn);
+    return canvas.EncodePng(png);
+}

@@ -101,6 +101,10 @@ private:
     int m_contentWidth = 0;
 };
 
+// A picture of the text (a font-table entry) drawn at the size the text shows it, as the bytes
+// of a PNG file; false for an entry that is no picture or has nothing to draw.
+bool RenderTerPicturePng(const CTerDocument& doc, int entry, std::vector<uint8_t>& png, SIZE& size);
+
 // Plays a metafile picture of the text (kind 1 Windows metafile bits, kind 9 an enhanced
 // metafile) into the rectangle; the picture layer installs it. Without one a metafile shows as
 // an empty frame.

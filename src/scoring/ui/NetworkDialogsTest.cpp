@@ -18,7 +18,7 @@ static ::testing::Environment* const g_wxNetworkDialogs =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 using corvanta::testing::LoopbackPeer;
-using corvanta::testing::ReadWholeFile;
+using corvanta::testing::ReadTextFile;
 using corvanta::testing::TemporaryFolder;
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(NetworkWindows, ScoreMailWindowSendsAndClosesByItself)
     dialog.m_strAttachment = m_folder.Write("SCORE.TXT", "x");
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_NE(ReadWholeFile(m_folder / "smtp.log").find("filename=\"SCORE.TXT\""), std::string::npos);
+    EXPECT_NE(ReadTextFile(m_folder / "smtp.log").find("filename=\"SCORE.TXT\""), std::string::npos);
     EXPECT_FALSE(dialog.Control(CScoreMailDlg::kStatusList).lines.empty());
 }
 
@@ -69,6 +69,6 @@ TEST_F(NetworkWindows, AutomaticTransferWindowDownloadsAndCloses)
     dialog.m_strLocalFile = m_folder / "file.bin";
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_EQ(ReadWholeFile(m_folder / "file.bin"), std::string(100000, 'f'));
+    EXPECT_EQ(ReadTextFile(m_folder / "file.bin"), std::string(100000, 'f'));
     EXPECT_EQ(dialog.Control(CInternetTransferDlg::kBytes).text, "100,000 of 100,000");
 }

@@ -18,6 +18,7 @@
 
 #include "objects/image/ImagePicture.h"
 #include "platform/Canvas.h"
+#include "platform/DesktopHandlers.h"
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "storage/MessageBox.h"
@@ -500,8 +501,11 @@ void CAudioFileDialog::OnEdit()
 
 void CAudioFileDialog::OnRecord()
 {
-    // Recording is left to the desktop's sound recorder, which is not known here.
-    MLMessageBox(0, "No sound recorder is available.", MB_OK);
+    // Recording is the desktop's: the program it opens wave files with starts, without a file
+    // (nothing is written for it to find).
+    const std::string recorder = platform::DefaultProgramForContentType("audio/x-wav");
+    if (recorder.empty() || platform::GetLauncher().StartProgram(recorder, {}) != 0)
+        MLMessageBox(0, "No sound recorder is available.", MB_OK);
 }
 
 void CAudioFileDialog::OnZoom()

@@ -12,6 +12,8 @@
 
 #include "objects/media/MciDevice.h"
 #include "objects/media/ui/AudioFileDlg.h"
+#include "platform/DesktopHandlers.h"
+#include "platform/Launcher.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -124,6 +126,23 @@ TEST_F(MediaChooserDialog, SoundPreviewHoldsTheChooserUntilItEnds)
         ended = RunEventsUntil([&] { return !dialog.IsPreviewPlaying(); }, 120000);
         EXPECT_EQ(g_wOpenMciDevice, 0);
         EXPECT_TRUE(Enabled(&dialog, IDC_CHOOSER_OK));
+        // Record starts the desktop's wave program without a file, or says there is none.
+        {
+            platform::ScopedLauncherRecorder launcher;
+            const size_t before = messages.Count();
+            Press(&dialog, IDC_CHOOSER_RECORD);
+            const auto started = launcher.Requests();
+            if (platform::DefaultProgramForContentType("audio/x-wav").empty()) {
+                EXPECT_TRUE(started.empty());
+                ASSERT_EQ(messages.Count(), before + 1);
+                EXPECT_EQ(messages.Last().text, "No sound recorder is available.");
+            } else {
+                ASSERT_EQ(started.size(), 1u);
+                EXPECT_TRUE(started[0].program);
+                EXPECT_TRUE(started[0].arguments.empty());
+                EXPECT_EQ(messages.Count(), before);
+            }
+        }
         Press(&dialog, IDC_CHOOSER_CANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

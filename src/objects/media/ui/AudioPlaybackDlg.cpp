@@ -41,7 +41,7 @@ void CAudioSettingsDlg::CreateControls()
     const char* labels[] = {"11 khz", "22 khz", "44 khz", "Mono", "Stereo", "8 Bit", "16 Bit"};
     for (int i = 0; i < 7; ++i)
         t.Check(kCapabilityBoxes[i], labels[i], 14 + (i % 3) * 60, 42 + (i / 3) * 14, 55, 10);
-    t.Button(wxID_OK, "O&K", 143, 90, 50, 14);
+    t.Button(IDOK, "O&K", 143, 90, 50, 14);
     m_pDevices->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowCapabilities(m_pDevices->GetSelection()); });
 }
 
@@ -101,7 +101,7 @@ void CAudioPlaybackDlg::CreateControls()
     t.Group(0, "Volume", 152, 4, 61, 96);
     m_pLeft = new wxSlider(this, IDC_LEFT, 0, 0, 100, t.Units(160, 15), t.UnitsSize(18, 80), wxSL_VERTICAL);
     m_pRight = new wxSlider(this, IDC_RIGHT, 0, 0, 100, t.Units(186, 15), t.UnitsSize(18, 80), wxSL_VERTICAL);
-    t.Button(wxID_OK, "OK", 163, 108, 50, 14);
+    t.Button(IDOK, "OK", 163, 108, 50, 14);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPlay(); }, IDC_PLAY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPause(); }, IDC_PAUSE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStop(); }, IDC_STOP);

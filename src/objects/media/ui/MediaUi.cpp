@@ -10,6 +10,7 @@
 #include "objects/media/ui/AudioPlaybackDlg.h"
 #include "objects/media/ui/MediaLibraryDlg.h"
 #include "objects/media/ui/MediaManagerDlg.h"
+#include "objects/media/ui/MediaSettingsDlgs.h"
 #include "objects/media/ui/SlideShowDlg.h"
 #include "platform/ui/WxBrowserControl.h"
 #include "platform/ui/WxPopupMenu.h"
@@ -34,6 +35,7 @@ void InstallMediaUi()
     SetAudioPlaybackDialog(RunAudioPlaybackDialog);
     SetBusyAlert(ShowBusyAlert);
     InstallMediaChooser();
+    InstallMediaSettingsDialogs();
     InstallSlideShowDialogs();
     ViewServices services = GetViewServices();
     services.mediaManager = RunMediaManager;

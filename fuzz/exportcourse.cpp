@@ -1,0 +1,70 @@
+// Reads arbitrary bytes as a course container into the export model, then writes content.xml
+// and the cv document in memory; both must parse as XML whatever the course holds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <libxml/parser.h>
+
+#include "export/ExportContext.h"
+#include "export/ExportEditor.h"
+#include "export/ExportFileMaps.h"
+#include "export/ExportHelpers.h"
+#include "platform/MessageSink.h"
+#include "storage/PmtFile.h"
+
+namespace {
+
+std::string ScratchFile()
+{
+    return "/tmp/corvanta-fuzz-exportcourse-" + std::to_string(::getpid()) + ".aqc";
+}
+
+void MustParse(const std::string& text)
+{
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "export.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                      XML_PARSE_HUGE);
+    if (!doc) std::abort();
+    xmlFreeDoc(doc);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    platform::ScopedMessageRecorder messages;
+    const std::string path = ScratchFile();
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+    SetExportClock([] { return static_cast<time_t>(0x69414B40); });
+    SetExportAddressText("00-1A-2B-3C-4D-5E");
+    ResetExportFileMaps();
+    auto editor = CreateHiddenEditor();
+    SetExportEditor(editor.get());
+    {
+        CPmtFile container;
+        if (container.Open(path, FALSE) && container.LoadTables()) {
+            CCmsExportContext context;
+            context.LoadFromCourseFile(&container);
+            for (int mapping : {1, 0}) {
+                CExportStringOutput content;
+                std::string curriculum;
+                if (context.WriteContentXml(content, curriculum, mapping) == kExportOk)
+                    MustParse(content.Text());
+            }
+            CExportStringOutput cv;
+            if (context.WriteCvXml(cv) == kExportOk) MustParse(cv.Text());
+        }
+        container.Close();
+    }
+    SetExportEditor(nullptr);
+    ResetExportFileMaps();
+    std::remove(path.c_str());
+    return 0;
+}

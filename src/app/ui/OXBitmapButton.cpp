@@ -1,0 +1,202 @@
+#include "app/ui/OXBitmapButton.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+#include "app/KestrinApp.h"
+#include "app/KestrinView.h"
+#include "app/MainFrame.h"
+#include "platform/Canvas.h"
+#include "platform/SystemColors.h"
+#include "platform/TextEncoding.h"
+
+namespace {
+
+std::string Cp1252Of(const wxString& text)
+{
+    return platform::Utf8ToCp1252(std::string(text.utf8_str()));
+}
+
+} // namespace
+
+COXBitmapButtonWnd::COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT controlId, const wxString& label,
+                                       const wxPoint& pos, const wxSize& size)
+    : wxControl(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS), m_nControlId(controlId)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_model.SetWindowText(Cp1252Of(label));
+    m_model.LoadCaptionFromProfile(controlId);
+    SetLabel(wxString::FromUTF8(platform::Cp1252ToUtf8(COXBitmapButton::GetCaptionPart(m_model.GetWindowText()))));
+    const std::string tip = COXBitmapButton::GetTipPart(m_model.GetWindowText());
+    if (!tip.empty())
+        SetToolTip(wxString::FromUTF8(platform::Cp1252ToUtf8(tip)));
+    Bind(wxEVT_PAINT, &COXBitmapButtonWnd::OnPaint, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
+                      wxEVT_LEAVE_WINDOW})
+        Bind(type, &COXBitmapButtonWnd::OnMouse, this);
+    Bind(wxEVT_KEY_DOWN, &COXBitmapButtonWnd::OnKey, this);
+    Bind(wxEVT_KEY_UP, &COXBitmapButtonWnd::OnKey, this);
+    Bind(wxEVT_SET_FOCUS, &COXBitmapButtonWnd::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &COXBitmapButtonWnd::OnFocus, this);
+}
+
+wxSize COXBitmapButtonWnd::DoGetBestSize() const
+{
+    platform::Canvas canvas(1, 1);
+    const SIZE size = m_model.CalcFitSize(canvas);
+    return wxSize(size.cx, size.cy);
+}
+
+UINT COXBitmapButtonWnd::ItemState() const
+{
+    UINT state = 0;
+    if (m_bPushed)
+        state |= ODS_SELECTED;
+    if (HasFocus())
+        state |= ODS_FOCUS;
+    if (!m_model.IsEnabled())
+        state |= ODS_DISABLED;
+    return state;
+}
+
+BOOL COXBitmapButtonWnd::SetButtonEnabled(BOOL enabled)
+{
+    const BOOL previous = m_model.SetEnabled(enabled);
+    if (!m_model.m_bOwnEnabledState)
+        wxControl::Enable(enabled != FALSE);
+    Refresh();
+    return previous;
+}
+
+bool COXBitmapButtonWnd::Enable(bool enable)
+{
+    m_model.m_bWindowEnabled = enable ? TRUE : FALSE;
+    const bool changed = wxControl::Enable(enable);
+    Refresh();
+    return changed;
+}
+
+void COXBitmapButtonWnd::MoveTo(int x, int y, int width, int height, bool keepZOrder)
+{
+    SetSize(x, y, width, height);
+    if (keepZOrder)
+        return;
+    CMainFrame* frame = theApp().GetMainWnd();
+    if (!frame)
+        return;
+    // Our dialog control has no page window of its own: the view hears of the move from no one.
+    COXBitmapButton::BroadcastMove(&frame->GetView(), nullptr);
+}
+
+void COXBitmapButtonWnd::Click()
+{
+    if (!m_model.IsEnabled())
+        return;
+    wxCommandEvent event(wxEVT_BUTTON, GetId());
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+}
+
+void COXBitmapButtonWnd::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    platform::Canvas canvas(size.x, size.y);
+    canvas.FillSolidRect(RECT{0, 0, size.x, size.y}, platform::GetSysColor(platform::COLOR_BTNFACE));
+    m_model.DrawItem(canvas, SIZE{size.x, size.y}, ItemState());
+    canvas.Flush();
+    wxImage image(size.x, size.y, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < size.y; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(canvas.Data() + static_cast<size_t>(y) * canvas.Stride());
+        for (int x = 0; x < size.x; ++x) {
+            *out++ = static_cast<unsigned char>(row[x] >> 16);
+            *out++ = static_cast<unsigned char>(row[x] >> 8);
+            *out++ = static_cast<unsigned char>(row[x]);
+        }
+    }
+    dc.DrawBitmap(wxBitmap(image), 0, 0, false);
+}
+
+void COXBitmapButtonWnd::OnMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+        m_model.m_bMouseOver = type == wxEVT_ENTER_WINDOW ? TRUE : FALSE;
+        if (m_model.m_bFlat)
+            Refresh();
+        event.Skip();
+        return;
+    }
+    if (!m_model.IsEnabled())
+        return;
+    const bool inside = GetClientRect().Contains(event.GetPosition());
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+        SetFocus();
+        if (!HasCapture())
+            CaptureMouse();
+        m_model.m_bMouseDown = TRUE;
+        m_bPushed = true;
+        Refresh();
+    } else if (type == wxEVT_MOTION && m_model.m_bMouseDown) {
+        if (m_bPushed != inside) {
+            m_bPushed = inside;
+            Refresh();
+        }
+    } else if (type == wxEVT_LEFT_UP && m_model.m_bMouseDown) {
+        if (HasCapture())
+            ReleaseMouse();
+        m_model.m_bMouseDown = FALSE;
+        const bool click = m_bPushed && inside;
+        m_bPushed = false;
+        Refresh();
+        if (click)
+            Click();
+    }
+}
+
+void COXBitmapButtonWnd::OnKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && m_model.IsEnabled()) {
+        const bool down = event.GetEventType() == wxEVT_KEY_DOWN;
+        if (down != m_bPushed) {
+            m_bPushed = down;
+            Refresh();
+            if (!down)
+                Click();
+        }
+        return;
+    }
+    if (event.GetEventType() == wxEVT_KEY_DOWN && (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)) {
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void COXBitmapButtonWnd::OnFocus(wxFocusEvent& event)
+{
+    Refresh();
+    event.Skip();
+}
+
+COXBitmapButtonWnd* SubclassBitmapButton(wxButton* button, UINT controlId)
+{
+    if (!button)
+        return nullptr;
+    wxWindow* parent = button->GetParent();
+    auto* replacement = new COXBitmapButtonWnd(parent, button->GetId(), controlId, button->GetLabel(),
+                                               button->GetPosition(), button->GetSize());
+    replacement->SetName(button->GetName());
+    replacement->MoveAfterInTabOrder(button);
+    if (!button->IsEnabled())
+        replacement->Enable(false);
+    if (!button->IsShown())
+        replacement->Hide();
+    button->Destroy();
+    return replacement;
+}

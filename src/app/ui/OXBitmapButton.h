@@ -1,0 +1,45 @@
+// The dialogs' owner-drawn push button on the screen: a wx control that draws COXBitmapButton
+// through the page canvas and turns the mouse and the keyboard into its clicks.
+#pragma once
+
+#include <wx/control.h>
+
+#include "app/BitmapButton.h"
+
+class wxButton;
+
+class COXBitmapButtonWnd : public wxControl {
+public:
+    // controlId: the program's id of the button (the profile key uses it).
+    COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT controlId, const wxString& label, const wxPoint& pos,
+                       const wxSize& size);
+
+    COXBitmapButton& Model() { return m_model; }
+    // The button's own enabled state, or the window's without it.
+    BOOL IsButtonEnabled() const { return m_model.IsEnabled(); }
+    BOOL SetButtonEnabled(BOOL enabled);
+    bool Enable(bool enable = true) override;
+    // Positions the button; without a place in the Z order the view's windows are told (the
+    // function buttons there start their action clocks).
+    void MoveTo(int x, int y, int width, int height, bool keepZOrder);
+    // The button pressed, as a click or the space key does it.
+    void Click();
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    UINT ItemState() const;
+
+    COXBitmapButton m_model;
+    UINT m_nControlId;
+    bool m_bPushed = false;
+};
+
+// Replaces a dialog button by the owner-drawn one, at its place and with its id and caption (or
+// the caption the profile gives); returns the new control. The old button is destroyed.
+COXBitmapButtonWnd* SubclassBitmapButton(wxButton* button, UINT controlId);

@@ -1,0 +1,87 @@
+#include "services/AiccCourse.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string LaunchPath(const std::string& path)
+{
+    std::string out = path;
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+// The base name must name a file in the folder: no folder part of its own.
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == '/' || c == '\\') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string AiccValue(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+    return out;
+}
+
+std::string AiccField(const std::string& text)
+{
+    std::string out;
+    for (char c : AiccValue(text)) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out;
+}
+
+std::vector<std::string> CAiccCourse::WriteAiccFiles()
+{
+    while (!m_strFolder.empty() && (m_strFolder.back() == '/' || m_strFolder.back() == '\\'))
+        m_strFolder.pop_back();
+    m_strFolder += '/';
+    std::vector<std::string> failures;
+    if (!IsPlainName(m_strFileName)) {
+        failures.push_back("The AICC files cannot be named \"" + m_strFileName + "\".");
+        return failures;
+    }
+    const std::string launch = AiccField(LaunchPath(m_strLaunchPath));
+    const std::string creator = AiccField(m_strCreator);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> files = {
+        {".CST", {"\"block\",\"member\"", "\"root\",\"A1\""}},
+        {".ORT",
+         {"\"course_element\",\"member\",\"member\",\"member\",\"member\",\"member\"",
+          "\"A1\",\"J1\""}},
+        {".AU",
+         {"\"System_ID\",\"Type\",\"Command_Line\",\"File_Name\",\"Max_Score\",\"Mastery_Score\","
+          "\"Max_Time_Allowed\",\"Time_Limit_Action\",\"System_Vendor\",\"Core_Vendor\","
+          "\"Web_Launch\",\"AU_Password\"",
+          "\"A1\",\"lesson\",\"" + launch + "\",\"" + launch + "\",\"100\",\"0\",\"\",\"\",\"" +
+              creator + "\",\"\",\"course=CHANGE_ME_WEB_LAUNCH\",\"\""}},
+        {".DES",
+         {"\"System_ID\",\"Title\",\"Description\",\"Developer_ID\"",
+          "\"A1\",\"" + AiccField(m_strTitle) + "\",\"" + AiccField(m_strDescription) + "\",\"" +
+              AiccField(m_strDeveloper) + "\""}},
+        {".CRS",
+         {"[Course]", "Course_Creator=" + AiccValue(m_strCreator),
+          "Course_ID=" + AiccValue(m_strCourseId), "", "Course_System=CorVanta",
+          "Course_Title=" + AiccValue(m_strTitle), "Level=1", "Max_Fields_CST=2", "Total_AUs=1",
+          "Total_Blocks=0", "Version=" + AiccValue(m_strVersion), "", "", "[Course_Behavior]",
+          "Max_Normal=2", "", "", "[Course_Description]", AiccValue(m_strDescription)}},
+    };
+    for (const auto& [extension, lines] : files) {
+        const std::string path = m_strFolder + m_strFileName + extension;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        bool ok = file != nullptr;
+        for (const std::string& line : lines)
+            if (ok) ok = std::fputs((line + "\r\n").c_str(), file) >= 0;
+        if (file) ok = std::fclose(file) == 0 && ok;
+        if (!ok) failures.push_back("Unable to write the AICC file " + path + ".");
+    }
+    return failures;
+}

@@ -1,0 +1,57 @@
+#include "services/AiccCourse.h"
+
+#include "platform/TestFolder.h"
+#include "storage/ContainerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace corvanta::testing;
+
+std::string Text(const std::string& path)
+{
+    const auto bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(AiccCourseTest, WritesTheFiveFilesWithFieldsWhole)
+{
+    for (const char* trailing : {"", "/", "//"}) {
+        TemporaryFolder folder;
+        CAiccCourse course;
+        course.m_strFileName = "safety";
+        course.m_strLaunchPath = "C:\\course\\start.htm";
+        course.m_strCreator = "Acme \"Learning\"";
+        course.m_strTitle = "Safety\r\nfirst";
+        course.m_strDescription = "One, two";
+        course.m_strFolder = folder.Path() + trailing;
+        EXPECT_TRUE(course.WriteAiccFiles().empty());
+        EXPECT_EQ(course.m_strFolder, folder.Path() + "/");
+        EXPECT_EQ(Text(folder / "safety.CST"), "\"block\",\"member\"\r\n\"root\",\"A1\"\r\n");
+        const std::string au = Text(folder / "safety.AU");
+        EXPECT_NE(au.find("\"A1\",\"lesson\",\"C:/course/start.htm\",\"C:/course/start.htm\",\"100\",\"0\",\"\",\"\",\"Acme \"\"Learning\"\"\",\"\",\"course=CHANGE_ME_WEB_LAUNCH\",\"\"\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(Text(folder / "safety.DES"),
+                  "\"System_ID\",\"Title\",\"Description\",\"Developer_ID\"\r\n"
+                  "\"A1\",\"Safety  first\",\"One, two\",\"\"\r\n");
+        const std::string crs = Text(folder / "safety.CRS");
+        EXPECT_NE(crs.find("Course_Title=Safety  first\r\nLevel=1"), std::string::npos);
+        EXPECT_NE(crs.find("[Course_Description]\r\nOne, two\r\n"), std::string::npos);
+        EXPECT_EQ(std::count(crs.begin(), crs.end(), '\n'), 19);
+    }
+}
+
+TEST(AiccCourseTest, ReportsFilesThatCannotBeWritten)
+{
+    CAiccCourse course;
+    course.m_strFileName = "x";
+    course.m_strFolder = "/nonexistent-folder";
+    EXPECT_EQ(course.WriteAiccFiles().size(), 5u);
+    course.m_strFileName = "../x";
+    EXPECT_EQ(course.WriteAiccFiles().size(), 1u);
+}
+
+}  // namespace

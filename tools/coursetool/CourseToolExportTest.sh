@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# coursetool export, cv and rewrite over the sample course: the package is a sound zip whose
+# XML files parse, and the course written back reads as the same cv document.
+set -euo pipefail
+tool=$1
+course=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$tool" export "$course" "$work/tour.zip"
+unzip -tq "$work/tour.zip"
+entries=$(unzip -Z1 "$work/tour.zip")
+[ "$(echo "$entries" | head -1)" = content.xml ]
+[ "$(echo "$entries" | tail -1)" = manifest.mf ]
+for name in media.xml externalcontent.xml; do echo "$entries" | grep -qx "$name"; done
+if echo "$entries" | grep -q '/\|\\\|\.\.'; then echo "entry name with a folder part"; exit 1; fi
+mkdir "$work/x"
+(cd "$work/x" && unzip -q ../tour.zip)
+for name in content.xml media.xml externalcontent.xml manifest.mf; do
+  xmllint --noout --nonet "$work/x/$name"
+done
+
+# An older archive survives a failed export (an unreadable course).
+echo older > "$work/old.zip"
+if "$tool" export /nonexistent.aqc "$work/old.zip" 2>/dev/null; then exit 1; fi
+[ "$(cat "$work/old.zip")" = older ]
+
+"$tool" cv "$course" "$work/a.xml"
+xmllint --noout --nonet "$work/a.xml"
+"$tool" rewrite "$course" "$work/new.aqc"
+"$tool" check "$work/new.aqc" > /dev/null
+"$tool" cv "$work/new.aqc" "$work/b.xml"
+# Object ids carry the second they were made in; everything else is the same.
+mask() { sed -E 's/([0-9A-F]{12})[0-9A-F]{8}(01[0-9A-F]{10})/\1--------\2/g' "$1"; }
+diff <(mask "$work/a.xml") <(mask "$work/b.xml")
+if "$tool" rewrite "$course" "$course" 2>/dev/null; then echo "rewrote the course over itself"; exit 1; fi
+echo "coursetool export: 1 passed, 0 failed"

@@ -1,0 +1,133 @@
+// coursetool's export commands: the content package, the cv document and a rewritten course
+// file, each through the export model the program itself uses. Ctrl+C cancels an export.
+#include "ExportCommands.h"
+
+#include "export/ExportContext.h"
+#include "export/ExportFileMaps.h"
+#include "export/ExportHelpers.h"
+#include "export/PackageExport.h"
+#include "storage/PmtFile.h"
+#include "storage/ProgramSettings.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include <stdlib.h>
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+class CommandLineProgress : public IExportProgress {
+public:
+    bool IsCancelled() const override { return g_interrupted.load(); }
+    void Step() override {}
+};
+
+void PrintMessage(const std::string& text) { std::fprintf(stderr, "coursetool: %s\n", text.c_str()); }
+
+bool OpenCourse(CPmtFile& container, const std::string& path)
+{
+    if (container.Open(path, FALSE) && container.LoadTables()) return true;
+    container.Close();
+    std::fprintf(stderr, "coursetool: Cannot open %s.\n", path.c_str());
+    return false;
+}
+
+// Reads the course into a model; false with the message printed.
+bool ReadModel(CCmsExportContext& context, CPmtFile& container, const std::string& path)
+{
+    if (!OpenCourse(container, path)) return false;
+    ResetExportFileMaps();
+    context.m_report = PrintMessage;
+    const int status = context.LoadFromCourseFile(&container);
+    if (status != kExportOk) {
+        std::fprintf(stderr, "coursetool: Unable to load course: %d\n", status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int ExportPackage(const std::string& course, const std::string& archive)
+{
+    CPmtFile container;
+    if (!OpenCourse(container, course)) return 1;
+    LoadGlobalSettings();
+    PackageExportOptions options = PackageOptionsFromSettings();
+    CommandLineProgress progress;
+    options.progress = &progress;
+    options.report = PrintMessage;
+    std::signal(SIGINT, OnInterrupt);
+    const int status = ExportContentPackage(&container, archive, options);
+    std::signal(SIGINT, SIG_DFL);
+    container.Close();
+    if (status == kExportCancelled) {
+        std::fprintf(stderr, "coursetool: Export cancelled.\n");
+        return 130;
+    }
+    return status == kExportOk ? 0 : 1;
+}
+
+int ExportCv(const std::string& course, const std::string& out)
+{
+    CPmtFile container;
+    CCmsExportContext context;
+    if (!ReadModel(context, container, course)) return 1;
+    CExportFileOutput file;
+    if (!file.Open(out)) {
+        std::fprintf(stderr, "coursetool: Cannot create %s.\n", out.c_str());
+        return 1;
+    }
+    int status = context.WriteCvXml(file);
+    const int closed = file.Close();
+    if (status == kExportOk) status = closed;
+    if (status != kExportOk) {
+        std::fprintf(stderr, "coursetool: Cannot write %s.\n", out.c_str());
+        std::remove(out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RewriteCourse(const std::string& course, const std::string& out, std::string mediaFolder)
+{
+    CPmtFile container;
+    CCmsExportContext context;
+    if (!ReadModel(context, container, course)) return 1;
+    // Without a media folder the course's own media are taken, copied out into a private one.
+    std::string temp;
+    if (mediaFolder.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvanta-media-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "coursetool: Cannot create a temporary folder.\n");
+            return 1;
+        }
+        temp = mediaFolder = pattern;
+        std::vector<std::string> names;
+        for (const auto& entry : g_mapMediaFiles.Entries()) names.push_back(entry.first);
+        for (const auto& entry : g_mapDocumentFiles.Entries()) names.push_back(entry.first);
+        for (const auto& entry : g_mapSimulationFiles.Entries()) names.push_back(entry.first);
+        for (const std::string& name : names) {
+            if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+                continue;
+            container.ExtractFile(name, mediaFolder + "/" + name);
+        }
+    }
+    const int status = context.SaveAsCourseFile(out, mediaFolder);
+    if (!temp.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(temp, error);
+    }
+    if (status != kExportOk) {
+        std::fprintf(stderr, "coursetool: Cannot write %s (%d).\n", out.c_str(), status);
+        return 1;
+    }
+    return 0;
+}
