@@ -43,7 +43,7 @@ using corvanta::testing::TemporaryFolder;
 
 namespace {
 
-constexpr int kQuestionBook = 7;
+constexpr int kQuestionBook = 8;
 const char* const kChoiceCaption = "Multiple choice - Questions, page 1";
 const char* const kFillInCaption = "Fill in the blank - Questions, page 6";
 const char* const kRightCaption = "Right! - Questions, page 8";
