@@ -90,6 +90,12 @@ public:
     virtual void WriteHtmlHead(class CFile& file) {}
     virtual void WriteHtmlOnLoad(class CFile& file) {}
     virtual void WriteHtmlOnUnload(class CFile& file) {}
+    // The object's HTML at its place in the page body: the id text names it in the page, the
+    // rectangle places it in pixels and z stacks it. Only the web widget writes anything.
+    virtual void WriteBodyHtml(class CFile& file, const std::string& id, int x, int y, int width, int height,
+                               int z)
+    {
+    }
     virtual void ExportFiles(const std::string& folder) {}
 };
 

@@ -299,7 +299,9 @@ void CPage::CreateQuestionsFrom(CDataChunkArray& chunks)
             MarkChunkUsed(i);
             continue;
         }
-        if (kEditionFlag && chunk.IsName("WEBWIDGET")) {
+        // The player shows web widgets too: their window stands where the author placed
+        // the widget's HTML, and the page keeps their chunks for its HTML writers.
+        if (chunk.IsName("WEBWIDGET")) {
             if (CPageObjectWindow* host = InsertWebWidget(0)) {
                 host->SetObjectChunk(chunk);
                 host->UpdateDataChunk(0);

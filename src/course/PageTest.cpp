@@ -283,13 +283,18 @@ TEST_F(PageTest, HiddenQuestionStaysHidden)
     EXPECT_TRUE(page->m_hosts[1]->IsWindowVisible());
 }
 
-TEST_F(PageTest, WebWidgetMakesNothingInThePlayerButIsKept)
+TEST_F(PageTest, WebWidgetGetsAHostThatKeepsItsChunkWithoutACreator)
 {
     WritePage(0, {MakeChunk("WEBWIDGET", {{207006, 1}})});
     auto page = MakePage();
     page->LoadWithMaster();
-    EXPECT_TRUE(page->m_hosts.empty());
-    ASSERT_EQ(page->m_keptChunks.size(), 1u);
+    ASSERT_EQ(page->m_hosts.size(), 1u);
+    EXPECT_EQ(page->m_hosts[0]->m_nType, PAGE_OBJECT_WEB_WIDGET);
+    EXPECT_TRUE(page->m_keptChunks.empty());
+    ASSERT_NE(page->m_hosts[0]->GetDataChunk(), nullptr);
+    int generate = 0;
+    EXPECT_TRUE(page->m_hosts[0]->GetDataChunk()->GetInt(207006, generate));
+    EXPECT_EQ(generate, 1);
     EXPECT_EQ(page->CreateWebWidgetFromChunk(MakeChunk("IMAGE", {}), 0), nullptr);
 }
 

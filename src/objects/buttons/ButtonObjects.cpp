@@ -1,10 +1,14 @@
-// The function button as the page's "FCNBT" object, and the media window as a button's media face.
+// The function button as the page's "FCNBT" object, the media window as a button's media face,
+// and the web widget as host type 10.
 #include <memory>
 
 #include "course/CourseView.h"
 #include "course/Page.h"
+#include "course/PageObjectTypes.h"
+#include "course/PageObjectWindow.h"
 #include "course/PageView.h"
 #include "objects/buttons/FunctionButton.h"
+#include "objects/buttons/WebWidgetWnd.h"
 #include "objects/media/MciWnd.h"
 #include "storage/FileHelpers.h"
 
@@ -62,10 +66,14 @@ void RegisterButtonObjects()
         return std::make_unique<CFunctionButton>(page.m_pParent, page.m_pContainer, -1, std::string());
     });
     SetMediaFaceFactory([] { return std::make_unique<MciButtonFace>(); });
+    RegisterHostedObjectCreator(PAGE_OBJECT_WEB_WIDGET, [](CPageObjectWindow& host) -> std::unique_ptr<CHostedObject> {
+        return std::make_unique<CWebWidgetWnd>(&host);
+    });
 }
 
 void UnregisterButtonObjects()
 {
     RegisterPageObjectCreator("FCNBT", nullptr);
     SetMediaFaceFactory(nullptr);
+    RegisterHostedObjectCreator(PAGE_OBJECT_WEB_WIDGET, nullptr);
 }
