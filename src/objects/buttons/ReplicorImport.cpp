@@ -222,7 +222,9 @@ BOOL CReplicorImport::Import(const std::string& folder, const std::string& archi
     }
     if (!ParseRcfFile(folder + "/system.rcf"))
         return FALSE;
-    if (!ListFilesRecursive(folder, folder)) {
+    // The files are listed and read under the folder's name on disk.
+    const std::string root = platform::ResolveDiskPath(folder);
+    if (!ListFilesRecursive(root, root)) {
         ShowPlain(FormatText("Error generating list of Replicor files in directory: %s", folder.c_str()));
         return FALSE;
     }
@@ -234,7 +236,7 @@ BOOL CReplicorImport::Import(const std::string& folder, const std::string& archi
         archivePath = preview + "/" + archiveName;
     else
         archivePath = folder + "/" + archiveName;
-    return PackSimulationZip(archivePath, folder);
+    return PackSimulationZip(archivePath, root);
 }
 
 BOOL CReplicorImport::ParseRcfFile(const std::string& path)
@@ -263,7 +265,7 @@ BOOL CReplicorImport::ListFiles(const std::string& folder, const std::string& ro
     if (depth > kMaxFolderDepth)
         return TRUE;
     std::error_code error;
-    fs::directory_iterator it(platform::ResolveDiskPath(folder), error);
+    fs::directory_iterator it(folder, error);
     if (error)
         return TRUE; // a folder that cannot be searched adds nothing
     // Names in a stable order, so the same folder always gives the same archive.
@@ -316,7 +318,13 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
 
 BOOL CReplicorImport::AddFileToZip(const std::string& sourcePath, const std::string& entryName, void* archive)
 {
-    const int fd = ::open(platform::ResolveDiskPath(sourcePath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A "\" in a name would read back as a separator and put the file elsewhere.
+    if (entryName.find('\\') != std::string::npos) {
+        ShowPlain(FormatText("Unable open file in zip: %s", entryName.c_str()));
+        return FALSE;
+    }
+    // The source was listed from the disk: its name is used exactly as found.
+    const int fd = ::open(sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return FALSE;
     struct FdCloser {
@@ -337,10 +345,8 @@ BOOL CReplicorImport::AddFileToZip(const std::string& sourcePath, const std::str
     entry.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
     entry.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
     entry.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-    // A "\" in a name would read back as a separator and put the file elsewhere.
     const bool large = static_cast<uint64_t>(info.st_size) >= 0xFFFFFFFFull;
-    if (entryName.find('\\') != std::string::npos ||
-        zipOpenNewFileInZip64(archive, entryName.c_str(), &entry, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    if (zipOpenNewFileInZip64(archive, entryName.c_str(), &entry, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, large ? 1 : 0) != ZIP_OK) {
         ShowPlain(FormatText("Unable open file in zip: %s", entryName.c_str()));
         return FALSE;
