@@ -39,8 +39,8 @@ constexpr uint32_t kMostFileSize = 1 << 20;
 TestKinds& Kinds()
 {
     // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and the
-    // choice, radio, essay and fill-in questions and the function buttons are the real objects, and
-    // the actions' pop-up texts the real windows.
+    // choice, radio, essay and fill-in questions, the function buttons and the web widgets are the
+    // real objects, and the actions' pop-up texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();

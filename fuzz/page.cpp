@@ -65,9 +65,9 @@ public:
                            {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING})
     {
         // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes,
-        // the choice, radio, essay and fill-in questions and the function buttons are the real
-        // objects, as are the gradient background, the page transition, the objects' entrance and
-        // exit effects and the actions' pop-up texts.
+        // the choice, radio, essay and fill-in questions, the function buttons and the web
+        // widgets are the real objects, as are the gradient background, the page transition, the
+        // objects' entrance and exit effects and the actions' pop-up texts.
         RegisterButtonObjects();
         RegisterImageObjects();
         RegisterMediaObjects();
@@ -170,6 +170,27 @@ void AnswerQuestions(CPage& page)
     }
 }
 
+// Runs every hosted object's HTML writers, as the page's HTML export would: the web widgets'
+// code parts and body.
+void WriteObjectHtml(CPage& page)
+{
+    CMemFile out;
+    int z = 1;
+    for (const auto& host : page.m_hosts) {
+        if (!host)
+            continue;
+        host->WriteHtmlTop(out);
+        host->WriteHtmlHead(out);
+        host->WriteHtmlOnLoad(out);
+        host->WriteHtmlOnUnload(out);
+        if (CHostedObject* object = host->GetHostedObject()) {
+            const RECT r = host->GetWindowRectInParent();
+            object->WriteBodyHtml(out, "OBJ" + std::to_string(z), r.left, r.top, r.right - r.left, r.bottom - r.top, z);
+        }
+        ++z;
+    }
+}
+
 // Presses and releases every button in its middle, with the pointer passing over it first; the
 // second press is a double click, which never clicks again.
 void ClickButtons(CPage& page)
@@ -223,6 +244,7 @@ void RunPage(const std::string& path, const std::vector<uint8_t>& bytes, bool au
         view.m_window.PaintTree(canvas, RECT{0, 0, kViewWidth, kViewHeight});
         ClickImages(page);
         AnswerQuestions(page);
+        WriteObjectHtml(page);
         // The images' frame and blink timers, their actions' ticks; effects fly and transitions
         // run on the window timers for a while.
         platform::MessageLoop::Current().Advance(1500);

@@ -16,6 +16,7 @@
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/buttons/FunctionButton.h"
+#include "objects/buttons/ui/WebWidgetPages.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
@@ -86,6 +87,7 @@ public:
         platform::InstallWxModalInputWaiter();
         RegisterImageObjects();
         RegisterButtonObjects();
+        InstallWebWidgetUi();
         InstallImageDialogs();
         InstallScoring(MakeScoringDialogs());
         InstallQuestionsUi();

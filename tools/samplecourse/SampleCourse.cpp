@@ -2,9 +2,10 @@
 // the learner is, one hidden page, pages that show the backgrounds and effects, a page of
 // formatted text with a hyperlink that jumps and one that opens a pop-up, a book with a picture,
 // its hotspots and markers, a book of function buttons, a timed test of two question pages with
-// its certificates and a book with a page for each kind of question; given the folder of the media
-// fixtures, a further book shows sound, video and a web page of the course), and with --login the
-// login course that asks the learner's first and last name when it opens and records the session.
+// its certificates, a book with a page for each kind of question and a page with a web widget;
+// given the folder of the media fixtures, a further book shows sound, video and a web page of the
+// course), and with --login the login course that asks the learner's first and last name when it
+// opens and records the session.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "ButtonBook.h"
 #include "PictureBook.h"
 #include "QuestionBook.h"
+#include "WidgetBook.h"
 #include "app/CourseWriting.h"
 #include "course/NavObjArray.h"
 #include "objects/text/TextBoxChunk.h"
@@ -438,6 +440,7 @@ int main(int argc, char** argv)
     if (!login) {
         AddQuestionBook(plan);
         AddQuizBooks(plan);
+        AddWidgetBook(plan);
     }
     if (!WriteCourseFile(output, plan) || (!login && !AddPictureObjects(output))) {
         std::fprintf(stderr, "samplecourse: cannot write %s\n", output.c_str());

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ std::vector<uint8_t> ReadWholeFileBytes(const std::string& path)
 {
     const std::string text = TemporaryFolder::Read(path);
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The compressed chunk-file form: "!", the unpacked and packed sizes, a zlib stream.
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain)
+{
+    uLongf packedSize = compressBound(plain.size());
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress(packed.data(), &packedSize, plain.data(), plain.size()), Z_OK);
+    std::vector<uint8_t> compressed{'!', 0, 0, 0, 0, 0, 0, 0, 0};
+    platform::WriteLittleEndian32(compressed.data() + 1, static_cast<uint32_t>(plain.size()));
+    platform::WriteLittleEndian32(compressed.data() + 5, static_cast<uint32_t>(packedSize));
+    compressed.insert(compressed.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
+    return compressed;
 }
 
 class WebWidgetEditingTest : public ::testing::Test {
@@ -142,15 +157,7 @@ TEST_F(WebWidgetEditingTest, LoadTakesTheFirstWidgetChunkOfPlainAndCompressedFil
         plain.insert(plain.end(), image.begin(), image.end());
     const std::string plainPath = m_folder.Write("two.wid", AsText(plain));
 
-    // The compressed chunk-file form: "!", the unpacked and packed sizes, a zlib stream.
-    uLongf packedSize = compressBound(plain.size());
-    std::vector<uint8_t> packed(packedSize);
-    ASSERT_EQ(compress(packed.data(), &packedSize, plain.data(), plain.size()), Z_OK);
-    std::vector<uint8_t> compressed{'!', 0, 0, 0, 0, 0, 0, 0, 0};
-    platform::WriteLittleEndian32(compressed.data() + 1, static_cast<uint32_t>(plain.size()));
-    platform::WriteLittleEndian32(compressed.data() + 5, static_cast<uint32_t>(packedSize));
-    compressed.insert(compressed.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
-    const std::string compressedPath = m_folder.Write("packed.wid", AsText(compressed));
+    const std::string compressedPath = m_folder.Write("packed.wid", AsText(Compressed(plain)));
 
     for (const std::string& path : {plainPath, compressedPath}) {
         CDataChunk target;
@@ -264,4 +271,32 @@ TEST_F(WebWidgetEditingTest, HtmlImportReplacesEveryCodePart)
     EXPECT_EQ(ImportWidgetHtmlCommand(chunk, "x", "y"), IDCANCEL);
     EXPECT_EQ(ImportWidgetHtmlCommand(chunk, "x", "y"), IDCANCEL);
     EXPECT_EQ(chunk.GetHandle(), before);
+}
+
+// CORVANTA_WRITE_SEEDS=folder writes the widget harness's seeds (fuzz/corpus/widget).
+TEST_F(WebWidgetEditingTest, WritesTheFuzzSeeds)
+{
+    const char* folder = std::getenv("CORVANTA_WRITE_SEEDS");
+    if (!folder)
+        GTEST_SKIP() << "CORVANTA_WRITE_SEEDS not set";
+    const std::string base = folder;
+    CDataChunk other;
+    other.SetName("IMAGE");
+    other.SetInt(1, 2);
+    CDataChunk disabled = FullWidget();
+    disabled.SetInt(WIDGET_KEY_DISABLED, 1);
+    disabled.SetInt(WIDGET_KEY_GENERATE_DIV, 0);
+    std::vector<uint8_t> two = ImageOf(other);
+    const std::vector<uint8_t> full = ImageOf(FullWidget());
+    two.insert(two.end(), full.begin(), full.end());
+    const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
+        {"full.wid", full},
+        {"disabled-no-div.wid", ImageOf(disabled)},
+        {"after-another-chunk.wid", two},
+        {"compressed.wid", Compressed(two)},
+        {"no-widget.wid", ImageOf(other)},
+    };
+    for (const auto& [name, bytes] : seeds)
+        std::ofstream(base + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
 }

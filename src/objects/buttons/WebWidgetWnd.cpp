@@ -99,9 +99,11 @@ void CWebWidgetWnd::WriteBodyHtml(CFile* file, const std::string& id, int x, int
     if (generateDivTags != 0) {
         // The id lands inside a quoted attribute, as FormatHtmlDiv treats the DIV's.
         const std::string layerId = EscapeHtmlText(id);
-        line.SetText(FormatText("<LAYER ID='%sL' PAGEX=0 PAGEY=0 CLIP=%u,%u,%u,%u zIndex=%u>", layerId.c_str(),
-                                static_cast<unsigned>(x), static_cast<unsigned>(y),
-                                static_cast<unsigned>(x + width), static_cast<unsigned>(y + height),
+        // The clip's numbers are unsigned in the tag; the sums wrap as they do there.
+        const unsigned left = static_cast<unsigned>(x);
+        const unsigned top = static_cast<unsigned>(y);
+        line.SetText(FormatText("<LAYER ID='%sL' PAGEX=0 PAGEY=0 CLIP=%u,%u,%u,%u zIndex=%u>", layerId.c_str(), left,
+                                top, left + static_cast<unsigned>(width), top + static_cast<unsigned>(height),
                                 static_cast<unsigned>(z)))
             .WriteLine(file);
         line.SetText(FormatHtmlDiv(4, x, y, width, height, z, id + "D", FALSE, std::string(), TRUE)).WriteLine(file);
