@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to the course-template reader as template text, through a builder that
-// only records what it is given: any text ends in a result, never a crash or a hang.
+// only records what it is given, and to the readers of a group's cache file and of a group list
+// file: any text ends in a result, never a crash or a hang.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "course/templates/TemplateGroup.h"
 #include "course/templates/TemplateParser.h"
 
 namespace {
@@ -55,5 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UnescapeTemplateString(text, bytes);
     TemplateVariable variable{};
     ParseTemplateVariableType(text, variable);
+
+    static const std::string path = "/tmp/corvanta-fuzz-template-" + std::to_string(::getpid()) + ".dat";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        CTemplateGroup group;
+        group.ReadCache(path);
+        CTemplateGroupList list;
+        list.ReadGroupFile(path);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            for (int t = 0; t < list.GetTemplateCount(i); ++t)
+                list.GetTemplateFile(i, t);
+        }
+        std::remove(path.c_str());
+    }
     return 0;
 }
