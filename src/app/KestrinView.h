@@ -243,7 +243,6 @@ public:
     // Runs the pending jump at once (the private command's handler).
     void OnPendingJump() { DoPendingJump(); }
     int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }
-    CNavObjBase* GetTestBook() override { return m_pTestBook; }
     // The tracker of a book, from the installed services; null when it has none.
     static BookScoreTracker* GetScoreTracker(CNavObjBase* book);
 

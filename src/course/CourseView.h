@@ -11,7 +11,6 @@ class CAction;
 class CCourseSettings;
 class CGuid;
 class CNavObjArray;
-class CNavObjBase;
 class CPage;
 class CPmtFile;
 namespace platform {
@@ -51,8 +50,6 @@ public:
     virtual CPage* GetCurrentPage() { return nullptr; }
     // 1 while a test runs.
     virtual int IsTestRunning() { return 0; }
-    // The book of the running or last test (its tracker holds the test's results), or none.
-    virtual CNavObjBase* GetTestBook() { return nullptr; }
     // 1 when no test runs or the learner agreed to end it.
     virtual int QueryEndTest() { return 1; }
     // Ends the running test; 1 when none runs.

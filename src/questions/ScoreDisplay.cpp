@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/KestrinView.h"
 #include "course/CourseView.h"
 #include "course/Edition.h"
 #include "course/HtmlHelpers.h"
@@ -77,6 +78,15 @@ LOGFONT ScreenFont(const CFontSpec& font)
 }
 
 } // namespace
+
+CNavObjBase* GetViewTestBook(CourseView* view)
+{
+    if (auto* programView = dynamic_cast<CKestrinView*>(view))
+        return programView->m_pTestBook;
+    if (auto* source = dynamic_cast<ScoreDisplayTestBookSource*>(view))
+        return source->GetTestBook();
+    return nullptr;
+}
 
 void SetScoreDisplayConfigEditor(ScoreDisplayConfigEditor editor) { ConfigEditor() = std::move(editor); }
 
@@ -255,7 +265,7 @@ void CDBScoreDisplay::UpdateDisplay()
 {
     std::string text = "No Test Nav Object";
     const std::string separator = Separator();
-    CNavObjBase* book = m_pView ? m_pView->GetTestBook() : nullptr;
+    CNavObjBase* book = GetViewTestBook(m_pView);
     m_pTracker = book ? dynamic_cast<CScoreTracker*>(&book->GetQuestionList()) : nullptr;
     if (m_pTracker) {
         text.clear();

@@ -40,6 +40,15 @@ struct ScoreDisplaySettings {
 using ScoreDisplayConfigEditor = std::function<int(ScoreDisplaySettings& settings, int* deleteDisplay)>;
 void SetScoreDisplayConfigEditor(ScoreDisplayConfigEditor editor);
 
+// A view other than the program's own (a test's, a tool's) names its test book through this.
+class ScoreDisplayTestBookSource {
+public:
+    virtual ~ScoreDisplayTestBookSource() = default;
+    virtual class CNavObjBase* GetTestBook() = 0;
+};
+// The book of the view's running or last test: the program view's m_pTestBook; none without.
+class CNavObjBase* GetViewTestBook(CourseView* view);
+
 // Time spans as the display writes them (seconds).
 std::string FormatElapsedSpan(int64_t seconds);
 std::string FormatTimeLimitSpan(int64_t seconds);

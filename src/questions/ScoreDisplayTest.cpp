@@ -24,7 +24,7 @@ namespace {
 
 using corvanta::testing::TestPageView;
 
-class ScoreView : public TestPageView {
+class ScoreView : public TestPageView, public ScoreDisplayTestBookSource {
 public:
     CPage* GetCurrentPage() override { return m_pPage; }
     int IsTestRunning() override { return m_bTest; }
