@@ -2,8 +2,6 @@
 // pointer, two of them wrong, and the evaluated lines kept as a screenshot; and the score
 // display's settings dialog, opened over a display's settings for its screenshot.
 #include <wx/checkbox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -31,6 +29,10 @@
 #include "questions/ui/ScoreDisplayConfigDlg.h"
 #include "storage/InstanceChecker.h"
 
+// Last: the X headers define names the others use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 static ::testing::Environment* const g_wxMatching =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
@@ -44,18 +46,31 @@ constexpr int kQuestionBook = 8;
 constexpr int kMatchingPage = 8;
 const char* const kMatchingCaption = "Matching - Questions, page 9";
 
+// The screen as the display shows it now, read through a display connection of its own (the
+// toolkit's screen context keeps showing the screen as it was at its first use).
 bool SaveScreen(const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage().SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    wxImage image(attributes.width, attributes.height);
+    if (XImage* pixels = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
 class MatchingSession {
