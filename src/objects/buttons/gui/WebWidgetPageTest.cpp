@@ -152,13 +152,9 @@ TEST(WebWidgetPage, ThePlayerShowsTheWidgetWithItsNameAsToolTip)
         CPage* page = view.GetPage()->GetCoursePage();
         ASSERT_NE(page, nullptr);
         CWebWidgetWnd* widget = nullptr;
-        CPageObjectWindow* widgetHost = nullptr;
-        for (const auto& host : page->m_hosts) {
-            if (auto* found = dynamic_cast<CWebWidgetWnd*>(host->GetHostedObject())) {
+        for (const auto& host : page->m_hosts)
+            if (auto* found = dynamic_cast<CWebWidgetWnd*>(host->GetHostedObject()))
                 widget = found;
-                widgetHost = host.get();
-            }
-        }
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(widget->IsWindowVisible());
         EXPECT_EQ(widget->GetWindowText(), "Web Widget Control");
@@ -223,10 +219,12 @@ TEST_F(WidgetWindowsTest, CancelAfterSwitchingTabsLeavesTheWidgetAsItWas)
         if (!settings)
             return;
         EXPECT_EQ(Value(settings, CPageWebWidgetSettings::IDC_NAME), "Clock");
-        if (wxWindow* import = FindControl(settings, CPageWebWidgetSettings::IDC_IMPORT))
+        if (wxWindow* import = FindControl(settings, CPageWebWidgetSettings::IDC_IMPORT)) {
             EXPECT_FALSE(import->IsShown());
-        if (wxWindow* disable = FindControl(settings, CPageWebWidgetSettings::IDC_DISABLE))
+        }
+        if (wxWindow* disable = FindControl(settings, CPageWebWidgetSettings::IDC_DISABLE)) {
             EXPECT_FALSE(disable->IsShown());
+        }
         Click(settings, CPageWebWidgetSettings::IDC_LOAD);
         EXPECT_EQ(Value(settings, CPageWebWidgetSettings::IDC_NAME), "From a file");
         frame.SetActivePage(2);
