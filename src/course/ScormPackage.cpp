@@ -111,11 +111,17 @@ bool ExportScormPackage(const std::string& courseTitle, const std::string& outpu
 
     std::vector<std::string> lines;
     if (!ReadLines((resources / "imsmanifest.xml").string(), lines)) return fail((resources / "imsmanifest.xml").string());
-    std::string fileList;
-    for (const std::string& file : files)
-        fileList += "\t<file href=\"" + EscapeHtmlText(std::filesystem::path(Slashed(file)).filename().string()) +
-                    "\" />\r\n";
+    // A file below the output folder is listed by its path there, so that pages written into
+    // subfolders are found; any other by its file name.
     const std::string prefix = Slashed(outputFolder) + "/";
+    auto href = [&prefix](const std::string& file) {
+        const std::string slashed = Slashed(file);
+        if (slashed.size() > prefix.size() && slashed.compare(0, prefix.size(), prefix) == 0)
+            return slashed.substr(prefix.size());
+        return std::filesystem::path(slashed).filename().string();
+    };
+    std::string fileList;
+    for (const std::string& file : files) fileList += "\t<file href=\"" + EscapeHtmlText(href(file)) + "\" />\r\n";
     for (const std::string& simulation : g_simulationFiles)
         fileList += "\t<file href=\"" + EscapeHtmlText(ReplaceAll(Slashed(simulation), prefix, "")) + "\" />\r\n";
     if (!write(output / "imsmanifest.xml",

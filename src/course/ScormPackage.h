@@ -12,8 +12,8 @@
 extern std::vector<std::string> g_simulationFiles;
 
 // Writes the three files into the output folder from the templates in the resource folder.
-// The three paths are appended to files first; the manifest lists every entry of files (by file
-// name) and then every simulation file below the output folder (by its path there). Course text
+// The three paths are appended to files first; the manifest lists every entry of files (by its
+// path below the output folder, else by file name) and then every simulation file below the output folder (by its path there). Course text
 // is escaped where it lands. Stops at the first file that cannot be opened or written, with its
 // message through report; false then.
 bool ExportScormPackage(const std::string& courseTitle, const std::string& outputFolder, const std::string& mainPage,

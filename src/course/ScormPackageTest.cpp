@@ -37,15 +37,16 @@ struct ScormPackageTest : ::testing::Test {
 
 TEST_F(ScormPackageTest, ManifestListsTheWrittenFilesThenTheSimulationFiles)
 {
-    std::vector<std::string> files{output / "index.htm"};
+    std::vector<std::string> files{output / "index.htm", output / "pics/a.png"};
     g_simulationFiles = {output / "sims/a.htm"};
     ASSERT_TRUE(ExportScormPackage("Safety", output.Path(), "index.htm", files, CORVANTA_HTML_RESOURCES, report));
     EXPECT_TRUE(messages.empty());
-    ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[1], output / "imsmanifest.xml");
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_EQ(files[2], output / "imsmanifest.xml");
     const std::string manifest = Text(output / "imsmanifest.xml");
     EXPECT_EQ(FileLines(manifest),
-              (std::vector<std::string>{"\t<file href=\"index.htm\" />\r", "\t<file href=\"imsmanifest.xml\" />\r",
+              (std::vector<std::string>{"\t<file href=\"index.htm\" />\r", "\t<file href=\"pics/a.png\" />\r",
+                                        "\t<file href=\"imsmanifest.xml\" />\r",
                                         "\t<file href=\"course.xml\" />\r", "\t<file href=\"scolaunch.htm\" />\r",
                                         "\t<file href=\"sims/a.htm\" />\r"}));
     EXPECT_NE(manifest.find("<title>Safety</title>\r\n"), std::string::npos);
