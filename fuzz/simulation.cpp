@@ -10,6 +10,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "course/ScormPackage.h"
 #include "storage/SimulationFiles.h"
 
 using namespace corvanta::testing;

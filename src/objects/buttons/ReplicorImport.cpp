@@ -23,6 +23,7 @@
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 #include "storage/ProgramSettings.h"
+#include "course/ScormPackage.h"
 #include "storage/SimulationFiles.h"
 
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "storage/ProgramSettings.h"
+#include "course/ScormPackage.h"
 #include "storage/SimulationFiles.h"
 
 using namespace corvanta::testing;
