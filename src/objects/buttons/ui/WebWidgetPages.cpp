@@ -32,7 +32,8 @@ void CPageWebWidgetSettings::CreateControls()
     t.Text(kStatic, "Widget Name", 7, 7, 100, 8);
     t.Edit(IDC_NAME, 7, 17, 236, 13);
     t.Text(kStatic, "Description", 7, 36, 100, 8);
-    t.Edit(IDC_DESCRIPTION, 7, 46, 236, 60, wxTE_MULTILINE);
+    // One line: GTK limits the length of single-line boxes only.
+    t.Edit(IDC_DESCRIPTION, 7, 46, 236, 13);
     t.Check(IDC_DISABLE, "Disable", 7, 112, 100, 10)->Hide();
     t.Button(IDC_LOAD, "&Load from file", 7, 130, 70, 14);
     t.Button(IDC_SAVE, "&Save To File", 82, 130, 70, 14);
