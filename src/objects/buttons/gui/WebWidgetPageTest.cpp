@@ -280,7 +280,7 @@ TEST_F(WidgetWindowsTest, EditorDialogSavesBeforeAnyLoadAndKeepsWhatItDoesNotSho
     dialog.CallAfter([&] {
         Type(&dialog, CWebWidgetEditorDlg::IDC_NAME, "Fresh");
         Click(&dialog, CWebWidgetEditorDlg::IDC_SAVE_AS);
-        Click(&dialog, wxID_CANCEL);
+        Click(&dialog, IDCANCEL);
     });
     dialog.DoModal();
     CDataChunk loaded;
@@ -300,7 +300,7 @@ TEST_F(WidgetWindowsTest, EditorDialogSavesBeforeAnyLoadAndKeepsWhatItDoesNotSho
         EXPECT_EQ(Value(&second, CWebWidgetEditorDlg::IDC_HEAD), "<title>T</title>");
         Type(&second, CWebWidgetEditorDlg::IDC_HEAD, "<title>U</title>");
         Click(&second, CWebWidgetEditorDlg::IDC_SAVE_AS);
-        Click(&second, wxID_OK);
+        Click(&second, IDOK);
     });
     EXPECT_EQ(second.DoModal(), IDOK);
     CDataChunk saved;
