@@ -265,12 +265,13 @@ BOOL CKestrinView::OnAuthoringCmdMsg(UINT id, CCmdUI* ui)
         return TRUE;
     case ID_MEDIA_MANAGER:
         if (ui)
-            ui->Enable(kEditionFlag ? TRUE : FALSE);
+            ui->Enable(page && kEditionFlag ? TRUE : FALSE);
         else if (kEditionFlag && GetViewServices().mediaManager)
             GetViewServices().mediaManager(*this);
         return TRUE;
     default:
-        if (OnPrintPasteCmdMsg(id, ui) || OnTextCmdMsg(id, ui))
+        if (OnPrintPasteCmdMsg(id, ui) || OnTextCmdMsg(id, ui) || OnEditingCmdMsg(id, ui) ||
+            OnToolsCmdMsg(id, ui))
             return TRUE;
         return OnSettingsCmdMsg(id, ui);
     }

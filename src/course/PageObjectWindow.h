@@ -100,7 +100,7 @@ public:
     void PostDelete();
     void EditPositionAndSize();
     // A host's effect settings come only from the object's chunk; there is no editor.
-    void EditEffects() {}
+    void EditEffects() override {}
 
     void CreateToolTip() { m_bToolTipCreated = TRUE; }
     void SetToolTip(const std::string& text, BOOL activate);

@@ -312,6 +312,12 @@ void MainFrameWindow::MakeTopmost()
         m_pFrame->SetWindowStyleFlag(m_pFrame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
 }
 
+void MainFrameWindow::RemoveTopmost()
+{
+    if (m_pFrame)
+        m_pFrame->SetWindowStyleFlag(m_pFrame->GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
+}
+
 void MainFrameWindow::CloseFrame()
 {
     if (m_pFrame)

@@ -25,6 +25,7 @@ public:
     BOOL DeleteMenuItem(UINT command) override;
     void ShowMaximized() override;
     void MakeTopmost() override;
+    void RemoveTopmost() override;
     void CloseFrame() override;
     void OnTitleChanged(const std::string& title) override;
 

@@ -199,8 +199,9 @@ public:
     CDataChunk* GetDataChunk() override { return &m_chunk; }
     void SetToolTipText(const std::string& text, BOOL activate);
     void SetTrackerFrame(BOOL flag, int style);
-    void EditTransition();
+    void EditTransition() override;
     void OnEditEffects() {}
+    void EditEffects() override { OnEditEffects(); }
     // Lets the user choose another picture (the media chooser for pictures or videos).
     void OnSelect();
 
