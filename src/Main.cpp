@@ -15,6 +15,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "app/ui/ViewDialogsWx.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
@@ -79,6 +80,7 @@ public:
             InstallConfirmDialogSink();
         }
         InstallShellDialogs(theApp());
+        InstallViewDialogs();
         platform::InstallWxClipboard();
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();

@@ -12,6 +12,7 @@
 #include "app/ViewDialogs.h"
 #include "course/Edition.h"
 #include "course/HostedObject.h"
+#include "course/ObjectEditors.h"
 #include "course/NavObjBase.h"
 #include "course/Page.h"
 #include "platform/MessageLoop.h"
@@ -243,8 +244,9 @@ int CKestrinView::ImportTemplate(const std::string& templateFile, const std::str
 
 void CKestrinView::OnImportRtf()
 {
-    if (m_pActiveEditor)
-        m_pActiveEditor->ImportTextFile(std::string());
+    const PageObjectEditors& editors = GetPageObjectEditors();
+    if (m_pActiveEditor && editors.importTextFile)
+        editors.importTextFile(*m_pActiveEditor, std::string());
 }
 
 std::string CKestrinView::TestTerPath()
@@ -257,18 +259,19 @@ std::string CKestrinView::TestTerPath()
 
 void CKestrinView::OnSaveTextData()
 {
-    if (!m_pActiveEditor)
+    const PageObjectEditors& editors = GetPageObjectEditors();
+    if (!m_pActiveEditor || !editors.saveTextDocument)
         return;
     const int answer = MLMessageBox(73018, "Save To PMT?", MB_YESNOCANCEL);
     if (answer != IDYES && answer != IDNO)
         return;
     int saved = 0;
     if (answer == IDYES) {
-        saved = m_pActiveEditor->SaveTextDocument(kTestTerName, 1);
+        saved = editors.saveTextDocument(*m_pActiveEditor, kTestTerName, 1);
     } else {
         // Beside the course, never in whatever folder is current.
         const std::string path = TestTerPath();
-        saved = path.empty() ? 0 : m_pActiveEditor->SaveTextDocument(path, 0);
+        saved = path.empty() ? 0 : editors.saveTextDocument(*m_pActiveEditor, path, 0);
     }
     if (saved == 1)
         MLMessageBox(0, "Saved to TEST.TER", MB_ICONEXCLAMATION);
@@ -276,15 +279,16 @@ void CKestrinView::OnSaveTextData()
 
 void CKestrinView::OnLoadTextData()
 {
-    if (!m_pActiveEditor)
+    const PageObjectEditors& editors = GetPageObjectEditors();
+    if (!m_pActiveEditor || !editors.loadTextDocument)
         return;
     const int answer = MLMessageBox(73019, "Load From PMT?", MB_YESNOCANCEL);
     if (answer == IDYES) {
-        m_pActiveEditor->LoadTextDocument(kTestTerName, 1);
+        editors.loadTextDocument(*m_pActiveEditor, kTestTerName, 1);
     } else if (answer == IDNO) {
         const std::string path = TestTerPath();
         if (!path.empty())
-            m_pActiveEditor->LoadTextDocument(path, 0);
+            editors.loadTextDocument(*m_pActiveEditor, path, 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/TestBed.h"
 #include "course/HostedObject.h"
 #include "course/NavObjBase.h"
+#include "course/ObjectEditors.h"
 #include "course/Page.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageObjectWindow.h"
@@ -24,32 +25,36 @@ using corvanta::testing::TemporaryFolder;
 
 namespace {
 
-// A text box that records what the view asked of its files; saving succeeds unless told not to.
+// A text box that records what the view asked of its files (through the editors the text
+// layer would install); saving succeeds unless told not to.
 class TextBoxStandIn : public CHostedObject {
 public:
     BOOL Create(CPageObjectWindow&, const RECT&) override { return TRUE; }
     CDataChunk* GetDataChunk() override { return &m_chunk; }
     void UpdateDataChunk(int) override {}
-    int ImportTextFile(const std::string& path) override
-    {
-        m_calls.push_back("import:" + path);
-        return 1;
-    }
-    int SaveTextDocument(const std::string& name, int inCourse) override
-    {
-        m_calls.push_back("save" + std::to_string(inCourse) + ":" + name);
-        return m_saves ? 1 : 0;
-    }
-    int LoadTextDocument(const std::string& name, int inCourse) override
-    {
-        m_calls.push_back("load" + std::to_string(inCourse) + ":" + name);
-        return 1;
-    }
 
     CDataChunk m_chunk;
     std::vector<std::string> m_calls;
     bool m_saves = true;
 };
+
+void InstallStandInEditors()
+{
+    PageObjectEditors& editors = GetPageObjectEditors();
+    editors.importTextFile = [](CHostedObject& object, const std::string& path) {
+        dynamic_cast<TextBoxStandIn&>(object).m_calls.push_back("import:" + path);
+        return 1;
+    };
+    editors.saveTextDocument = [](CHostedObject& object, const std::string& name, int inCourse) {
+        auto& box = dynamic_cast<TextBoxStandIn&>(object);
+        box.m_calls.push_back("save" + std::to_string(inCourse) + ":" + name);
+        return box.m_saves ? 1 : 0;
+    };
+    editors.loadTextDocument = [](CHostedObject& object, const std::string& name, int inCourse) {
+        dynamic_cast<TextBoxStandIn&>(object).m_calls.push_back("load" + std::to_string(inCourse) + ":" + name);
+        return 1;
+    };
+}
 
 class ViewEditingTest : public ::testing::Test {
 protected:
@@ -58,6 +63,7 @@ protected:
         RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX, [](CPageObjectWindow&) {
             return std::make_unique<TextBoxStandIn>();
         });
+        InstallStandInEditors();
         CoursePlan plan;
         plan.title = "Editing Course";
         plan.books.push_back({"MAIN.NAV", 11, "Main", {{"P1"}, {"P2"}}});
@@ -68,6 +74,7 @@ protected:
     void TearDown() override
     {
         RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX, nullptr);
+        GetPageObjectEditors() = PageObjectEditors();
         SetDeveloperDialogs({});
     }
 

@@ -10,6 +10,7 @@
 #include "app/ViewDialogs.h"
 #include "course/Edition.h"
 #include "course/NavObjBase.h"
+#include "course/ObjectEditors.h"
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
 #include "course/SelectionTracker.h"
@@ -417,16 +418,23 @@ void CKestrinView::OnEditObjectEffects()
 {
     std::string name;
     CTrackedObject* object = SingleSelected(m_pSelection.get(), &name);
-    if (object && (name == "IMAGE" || name == "TERTEXT"))
-        object->EditEffects();
+    if (!object)
+        return;
+    if (name == "IMAGE") {
+        if (GetPageObjectEditors().editImageEffects)
+            GetPageObjectEditors().editImageEffects(*object);
+    } else if (name == "TERTEXT") {
+        if (auto* host = dynamic_cast<CPageObjectWindow*>(object))
+            host->EditEffects();
+    }
 }
 
 void CKestrinView::OnEditObjectTransition()
 {
     std::string name;
     CTrackedObject* object = SingleSelected(m_pSelection.get(), &name);
-    if (object && name == "IMAGE")
-        object->EditTransition();
+    if (object && name == "IMAGE" && GetPageObjectEditors().editImageTransition)
+        GetPageObjectEditors().editImageTransition(*object);
 }
 
 BOOL CKestrinView::AdjustTextBoxes()

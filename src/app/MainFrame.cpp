@@ -87,7 +87,6 @@ void CMainFrame::AttachView(CKestrinView* view)
     m_pView->m_deleteMainMenuItem = [this](UINT command) {
         return m_bHasMenu ? DeleteMenuItem(command) : FALSE;
     };
-    m_pView->m_setTopmost = [this](BOOL topmost) { topmost ? MakeTopmost() : RemoveTopmost(); };
     m_pView->m_getClientSize = [this] { return GetViewClientSize(); };
     m_pView->m_setScrollArea = [this](SIZE total, BOOL bars) { SetViewScrollArea(total, bars); };
     m_pView->m_scrollBy = [this](int dx, int dy, BOOL absolute) { ScrollViewBy(dx, dy, absolute); };

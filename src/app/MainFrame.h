@@ -167,7 +167,6 @@ public:
     virtual BOOL DeleteMenuItem(UINT command) { return FALSE; }
     virtual void ShowMaximized() {}
     virtual void MakeTopmost() {}
-    virtual void RemoveTopmost() {}
     virtual void CloseFrame();
     virtual void OnTitleChanged(const std::string& title) {}
 

@@ -78,12 +78,6 @@ public:
     // state on the view's command-update object.
     virtual int DoEditCommand(int opcode) { return -1; }
     virtual void GetCommandState(int opcode, class CCmdUI& ui) {}
-    // The text box's document files: import a rich-text or text file (an empty path asks for
-    // one), save or load the document as an internal file of the course (inCourse 1) or a disk
-    // file. 1 on success, 0 on failure, -1 for an object that is no text box.
-    virtual int ImportTextFile(const std::string& path) { return -1; }
-    virtual int SaveTextDocument(const std::string& name, int inCourse) { return -1; }
-    virtual int LoadTextDocument(const std::string& name, int inCourse) { return -1; }
     // A text box points the "Link to an answer" actions of its hyperlinks that named a renewed
     // question at its new id.
     virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}

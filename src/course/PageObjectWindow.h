@@ -100,7 +100,7 @@ public:
     void PostDelete();
     void EditPositionAndSize();
     // A host's effect settings come only from the object's chunk; there is no editor.
-    void EditEffects() override {}
+    void EditEffects() {}
 
     void CreateToolTip() { m_bToolTipCreated = TRUE; }
     void SetToolTip(const std::string& text, BOOL activate);

@@ -34,10 +34,6 @@ public:
     // The owner's move of its window to a rectangle of its parent's client area: the host moves
     // itself and its object, the button resizes its faces. The default moves the bound window.
     virtual void MoveOwnerWindow(const RECT& rect, BOOL repaint);
-    // The object's effects and transition editors (the view's Ctrl+E and Ctrl+T); none in
-    // the base.
-    virtual void EditEffects() {}
-    virtual void EditTransition() {}
 
     void AttachHostWindow(platform::Window* host, const RECT& rect);
     // The handle size is doubled only when the flag is 1.

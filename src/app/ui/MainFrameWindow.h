@@ -25,7 +25,6 @@ public:
     BOOL DeleteMenuItem(UINT command) override;
     void ShowMaximized() override;
     void MakeTopmost() override;
-    void RemoveTopmost() override;
     void CloseFrame() override;
     void OnTitleChanged(const std::string& title) override;
 

@@ -199,9 +199,8 @@ public:
     CDataChunk* GetDataChunk() override { return &m_chunk; }
     void SetToolTipText(const std::string& text, BOOL activate);
     void SetTrackerFrame(BOOL flag, int style);
-    void EditTransition() override;
+    void EditTransition();
     void OnEditEffects() {}
-    void EditEffects() override { OnEditEffects(); }
     // Lets the user choose another picture (the media chooser for pictures or videos).
     void OnSelect();
 

@@ -76,15 +76,6 @@ public:
     // The view's text commands (operation codes 0 to 77 and 34157).
     int DoEditCommand(int opcode) override;
     void GetCommandState(int opcode, CCmdUI& ui) override;
-    int ImportTextFile(const std::string& path) override { return ImportFile(path) ? 1 : 0; }
-    int SaveTextDocument(const std::string& name, int inCourse) override
-    {
-        return (inCourse ? SaveToCourseFile(name, 0) : SaveTerFile(name.c_str())) ? 1 : 0;
-    }
-    int LoadTextDocument(const std::string& name, int inCourse) override
-    {
-        return (inCourse ? LoadFromCourseFile(name) : LoadTerFile(name)) ? 1 : 0;
-    }
 
     // Hyperlinks.
     int OnHyperlinkClick(const TerHyperlinkEvent* record);

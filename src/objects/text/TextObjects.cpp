@@ -1,5 +1,6 @@
 #include "objects/text/TextObjects.h"
 
+#include "course/ObjectEditors.h"
 #include "course/Page.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageObjectWindow.h"
@@ -16,10 +17,31 @@ void RegisterTextObjects()
     RegisterPageObjectCreator("TERTEXT", [](CPage& page) -> std::unique_ptr<CPageObject> {
         return std::make_unique<CEditorPageObject>(page.m_pContainer, page.m_pParent);
     });
+    PageObjectEditors& editors = GetPageObjectEditors();
+    editors.importTextFile = [](CHostedObject& object, const std::string& path) {
+        auto* editor = dynamic_cast<CEditor*>(&object);
+        return editor ? (editor->ImportFile(path) ? 1 : 0) : -1;
+    };
+    editors.saveTextDocument = [](CHostedObject& object, const std::string& name, int inCourse) {
+        auto* editor = dynamic_cast<CEditor*>(&object);
+        if (!editor)
+            return -1;
+        return (inCourse ? editor->SaveToCourseFile(name, 0) : editor->SaveTerFile(name.c_str())) ? 1 : 0;
+    };
+    editors.loadTextDocument = [](CHostedObject& object, const std::string& name, int inCourse) {
+        auto* editor = dynamic_cast<CEditor*>(&object);
+        if (!editor)
+            return -1;
+        return (inCourse ? editor->LoadFromCourseFile(name) : editor->LoadTerFile(name)) ? 1 : 0;
+    };
 }
 
 void UnregisterTextObjects()
 {
     RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX, nullptr);
     RegisterPageObjectCreator("TERTEXT", nullptr);
+    PageObjectEditors& editors = GetPageObjectEditors();
+    editors.importTextFile = nullptr;
+    editors.saveTextDocument = nullptr;
+    editors.loadTextDocument = nullptr;
 }
