@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/KestrinView.h"
@@ -429,12 +430,12 @@ void CPageAppOptionAutosave::CreateControls()
     SetCaption("AutoSave");
     SetTemplateSize(220, 80);
     auto t = Template();
-    t.Check(IDC_BY_TIME, "Save after a duration of time.", 7, 9, 140, 10);
+    wxCheckBox* byTime = t.Check(IDC_BY_TIME, "Save after a duration of time.", 7, 9, 140, 10);
     t.Edit(IDC_MINUTES, 155, 7, 50, 12);
-    t.Check(IDC_BY_CHANGES, "Save after a number of changes.", 7, 29, 140, 10);
+    wxCheckBox* byChanges = t.Check(IDC_BY_CHANGES, "Save after a number of changes.", 7, 29, 140, 10);
     t.Edit(IDC_CHANGES, 155, 27, 50, 12);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheck(IDC_BY_TIME); }, IDC_BY_TIME);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheck(IDC_BY_CHANGES); }, IDC_BY_CHANGES);
+    byTime->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheck(IDC_BY_TIME); });
+    byChanges->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheck(IDC_BY_CHANGES); });
 }
 
 void CPageAppOptionAutosave::DoDataExchange(CDataExchange& dx)

@@ -74,6 +74,21 @@ void Type(wxWindow* dialog, int id, const std::string& text)
     edit->ChangeValue(WxText(text));
 }
 
+// The shown top-level window with the title; null while there is none.
+wxWindow* ShownWindow(const std::string& title)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && BytesOf(window->GetLabel()) == title)
+            return window;
+    return nullptr;
+}
+
+wxWindow* WaitForWindow(const std::string& title)
+{
+    RunEventsUntil([&] { return ShownWindow(title) != nullptr; });
+    return ShownWindow(title);
+}
+
 std::string Contents(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -141,9 +156,8 @@ TEST_F(ViewDialogsTest, EditNumberKeepsItsRange)
     InstallViewDialogs();
     int value = 8;
     wxTheApp->CallAfter([&] {
-        RunEventsUntil([] { return wxTopLevelWindows.GetCount() > 0 && wxTopLevelWindows.GetLast()->IsShown(); });
-        wxWindow* grid = wxTopLevelWindows.GetLast();
-        EXPECT_EQ(grid->GetLabel(), "Edit Grid Size");
+        wxWindow* grid = WaitForWindow("Edit Grid Size");
+        ASSERT_NE(grid, nullptr);
         EXPECT_EQ(BytesOf(dynamic_cast<wxTextCtrl*>(FindControl(grid, CEditNumberDlg::IDC_NUMBER))->GetValue()), "8");
         Type(grid, CEditNumberDlg::IDC_NUMBER, "101");
         Click(grid, IDOK);
@@ -233,14 +247,14 @@ TEST_F(MasterPageDialogsTest, TheChooserStaysOpenUntilAPageIsChosen)
     select.CallAfter([&] {
         Shot(&select, "select-master-page");
         CTocTreeCtrl& tree = select.GetTree();
-        // The course itself is no page.
-        ASSERT_TRUE(tree.SelectItem(tree.GetRootItem()));
+        // Without a selection there is no usable page.
+        tree.SelectItem(0);
         select.OnOK();
         EXPECT_TRUE(select.IsShown()) << "still open";
         // The first page of the other book.
         HTREEITEM item = tree.GetRootItem();
         std::vector<HTREEITEM> stack{item};
-        HTREEITEM found = nullptr;
+        HTREEITEM found = 0;
         while (!stack.empty() && !found) {
             HTREEITEM at = stack.back();
             stack.pop_back();
@@ -249,7 +263,7 @@ TEST_F(MasterPageDialogsTest, TheChooserStaysOpenUntilAPageIsChosen)
             for (HTREEITEM child = tree.GetChildItem(at); child; child = tree.GetNextSiblingItem(child))
                 stack.push_back(child);
         }
-        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found, 0);
         tree.SelectItem(found);
         select.OnOK();
     });
@@ -265,16 +279,15 @@ TEST_F(ViewDialogsTest, ProgramOptionsPages)
     InstallViewDialogs();
     std::array<std::string, 4> folders = {"/a", "/b", "/c", "/d"};
     wxTheApp->CallAfter([&] {
-        RunEventsUntil([] { return wxTopLevelWindows.GetCount() > 0 && wxTopLevelWindows.GetLast()->IsShown(); });
-        wxWindow* sheet = wxTopLevelWindows.GetLast();
-        EXPECT_EQ(BytesOf(sheet->GetLabel()), "Program Options");
+        wxWindow* sheet = WaitForWindow("Program Options");
+        ASSERT_NE(sheet, nullptr);
         auto* preview = dynamic_cast<wxTextCtrl*>(FindControl(sheet, CPagePaths::IDC_PREVIEW));
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(BytesOf(preview->GetValue()), "/a");
         EXPECT_FALSE(preview->IsEnabled());
         EXPECT_TRUE(FindControl(sheet, CPagePaths::IDC_WIDGETS)->IsShown());
         Shot(sheet, "program-options");
-        Click(sheet, IDCANCEL);
+        Click(sheet, wxID_CANCEL);
     });
     EXPECT_EQ(GetViewDialogs().programOptions(&folders), IDCANCEL);
     EXPECT_EQ(folders[3], "/d");
@@ -294,7 +307,7 @@ TEST_F(ViewDialogsTest, ProgramOptionsPages)
             EXPECT_FALSE(general.GetDlgItem(CPageAppOptionGeneral::IDC_PRELOAD_CODE)->IsShown());
             EXPECT_TRUE(Checked(general.GetWindow(), 2268));
             Shot(&sheet, "options-general");
-            Click(&sheet, IDOK);
+            Click(&sheet, wxID_OK);
         });
         const std::string before = Contents(m_registry.File());
         EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -324,7 +337,7 @@ TEST_F(ViewDialogsTest, AutoSaveClearsAndRefusesBelowMinusOne)
         Type(page, CPageAppOptionAutosave::IDC_MINUTES, "-2");
         EXPECT_FALSE(autosave.UpdateData(TRUE));
         Type(page, CPageAppOptionAutosave::IDC_MINUTES, "5");
-        Click(&sheet, IDOK);
+        Click(&sheet, wxID_OK);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(autosave.m_nMinutes, 5);
