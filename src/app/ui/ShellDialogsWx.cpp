@@ -142,6 +142,7 @@ void InstallShellDialogs(CKestrinApp& app)
     SetDeveloperDialogs(std::move(developer));
     SetPasswordPrompt(AskBookPassword);
     SetPageAttributesDialog(RunPageAttributesDlg);
+    SetBookAttributesDialog(RunBookAttributesDlg);
     InstallSplashView();
     TakeSystemColours();
 }
