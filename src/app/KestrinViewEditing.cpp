@@ -29,7 +29,7 @@ constexpr UINT ID_PAGE_TEMPLATE = 33047;
 constexpr UINT ID_SAVE_PAGE_TEMPLATE = 33044;
 constexpr UINT ID_NEW_PAGE = 32910;
 constexpr UINT ID_FORMAT_TEXT = 32917;
-constexpr UINT ID_IMPORT_RTF = 33045;
+constexpr UINT ID_IMPORT_RTF_TEXT = 33045;
 constexpr UINT ID_SAVE_TEXT_DATA = 32918;
 constexpr UINT ID_LOAD_TEXT_DATA = 32919;
 constexpr UINT ID_INSERT_PROTOTYPE = 32771;
@@ -129,12 +129,12 @@ BOOL CKestrinView::OnEditingCmdMsg(UINT id, CCmdUI* ui)
             OnNewPage();
         return TRUE;
     case ID_FORMAT_TEXT:
-    case ID_IMPORT_RTF:
+    case ID_IMPORT_RTF_TEXT:
     case ID_SAVE_TEXT_DATA:
     case ID_LOAD_TEXT_DATA:
         if (ui)
             ui->Enable(m_pActiveEditor != nullptr);
-        else if (id == ID_IMPORT_RTF)
+        else if (id == ID_IMPORT_RTF_TEXT)
             OnImportRtf();
         else if (id == ID_SAVE_TEXT_DATA)
             OnSaveTextData();
