@@ -211,19 +211,32 @@ std::string CHotKeyModel::GetText() const
 
 // ---------------------------------------------------------------- Function page
 
-std::vector<CFunctBtnFunctionModel::TreeRow> CFunctBtnFunctionModel::FunctionRows() const
+void CFunctBtnFunctionModel::FillTree()
 {
-    std::vector<TreeRow> rows;
-    if (!m_pFunctions)
-        return rows;
-    for (const ActionCode* row = m_pFunctions; row->nCode != -1; ++row)
-        rows.push_back({std::string(row->pszGroup) + "\\" + row->pszName, row->nCode});
-    return rows;
+    if (m_pFunctions)
+        for (const ActionCode* row = m_pFunctions; row->nCode != -1; ++row)
+            AddFunction(row->nCode, row->pszName, row->pszGroup);
+    if (m_bFunctionSelected < 1)
+        m_tree.ScrollLines(-m_tree.GetScrollPos());
 }
 
-void CFunctBtnFunctionModel::ReadSelection(int selectedCode)
+void CFunctBtnFunctionModel::AddFunction(int code, const std::string& name, const std::string& group)
 {
-    m_nFunction = selectedCode;
+    const HTREEITEM item = m_tree.InsertPath(group + "\\" + name, '\\', code, 0, 0, TVI_LAST);
+    if (!item)
+        return;
+    m_tree.SetItemData(item, code);
+    if (code == m_nFunction) {
+        m_bFunctionSelected = m_tree.SelectItem(item);
+        for (HTREEITEM top = m_tree.GetRootItem(); top; top = m_tree.GetNextSiblingItem(top))
+            m_tree.ExpandAll(top);
+    }
+}
+
+void CFunctBtnFunctionModel::ReadSelection()
+{
+    const HTREEITEM selected = m_tree.GetSelectedItem();
+    m_nFunction = selected ? static_cast<int>(m_tree.GetItemData(selected)) : -2;
     if (m_pSheet)
         m_pSheet->UpdateTabImages(m_nFunction, 0);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppTreeCtrl.h"
 #include "course/ActionCatalogue.h"
 #include "course/MemoryBuffer.h"
 #include "platform/WinTypes.h"
@@ -130,15 +131,14 @@ class CFunctBtnFunctionModel : public CFunctBtnPageModel {
 public:
     BOOL UpdateApplies() override { return m_bApplies = 1; }
 
-    struct TreeRow {
-        std::string path; // "group\name"
-        int code;
-    };
-    // The rows the tree is filled with, in catalogue order.
-    std::vector<TreeRow> FunctionRows() const;
-    // Takes the selected code (-2 for none) and tells the sheet.
-    void ReadSelection(int selectedCode);
+    // Fills the tree from m_pFunctions, each function under its group; the function of
+    // m_nFunction comes selected in a fully opened tree, else the tree shows its top.
+    void FillTree();
+    void AddFunction(int code, const std::string& name, const std::string& group);
+    // Takes the selected item's code (-2 for none) and tells the sheet.
+    void ReadSelection();
 
+    CAppTreeCtrl m_tree;
     int m_nFunction = -1;
     const ActionCode* m_pFunctions = nullptr;
     int m_bFunctionSelected = -1;

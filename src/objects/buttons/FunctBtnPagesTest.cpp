@@ -301,17 +301,35 @@ TEST_F(FunctBtnPagesTest, HotKeyWarningsAndRules)
     EXPECT_EQ(field.GetText(), "None");
 }
 
-TEST_F(FunctBtnPagesTest, FunctionTreeRowsAndSelection)
+TEST_F(FunctBtnPagesTest, FunctionTreeGroupsTheCatalogueAndSelectsTheCode)
 {
     AllPages pages;
     CFunctBtnFunctionModel function;
     function.m_pSheet = &pages.sheet;
     function.m_pFunctions = g_actionCatalogue;
-    const auto rows = function.FunctionRows();
-    ASSERT_EQ(rows.size(), size_t{kActionCatalogueSize});
-    EXPECT_EQ(rows[0].path, std::string(g_actionCatalogue[0].pszGroup) + "\\" + g_actionCatalogue[0].pszName);
-    function.ReadSelection(30);
+    function.m_nFunction = 30;
+    function.FillTree();
+    EXPECT_EQ(function.m_bFunctionSelected, 1);
+    const HTREEITEM selected = function.m_tree.GetSelectedItem();
+    ASSERT_NE(selected, 0);
+    EXPECT_EQ(function.m_tree.GetItemPath(selected, '\\'),
+              std::string(FindActionCode(30)->pszGroup) + "\\" + FindActionCode(30)->pszName);
+    EXPECT_EQ(function.m_tree.GetVisibleRow(selected) >= 0, true);
+    function.ReadSelection();
     EXPECT_EQ(pages.sheet.m_nFunction, 30);
+    // Every catalogue row is a leaf under one of the groups.
+    int leaves = 0;
+    for (HTREEITEM group = function.m_tree.GetRootItem(); group; group = function.m_tree.GetNextSiblingItem(group))
+        for (HTREEITEM item = function.m_tree.GetChildItem(group); item; item = function.m_tree.GetNextSiblingItem(item))
+            ++leaves;
+    EXPECT_EQ(leaves, kActionCatalogueSize);
+
+    CFunctBtnFunctionModel none;
+    none.m_pFunctions = g_actionCatalogue;
+    none.FillTree();
+    EXPECT_EQ(none.m_bFunctionSelected, -1);
+    none.ReadSelection();
+    EXPECT_EQ(none.m_nFunction, -2);
 }
 
 TEST_F(FunctBtnPagesTest, TocScopeAndMissingView)
