@@ -16,6 +16,7 @@
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "objects/buttons/FunctionButton.h"
+#include "objects/buttons/ui/SheetFunctBtn.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
@@ -100,6 +101,7 @@ public:
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallFunctionButtonSheet();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

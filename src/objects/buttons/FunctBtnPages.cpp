@@ -10,6 +10,8 @@
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
 #include "objects/text/Ter.h"
+#include "platform/Choosers.h"
+#include "platform/FileDialogs.h"
 #include "platform/WindowTypes.h"
 #include "scoring/TestConfig.h"
 #include "storage/AppFile.h"
@@ -307,6 +309,25 @@ void CFunctBtnSizeModel::OnUseSystemColor()
 {
     if (m_bSystemColor)
         m_crBkgColor = static_cast<COLORREF>(-1);
+}
+
+BOOL CFunctBtnSizeModel::BrowseFile(std::string& file)
+{
+    platform::MediaChooserRequest request;
+    request.parent = m_pParentWindow;
+    request.filterSets = platform::kMediaFilterPictures | platform::kMediaFilterVideos;
+    request.initialPath = file;
+    request.noFileFlag = 1;
+    const platform::MediaChooserAnswer answer = platform::GetChooserService().ChooseMediaFile(request);
+    if (answer.result == IDOK) {
+        file = answer.path;
+        return TRUE;
+    }
+    if (answer.noFileFlag == 1) {
+        file.clear();
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // ---------------------------------------------------------------- Text
@@ -674,6 +695,27 @@ void CFunctBtnSelMediaModel::OnChosen(BOOL chosen, BOOL clear, const std::string
     }
 }
 
+void CFunctBtnSelMediaModel::OnBrowseMedia()
+{
+    if (m_nMediaKind == 100) {
+        platform::FolderChooserRequest request;
+        request.title = "Choose Directory";
+        request.initialPath = m_strFile;
+        const std::string folder = platform::GetChooserService().ChooseFolder(request);
+        OnChosen(folder.empty() ? FALSE : TRUE, FALSE, folder, m_bExternal);
+        return;
+    }
+    static constexpr int kSets[] = {0, platform::kMediaFilterPictures, platform::kMediaFilterSounds, platform::kMediaFilterVideos, 0, platform::kMediaFilterDocuments};
+    platform::MediaChooserRequest request;
+    request.filterSets = m_nMediaKind >= 1 && m_nMediaKind <= 5 ? kSets[m_nMediaKind] : 0;
+    request.initialPath = m_strFile;
+    request.noFileFlag = 1;
+    request.options.runExternally = m_bExternal;
+    const platform::MediaChooserAnswer answer = platform::GetChooserService().ChooseMediaFile(request);
+    OnChosen(answer.result == IDOK ? TRUE : FALSE, answer.noFileFlag == 1 ? TRUE : FALSE, answer.path,
+             answer.options.runExternally);
+}
+
 BOOL CFunctBtnSelMediaModel::ImportMedia()
 {
     if (!m_bEnabled || m_bChanged != 1)
@@ -778,6 +820,21 @@ CFunctBtnExeModel::Browse CFunctBtnExeModel::GetBrowse() const
     if (!m_strPath.empty())
         browse.initialName = m_strPath;
     return browse;
+}
+
+BOOL CFunctBtnExeModel::OnBrowseExternal()
+{
+    if (m_nMode == 0)
+        return FALSE;
+    const Browse browse = GetBrowse();
+    platform::FileDialogRequest request;
+    request.filter = browse.filter;
+    request.initialPath = browse.initialName;
+    const platform::FileDialogAnswer answer = platform::GetFileDialogService().ChooseFile(request);
+    if (answer.result != IDOK)
+        return FALSE;
+    m_strPath = answer.path;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------- Script

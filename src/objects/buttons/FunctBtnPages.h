@@ -164,6 +164,10 @@ public:
     BOOL Validate();
     // The system-colour box was set or cleared: the face colour goes back to the system's.
     void OnUseSystemColor();
+    // The media chooser (pictures and videos) for the face or the rollover face; "&Clear"
+    // empties the file. TRUE when the file changed.
+    BOOL OnBrowseFace() { return BrowseFile(m_strFaceImage); }
+    BOOL OnBrowseRollover() { return BrowseFile(m_strFocusImage); }
 
     int m_nWidth = 0;
     int m_nHeight = 0;
@@ -172,11 +176,18 @@ public:
     int m_nBorder = 0;
     std::string m_strText;
     std::string m_strFocusImage;
+    // The chooser's parent.
+    void* m_pParentWindow = nullptr;
     std::string m_strToolTip;
     int m_bSystemColor = 0;
     CPmtFile* m_pmtData = nullptr;
     int m_bFontEnabled = 0;
     CFontSpec m_font;
+
+private:
+    BOOL BrowseFile(std::string& file);
+
+public:
     COLORREF m_crBkgColor = static_cast<COLORREF>(-1);
 };
 
@@ -297,6 +308,8 @@ public:
     std::string GetPrompt() const;
     // The chooser gave a file (or folder): chosen, or cancelled with a clear request.
     void OnChosen(BOOL chosen, BOOL clear, const std::string& file, int external);
+    // The folder chooser for a simulation, the media chooser of the kind otherwise.
+    void OnBrowseMedia();
     BOOL ImportMedia();
 
     int m_nMediaKind = 2;
@@ -326,6 +339,8 @@ public:
         std::string filter, initialName, defaultExtension;
     };
     Browse GetBrowse() const;
+    // The file-open dialog; TRUE when a file was chosen into m_strPath.
+    BOOL OnBrowseExternal();
 
     int m_bEnabled = 1;
     int m_nMode = 0;
