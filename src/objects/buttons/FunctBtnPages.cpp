@@ -661,8 +661,13 @@ BOOL CFunctBtnSelMediaModel::UpdateApplies()
 
 void CFunctBtnSelMediaModel::LoadStoredValues()
 {
-    if (m_bLoadStored)
-        ReadPersistent(Code(), 25, m_strFile);
+    if (!m_bLoadStored)
+        return;
+    const std::string before = m_strFile;
+    ReadPersistent(Code(), 25, m_strFile);
+    // A refilled field counts as edited: the remembered file still has to go into the course.
+    if (m_strFile != before)
+        m_bChanged = 1;
 }
 
 void CFunctBtnSelMediaModel::StoreValues()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "course/Action.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -522,4 +523,20 @@ TEST_F(FunctBtnPagesTest, TextPageKeepsItsTextWithoutAnEditor)
     given.Assign("abc", 3);
     text.SetText(given);
     EXPECT_EQ(text.m_text.GetSize(), 3u);
+}
+
+TEST_F(FunctBtnPagesTest, ThePlayerNeverReachesTheSettingsEditor)
+{
+    static int calls = 0;
+    SetActionSettingsEditor([](CAction&, ActionEditRequest&) {
+        ++calls;
+        return IDOK;
+    });
+    CAction action;
+    CFontSpec font;
+    COLORREF color = 0;
+    WORD key = 0, flags = 0;
+    EXPECT_EQ(action.EditSettings(0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, &font, &color, &key, &flags, 0), IDCANCEL);
+    EXPECT_EQ(calls, 0);
+    SetActionSettingsEditor(nullptr);
 }

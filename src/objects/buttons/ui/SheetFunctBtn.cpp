@@ -1292,8 +1292,8 @@ void CopyFunctionButtonPages(FunctionButtonSheetPages& pages, CAction& action, A
     action.m_bCenterText = popup.m_bCenter ? 1 : 0;
 
     const CFunctBtnSelMediaModel& media = pages.media.m_model;
-    if (CFunctBtnSelMediaModel::MediaKindOf(code) == 100) {
-        // The simulation lives in the course under its folder's name.
+    if (CFunctBtnSelMediaModel::MediaKindOf(code) == 100 && media.m_bChanged == 1) {
+        // A newly packed simulation lives in the course under its folder's name.
         action.m_strMediaName = media.m_strFile + "\\" + media.m_strArchiveName;
         action.m_strReserved = media.m_strSimulationGuid;
     } else {
