@@ -15,11 +15,13 @@
 #include "platform/WindowTypes.h"
 #include "scoring/TestConfig.h"
 #include "storage/AppFile.h"
+#include "storage/Crc.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtSubFile.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
+#include "storage/TranslationData.h"
 #include "storage/WindowFunctions.h"
 
 namespace {
@@ -222,9 +224,22 @@ void CFunctBtnFunctionModel::FillTree()
         m_tree.ScrollLines(-m_tree.GetScrollPos());
 }
 
+namespace {
+
+// The catalogue's texts in the current language, where the translation table has them (the
+// catalogue's group of texts, numbered by the CRC of the English text).
+std::string TranslatedCatalogueText(const std::string& text)
+{
+    const int index = g_translationData.Find(g_SettingsCurrentLanguage, 3, static_cast<int>(Crc32String(text)));
+    return index >= 0 ? g_translationData.GetTextAt(index) : text;
+}
+
+} // namespace
+
 void CFunctBtnFunctionModel::AddFunction(int code, const std::string& name, const std::string& group)
 {
-    const HTREEITEM item = m_tree.InsertPath(group + "\\" + name, '\\', code, 0, 0, TVI_LAST);
+    const std::string path = TranslatedCatalogueText(group) + "\\" + TranslatedCatalogueText(name);
+    const HTREEITEM item = m_tree.InsertPath(path, '\\', code, 0, 0, TVI_LAST);
     if (!item)
         return;
     m_tree.SetItemData(item, code);

@@ -15,6 +15,8 @@
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
 #include "storage/AppFile.h"
+#include "storage/Crc.h"
+#include "storage/TranslationData.h"
 
 using namespace corvanta::testing;
 
@@ -324,6 +326,18 @@ TEST_F(FunctBtnPagesTest, FunctionTreeGroupsTheCatalogueAndSelectsTheCode)
         for (HTREEITEM item = function.m_tree.GetChildItem(group); item; item = function.m_tree.GetNextSiblingItem(item))
             ++leaves;
     EXPECT_EQ(leaves, kActionCatalogueSize);
+
+    // Names and groups come in the current language where the translation table has them.
+    const std::string name = FindActionCode(30)->pszName;
+    const std::string group = FindActionCode(30)->pszGroup;
+    g_translationData.SetText(0, 3, static_cast<int>(Crc32String(name)), "Simulation externe");
+    g_translationData.SetText(0, 3, static_cast<int>(Crc32String(group)), "Toile");
+    CFunctBtnFunctionModel translated;
+    translated.m_pFunctions = g_actionCatalogue;
+    translated.m_nFunction = 30;
+    translated.FillTree();
+    EXPECT_EQ(translated.m_tree.GetItemPath(translated.m_tree.GetSelectedItem(), '\\'), "Toile\\Simulation externe");
+    g_translationData.RemoveAll();
 
     CFunctBtnFunctionModel none;
     none.m_pFunctions = g_actionCatalogue;
