@@ -15,6 +15,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "export/ui/PackageExportWindow.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/buttons/ui/SheetFunctBtn.h"
 #include "objects/image/DibHelpers.h"
@@ -101,6 +102,7 @@ public:
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallExportWindows();
         InstallFunctionButtonSheet();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
