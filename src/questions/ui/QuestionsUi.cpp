@@ -2,9 +2,11 @@
 
 #include "platform/ui/WxTextEntry.h"
 #include "questions/QuestionObjects.h"
+#include "questions/ui/QuestionEditDialogs.h"
 
 void InstallQuestionsUi()
 {
     platform::InstallWxTextEntry();
     RegisterQuestionObjects();
+    InstallQuestionEditors();
 }

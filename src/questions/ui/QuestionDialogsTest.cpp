@@ -1,0 +1,298 @@
+// The question editors on the screen: every dialog opened over fixture definitions with a
+// screenshot of each, and the editors the questions reach with the edition flag, run through
+// their installed hooks (OK takes the edits back, Cancel leaves the question as it was).
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ui/AppControls.h"
+#include "platform/MessageSink.h"
+#include "platform/ui/WxTestEnvironment.h"
+#include "questions/ChoiceQuestion.h"
+#include "questions/MatchingEditor.h"
+#include "questions/TypedQuestion.h"
+#include "questions/ui/QuestionEditDialogs.h"
+
+static ::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
+
+using corvanta::testing::RunEventsUntil;
+
+namespace {
+
+// What the window shows, as the screen has it.
+void SaveScreenshot(wxWindow* window, const std::string& name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    window->Raise();
+    window->Update();
+    RunEventsUntil([] { return false; }, 150);
+    wxScreenDC screen;
+    const wxSize screenSize = screen.GetSize();
+    wxBitmap whole(screenSize.x, screenSize.y, 24);
+    wxMemoryDC memory(whole);
+    memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
+    EXPECT_TRUE(whole.ConvertToImage()
+                    .GetSubImage(area.Intersect(wxRect(screenSize)))
+                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+template <class Dialog>
+Dialog* FindShownDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+// Shows a dialog made without running it modally, keeps its screenshot and closes it.
+template <class Dialog>
+void ShowAndCapture(Dialog& dialog, const std::string& name)
+{
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    dialog.Show();
+    ASSERT_TRUE(RunEventsUntil([&] { return dialog.IsShownOnScreen(); }));
+    SaveScreenshot(&dialog, name);
+    dialog.Hide();
+}
+
+void PressButton(wxWindow* dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(click);
+}
+
+CChoiceQuestionData ChoiceFixture()
+{
+    CChoiceQuestionData data;
+    data.type = 0;
+    data.answerCount = 3;
+    const char* texts[] = {"Paris", "Berlin", "Madrid"};
+    for (int i = 0; i < 3; ++i) {
+        data.answers[static_cast<size_t>(i)].answerText = texts[i];
+        data.answers[static_cast<size_t>(i)].answerType = i == 0 ? ANSWER_CORRECT : ANSWER_INCORRECT;
+        data.answers[static_cast<size_t>(i)].points = i == 0 ? 1 : 0;
+    }
+    data.questionName = "Capital of France";
+    data.retryMessage = "Not quite. Try again.";
+    data.advancedCount = 2;
+    data.advanced[0].percentage = 100.0;
+    data.advanced[1].percentage = 50.0;
+    return data;
+}
+
+CFillInQuestionData FillInFixture()
+{
+    CFillInQuestionData data;
+    data.answers[1].answerText = "^ *PARIS *$";
+    data.answers[1].points = 2;
+    data.answers[2].answerText = "LUTETIA/PARIS";
+    data.answers[2].points = 1;
+    data.questionName = "Capital";
+    return data;
+}
+
+} // namespace
+
+TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
+{
+    platform::ScopedMessageRecorder messages;
+
+    {
+        QuestScoringPage scoring;
+        scoring.m_nQuestionType = 0;
+        scoring.m_answer.points = 3;
+        scoring.m_nRetries = 2;
+        scoring.Init();
+        QuestFeedbackPage feedback;
+        feedback.m_strRetryMessage = "Not quite. Try again.";
+        QuestJumpPage jump;
+        QuestReportPage report;
+        report.Init();
+        report.m_strName = "Capital of France";
+        QuestWindowPage style;
+        style.Init();
+        CQuestionPagesSheet sheet(nullptr, scoring, feedback, jump, report, style);
+        ASSERT_TRUE(sheet.CreateSheetWindow());
+        sheet.Show();
+        ASSERT_TRUE(RunEventsUntil([&] { return sheet.IsShownOnScreen(); }));
+        const char* names[] = {"scoring", "feedback", "jump", "report", "style"};
+        for (int page = 0; page < 5; ++page) {
+            sheet.SetActivePage(page);
+            SaveScreenshot(&sheet, std::string("question-page-") + names[page] + ".png");
+        }
+        auto* points = dynamic_cast<wxTextCtrl*>(sheet.GetPage(0)->GetDlgItem(questid::kPoints));
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(points->GetValue(), "3");
+        EXPECT_FALSE(sheet.GetPage(0)->GetDlgItem(questid::kHideOk)->IsEnabled());
+        EXPECT_FALSE(sheet.GetPage(4)->GetDlgItem(questid::kSelectColor)->IsEnabled());
+        sheet.Hide();
+    }
+
+    {
+        CMultipleChoiceDlg dialog(nullptr);
+        dialog.Model().SetQuestion(ChoiceFixture(), 1);
+        ShowAndCapture(dialog, "question-choice-editor.png");
+        EXPECT_EQ(dialog.GetTitle(), "MC");
+        EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
+        EXPECT_EQ(dialog.GetList()->GetItemText(1, 0), "Berlin");
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), "Correct");
+        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 6u);
+        dialog.GetTabs()->SetSelection(5);
+        SaveScreenshot(&dialog, "question-advanced-page.png");
+        auto* rows = dynamic_cast<wxListCtrl*>(FindControl(&dialog, questid::kAdvancedList));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItemCount(), 2);
+        EXPECT_EQ(rows->GetItemText(0, 0), "100.000000");
+    }
+
+    {
+        CMatchingEditDlg dialog(nullptr);
+        CMatchingQuestionData data;
+        data.questionName = "Pairs";
+        dialog.Model().SetQuestion(data);
+        ShowAndCapture(dialog, "question-matching-editor.png");
+        EXPECT_EQ(dialog.GetList()->GetItemCount(), 4);
+        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 3u);
+    }
+
+    {
+        CPairEditDlg dialog(nullptr);
+        dialog.m_strQuestion = "Question One";
+        dialog.m_strAnswer = "Answer One";
+        ShowAndCapture(dialog, "question-pair-edit.png");
+        EXPECT_EQ(dialog.GetDlgItemText(matchid::kPairAnswer), "Answer One");
+    }
+
+    {
+        CImagePairDlg dialog(nullptr);
+        dialog.Model().m_strDragable = "PUPPY.BMP";
+        dialog.Model().m_strTarget = "DOG.BMP";
+        ShowAndCapture(dialog, "question-image-pair-edit.png");
+        EXPECT_FALSE(dialog.GetDlgItem(matchid::kDragableName)->IsEnabled());
+    }
+
+    {
+        CListQuestionDlg dialog(nullptr);
+        ShowAndCapture(dialog, "question-list-question.png");
+        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 4u);
+    }
+
+    {
+        CEssayOptionsDlg dialog(nullptr);
+        CEssayQuestionData essay;
+        static_cast<CFillInQuestionData&>(essay) = FillInFixture();
+        essay.charLimit = 400;
+        dialog.Model().SetQuestion(essay);
+        ShowAndCapture(dialog, "question-essay-options.png");
+        EXPECT_EQ(dialog.GetTitle(), "Essay Options");
+        EXPECT_TRUE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+    }
+
+    {
+        CFillInOptionsDlg dialog(nullptr);
+        dialog.Model().SetQuestion(FillInFixture());
+        ShowAndCapture(dialog, "question-fill-in-options.png");
+        EXPECT_EQ(dialog.GetTitle(), "Fill in the Blank Options");
+        EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
+        EXPECT_EQ(dialog.GetList()->GetItemText(2, 0), "LUTETIA/PARIS");
+        EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "Default Incorrect Answer");
+        EXPECT_FALSE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+    }
+}
+
+// The edition flag reaches the editors only through the hooks the ui library installs.
+TEST(QuestionDialogs, InstalledEditorsTakeBackOnlyWhatWasConfirmed)
+{
+    platform::ScopedMessageRecorder messages;
+    SetChoiceQuestionEditor({});
+    SetTypedQuestionEditor({});
+    SetMatchingQuestionEditor({});
+    CMatchingQuestionData untouched;
+    int deleteQuestion = 5;
+    EXPECT_EQ(RunMatchingQuestionEditor(untouched, nullptr, &deleteQuestion), IDCANCEL);
+    EXPECT_EQ(deleteQuestion, 0);
+    InstallQuestionEditors();
+    ASSERT_TRUE(GetChoiceQuestionEditor());
+    ASSERT_TRUE(GetTypedQuestionEditor());
+    ASSERT_TRUE(GetMatchingQuestionEditor());
+
+    // OK after an edit: the definition takes the new columns and text.
+    int step = 0;
+    wxTimer author;
+    author.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (auto* dialog = FindShownDialog<CMultipleChoiceDlg>()) {
+            if (step++ == 0) {
+                dialog->Model().m_list.SetCell(1, 0, "Bonn");
+                if (auto* columns = dynamic_cast<wxChoice*>(dialog->GetDlgItem(choiceid::kColumns)))
+                    columns->SetSelection(1);
+                PressButton(dialog, IDOK);
+            }
+        }
+    });
+    author.Start(50);
+    CChoiceQuestionData choice = ChoiceFixture();
+    EXPECT_EQ(GetChoiceQuestionEditor()(choice, 1, nullptr, &deleteQuestion), IDOK);
+    EXPECT_EQ(choice.answers[1].answerText, "Bonn");
+    EXPECT_EQ(choice.columns, 2);
+    EXPECT_EQ(choice.advancedCount, 2);
+    EXPECT_EQ(deleteQuestion, 0);
+
+    // Cancel leaves the matching question as it was; a confirmed "Delete" asks for its deletion.
+    step = 0;
+    wxTimer canceller;
+    canceller.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (auto* dialog = FindShownDialog<CMatchingEditDlg>()) {
+            if (step++ == 0) {
+                dialog->Model().m_data.pairCount = 1;
+                PressButton(dialog, matchid::kDeleteQuestion);
+            }
+        }
+    });
+    author.Stop();
+    canceller.Start(50);
+    CMatchingQuestionData matching;
+    messages.QueueAnswer(IDOK);
+    EXPECT_EQ(RunMatchingQuestionEditor(matching, nullptr, &deleteQuestion), IDCANCEL);
+    EXPECT_EQ(matching.pairCount, 4);
+    EXPECT_EQ(deleteQuestion, 1);
+
+    // The fill-in options: Cancel changes nothing.
+    step = 0;
+    canceller.Stop();
+    wxTimer typed;
+    typed.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (auto* dialog = FindShownDialog<CTypedOptionsDlg>()) {
+            if (step++ == 0) {
+                dialog->Model().m_list.SetCell(1, 1, "99");
+                PressButton(dialog, IDCANCEL);
+            }
+        }
+    });
+    typed.Start(50);
+    CFillInQuestionData fillIn = FillInFixture();
+    EXPECT_EQ(GetTypedQuestionEditor()(fillIn, false, nullptr, &deleteQuestion), IDCANCEL);
+    typed.Stop();
+    EXPECT_EQ(fillIn.answers[1].points, 2);
+    EXPECT_EQ(deleteQuestion, 0);
+
+    SetChoiceQuestionEditor({});
+    SetTypedQuestionEditor({});
+    SetMatchingQuestionEditor({});
+}
