@@ -10,6 +10,7 @@
 #include "app/HelpFile.h"
 #include "app/KestrinView.h"
 #include "app/ui/AppControls.h"
+#include "app/ui/OXBitmapButton.h"
 #include "questions/ChoiceQuestion.h"
 #include "questions/MatchingEditor.h"
 #include "questions/TypedQuestion.h"
@@ -127,8 +128,13 @@ void CMultipleChoiceDlg::CreateControls()
         if (m_model.OnDeleteQuestion())
             EndDialog(IDCANCEL);
     }, choiceid::kDeleteQuestion);
-    if (wxWindow* help = GetDlgItem(kHelpButton))
-        help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { OpenHelpFile(HELP_FINDER); });
+    // The editor's own buttons are the program's owner-drawn ones.
+    for (const int id : {choiceid::kAdd, choiceid::kEdit, choiceid::kDelete, IDCANCEL, IDOK})
+        if (auto* button = dynamic_cast<wxButton*>(GetDlgItem(id)))
+            SubclassBitmapButton(button, static_cast<UINT>(id));
+    if (auto* help = dynamic_cast<wxButton*>(GetDlgItem(kHelpButton)))
+        if (COXBitmapButtonWnd* drawn = SubclassBitmapButton(help, kHelpButton))
+            drawn->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { OpenHelpFile(HELP_FINDER); });
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &CMultipleChoiceDlg::OnListSelected, this);
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
         if (m_model.OnEditAnswer() >= 0)
