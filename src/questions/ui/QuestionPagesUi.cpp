@@ -47,8 +47,11 @@ void ShowEditorList(wxListCtrl* list, EditorList& model)
     }
     list->Thaw();
     if (model.editing >= 0 && model.editing < model.Count()) {
+        const int row = model.editing;
+        // The edit starts once; its end reaches the model through the list's events.
+        model.editing = -1;
         list->SetFocus();
-        list->EditLabel(model.editing);
+        list->EditLabel(row);
     }
 }
 
