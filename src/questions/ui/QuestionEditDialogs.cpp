@@ -77,7 +77,11 @@ CKestrinDoc* DocumentOf(CourseView* view)
 
 CMultipleChoiceDlg::CMultipleChoiceDlg(wxWindow* parent) : CAppDialog(174, parent) {}
 
-CMultipleChoiceDlg::~CMultipleChoiceDlg() = default;
+CMultipleChoiceDlg::~CMultipleChoiceDlg()
+{
+    // The controls go while the pages and the model their handlers reach still exist.
+    DestroyChildren();
+}
 
 void CMultipleChoiceDlg::CreateControls()
 {
@@ -299,7 +303,11 @@ void CImagePairDlg::OnBrowse(int which)
 
 CMatchingEditDlg::CMatchingEditDlg(wxWindow* parent) : CAppDialog(131, parent) {}
 
-CMatchingEditDlg::~CMatchingEditDlg() = default;
+CMatchingEditDlg::~CMatchingEditDlg()
+{
+    // The controls go while the pages and the model their handlers reach still exist.
+    DestroyChildren();
+}
 
 void CMatchingEditDlg::CreateControls()
 {
@@ -409,7 +417,11 @@ CTypedOptionsDlg::CTypedOptionsDlg(bool essay, wxWindow* parent)
 {
 }
 
-CTypedOptionsDlg::~CTypedOptionsDlg() = default;
+CTypedOptionsDlg::~CTypedOptionsDlg()
+{
+    // The controls go while the pages and the model their handlers reach still exist.
+    DestroyChildren();
+}
 
 void CTypedOptionsDlg::CreateControls()
 {
@@ -527,7 +539,11 @@ void CTypedOptionsDlg::OnOK()
 
 CListQuestionDlg::CListQuestionDlg(wxWindow* parent) : CAppDialog(170, parent) {}
 
-CListQuestionDlg::~CListQuestionDlg() = default;
+CListQuestionDlg::~CListQuestionDlg()
+{
+    // The controls go while the pages and the model their handlers reach still exist.
+    DestroyChildren();
+}
 
 void CListQuestionDlg::CreateControls()
 {
@@ -597,7 +613,11 @@ CQuestionPagesSheet::CQuestionPagesSheet(wxWindow* parent, QuestScoringPage& sco
         AddPage(page);
 }
 
-CQuestionPagesSheet::~CQuestionPagesSheet() = default;
+CQuestionPagesSheet::~CQuestionPagesSheet()
+{
+    // The controls go while the pages and the model their handlers reach still exist.
+    DestroyChildren();
+}
 
 // ---- the editors of the questions
 
