@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "app/ui/AppControls.h"
 #include "platform/MessageSink.h"
@@ -35,9 +37,6 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    window->Raise();
-    window->Update();
-    RunEventsUntil([] { return false; }, 150);
     wxScreenDC screen;
     const wxSize screenSize = screen.GetSize();
     wxBitmap whole(screenSize.x, screenSize.y, 24);
@@ -51,6 +50,29 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
                     .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
 }
 
+// Runs a dialog modally, as the program does, and plays the steps one timer tick apart once it is
+// on the screen (the ticks between give the dialog time to draw); the last step must end it.
+template <class Dialog>
+int RunScripted(Dialog& dialog, std::vector<std::function<void()>> steps)
+{
+    size_t next = 0;
+    int shownTicks = 0;
+    wxTimer ticks;
+    ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialog.IsShownOnScreen() || ++shownTicks < 3 || next >= steps.size())
+            return;
+        // Every other tick, so that what a step changed is drawn before the next one.
+        if (shownTicks % 2 == 0)
+            return;
+        steps[next++]();
+    });
+    ticks.Start(100);
+    const int result = dialog.DoModal();
+    ticks.Stop();
+    EXPECT_EQ(next, steps.size());
+    return result;
+}
+
 template <class Dialog>
 Dialog* FindShownDialog()
 {
@@ -60,15 +82,16 @@ Dialog* FindShownDialog()
     return nullptr;
 }
 
-// Shows a dialog made without running it modally, keeps its screenshot and closes it.
+// Shows a dialog, keeps its screenshot, runs the checks and closes it.
 template <class Dialog>
-void ShowAndCapture(Dialog& dialog, const std::string& name)
+void ShowAndCapture(Dialog& dialog, const std::string& name, const std::function<void()>& checks = {})
 {
-    ASSERT_TRUE(dialog.CreateDialogWindow());
-    dialog.Show();
-    ASSERT_TRUE(RunEventsUntil([&] { return dialog.IsShownOnScreen(); }));
-    SaveScreenshot(&dialog, name);
-    dialog.Hide();
+    RunScripted(dialog, {[&] { SaveScreenshot(&dialog, name); },
+                         [&] {
+                             if (checks)
+                                 checks();
+                             dialog.EndDialog(IDCANCEL);
+                         }});
 }
 
 void PressButton(wxWindow* dialog, int id)
@@ -129,37 +152,43 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         QuestWindowPage style;
         style.Init();
         CQuestionPagesSheet sheet(nullptr, scoring, feedback, jump, report, style);
-        ASSERT_TRUE(sheet.CreateSheetWindow());
-        sheet.Show();
-        ASSERT_TRUE(RunEventsUntil([&] { return sheet.IsShownOnScreen(); }));
         const char* names[] = {"scoring", "feedback", "jump", "report", "style"};
+        std::vector<std::function<void()>> steps;
         for (int page = 0; page < 5; ++page) {
-            sheet.SetActivePage(page);
-            SaveScreenshot(&sheet, std::string("question-page-") + names[page] + ".png");
+            steps.push_back([&sheet, page] { sheet.SetActivePage(page); });
+            steps.push_back([&sheet, &names, page] {
+                SaveScreenshot(&sheet, std::string("question-page-") + names[page] + ".png");
+            });
         }
-        auto* points = dynamic_cast<wxTextCtrl*>(sheet.GetPage(0)->GetDlgItem(questid::kPoints));
-        ASSERT_NE(points, nullptr);
-        EXPECT_EQ(points->GetValue(), "3");
-        EXPECT_FALSE(sheet.GetPage(0)->GetDlgItem(questid::kHideOk)->IsEnabled());
-        EXPECT_FALSE(sheet.GetPage(4)->GetDlgItem(questid::kSelectColor)->IsEnabled());
-        sheet.Hide();
+        steps.push_back([&] {
+            auto* points = dynamic_cast<wxTextCtrl*>(sheet.GetPage(0)->GetDlgItem(questid::kPoints));
+            ASSERT_NE(points, nullptr);
+            EXPECT_EQ(points->GetValue(), "3");
+            EXPECT_FALSE(sheet.GetPage(0)->GetDlgItem(questid::kHideOk)->IsEnabled());
+            EXPECT_FALSE(sheet.GetPage(4)->GetDlgItem(questid::kSelectColor)->IsEnabled());
+            sheet.EndDialog(IDCANCEL);
+        });
+        RunScripted(sheet, steps);
     }
 
     {
         CMultipleChoiceDlg dialog(nullptr);
         dialog.Model().SetQuestion(ChoiceFixture(), 1);
-        ShowAndCapture(dialog, "question-choice-editor.png");
-        EXPECT_EQ(dialog.GetTitle(), "MC");
-        EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
-        EXPECT_EQ(dialog.GetList()->GetItemText(1, 0), "Berlin");
-        EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), "Correct");
-        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 6u);
-        dialog.GetTabs()->SetSelection(5);
-        SaveScreenshot(&dialog, "question-advanced-page.png");
-        auto* rows = dynamic_cast<wxListCtrl*>(FindControl(&dialog, questid::kAdvancedList));
-        ASSERT_NE(rows, nullptr);
-        ASSERT_EQ(rows->GetItemCount(), 2);
-        EXPECT_EQ(rows->GetItemText(0, 0), "100.000000");
+        RunScripted(dialog, {[&] { SaveScreenshot(&dialog, "question-choice-editor.png"); },
+                             [&] { dialog.GetTabs()->SetSelection(5); },
+                             [&] {
+                                 SaveScreenshot(&dialog, "question-advanced-page.png");
+                                 EXPECT_EQ(dialog.GetTitle(), "MC");
+                                 EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
+                                 EXPECT_EQ(dialog.GetList()->GetItemText(1, 0), "Berlin");
+                                 EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), "Correct");
+                                 EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 6u);
+                                 auto* rows = dynamic_cast<wxListCtrl*>(FindControl(&dialog, questid::kAdvancedList));
+                                 ASSERT_NE(rows, nullptr);
+                                 ASSERT_EQ(rows->GetItemCount(), 2);
+                                 EXPECT_EQ(rows->GetItemText(0, 0), "100.000000");
+                             },
+                             [&] { dialog.EndDialog(IDCANCEL); }});
     }
 
     {
@@ -167,31 +196,32 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         CMatchingQuestionData data;
         data.questionName = "Pairs";
         dialog.Model().SetQuestion(data);
-        ShowAndCapture(dialog, "question-matching-editor.png");
-        EXPECT_EQ(dialog.GetList()->GetItemCount(), 4);
-        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 3u);
+        ShowAndCapture(dialog, "question-matching-editor.png", [&] {
+            EXPECT_EQ(dialog.GetList()->GetItemCount(), 4);
+            EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 3u);
+        });
     }
 
     {
         CPairEditDlg dialog(nullptr);
         dialog.m_strQuestion = "Question One";
         dialog.m_strAnswer = "Answer One";
-        ShowAndCapture(dialog, "question-pair-edit.png");
-        EXPECT_EQ(dialog.GetDlgItemText(matchid::kPairAnswer), "Answer One");
+        ShowAndCapture(dialog, "question-pair-edit.png",
+                       [&] { EXPECT_EQ(dialog.GetDlgItemText(matchid::kPairAnswer), "Answer One"); });
     }
 
     {
         CImagePairDlg dialog(nullptr);
         dialog.Model().m_strDragable = "PUPPY.BMP";
         dialog.Model().m_strTarget = "DOG.BMP";
-        ShowAndCapture(dialog, "question-image-pair-edit.png");
-        EXPECT_FALSE(dialog.GetDlgItem(matchid::kDragableName)->IsEnabled());
+        ShowAndCapture(dialog, "question-image-pair-edit.png",
+                       [&] { EXPECT_FALSE(dialog.GetDlgItem(matchid::kDragableName)->IsEnabled()); });
     }
 
     {
         CListQuestionDlg dialog(nullptr);
-        ShowAndCapture(dialog, "question-list-question.png");
-        EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 4u);
+        ShowAndCapture(dialog, "question-list-question.png",
+                       [&] { EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 4u); });
     }
 
     {
@@ -200,20 +230,22 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         static_cast<CFillInQuestionData&>(essay) = FillInFixture();
         essay.charLimit = 400;
         dialog.Model().SetQuestion(essay);
-        ShowAndCapture(dialog, "question-essay-options.png");
-        EXPECT_EQ(dialog.GetTitle(), "Essay Options");
-        EXPECT_TRUE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+        ShowAndCapture(dialog, "question-essay-options.png", [&] {
+            EXPECT_EQ(dialog.GetTitle(), "Essay Options");
+            EXPECT_TRUE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+        });
     }
 
     {
         CFillInOptionsDlg dialog(nullptr);
         dialog.Model().SetQuestion(FillInFixture());
-        ShowAndCapture(dialog, "question-fill-in-options.png");
-        EXPECT_EQ(dialog.GetTitle(), "Fill in the Blank Options");
-        EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
-        EXPECT_EQ(dialog.GetList()->GetItemText(2, 0), "LUTETIA/PARIS");
-        EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "Default Incorrect Answer");
-        EXPECT_FALSE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+        ShowAndCapture(dialog, "question-fill-in-options.png", [&] {
+            EXPECT_EQ(dialog.GetTitle(), "Fill in the Blank Options");
+            EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
+            EXPECT_EQ(dialog.GetList()->GetItemText(2, 0), "LUTETIA/PARIS");
+            EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "Default Incorrect Answer");
+            EXPECT_FALSE(FindControl(&dialog, questid::kCharLimit)->IsShown());
+        });
     }
 }
 
