@@ -3,8 +3,6 @@
 // their installed hooks (OK takes the edits back, Cancel leaves the question as it was).
 #include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
@@ -25,6 +23,9 @@
 #include "questions/TypedQuestion.h"
 #include "questions/ui/QuestionEditDialogs.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
@@ -32,22 +33,29 @@ using corvanta::testing::RunEventsUntil;
 
 namespace {
 
-// What the window shows, as the screen has it.
+// What the window shows, read from the screen through a display connection of our own (the
+// toolkit's screen context keeps showing the screen as it was when it was first used).
 void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    wxScreenDC screen;
-    const wxSize screenSize = screen.GetSize();
-    wxBitmap whole(screenSize.x, screenSize.y, 24);
-    wxMemoryDC memory(whole);
-    memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
     const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    wxImage image(area.width, area.height);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    if (XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                                   static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                                   ZPixmap)) {
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(whole.ConvertToImage()
-                    .GetSubImage(area.Intersect(wxRect(screenSize)))
-                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
 }
 
 // Runs a dialog modally, as the program does, and plays the steps one timer tick apart once it is
