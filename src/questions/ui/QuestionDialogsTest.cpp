@@ -19,7 +19,7 @@
 #include "platform/MessageSink.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "questions/ChoiceQuestion.h"
-#include "questions/MatchingEditor.h"
+#include "questions/MatchingQuestion.h"
 #include "questions/TypedQuestion.h"
 #include "questions/ui/QuestionEditDialogs.h"
 
@@ -264,10 +264,7 @@ TEST(QuestionDialogs, InstalledEditorsTakeBackOnlyWhatWasConfirmed)
     SetChoiceQuestionEditor({});
     SetTypedQuestionEditor({});
     SetMatchingQuestionEditor({});
-    CMatchingQuestionData untouched;
-    int deleteQuestion = 5;
-    EXPECT_EQ(RunMatchingQuestionEditor(untouched, nullptr, &deleteQuestion), IDCANCEL);
-    EXPECT_EQ(deleteQuestion, 0);
+    int deleteQuestion = 0;
     InstallQuestionEditors();
     ASSERT_TRUE(GetChoiceQuestionEditor());
     ASSERT_TRUE(GetTypedQuestionEditor());
@@ -309,7 +306,7 @@ TEST(QuestionDialogs, InstalledEditorsTakeBackOnlyWhatWasConfirmed)
     canceller.Start(50);
     CMatchingQuestionData matching;
     messages.QueueAnswer(IDOK);
-    EXPECT_EQ(RunMatchingQuestionEditor(matching, nullptr, &deleteQuestion), IDCANCEL);
+    EXPECT_EQ(GetMatchingQuestionEditor()(matching, nullptr, kMaxMatchingPairs, &deleteQuestion), IDCANCEL);
     EXPECT_EQ(matching.pairCount, 4);
     EXPECT_EQ(deleteQuestion, 1);
 

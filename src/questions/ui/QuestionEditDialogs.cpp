@@ -12,7 +12,7 @@
 #include "app/ui/AppControls.h"
 #include "app/ui/OXBitmapButton.h"
 #include "questions/ChoiceQuestion.h"
-#include "questions/MatchingEditor.h"
+#include "questions/MatchingQuestion.h"
 #include "questions/TypedQuestion.h"
 #include "storage/MessageBox.h"
 #include "storage/ShellExecute.h"
@@ -649,13 +649,13 @@ void InstallQuestionEditors()
             *deleteQuestion = result == IDOK ? 0 : model.m_bDeleteQuestion;
         return result;
     });
-    SetMatchingQuestionEditor([](CMatchingQuestionData& data, CourseView* view, int* deleteQuestion) {
+    SetMatchingQuestionEditor([](CMatchingQuestionData& data, CourseView* view, int itemLimit, int* deleteQuestion) {
         CMatchingEditDlg dialog(EditorParent());
         MatchingEditModel& model = dialog.Model();
         model.SetQuestion(data);
         model.m_pView = view;
         model.m_pDoc = DocumentOf(view);
-        model.m_nMaxItems = kMaxMatchingPairs;
+        model.m_nMaxItems = itemLimit;
         const int result = dialog.DoModal();
         if (result == IDOK)
             model.TakeBack(data);
