@@ -93,9 +93,9 @@ void CMultipleChoiceDlg::CreateControls()
     t.Button(choiceid::kEdit, "&Edit", 270, 24, 58, 14);
     t.Button(choiceid::kDelete, "&Delete", 270, 41, 58, 14);
     t.Text(-1, "Columns", 270, 60, 58, 8);
-    new wxChoice(this, choiceid::kColumns, t.Units(270, 70), t.UnitsSize(58, 60));
+    new wxChoice(this, choiceid::kColumns, t.Units(270, 70), t.UnitsSize(58, 14));
     t.Text(-1, "Buttons", 270, 60, 58, 8)->Hide();
-    auto* buttons = new wxChoice(this, choiceid::kButtons, t.Units(270, 70), t.UnitsSize(58, 60));
+    auto* buttons = new wxChoice(this, choiceid::kButtons, t.Units(270, 70), t.UnitsSize(58, 14));
     buttons->Hide();
     buttons->Disable();
     m_pTabs = MakeTabs(this, t, 7, 92, 260, 164);
