@@ -10,9 +10,11 @@
 //   coursetool text convert IN OUT              any of those forms written as a version 52 document
 //   coursetool export COURSE.aqc OUT.zip        the content package (Ctrl+C cancels)
 //   coursetool cv COURSE.aqc OUT.xml            the cv document of the course
+//   coursetool html COURSE.aqc OUTDIR           the browsable HTML pages (Ctrl+C cancels)
 //   coursetool rewrite COURSE.aqc NEW.aqc [DIR] a new course file written from the export model,
 //                                               media from DIR (default: the course's own)
 #include "ExportCommands.h"
+#include "HtmlCommands.h"
 
 #include <cstdio>
 #include <ctime>
@@ -56,6 +58,7 @@ int Usage()
                  "       coursetool index [--build] COURSE.aqc\n"
                  "       coursetool export COURSE.aqc OUT.zip\n"
                  "       coursetool cv COURSE.aqc OUT.xml\n"
+                 "       coursetool html COURSE.aqc OUTDIR\n"
                  "       coursetool rewrite COURSE.aqc NEW.aqc [MEDIAFOLDER]\n"
                  "\n"
                  "text dump prints a formatted text (the editor kit's document of any version, RTF,\n"
@@ -317,6 +320,8 @@ int main(int argc, char** argv)
         return ExportPackage(args[1], args[2]);
     if (args.size() == 3 && args[0] == "cv")
         return ExportCv(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "html")
+        return ExportHtml(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "rewrite")
         return RewriteCourse(args[1], args[2], args.size() == 4 ? args[3] : std::string());
     return Usage();
