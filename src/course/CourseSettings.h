@@ -169,8 +169,6 @@ public:
     int m_bActionsEnabled = 1;
     int m_nUserFunctionsSrc = 0;
     std::string m_strUserFunctions;
-    // The HTML export copies the seven AICC tracking pages while this is 1; not stored.
-    int m_bAiccPages = 1;
     int m_nDesignTime = 0;
     time_t m_tTimingStart = 0;
     std::string m_strSystemText;

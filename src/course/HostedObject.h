@@ -85,25 +85,6 @@ public:
     // answer box. Nothing for the other kinds.
     virtual void UpdateOkButton() {}
 
-    // The question's parts of an exported page (its form, its scoring functions, the
-    // statements that reset and disable it, its feedback calls), each under the script prefix
-    // the page gives it.
-    virtual void WriteHtml(class CFile* file, const std::string& prefix, int x, int y, int zIndex) {}
-    virtual void WriteScoreScript(class CFile* file, const std::string& prefix) {}
-    virtual void WriteResetScript(class CFile* file, const std::string& prefix) {}
-    virtual void WriteFeedbackScript(class CFile* file, const std::string& prefix, const std::string& text) {}
-    virtual void WriteDisableScript(class CFile* file, const std::string& prefix) {}
-    // A window object's markup in an exported page (the browser, streaming media, Flash, the
-    // widget) at its place: id names the object in the page, z is its stacking order.
-    virtual void WriteBodyHtml(class CFile* file, const std::string& id, int x, int y, int width,
-                               int height, int z)
-    {
-    }
-    // The text box for an exported page: its background colour and transparency (FALSE for the
-    // other kinds), and its document written in the kit's own format (1 when written).
-    virtual BOOL GetTextBoxLook(COLORREF* background, BOOL* transparent) const { return FALSE; }
-    virtual int SaveDocumentFile(const std::string& path) { return 0; }
-
     // The export writers; nothing reaches them in this program.
     virtual void WriteHtmlTop(class CFile& file) {}
     virtual void WriteHtmlHead(class CFile& file) {}
@@ -134,9 +115,6 @@ public:
     virtual void Start() {}
     // The effect's own timers (999 and 998).
     virtual void OnTimer(UINT id) {}
-    // TRUE when the object starts hidden and the effect brings it in later (a hidden time
-    // above 0 or a direction to fly in from); an exported page then writes it hidden.
-    virtual BOOL StartsHidden() const { return FALSE; }
 };
 
 using PageObjectEffectFactory = std::function<std::unique_ptr<PageObjectEffect>()>;

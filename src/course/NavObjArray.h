@@ -13,7 +13,6 @@
 #include "platform/WinTypes.h"
 #include "storage/DataChunk.h"
 
-class CFile;
 class CPmtFile;
 class CourseView;
 
@@ -85,12 +84,6 @@ public:
     // The printed table of contents of every book under the title: the print dialog, then the
     // printout (nothing for a course without books); on a printer of the caller's, FALSE when
     // it could not be printed.
-    // The HTML export's table-of-contents page (its folder tree's functions come from the
-    // template section "TocTree", written by WriteTocHeadExtras) and the XML page list, whose
-    // declared encoding is UTF-8: the caller converts the course's texts on the way out.
-    void WriteTocHtmlPage(CFile* file, const std::string& title);
-    void WriteTocHeadExtras(CFile* file);
-    void WritePageListXml(CFile* file);
     void PrintTableOfContents(const std::string& title);
     BOOL PrintTableOfContentsOn(platform::PrinterDC& printer, const std::string& title);
 

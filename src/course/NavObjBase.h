@@ -177,12 +177,6 @@ public:
     // File names.
     std::string GetPageFileName(int i) const;
     std::string GetPageHtmlName(int i) const;
-    // The name an exported page is written under: the HTML name when it is a plain file name
-    // (letters, digits, "_", "-", "."), else the page file's name with ".htm".
-    std::string GetExportPageName(int i) const;
-    // The book's part of the exported table of contents and of the XML page list.
-    void WriteTocScript(class CFile* file, const std::string& variable);
-    void WritePageListXml(class CFile* file, int bookIndex);
     std::string GetCurrentPageHtmlName() const { return GetPageHtmlName(m_nCurrentPage); }
     std::string GetHtmlFileName() const;
 

@@ -35,9 +35,6 @@ extern int g_bLoadingMasterPage;
 // The name patterns of exported question and page files.
 extern std::string g_strQuestionFilePattern;  // "Q%u", or "q%u" with lower-case HTML names
 extern std::string g_strPageFilePattern;      // "F%u", or "f%u"
-// The number of text-box documents the page HTML writer left in the output folder for the
-// text-to-HTML conversion; the preview resets and reads it.
-extern int g_nHtmlTextFiles;
 
 // PAGEDATA keys.
 enum PageDataKey : int {
@@ -212,18 +209,6 @@ public:
     void OpenEditorFiles(const std::string& folder);
     // The editor of the first text box, or none.
     CHostedObject* GetFirstTextBoxEditor();
-
-    // The exported web page (PageHtml.cpp). WriteHtml writes the layers of the text boxes,
-    // each text box's document beside them as "<prefix><page>_<index>.ter" with its style file;
-    // returns 1. GetAnswerScriptCall is the script call that selects an answer of a question on
-    // the page ("" when none).
-    int WriteHtml(CFile* file, const std::string& prefix);
-    void WriteStyleFile(const std::string& documentFile, COLORREF background);
-    std::string GetAnswerScriptCall(const std::string& questionId, const std::string& answerId) const;
-    // The page GUID as the exported text boxes' file names start.
-    std::string GetTextBoxBaseName() const;
-    int WriteHtmlHook(int, const std::string&) { return 1; }
-    int WriteHtmlHook2(int, const std::string&) { return 1; }
 
     // Fields, in the record's order.
     CPageObject* m_pHotKeyButton = nullptr;

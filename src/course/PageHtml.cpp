@@ -7,6 +7,7 @@
 #include "course/HostedObject.h"
 #include "course/HtmlHelpers.h"
 #include "course/Page.h"
+#include "course/PageHtml.h"
 #include "course/PageObjectTypes.h"
 #include "platform/File.h"
 #include "storage/HtmlOutput.h"
@@ -17,10 +18,44 @@
 
 int g_nHtmlTextFiles = 0;
 
-std::string CPage::GetAnswerScriptCall(const std::string& questionId, const std::string& answerId) const
+namespace {
+
+TextBoxHtmlWriter& Writer()
 {
-    for (size_t i = 0; i < m_hosts.size(); ++i) {
-        const CPageObjectWindow* host = m_hosts[i].get();
+    static TextBoxHtmlWriter writer;
+    return writer;
+}
+
+// The entrance effect keys of the host's chunk: a text box that waits or flies in starts
+// hidden.
+constexpr int32_t kEffectHiddenTime = 205001;
+constexpr int32_t kEffectInDirection = 205004;
+
+BOOL StartsHidden(CPageObjectWindow& host)
+{
+    CDataChunk* chunk = host.GetDataChunk();
+    if (!chunk)
+        return FALSE;
+    int hidden = -1;
+    int direction = 0;
+    chunk->GetInt(kEffectHiddenTime, -1, hidden);
+    chunk->GetInt(kEffectInDirection, 0, direction);
+    return hidden > 0 || direction != 0 ? TRUE : FALSE;
+}
+
+} // namespace
+
+TextBoxHtmlWriter SetTextBoxHtmlWriter(TextBoxHtmlWriter writer)
+{
+    TextBoxHtmlWriter previous = std::move(Writer());
+    Writer() = std::move(writer);
+    return previous;
+}
+
+std::string GetPageAnswerScriptCall(const CPage& page, const std::string& questionId, const std::string& answerId)
+{
+    for (size_t i = 0; i < page.m_hosts.size(); ++i) {
+        const CPageObjectWindow* host = page.m_hosts[i].get();
         if (!host) {
             MLMessageBox(168020, "Cannot find answer to select.", MB_ICONERROR);
             return {};
@@ -32,7 +67,7 @@ std::string CPage::GetAnswerScriptCall(const std::string& questionId, const std:
     return {};
 }
 
-void CPage::WriteStyleFile(const std::string& documentFile, COLORREF background)
+void WritePageStyleFile(const std::string& documentFile, COLORREF background)
 {
     const size_t dot = documentFile.rfind('.');
     const size_t slash = documentFile.find_last_of("/\\");
@@ -49,35 +84,34 @@ void CPage::WriteStyleFile(const std::string& documentFile, COLORREF background)
     file.Close();
 }
 
-std::string CPage::GetTextBoxBaseName() const
+std::string PageTextBoxBaseName(const CPage& page)
 {
-    std::string base = m_pageGuid.Format(FALSE, FALSE, TRUE);
+    std::string base = page.m_pageGuid.Format(FALSE, FALSE, TRUE);
     MakeHtmlName(base, FALSE, FALSE, FALSE);
     return base;
 }
 
-int CPage::WriteHtml(CFile* file, const std::string& prefix)
+int WritePageHtml(CPage& page, CFile* file, const std::string& prefix)
 {
     CTextLine line;
-    const std::string base = GetTextBoxBaseName();
-    const int hostCount = static_cast<int>(m_hosts.size());
+    const std::string base = PageTextBoxBaseName(page);
+    const int hostCount = static_cast<int>(page.m_hosts.size());
     for (int i = 0; i < hostCount; ++i) {
-        CPageObjectWindow* host = m_hosts[static_cast<size_t>(i)].get();
+        CPageObjectWindow* host = page.m_hosts[static_cast<size_t>(i)].get();
         if (!host || host->m_nType != PAGE_OBJECT_TEXT_BOX)
             continue;
         CHostedObject* editor = host->GetHostedObject();
-        COLORREF background = RGB(255, 255, 255);
-        BOOL transparent = FALSE;
-        if (!editor || !editor->GetTextBoxLook(&background, &transparent))
-            continue;
         const unsigned index = static_cast<unsigned>(i);
         const std::string layer = FormatText("ED%u", index);
         const std::string documentFile = FormatText("%s%s_%u.ter", prefix.c_str(), base.c_str(), index);
         std::string source = FormatText("%s_%u.htm", base.c_str(), index);
         ReplaceCharWithText(source, '\\', "\\\\");
-        editor->SaveDocumentFile(documentFile);
+        COLORREF background = RGB(255, 255, 255);
+        BOOL transparent = FALSE;
+        if (!editor || !Writer() || !Writer()(*editor, documentFile, &background, &transparent))
+            continue;
         ++g_nHtmlTextFiles;
-        WriteStyleFile(documentFile, background);
+        WritePageStyleFile(documentFile, background);
 
         const int left = host->m_rect[0] + 3;
         const int top = host->m_rect[1] + 3;
@@ -87,7 +121,7 @@ int CPage::WriteHtml(CFile* file, const std::string& prefix)
         if (!transparent)
             style += FormatText("background:#%02X%02X%02X;", GetRValue(background), GetGValue(background),
                                 GetBValue(background));
-        if (host->GetEffect().StartsHidden())
+        if (StartsHidden(*host))
             style += "visibility:hidden;";
         style += "overflow:auto;";
         if (transparent)

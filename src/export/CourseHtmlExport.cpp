@@ -9,22 +9,29 @@
 
 #include "course/Action.h"
 #include "course/CourseFile.h"
+#include "course/CourseOutputs.h"
 #include "course/CourseSettings.h"
 #include "course/HostedObject.h"
 #include "course/HtmlHelpers.h"
+#include "course/HtmlSupport.h"
 #include "course/HtmlTemplate.h"
 #include "course/NavObjArray.h"
 #include "course/NavObjBase.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
+#include "course/PageHtml.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageView.h"
 #include "objects/image/ImagePicture.h"
+#include "objects/media/FlashWindow.h"
+#include "objects/media/StreamingMediaWindow.h"
+#include "objects/media/WebBrowserWindow.h"
 #include "objects/text/TextToHtml.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
+#include "questions/QuestionPropertyPage.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
@@ -34,10 +41,6 @@
 #include "storage/TextLine.h"
 
 namespace fs = std::filesystem;
-
-#ifndef CORVANTA_HTML_RESOURCES
-#define CORVANTA_HTML_RESOURCES ""
-#endif
 
 namespace {
 
@@ -54,6 +57,27 @@ bool HasTemplate(const std::string& folder)
 {
     std::error_code error;
     return !folder.empty() && fs::is_regular_file(fs::path(folder) / "Resources.htm", error);
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
+
+// The position of the quote that opens the next SRC attribute's value, or npos.
+size_t FindSource(const std::string& markup, size_t from)
+{
+    for (size_t at = from; at + 4 < markup.size(); ++at) {
+        if ((markup[at] == 'S' || markup[at] == 's') && (markup[at + 1] == 'R' || markup[at + 1] == 'r') &&
+            (markup[at + 2] == 'C' || markup[at + 2] == 'c') && markup[at + 3] == '=' &&
+            (markup[at + 4] == '\'' || markup[at + 4] == '"'))
+            return at + 4;
+    }
+    return std::string::npos;
 }
 
 std::string LowerExtension(const std::string& name)
@@ -138,6 +162,9 @@ private:
     std::string TargetOf(const CAction& action, size_t current) const;
     std::string ExportPicture(const std::string& name, int width, int height);
     bool WritePage(size_t n);
+    // The course's own files a page's markup names by a plain name (a web page a browser
+    // object shows, a movie) are copied out beside the page.
+    void CopyReferencedFiles(const std::string& markup);
     void WritePageBody(CPage& page, CFile* file, size_t n, std::string& script);
     bool WriteTocPage();
     bool WriteIndexPage();
@@ -287,10 +314,16 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
         const std::string prefix = FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i));
         const int left = host->m_rect[0];
         const int top = host->m_rect[1];
-        if (object->IsQuestionObject())
-            object->WriteHtml(file, prefix, left, top, 300 + z++);
-        else
-            object->WriteBodyHtml(file, prefix, left, top, host->m_rect[2], host->m_rect[3], 300 + z++);
+        const int width = host->m_rect[2];
+        const int height = host->m_rect[3];
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteHtml(file, prefix, left, top, 300 + z++);
+        else if (auto* flash = dynamic_cast<CFlashWindow*>(object))
+            flash->WriteHtml(file, prefix, left, top, width, height);
+        else if (auto* media = dynamic_cast<CStreamingMediaWindow*>(object))
+            media->WriteHtml(file, prefix, left, top, width, height);
+        else if (auto* browser = dynamic_cast<CWebBrowserWindow*>(object))
+            browser->WriteHtml(file, left, top, width, height, 300 + z++);
     }
     int buttonIndex = 0;
     for (const auto& button : page.m_buttons) {
@@ -311,7 +344,27 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
             script += "OpenAddress('" + EscapeScriptText(action->m_strExeName) + "'); ";
         script += "}\r\n";
     }
-    page.WriteHtml(file, (fs::path(m_strFolder) / "").string());
+    WritePageHtml(page, file, (fs::path(m_strFolder) / "").string());
+}
+
+void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
+{
+    std::error_code error;
+    for (size_t at = 0; (at = FindSource(markup, at)) != std::string::npos;) {
+        const char quote = markup[at];
+        const size_t end = markup.find(quote, at + 1);
+        if (end == std::string::npos)
+            break;
+        const std::string name = markup.substr(at + 1, end - at - 1);
+        at = end;
+        if (!IsPlainFileName(name) || fs::exists(Path(name), error))
+            continue;
+        std::vector<uint8_t> bytes;
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+            continue;
+        if (WriteBytes(Path(name), bytes.data(), bytes.size()))
+            m_result.files.push_back(Path(name));
+    }
 }
 
 bool CourseHtmlWriter::WritePage(size_t n)
@@ -322,11 +375,12 @@ bool CourseHtmlWriter::WritePage(size_t n)
                m_pContainer, entry.book->GetPageId(entry.index));
     view.m_pPage = &page;
     page.LoadWithMaster();
-    m_textBoxBases.push_back(page.GetTextBoxBaseName());
+    m_textBoxBases.push_back(PageTextBoxBaseName(page));
 
     CMemFile body;
     std::string script;
     WritePageBody(page, &body, n, script);
+    CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
 
     CMemFile file;
     CTextLine line;
@@ -348,16 +402,16 @@ bool CourseHtmlWriter::WritePage(size_t n)
     for (size_t i = 0; i < page.m_hosts.size(); ++i) {
         CPageObjectWindow* host = page.m_hosts[i].get();
         CHostedObject* object = host ? host->GetHostedObject() : nullptr;
-        if (object && object->IsQuestionObject())
-            object->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
     }
     Line(&file, "function ResetPage()");
     Line(&file, "{");
     for (size_t i = 0; i < page.m_hosts.size(); ++i) {
         CPageObjectWindow* host = page.m_hosts[i].get();
         CHostedObject* object = host ? host->GetHostedObject() : nullptr;
-        if (object && object->IsQuestionObject())
-            object->WriteResetScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteResetScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
     }
     Line(&file, "}");
     file.Write(script.data(), static_cast<UINT>(script.size()));
@@ -381,7 +435,7 @@ bool CourseHtmlWriter::WritePage(size_t n)
 bool CourseHtmlWriter::WriteTocPage()
 {
     CMemFile file;
-    m_books.WriteTocHtmlPage(&file, m_strTitle);
+    WriteTocHtmlPage(m_books, &file, m_strTitle);
     const std::vector<uint8_t>& bytes = file.Bytes();
     return WriteFile("toc.htm", platform::Cp1252ToUtf8(std::string_view(
                                     reinterpret_cast<const char*>(bytes.data()), bytes.size())));
@@ -425,7 +479,7 @@ int CourseHtmlWriter::Run()
                                      (fs::path(resources) / "Resources.htm").string().c_str()));
     if (m_options.copySupportFiles) {
         const auto list = HtmlSupportFiles(resources, m_settings.m_strUserFunctions, m_settings.m_nUserFunctionsSrc,
-                                           m_settings.m_bAiccPages);
+                                           1);
         if (!CopyHtmlSupportFiles(list, m_strFolder, m_result.files, m_options.report))
             return kHtmlExportFailed;
     }
@@ -487,88 +541,9 @@ int CourseHtmlWriter::Run()
 
 } // namespace
 
-std::string HtmlResourceFolder()
-{
-    const std::string setting = g_SettingsResourceDirectory.GetValue();
-    if (HasTemplate(setting))
-        return setting;
-    const std::string beside = GetProgramDirectory() + "Resources";
-    if (HasTemplate(beside))
-        return beside;
-    return CORVANTA_HTML_RESOURCES;
-}
-
-std::vector<std::pair<std::string, std::string>> HtmlSupportFiles(const std::string& resourceFolder,
-                                                                  const std::string& userFunctionsFile,
-                                                                  int userFunctionsSource, int aiccPages)
-{
-    std::vector<std::pair<std::string, std::string>> list;
-    const auto add = [&](const std::string& name) {
-        list.emplace_back((fs::path(resourceFolder) / name).string(), name);
-    };
-    if (userFunctionsFile.empty()) {
-        add("userfunctions.htm");
-    } else if (userFunctionsSource == 0) {
-        list.emplace_back(userFunctionsFile, fs::path(userFunctionsFile).filename().string());
-    }
-    for (const char* name : {"info.htm", "info.asp", "extclose.htm", "QuestionsLeft.htm"})
-        add(name);
-    static const char* const kColours[] = {"red", "cyan", "gray", "green", "purple", "blue", "yellow"};
-    static const char* const kDirections[] = {"btt", "ltr", "rtl", "ttb"};
-    for (const char* colour : kColours)
-        for (const char* direction : kDirections)
-            add(std::string(colour) + "_" + direction + "_grad.jpg");
-    for (const char* name : {"ftv2doc.gif", "ftv2link.gif", "ftv2blank.gif", "ftv2folderclosed.gif",
-                             "ftv2folderopen.gif", "ftv2lastnode.gif", "ftv2mlastnode.gif", "ftv2mnode.gif",
-                             "ftv2node.gif", "ftv2plastnode.gif", "ftv2pnode.gif", "ftv2vertline.gif",
-                             "transparent.gif", "corvanta_logo7.gif", "kestrin.css"})
-        add(name);
-    for (int i = 0; i <= 9; ++i)
-        add(FormatText("m%d.gif", i));
-    for (const char* name : {"me.gif", "mn.gif", "mne.gif", "mnw.gif", "ms.gif", "mse.gif", "msw.gif", "mw.gif",
-                             "linefwd.gif", "lineback.gif", "crhollow.gif", "BookmarkLogin.htm",
-                             "BookmarkDisplay.htm", "timer.jar", "matching.jar"})
-        add(name);
-    if (aiccPages == 1)
-        for (int i = 0; i <= 6; ++i)
-            add(FormatText("lmsaicc%d.htm", i));
-    for (const char* name : {"PlayVideo.htm", "PlayImage.htm", "Input.htc", "APIfunctions.js", "SCOfunctions.js",
-                             "sco.xml", "cvLoadingCourse.htm", "cvLoadingTest.htm"})
-        add(name);
-    return list;
-}
-
-BOOL CopyHtmlSupportFiles(const std::vector<std::pair<std::string, std::string>>& list, const std::string& folder,
-                          std::vector<std::string>& written, const std::function<void(const std::string&)>& report)
-{
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        if (report)
-            report(FormatText("Error: %s does not exist.\nOperation Aborted.", folder.c_str()));
-        return FALSE;
-    }
-    // Every source must be there before anything is copied.
-    for (const auto& [source, name] : list)
-        if (!fs::is_regular_file(source, error)) {
-            if (report)
-                report(FormatText("Error: %s does not exist.\nOperation Aborted.", source.c_str()));
-            return FALSE;
-        }
-    for (const auto& [source, name] : list) {
-        const fs::path target = fs::path(folder) / name;
-        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
-            if (report)
-                report(FormatText("Cannot copy %s to %s.", source.c_str(), target.string().c_str()));
-            return FALSE;
-        }
-        written.push_back(target.string());
-    }
-    return TRUE;
-}
-
 std::string ExportedPageName(CNavObjBase& book, int index)
 {
-    return book.GetExportPageName(index);
+    return ExportPageName(book, index);
 }
 
 CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,

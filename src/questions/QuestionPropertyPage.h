@@ -52,6 +52,11 @@ public:
     virtual std::string GetQuestionName() const { return {}; }
     // Copies the result over the tracker's record of this question; 1 when it did.
     virtual BOOL UpdateScore();
+    virtual void WriteScoreScript(class CFile* file, const std::string& prefix) {}
+    virtual void WriteResetScript(class CFile* file, const std::string& prefix) {}
+    virtual void WriteFeedbackScript(class CFile* file, const std::string& prefix, const std::string& text) {}
+    virtual void WriteDisableScript(class CFile* file, const std::string& prefix) {}
+    virtual void WriteHtml(class CFile* file, const std::string& prefix, int x, int y, int zIndex) {}
     virtual void Reserved1(int) {}
     virtual void Reserved2(int) {}
 

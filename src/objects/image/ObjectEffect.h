@@ -63,7 +63,6 @@ public:
     void OnTimer(UINT id) override;
     // TRUE when the owner may show its window at once; otherwise the engine shows it.
     int IsShownAtStart() override;
-    BOOL StartsHidden() const override { return m_nHiddenTime > 0 || m_nInDirection != EFFECT_NONE; }
     void KillTimers();
     BOOL IsIdle() const { return m_nPhaseTimer == 0 && m_nMoveTimer == 0; }
     // Nothing to reset; the image window calls it when it frees its picture.

@@ -48,10 +48,6 @@ public:
     void ShowChildren(int showCommand) override { ShowWindow(showCommand); }
 
     void Configure();
-    void WriteBodyHtml(CFile* file, const std::string& id, int x, int y, int width, int height, int z) override
-    {
-        WriteHtml(file, id, x, y, width, height);
-    }
     void WriteHtml(CFile* file, const std::string& name, int left, int top, int width, int height);
     // The movie name the exported page refers to.
     std::string GetHtmlMovieName() const;

@@ -45,10 +45,6 @@ public:
     void ShowChildren(int showCommand) override { ShowWindow(showCommand); }
 
     void Configure();
-    void WriteBodyHtml(CFile* file, const std::string& id, int x, int y, int width, int height, int z) override
-    {
-        WriteHtml(file, id, x, y, width, height);
-    }
     void WriteHtml(CFile* file, const std::string& name, int x, int y, int width, int height);
     void WriteAsxFile(const std::string& folder);
     void WritePluginScript(CFile* file);

@@ -82,10 +82,6 @@ public:
     BOOL OnBeforeNavigate(const std::string& target, bool mainFrame);
     void Navigate();
     void Configure();
-    void WriteBodyHtml(CFile* file, const std::string& id, int x, int y, int width, int height, int z) override
-    {
-        WriteHtml(file, x, y, width, height, z);
-    }
     void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex);
     // Makes the control window "AQ-Browser" in a parent with its browser (the host's way, and the
     // way of windows that are no page object).

@@ -96,13 +96,6 @@ public:
     void InsertIndexBookmarks(const std::string& word, COLORREF textColour, int background) override;
     std::string GetPlainText() const override;
     void RelinkAnswerActions(const std::string& oldId, const std::string& newId) override;
-    BOOL GetTextBoxLook(COLORREF* background, BOOL* transparent) const override
-    {
-        *background = m_crBackground;
-        *transparent = m_bTransparent ? TRUE : FALSE;
-        return TRUE;
-    }
-    int SaveDocumentFile(const std::string& path) override { return path.empty() ? 0 : SaveTerFile(path.c_str()); }
 
     CPageObjectWindow* m_pHost = nullptr;
     platform::Window* m_pHostWnd = nullptr;
