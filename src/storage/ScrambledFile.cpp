@@ -39,7 +39,9 @@ BOOL CScrambledFile::Open(const char* path, UINT openFlags, CFileException* erro
         }
         return TRUE;
     }
-    if (!CFile::Open(path, modeReadWrite | typeBinary, error))
+    // The access the caller asks for: a read-only file can still be read.
+    const UINT access = openFlags & (modeWrite | modeReadWrite);
+    if (!CFile::Open(path, (access ? modeReadWrite : modeRead) | typeBinary, error))
         return FALSE;
     if (hasHeader) {
         const size_t length = std::strlen(header);
@@ -131,8 +133,12 @@ BOOL CScrambledFile::ReadLine(std::string& line)
     bool sawNul = false;
     for (;;) {
         char c = 0;
-        if (Read(&c, 1) != 1)
-            return FALSE;
+        if (Read(&c, 1) != 1) {
+            // A last line without a line end is a line too.
+            if (text.empty() && !sawNul)
+                return FALSE;
+            break;
+        }
         if (c == '\0')
             sawNul = true;
         if (!sawNul)

@@ -1,5 +1,7 @@
 #include "storage/ScrambledFile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/TestFolder.h"
@@ -58,9 +60,10 @@ TEST_F(ScrambledFileTest, OtherHeadersAndOverlongHeadersReadAsPlainText)
     EXPECT_EQ(ReadBack(longHeader.c_str()).substr(0, 81), longHeader);
 }
 
-TEST_F(ScrambledFileTest, ReadLineKeepsLineEndsAndDropsAnUnfinishedLastLine)
+TEST_F(ScrambledFileTest, ReadLineKeepsLineEndsAndReadsAnUnfinishedLastLine)
 {
     WriteScrambled(std::string("one\r\ntw\0o\nlast", 15), 0x33);
+    ::chmod(m_path.c_str(), 0444);
     CScrambledFile file;
     ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeRead, nullptr, 0, kHeader));
     std::string line;
@@ -68,6 +71,8 @@ TEST_F(ScrambledFileTest, ReadLineKeepsLineEndsAndDropsAnUnfinishedLastLine)
     EXPECT_EQ(line, "one\r\n");
     EXPECT_TRUE(file.ReadLine(line));
     EXPECT_EQ(line, "tw");
+    EXPECT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(line, "last");
     EXPECT_FALSE(file.ReadLine(line));
     EXPECT_EQ(line, "");
 }

@@ -13,10 +13,18 @@
 //   coursetool html COURSE.aqc OUTDIR           the browsable HTML pages (Ctrl+C cancels)
 //   coursetool rewrite COURSE.aqc NEW.aqc [DIR] a new course file written from the export model,
 //                                               media from DIR (default: the course's own)
+//   coursetool import COURSE.aqc TEMPLATE.TXF   builds the template's pages into the course
+//                                               (TEMP.PG, TEMP2.PG, ...), the log on stdout
+//   coursetool bundle COURSE OUT [--player P]   a copy of the player (default: corvanta beside
+//                                               this tool) that opens COURSE by itself
 #include "ExportCommands.h"
 #include "HtmlCommands.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -30,6 +38,7 @@
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
 #include "storage/ContainerCheck.h"
+#include "storage/ExeHeader.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
 #include "objects/image/TextPictures.h"
@@ -38,6 +47,7 @@
 #include "objects/text/TerRead.h"
 #include "objects/text/TextObjects.h"
 #include "course/NavObjArray.h"
+#include "course/templates/TemplateBuilder.h"
 #include "services/IndexBuilder.h"
 #include "objects/text/TerSave.h"
 
@@ -60,6 +70,8 @@ int Usage()
                  "       coursetool cv COURSE.aqc OUT.xml\n"
                  "       coursetool html COURSE.aqc OUTDIR\n"
                  "       coursetool rewrite COURSE.aqc NEW.aqc [MEDIAFOLDER]\n"
+                 "       coursetool import COURSE.aqc TEMPLATE.TXF\n"
+                 "       coursetool bundle COURSE.aqc OUT [--player PROGRAM]\n"
                  "\n"
                  "text dump prints a formatted text (the editor kit's document of any version, RTF,\n"
                  "UTF-16 or plain text) one item per line: the version, page setup and line ends;\n"
@@ -288,6 +300,89 @@ int Index(const std::string& path, bool build)
     return 0;
 }
 
+// The template builder's log, a line at a time on standard output.
+class StandardOutputLog : public CTemplateLog {
+public:
+    void AddLine(const std::string& line) override { std::printf("%s\n", line.c_str()); }
+};
+
+// Builds a course template's page blocks into internal page files of the course, as the
+// template import does.
+int ImportCourseTemplate(const std::string& path, const std::string& templatePath)
+{
+    CPmtFile container;
+    if (!container.Open(path, TRUE) || !container.LoadTables()) {
+        std::fprintf(stderr, "coursetool: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    StandardOutputLog log;
+    g_templateLogList = &log;
+    std::string message;
+    const int built = ImportTemplate(templatePath, "TEMP.PG", &container, message);
+    g_templateLogList = nullptr;
+    std::fflush(stdout);
+    const bool closed = container.Close() != FALSE;
+    if (!built) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
+    return closed ? 0 : 1;
+}
+
+// The player beside this tool, where the build puts both.
+std::string PlayerBesideTool()
+{
+    std::string self;
+    if (!GetModuleExePath(self))
+        return "corvanta";
+    const size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "corvanta";
+}
+
+// Writes a copy of the player carrying the course under its file name. The copy is made beside
+// OUT under a temporary name and renamed when complete, so OUT is never a half-written program.
+int Bundle(const std::string& course, const std::string& out, const std::string& player)
+{
+    const size_t slash = course.find_last_of('/');
+    const std::string name = slash == std::string::npos ? course : course.substr(slash + 1);
+    if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".aqc") != 0) {
+        std::fprintf(stderr, "coursetool: %s: the player opens only a course whose name ends in .aqc\n",
+                     course.c_str());
+        return 1;
+    }
+    CFileStatus playerStatus;
+    if (!CFile::GetStatus(player.c_str(), playerStatus)) {
+        std::fprintf(stderr, "coursetool: cannot find the player %s\n", player.c_str());
+        return 1;
+    }
+    std::string temporary = out + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        std::fprintf(stderr, "coursetool: cannot write beside %s\n", out.c_str());
+        return 1;
+    }
+    ::close(descriptor);
+    auto fail = [&](const std::string& message) {
+        ::unlink(temporary.c_str());
+        std::fprintf(stderr, "coursetool: %s\n", message.c_str());
+        return 1;
+    };
+    std::error_code error;
+    std::filesystem::copy_file(player, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return fail("cannot copy the player " + player + ": " + error.message());
+    std::filesystem::permissions(temporary, std::filesystem::status(player, error).permissions(), error);
+    CExeHeader writer;
+    if (const UINT code = writer.Load(temporary); code != CExeHeader::kOk)
+        return fail(player + " cannot carry files (code " + std::to_string(code) + ")");
+    if (const UINT code = writer.AddAFile(course); code != CExeHeader::kOk)
+        return fail("cannot append " + course + " (code " + std::to_string(code) + ")");
+    writer.Reset();
+    if (::rename(temporary.c_str(), out.c_str()) != 0)
+        return fail("cannot write " + out);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     StandardErrorSink sink;
@@ -324,5 +419,9 @@ int main(int argc, char** argv)
         return ExportHtml(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "rewrite")
         return RewriteCourse(args[1], args[2], args.size() == 4 ? args[3] : std::string());
+    if (args.size() == 3 && args[0] == "import")
+        return ImportCourseTemplate(args[1], args[2]);
+    if ((args.size() == 3 || (args.size() == 5 && args[3] == "--player")) && args[0] == "bundle")
+        return Bundle(args[1], args[2], args.size() == 5 ? args[4] : PlayerBesideTool());
     return Usage();
 }

@@ -67,4 +67,19 @@ grep -q 'coursetool: ReadCfmt: ' short.err
 test ! -s page.txt
 if "$tool" text dump missing.ter 2> missing.err; then exit 1; fi
 grep -q 'Could not open the file.' missing.err
+
+# A course template builds its page blocks into the course, one page file each, the log on
+# standard output; a faulty template gives its error text and status 1.
+printf 'OBJECT:COURSE\n{ OBJECT:BOOK\n    { OBJECT:PAGE\n      { ?PCH_5 = "Blank"; };\n      OBJECT:PAGE { OBJECT:IMAGE { XPOS = 3; }; };\n    };\n};\n' > blank.txf
+"$tool" create template.aqc a.txt
+"$tool" import template.aqc blank.txf > import.txt
+grep -q $'^\t\tCreate Page (TEMP2.PG)$' import.txt
+grep -q $'^\t\t\t   WriteData(0, DC_APP_DB_XPOS, 3)$' import.txt
+"$tool" list template.aqc > template-list.txt
+grep -q '^TEMP.PG ' template-list.txt
+grep -q '^TEMP2.PG ' template-list.txt
+printf 'OBJECT:COURSE\n{ OBJECT:BOOK { OBJECT:PAGE { OBJECT:IMAGE { XPOS = 3 }; }; }; };\n' > faulty.txf
+if "$tool" import template.aqc faulty.txf > /dev/null 2> import-error.txt; then exit 1; fi
+grep -q "^Error 7: line 2$" import-error.txt
+grep -q "^';' expected$" import-error.txt
 echo "coursetool commands pass"

@@ -283,6 +283,36 @@ TEST(Player, CopyOfTheProgramStartsWithTheFirstCourseItCarries)
     }
 }
 
+// Run by the test below in the copy that `coursetool bundle` wrote of this program.
+TEST(Player, DISABLED_StartsWithTheBundledCourseInPlayerMode)
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start({}));
+    EXPECT_EQ(theApp().m_bAttachedCourse, 1);
+    EXPECT_TRUE(theApp().IsPlayerMode());
+    EXPECT_EQ(session.Frame()->GetMenuBar(), nullptr);
+    EXPECT_TRUE(session.View().GetDocument()->m_pmtFile.IsOpen());
+}
+
+TEST(Player, BundledCopyStartsWithItsCourse)
+{
+    TemporaryFolder folder;
+    const std::string out = folder / "tour-player";
+    const pid_t tool = StartProgram(CORVANTA_COURSETOOL,
+                                    {"bundle", CORVANTA_SAMPLE_COURSE, out, "--player",
+                                     std::filesystem::read_symlink("/proc/self/exe").string()},
+                                    folder / "tool.txt");
+    ASSERT_GT(tool, 0);
+    ASSERT_EQ(WaitForExit(tool, 120000), 0) << TemporaryFolder::Read(folder / "tool.txt");
+    const char* child = "Player.DISABLED_StartsWithTheBundledCourseInPlayerMode";
+    const pid_t pid = StartProgram(out, {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + child},
+                                   folder / "output.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, 120000), 0) << TemporaryFolder::Read(folder / "output.txt");
+    EXPECT_NE(TemporaryFolder::Read(folder / "output.txt").find(std::string("[       OK ] ") + child),
+              std::string::npos);
+}
+
 // The executable itself, its messages on standard error.
 class ProgramTest : public ::testing::Test {
 protected:
