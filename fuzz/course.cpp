@@ -34,13 +34,13 @@ constexpr int kSteps = 12;
 // Internal files above this size are left out of the repaired copy.
 constexpr uint32_t kMostFileSize = 1 << 20;
 
-// Object kinds the layers above the page register: the real ones where they are built, plain
-// stand-ins for the others, so that the pages' objects are made as they would be.
+// Object kinds the layers above the page register: the real ones, and a plain stand-in for the
+// gradient background, so that the pages' objects are made as they would be.
 TestKinds& Kinds()
 {
-    // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes and the
-    // choice, radio, essay and fill-in questions and the function buttons are the real objects, and
-    // the actions' pop-up texts the real windows.
+    // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes, every
+    // question kind, the score display and the function buttons are the real objects, and the
+    // actions' pop-up texts the real windows.
     RegisterImageObjects();
     RegisterMediaObjects();
     RegisterTextObjects();
@@ -48,7 +48,7 @@ TestKinds& Kinds()
     RegisterButtonObjects();
     static TextActionPlayerFactory players;
     SetActionPlayerFactory(&players);
-    static TestKinds kinds({"GRADIENT"}, {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING});
+    static TestKinds kinds({"GRADIENT"});
     return kinds;
 }
 

@@ -20,7 +20,10 @@
 #include "objects/image/ImageObjects.h"
 #include "objects/image/ImageTestSupport.h"
 #include "objects/media/MediaObjects.h"
+#include "platform/File.h"
+#include "questions/MatchingQuestion.h"
 #include "questions/QuestionObjects.h"
+#include "questions/ScoreDisplay.h"
 #include "questions/TypedQuestion.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/TextObjects.h"
@@ -56,18 +59,15 @@ void RunHotKeyAction(CPage& page, TestPageView& view, CPmtFile& container)
     action->Stop();
 }
 
-// Object kinds the layers above the page register: plain stand-ins where a layer is not built
-// yet, so that every object pass of the loader runs.
+// Object kinds the layers above the page register, so that every object pass of the loader runs.
 class FuzzKinds : public TestKinds {
 public:
-    FuzzKinds()
-        : TestKinds({},
-                           {PAGE_OBJECT_SCORE_DISPLAY, PAGE_OBJECT_MATCHING})
+    FuzzKinds() : TestKinds({})
     {
         // Images, backgrounds, videos, the web browser, streaming media, Flash, the text boxes,
-        // the choice, radio, essay and fill-in questions and the function buttons are the real
-        // objects, as are the gradient background, the page transition, the objects' entrance and
-        // exit effects and the actions' pop-up texts.
+        // every question kind, the score display and the function buttons are the real objects,
+        // as are the gradient background, the page transition, the objects' entrance and exit
+        // effects and the actions' pop-up texts.
         RegisterButtonObjects();
         RegisterImageObjects();
         RegisterMediaObjects();
@@ -148,11 +148,26 @@ void ClickImages(CPage& page)
     }
 }
 
-// Every question answers a few of its answers by id and a typed text, then is reset, so that
+// Every question answers a few of its answers by id and a typed text, a matching question pairs
+// all its items, a score display writes its exported form; then the questions are reset, so that
 // damaged definitions meet the answering rules and the feedback timers.
 void AnswerQuestions(CPage& page)
 {
     for (const auto& host : page.m_hosts) {
+        if (auto* display = host ? dynamic_cast<CDBScoreDisplay*>(host->GetHostedObject()) : nullptr) {
+            display->UpdateDisplay();
+            CMemFile html;
+            display->WriteDisplayHtml(&html, 0, 0, 100, 40, 1);
+        }
+        if (auto* matching = host ? dynamic_cast<CMatchingQuestion*>(host->GetHostedObject()) : nullptr) {
+            for (int p = 0; p < 25; ++p) {
+                matching->OnLeftButton(p);
+                matching->OnRightButton(24 - p);
+            }
+            CMemFile script;
+            matching->WriteScoreScript(&script, "M1");
+            matching->WriteResetScript(&script, "M1");
+        }
         if (!host || !host->IsQuestion())
             continue;
         const int answers = std::min(host->GetAnswerCount(), 3);

@@ -4,7 +4,9 @@
 #include "course/HostedObject.h"
 #include "course/PageObjectTypes.h"
 #include "questions/ChoiceQuestion.h"
+#include "questions/MatchingQuestion.h"
 #include "questions/QuestionData.h"
+#include "questions/ScoreDisplay.h"
 #include "questions/TypedQuestion.h"
 
 namespace {
@@ -38,6 +40,13 @@ void RegisterQuestionObjects()
     RegisterHostedObjectCreator(PAGE_OBJECT_ESSAY, [](CPageObjectWindow& host) -> std::unique_ptr<CHostedObject> {
         return std::make_unique<CEssayQuestion>(&host);
     });
+    RegisterHostedObjectCreator(PAGE_OBJECT_MATCHING, [](CPageObjectWindow& host) -> std::unique_ptr<CHostedObject> {
+        return std::make_unique<CMatchingQuestion>(&host);
+    });
+    RegisterHostedObjectCreator(PAGE_OBJECT_SCORE_DISPLAY,
+                                [](CPageObjectWindow& host) -> std::unique_ptr<CHostedObject> {
+                                    return std::make_unique<CDBScoreDisplay>(&host);
+                                });
 }
 
 void UnregisterQuestionObjects()
@@ -48,4 +57,6 @@ void UnregisterQuestionObjects()
     RegisterHostedObjectCreator(PAGE_OBJECT_RADIO, nullptr);
     RegisterHostedObjectCreator(PAGE_OBJECT_FILL_IN, nullptr);
     RegisterHostedObjectCreator(PAGE_OBJECT_ESSAY, nullptr);
+    RegisterHostedObjectCreator(PAGE_OBJECT_MATCHING, nullptr);
+    RegisterHostedObjectCreator(PAGE_OBJECT_SCORE_DISPLAY, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "objects/text/TextBoxChunk.h"
 #include "questions/QuestionData.h"
+#include "storage/FontSpec.h"
 #include "storage/DataChunk.h"
 
 namespace {
@@ -74,6 +75,24 @@ PagePlan QuestionPage(const char* caption, const char* question, CDataChunk chun
 
 } // namespace
 
+CDataChunk ScoreDisplayChunk(const RECT& rect, const std::vector<int>& shownIds)
+{
+    CDataChunk chunk;
+    chunk.SetName("SCORE");
+    for (int id : shownIds)
+        chunk.SetInt(id, 1);
+    CFontSpec font;
+    font.SetFaceName("DejaVu Sans");
+    font.lfHeight = -18;
+    font.m_crColor = RGB(0, 0, 128);
+    chunk.SetString(202019, font.ToString());
+    chunk.SetInt(0, rect.left);
+    chunk.SetInt(1, rect.top);
+    chunk.SetInt(2, rect.right - rect.left);
+    chunk.SetInt(3, rect.bottom - rect.top);
+    return chunk;
+}
+
 void AddQuestionBook(CoursePlan& plan)
 {
     const RECT buttons{60, 110, 360, 290};
@@ -145,6 +164,29 @@ void AddQuestionBook(CoursePlan& plan)
     right.guid = RightPageGuid();
     right.objects.push_back(MakeTextBoxChunk("Right! That answer was correct.", RECT{40, 30, 600, 90}));
     pages.push_back(std::move(right));
+
+    // Four pairs; the right column comes in a new order every time the page is shown.
+    CMatchingQuestionData matching;
+    const char* const countries[] = {"France", "Italy", "Spain", "Germany"};
+    const char* const capitals[] = {"Paris", "Rome", "Madrid", "Berlin"};
+    matching.pairCount = 4;
+    for (size_t i = 0; i < 4; ++i) {
+        matching.leftItems[i].answerText = countries[i];
+        matching.rightItems[i].answerText = capitals[i];
+        matching.rightItems[i].points = 1;
+    }
+    pages.push_back(QuestionPage("Matching - Questions, page 9",
+                                 "Click a country, then its capital. Every country needs a capital.",
+                                 QuestionChunk("MATCH", matching, RECT{60, 110, 560, 290}), RGB(236, 248, 236)));
+
+    // What a result page shows of the last test: the learner's login, the test's title, the
+    // points, the percentage and, while a test runs, the time left.
+    PagePlan score = QuestionPage("Score display - Questions, page 10",
+                                  "Your last test: login, title, points, percentage and the time left.",
+                                  ScoreDisplayChunk(RECT{60, 110, 560, 170}, {202003, 202004, 202017, 202013, 202012,
+                                                                              202020}),
+                                  RGB(248, 244, 236));
+    pages.push_back(std::move(score));
 
     plan.books.push_back({"QUESTIONS.NAV", kQuestionBookId, "Questions", std::move(pages)});
 }

@@ -331,6 +331,13 @@ std::string TourTest()
     return config.GetChunkFileBytes();
 }
 
+// What a certificate says of the test: the learner's name, the test's title, the points and the
+// percentage.
+CDataChunk CertificateScore()
+{
+    return ScoreDisplayChunk(RECT{40, 40, 600, 100}, {202003, 202017, 202013, 202012});
+}
+
 // The test's questions (they show once question pages are drawn) and its certificates, which the
 // learner reaches only through the test; after every other book, so that turning pages never
 // enters them.
@@ -340,9 +347,9 @@ void AddQuizBooks(CoursePlan& plan)
                           {{"Quiz - question 1", "Tour quiz", 1, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 1")}},
                            {"Quiz - question 2", "Tour quiz", 0, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 2")}}}});
     plan.books.push_back({"CERT.NAV", kCertificateBookId, "Certificates",
-                          {{"Certificate - 70 percent", "Certificates", 1, 1, RGB(255, 250, 220), {},
+                          {{"Certificate - 70 percent", "Certificates", 1, 1, RGB(255, 250, 220), {CertificateScore()},
                             CertificateGuid(70)},
-                           {"Certificate - 80 percent", "Certificates", 0, 1, RGB(255, 240, 200), {},
+                           {"Certificate - 80 percent", "Certificates", 0, 1, RGB(255, 240, 200), {CertificateScore()},
                             CertificateGuid(80)}}});
     plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
 }

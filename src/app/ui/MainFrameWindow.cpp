@@ -15,6 +15,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
+#include "storage/ui/MenuTranslationWx.h"
 
 namespace {
 
@@ -221,6 +222,15 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
     auto* frame = new FrameWx(this);
     m_pFrame = frame;
     frame->SetMenuBar(MakeMenuBar());
+    SetMainMenuAccess({[this]() -> CTranslatableMenu* {
+                           wxMenuBar* bar = m_pFrame ? m_pFrame->GetMenuBar() : nullptr;
+                           m_pMenuTexts = bar ? std::make_unique<CWxMenuBarTexts>(bar, CommandOfWxId) : nullptr;
+                           return m_pMenuTexts.get();
+                       },
+                       [this] {
+                           if (m_pFrame)
+                               m_pFrame->Refresh();
+                       }});
     std::vector<wxAcceleratorEntry> entries;
     for (const AcceleratorKey& key : FrameAccelerators()) {
         int flags = wxACCEL_NORMAL;
@@ -252,6 +262,7 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
 
 MainFrameWindow::~MainFrameWindow()
 {
+    SetMainMenuAccess({});
     if (m_pFrame) {
         m_pPanel->SetRoot(nullptr);
         static_cast<FrameWx*>(m_pFrame)->Detach();

@@ -16,6 +16,8 @@ class WindowHostPanel;
 class WxLoopDriver;
 }
 
+class CTranslatableMenu;
+
 class MainFrameWindow : public CMainFrame {
 public:
     MainFrameWindow();
@@ -59,6 +61,8 @@ private:
     SIZE m_sizeScroll{};
     BOOL m_bScrollBars = FALSE;
     std::unique_ptr<platform::WxLoopDriver> m_pDriver;
+    // The menu bar as the translation walker sees it, made anew at each walk.
+    std::unique_ptr<CTranslatableMenu> m_pMenuTexts;
     // Where the window stands when it is neither maximised, minimised nor full screen.
     RECT m_rectRestored{};
 };
