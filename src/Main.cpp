@@ -18,6 +18,7 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "course/NavObjArray.h"
 #include "export/CourseHtmlExport.h"
+#include "export/ui/PackageExportWindow.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
@@ -120,6 +121,7 @@ public:
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallExportWindows();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
