@@ -93,9 +93,9 @@ void CMultipleChoiceDlg::CreateControls()
     t.Button(choiceid::kEdit, "&Edit", 270, 24, 58, 14);
     t.Button(choiceid::kDelete, "&Delete", 270, 41, 58, 14);
     t.Text(-1, "Columns", 270, 60, 58, 8);
-    new wxChoice(this, choiceid::kColumns, t.Units(270, 70), t.UnitsSize(58, 60));
+    new wxChoice(this, choiceid::kColumns, t.Units(270, 70), t.UnitsSize(58, 14));
     t.Text(-1, "Buttons", 270, 60, 58, 8)->Hide();
-    auto* buttons = new wxChoice(this, choiceid::kButtons, t.Units(270, 70), t.UnitsSize(58, 60));
+    auto* buttons = new wxChoice(this, choiceid::kButtons, t.Units(270, 70), t.UnitsSize(58, 14));
     buttons->Hide();
     buttons->Disable();
     m_pTabs = MakeTabs(this, t, 7, 92, 260, 164);
@@ -316,13 +316,13 @@ void CMatchingEditDlg::CreateControls()
     auto t = Template();
     m_pList = MakeList(this, t, matchid::kPairList, 7, 7, 247, 62);
     m_pList->SetWindowStyleFlag(m_pList->GetWindowStyleFlag() & ~wxLC_EDIT_LABELS);
-    t.Button(matchid::kAdd, "Add...", 260, 7, 55, 14);
-    t.Button(matchid::kEdit, "Edit...", 260, 25, 55, 14);
-    t.Button(matchid::kDeleteItem, "&Delete Item", 260, 43, 55, 14);
-    m_pTabs = MakeTabs(this, t, 7, 76, 247, 160);
-    t.Button(matchid::kDeleteQuestion, "Delete", 260, 150, 55, 14);
-    t.Button(IDOK, "OK", 260, 204, 55, 14);
-    t.Button(IDCANCEL, "Cancel", 260, 222, 55, 14);
+    t.Button(matchid::kAdd, "Add...", 262, 7, 55, 14);
+    t.Button(matchid::kEdit, "Edit...", 262, 25, 55, 14);
+    t.Button(matchid::kDeleteItem, "&Delete Item", 262, 43, 55, 14);
+    m_pTabs = MakeTabs(this, t, 7, 76, 252, 160);
+    t.Button(matchid::kDeleteQuestion, "Delete", 262, 150, 55, 14);
+    t.Button(IDOK, "OK", 262, 204, 55, 14);
+    t.Button(IDCANCEL, "Cancel", 262, 222, 55, 14);
 
     m_model.m_editPair = [this](std::string& question, std::string& answer) {
         CPairEditDlg dialog(this);
@@ -426,19 +426,19 @@ CTypedOptionsDlg::~CTypedOptionsDlg()
 void CTypedOptionsDlg::CreateControls()
 {
     SetTitle(WxText(m_model.Caption()));
-    SetTemplateSize(316, 234);
+    SetTemplateSize(324, 234);
     auto t = Template();
     m_pList = MakeList(this, t, typedid::kAnswerList, 7, 7, 240, 62);
-    t.Button(typedid::kAdd, "&Add", 254, 7, 55, 14);
-    t.Button(typedid::kEdit, "&Edit", 254, 25, 55, 14);
-    t.Button(typedid::kDeleteItem, "&Delete Item", 254, 43, 55, 14);
-    wxButton* modified = t.Button(typedid::kModified, "Modified", 254, 61, 55, 14);
+    t.Button(typedid::kAdd, "&Add", 263, 7, 55, 14);
+    t.Button(typedid::kEdit, "&Edit", 263, 25, 55, 14);
+    t.Button(typedid::kDeleteItem, "&Delete Item", 263, 43, 55, 14);
+    wxButton* modified = t.Button(typedid::kModified, "Modified", 263, 61, 55, 14);
     modified->Hide();
     modified->Disable();
-    m_pTabs = MakeTabs(this, t, 7, 74, 240, 154);
-    t.Button(IDOK, "O&K", 254, 180, 55, 14);
-    t.Button(IDCANCEL, "&Cancel", 254, 198, 55, 14);
-    t.Button(typedid::kDeleteQuestion, "Delete", 254, 150, 55, 14);
+    m_pTabs = MakeTabs(this, t, 7, 74, 252, 154);
+    t.Button(IDOK, "O&K", 263, 180, 55, 14);
+    t.Button(IDCANCEL, "&Cancel", 263, 198, 55, 14);
+    t.Button(typedid::kDeleteQuestion, "Delete", 263, 150, 55, 14);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_model.OnAdd() >= 0)

@@ -164,7 +164,7 @@ void CPageQuestReport::CreateControls()
     t.Text(-1, "Unique question name for reports", 7, 7, 200, 8);
     t.Edit(kReportName, 7, 18, 236, 13);
     t.Text(kCategoryLabel, "Question Category for Score Grouping", 7, 40, 200, 8);
-    new wxChoice(GetWindow(), kCategory, t.Units(7, 51), t.UnitsSize(170, 60));
+    new wxChoice(GetWindow(), kCategory, t.Units(7, 51), t.UnitsSize(170, 14));
     t.Button(kEditCategories, "Edit Categories", 183, 50, 60, 14);
     GetWindow()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_model.EditCategories(); }, kEditCategories);
 }
