@@ -10,11 +10,14 @@
 
 #include <wx/app.h>
 
+#include "app/HtmlPreview.h"
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "course/NavObjArray.h"
+#include "export/CourseHtmlExport.h"
 #include "export/ui/PackageExportWindow.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/buttons/ui/SheetFunctBtn.h"
@@ -44,6 +47,7 @@
 #include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
+#include "storage/MessageBox.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
 
@@ -56,6 +60,21 @@ TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
 // What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
 // a capture of the screen as a JPEG.
+// The view's HTML preview writes the open course's pages through the HTML export.
+void InstallHtmlPreview()
+{
+    SetHtmlPreviewWriter([](CKestrinView& view, const std::string& folder, std::string* current, std::string* main) {
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        options.report = [](const std::string& message) { MLMessageBox(0, message, MB_ICONERROR); };
+        const CourseHtmlResult result = ExportCourseHtml(view.m_pPmtFile, view.GetDocumentPath(), folder, options);
+        if (CNavObjBase* book = view.GetBookList()->m_pCurrentBook)
+            *current = ExportedPageName(*book, book->GetCurrentPage());
+        *main = result.mainPage;
+        return result.status;
+    });
+}
+
 void InstallViewPictureServices()
 {
     ViewServices services = SetViewServices({});
@@ -96,6 +115,7 @@ public:
         InstallNetworkServices();
         InstallTextPictureDecoders();
         InstallViewPictureServices();
+        InstallHtmlPreview();
         InstallTextUi();
         RegisterTextObjects();
         InstallMediaUi();

@@ -2,6 +2,7 @@
 
 #include "course/Page.h"
 #include "course/PageObjectTypes.h"
+#include "course/PageHtml.h"
 #include "course/PageObjectWindow.h"
 #include "objects/text/Editor.h"
 
@@ -16,10 +17,21 @@ void RegisterTextObjects()
     RegisterPageObjectCreator("TERTEXT", [](CPage& page) -> std::unique_ptr<CPageObject> {
         return std::make_unique<CEditorPageObject>(page.m_pContainer, page.m_pParent);
     });
+    // An exported page's text box: the editor's look and its document in the kit's format.
+    SetTextBoxHtmlWriter([](CHostedObject& object, const std::string& path, COLORREF* background, BOOL* transparent) {
+        auto* editor = dynamic_cast<CEditor*>(&object);
+        if (!editor)
+            return FALSE;
+        *background = editor->m_crBackground;
+        *transparent = editor->m_bTransparent ? TRUE : FALSE;
+        editor->SaveTerFile(path.c_str());
+        return TRUE;
+    });
 }
 
 void UnregisterTextObjects()
 {
     RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX, nullptr);
     RegisterPageObjectCreator("TERTEXT", nullptr);
+    SetTextBoxHtmlWriter(nullptr);
 }
