@@ -42,6 +42,7 @@
 #include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
+#include "storage/ui/DiagnosticDialogs.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
 
@@ -100,6 +101,7 @@ public:
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallDiagnosticDialogs();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
