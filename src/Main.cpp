@@ -15,6 +15,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "export/ui/PackageExportWindow.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
@@ -102,6 +103,7 @@ public:
         InstallEffectDialogs();
         InstallIndexDialog();
         InstallDiagnosticDialogs();
+        InstallExportWindows();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

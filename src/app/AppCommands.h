@@ -32,6 +32,10 @@ constexpr UINT ID_FIND = 32938;
 constexpr UINT ID_BUILD_INDEX = 32937;
 constexpr UINT ID_BUILD_ALL_INDEXES = 34143;
 constexpr UINT ID_CONFIGURE_TESTS = 33050;
+// Import: "Power Point Slide Series", "Text (*.RTF)" (both empty) and "E-Course (*.AQC)".
+constexpr UINT ID_IMPORT_SLIDES = 33051;
+constexpr UINT ID_IMPORT_RTF = 34039;
+constexpr UINT ID_IMPORT_COURSE = 34040;
 
 // What an update handler says about a command: enabled, checked, and its menu text.
 class CCmdUI {

@@ -7,6 +7,7 @@
 namespace {
 
 PageAttributesDialog g_pageAttributesDialog;
+BookAttributesDialog g_bookAttributesDialog;
 
 } // namespace
 
@@ -63,4 +64,16 @@ PageAttributesDialog SetPageAttributesDialog(PageAttributesDialog dialog)
 int RunPageAttributesDialog(CPageAttributes& attributes)
 {
     return g_pageAttributesDialog ? g_pageAttributesDialog(attributes) : IDCANCEL;
+}
+
+BookAttributesDialog SetBookAttributesDialog(BookAttributesDialog dialog)
+{
+    BookAttributesDialog previous = std::move(g_bookAttributesDialog);
+    g_bookAttributesDialog = std::move(dialog);
+    return previous;
+}
+
+int RunBookAttributesDialog(CBookAttributes& attributes)
+{
+    return g_bookAttributesDialog ? g_bookAttributesDialog(attributes) : IDCANCEL;
 }

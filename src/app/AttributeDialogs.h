@@ -69,6 +69,11 @@ public:
     int m_bFinalEnabled = 1;
 };
 
+// The Edit Book Attributes dialog of the program; without one the dialog answers Cancel.
+using BookAttributesDialog = std::function<int(CBookAttributes& attributes)>;
+BookAttributesDialog SetBookAttributesDialog(BookAttributesDialog dialog);
+int RunBookAttributesDialog(CBookAttributes& attributes);
+
 // The Edit Page Attributes dialog of the program; without one the dialog answers Cancel.
 using PageAttributesDialog = std::function<int(CPageAttributes& attributes)>;
 PageAttributesDialog SetPageAttributesDialog(PageAttributesDialog dialog);

@@ -783,7 +783,12 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         case ID_BUILD_INDEX:
         case ID_BUILD_ALL_INDEXES:
         case ID_CONFIGURE_TESTS:
+        case ID_IMPORT_SLIDES:
+        case ID_IMPORT_RTF:
             ui->Enable(m_pPage && kEditionFlag);
+            return true;
+        case ID_IMPORT_COURSE:
+            OnUpdateImportCourse(*ui);
             return true;
         default:
             return OnAuthoringCmdMsg(id, ui) != FALSE;
@@ -836,6 +841,12 @@ bool CKestrinView::OnCmdMsg(UINT id, CCmdUI* ui)
         return true;
     case ID_CONFIGURE_TESTS:
         OnConfigureTests();
+        return true;
+    case ID_IMPORT_SLIDES:
+    case ID_IMPORT_RTF:
+        return true;
+    case ID_IMPORT_COURSE:
+        OnImportCourse();
         return true;
     default:
         return OnAuthoringCmdMsg(id, nullptr) != FALSE;

@@ -288,6 +288,17 @@ public:
     // "Configure Tests" (33050), disabled by the edition flag.
     void OnConfigureTests();
 
+    // Course import and page media (KestrinViewImport.cpp). "E-Course (*.AQC)" (34040),
+    // disabled by the edition flag: merges the books and pages of another course file.
+    void OnImportCourse();
+    void OnUpdateImportCourse(CCmdUI& ui) const;
+    // Copies the current page's media from the media folder (flag 1: the course path's own
+    // folder; 0: the folder named after the course file) or its COMMON folder into the course.
+    void ImportPageMedia(const std::string& coursePath, int flag);
+    // The SCORM files of an HTML export in the folder; failures are shown to the user.
+    void ExportScormPackage(const std::string& courseTitle, const std::string& folder,
+                            const std::string& mainPage, std::vector<std::string>& files);
+
     // CommandTarget.
     bool OnCmdMsg(UINT id, CCmdUI* ui) override;
 

@@ -24,6 +24,8 @@ public:
     virtual ~IExportProgress() = default;
     virtual bool IsCancelled() const = 0;
     virtual void Step() = 0;
+    // The number of steps the export will take, told once the course is read.
+    virtual void SetRange(int steps) { (void)steps; }
 };
 
 class CCmsExportContext {

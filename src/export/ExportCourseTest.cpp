@@ -9,6 +9,8 @@
 #include "export/ExportTestSupport.h"
 #include "export/ExportZip.h"
 #include "export/PackageExport.h"
+#include "export/PackageExportDlg.h"
+#include "platform/MessageSink.h"
 #include "platform/File.h"
 #include "platform/TestFolder.h"
 #include "storage/ChunkFile.h"
@@ -657,4 +659,90 @@ TEST_F(ExportCourseTest, WritesHarnessSeeds)
     WriteWholeFile(std::string(folder) + "/damaged-page", ReadWholeFile(damaged.path));
     WriteWholeFile(std::string(folder) + "/cut-short",
                    std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 3)));
+}
+
+// The package dialog without a display: the worker runs on its own thread and ends the dialog
+// through posted commands; the bar's range is the course's item count.
+TEST_F(ExportCourseTest, PackageDialogEndsWithOkAfterAFinishedPackage)
+{
+    DiskCourse course;
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+    platform::ScopedMessageRecorder messages;
+    CCmsPackageExportDlg dialog;
+    dialog.m_pCourseFile = &container;
+    dialog.m_strOutputFolder = course.folder.Path();
+    EXPECT_EQ(dialog.ArchivePath(), course.folder / "Safety.zip");
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    // The test course's stand-in picture is no real GIF: its size probe may say so.
+    for (const std::string& text : messages.Texts())
+        EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    EXPECT_GT(dialog.GetRangeUpper(), 0);
+    EXPECT_EQ(dialog.GetPosition(), dialog.GetRangeUpper());
+    const auto names = ZipEntries(course.folder / "Safety.zip");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "manifest.mf");
+    container.Close();
+}
+
+TEST_F(ExportCourseTest, PackageDialogCancelOrFailureEndsWithCancelAndLeavesNoArchive)
+{
+    DiskCourse course;
+    const std::string archive = course.folder / "Safety.zip";
+    {
+        // Cancel reaches the dialog before the worker's first step.
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+        std::ofstream(archive) << "older";
+        platform::ScopedMessageRecorder messages;
+        CCmsPackageExportDlg dialog;
+        dialog.m_pCourseFile = &container;
+        dialog.m_strOutputFolder = course.folder.Path();
+        ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+        dialog.PostMessage(WM_COMMAND, CCmsPackageExportDlg::kCancel);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(messages.Count(), 0u);
+        std::ifstream in(archive);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "older");
+        container.Close();
+    }
+    {
+        // A write failure: its message is shown, on the dialog's thread, before the end.
+        std::filesystem::remove(archive);
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+        platform::ScopedMessageRecorder messages;
+        CCmsPackageExportDlg dialog;
+        dialog.m_pCourseFile = &container;
+        dialog.m_strOutputFolder = course.folder.Path();
+        CExportZip::FailAfterEntries(1);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        CExportZip::FailAfterEntries(-1);
+        EXPECT_EQ(messages.Count(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(archive));
+        container.Close();
+    }
+    {
+        platform::ScopedMessageRecorder messages;
+        CCmsPackageExportDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to load course: 4"});
+    }
+}
+
+TEST_F(ExportCourseTest, AddDiskFileToZipFailsSilentlyForAMissingFile)
+{
+    TemporaryFolder folder;
+    CExportZip zip;
+    ASSERT_TRUE(zip.Create(folder / "a.zip"));
+    std::vector<std::string> messages;
+    auto report = [&](const std::string& m) { messages.push_back(m); };
+    EXPECT_EQ(AddDiskFileToZip(folder / "missing.txt", "missing.txt", zip, report), 0);
+    EXPECT_TRUE(messages.empty());
+    std::ofstream(folder / "b.txt") << "bytes";
+    EXPECT_EQ(AddDiskFileToZip(folder / "b.txt", "b.txt", zip, report), 1);
+    ASSERT_TRUE(zip.Commit());
+    EXPECT_EQ(ZipEntries(folder / "a.zip"), std::vector<std::string>{"b.txt"});
 }

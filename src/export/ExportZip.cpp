@@ -198,3 +198,15 @@ bool ZipFiles(const std::string& archivePath, const std::string& baseFolder,
     }
     return true;
 }
+
+int AddFileToZip(const std::string& path, const std::string& entryName, CExportZip& zip,
+                 const std::function<void(const std::string&)>& report)
+{
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe) return 0;
+    std::fclose(probe);
+    const std::string error = zip.AddDiskFile(path, entryName);
+    if (error.empty()) return 1;
+    if (report) report(error);
+    return 0;
+}

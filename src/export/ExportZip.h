@@ -48,3 +48,14 @@ bool IsPlainEntryName(const std::string& name);
 bool ZipFiles(const std::string& archivePath, const std::string& baseFolder,
               const std::vector<std::string>& files,
               const std::function<void(const std::string&)>& report = {});
+
+// Copies a disk file into a new entry of the archive: 1 on success, 0 on failure. A file that
+// cannot be opened fails without a message; the archive's failures go to report.
+// AddDiskFileToZip is the package worker's name for it, AddFileToZip the zip packer's.
+int AddFileToZip(const std::string& path, const std::string& entryName, CExportZip& zip,
+                 const std::function<void(const std::string&)>& report = {});
+inline int AddDiskFileToZip(const std::string& path, const std::string& entryName, CExportZip& zip,
+                            const std::function<void(const std::string&)>& report = {})
+{
+    return AddFileToZip(path, entryName, zip, report);
+}

@@ -77,6 +77,7 @@ int ExportContentPackage(CPmtFile* course, const std::string& archivePath,
         return status;
     }
     context.m_pDialog = options.progress;
+    if (options.progress) options.progress->SetRange(context.m_nItemCount);
 
     CWorkFolder work;
     if (work.Path().empty()) {

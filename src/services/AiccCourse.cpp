@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "course/CourseSettings.h"
+
 namespace {
 
 std::string LaunchPath(const std::string& path)
@@ -84,4 +86,25 @@ std::vector<std::string> CAiccCourse::WriteAiccFiles()
         if (!ok) failures.push_back("Unable to write the AICC file " + path + ".");
     }
     return failures;
+}
+
+CAiccCourse AiccCourseFromSettings(const CCourseSettings& settings, const std::string& courseName,
+                                   const std::string& launchPath, const std::string& folder)
+{
+    auto firstOf = [](std::initializer_list<const std::string*> texts) {
+        for (const std::string* text : texts)
+            if (!text->empty()) return *text;
+        return std::string();
+    };
+    CAiccCourse course;
+    course.m_strFileName = courseName;
+    course.m_strLaunchPath = launchPath;
+    course.m_strDeveloper = settings.m_strAuthorCompany;
+    course.m_strCreator = settings.m_strAuthorName;
+    course.m_strTitle = firstOf({&settings.m_strAuthorTitle, &settings.m_strTitleBarText, &courseName});
+    course.m_strVersion = "1.0";
+    course.m_strDescription = firstOf({&settings.m_strAuthorComments, &settings.m_strAuthorSubject});
+    course.m_strFolder = folder;
+    course.m_strCourseId = settings.m_guid.Format(TRUE);
+    return course;
 }

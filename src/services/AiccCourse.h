@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CCourseSettings;
+
 class CAiccCourse {
 public:
     // Writes the five files into the folder. Returns the messages of the files that could not
@@ -26,3 +28,11 @@ public:
 std::string AiccField(const std::string& text);
 // A text as the value of an AICC ini line: line breaks as blanks.
 std::string AiccValue(const std::string& text);
+
+// The AICC record of a course from its settings: the files are named after the course's HTML
+// name and launch its main page; the author texts give creator (author), developer (company),
+// title (the author title, else the title bar text, else the name) and description (comments,
+// else subject); the course id is the course's GUID. The course file keeps no version of its
+// own, so the version is "1.0".
+CAiccCourse AiccCourseFromSettings(const CCourseSettings& settings, const std::string& courseName,
+                                   const std::string& launchPath, const std::string& folder);

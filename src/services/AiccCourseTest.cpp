@@ -1,6 +1,8 @@
 #include "services/AiccCourse.h"
 
+#include "course/CourseSettings.h"
 #include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
 #include "storage/ContainerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,31 @@ TEST(AiccCourseTest, ReportsFilesThatCannotBeWritten)
     EXPECT_EQ(course.WriteAiccFiles().size(), 5u);
     course.m_strFileName = "../x";
     EXPECT_EQ(course.WriteAiccFiles().size(), 1u);
+}
+
+TEST(AiccCourseTest, FilledFromTheCourseSettings)
+{
+    TemporaryRegistry registry;
+    TemporaryFolder folder;
+    CCourseSettings settings;
+    settings.m_strAuthorName = "Ann \"A\" Author";
+    settings.m_strAuthorCompany = "Acme";
+    settings.m_strTitleBarText = "Safety";
+    settings.m_strAuthorSubject = "Safe work\r\nat height";
+    CAiccCourse course = AiccCourseFromSettings(settings, "Safety", "Safetyp.htm", folder.Path());
+    EXPECT_EQ(course.m_strTitle, "Safety");
+    EXPECT_EQ(course.m_strDescription, "Safe work\r\nat height");
+    EXPECT_EQ(course.m_strCourseId, settings.m_guid.Format(TRUE));
+    EXPECT_TRUE(course.WriteAiccFiles().empty());
+    EXPECT_EQ(Text(folder / "Safety.DES"), "\"System_ID\",\"Title\",\"Description\",\"Developer_ID\"\r\n"
+                                           "\"A1\",\"Safety\",\"Safe work  at height\",\"Acme\"\r\n");
+    EXPECT_NE(Text(folder / "Safety.AU").find("\"Safetyp.htm\",\"Safetyp.htm\",\"100\",\"0\",\"\",\"\",\"Ann \"\"A\"\" Author\""),
+              std::string::npos);
+    settings.m_strAuthorTitle = "Working safely";
+    settings.m_strAuthorComments = "Comments";
+    course = AiccCourseFromSettings(settings, "Safety", "Safetyp.htm", folder.Path());
+    EXPECT_EQ(course.m_strTitle, "Working safely");
+    EXPECT_EQ(course.m_strDescription, "Comments");
 }
 
 }  // namespace

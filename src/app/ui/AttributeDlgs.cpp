@@ -134,3 +134,9 @@ int RunPageAttributesDlg(CPageAttributes& attributes)
     CPageAttributesDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, attributes);
     return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
 }
+
+int RunBookAttributesDlg(CBookAttributes& attributes)
+{
+    CBookAttributesDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, attributes);
+    return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+}

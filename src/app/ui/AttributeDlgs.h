@@ -48,3 +48,4 @@ private:
 
 // What SetPageAttributesDialog takes (installed with the shell's dialogs).
 int RunPageAttributesDlg(CPageAttributes& attributes);
+int RunBookAttributesDlg(CBookAttributes& attributes);

@@ -134,6 +134,7 @@ void InstallShellDialogs(CKestrinApp& app)
     SetViewServices(std::move(services));
     SetPasswordPrompt(AskBookPassword);
     SetPageAttributesDialog(RunPageAttributesDlg);
+    SetBookAttributesDialog(RunBookAttributesDlg);
     InstallSplashView();
     TakeSystemColours();
 }
