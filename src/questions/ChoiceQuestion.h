@@ -15,10 +15,12 @@
 
 class CTrackingButton;
 
-// The edition flag's editor of a choice or radio question; the question-editors issue fills it.
-// Answers IDOK when it changed the definition (and its rows).
-using ChoiceQuestionEditor = std::function<int(CChoiceQuestionData& data, int startAnswer, int* deleteQuestion)>;
+// The edition flag's editor of a choice or radio question, installed by the ui library. Answers
+// IDOK when it changed the definition (and its rows); the view gives the actions their context.
+using ChoiceQuestionEditor =
+    std::function<int(CChoiceQuestionData& data, int startAnswer, CourseView* view, int* deleteQuestion)>;
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor);
+const ChoiceQuestionEditor& GetChoiceQuestionEditor();
 
 class CButtonQuestion : public CQuestionPropertyPage {
 public:
