@@ -48,6 +48,7 @@
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
 #include "storage/MessageBox.h"
+#include "storage/ui/DiagnosticDialogs.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
 
@@ -122,6 +123,7 @@ public:
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallDiagnosticDialogs();
         InstallExportWindows();
         InstallFunctionButtonSheet();
         theApp().m_startEditorKit = TerStaticInit;
