@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include "course/CourseSettings.h"
+#include "course/HtmlSupport.h"
 #include "course/ScormPackage.h"
 #include "export/CourseHtmlExport.h"
 #include "export/ExportZip.h"
