@@ -19,6 +19,7 @@
 //                                               this tool) that opens COURSE by itself
 #include "ExportCommands.h"
 #include "HtmlCommands.h"
+#include "ScormCommands.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -68,7 +69,8 @@ int Usage()
                  "       coursetool index [--build] COURSE.aqc\n"
                  "       coursetool export COURSE.aqc OUT.zip\n"
                  "       coursetool cv COURSE.aqc OUT.xml\n"
-                 "       coursetool html COURSE.aqc OUTDIR\n"
+                 "       coursetool html [--aicc] COURSE.aqc OUTDIR\n"
+                 "       coursetool scorm COURSE.aqc OUT.zip\n"
                  "       coursetool rewrite COURSE.aqc NEW.aqc [MEDIAFOLDER]\n"
                  "       coursetool import COURSE.aqc TEMPLATE.TXF\n"
                  "       coursetool bundle COURSE.aqc OUT [--player PROGRAM]\n"
@@ -415,6 +417,10 @@ int main(int argc, char** argv)
         return ExportPackage(args[1], args[2]);
     if (args.size() == 3 && args[0] == "cv")
         return ExportCv(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "html" && args[1] == "--aicc")
+        return ExportHtmlWithAicc(args[2], args[3]);
+    if (args.size() == 3 && args[0] == "scorm")
+        return ExportScorm(args[1], args[2]);
     if (args.size() == 3 && args[0] == "html")
         return ExportHtml(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "rewrite")
