@@ -3,6 +3,7 @@
 #include "course/ObjectEditors.h"
 #include "course/Page.h"
 #include "course/PageObjectTypes.h"
+#include "course/PageHtml.h"
 #include "course/PageObjectWindow.h"
 #include "objects/text/Editor.h"
 
@@ -34,6 +35,16 @@ void RegisterTextObjects()
             return -1;
         return (inCourse ? editor->LoadFromCourseFile(name) : editor->LoadTerFile(name)) ? 1 : 0;
     };
+    // An exported page's text box: the editor's look and its document in the kit's format.
+    SetTextBoxHtmlWriter([](CHostedObject& object, const std::string& path, COLORREF* background, BOOL* transparent) {
+        auto* editor = dynamic_cast<CEditor*>(&object);
+        if (!editor)
+            return FALSE;
+        *background = editor->m_crBackground;
+        *transparent = editor->m_bTransparent ? TRUE : FALSE;
+        editor->SaveTerFile(path.c_str());
+        return TRUE;
+    });
 }
 
 void UnregisterTextObjects()
@@ -44,4 +55,5 @@ void UnregisterTextObjects()
     editors.importTextFile = nullptr;
     editors.saveTextDocument = nullptr;
     editors.loadTextDocument = nullptr;
+    SetTextBoxHtmlWriter(nullptr);
 }
