@@ -24,22 +24,10 @@ static ::testing::Environment* const g_wxAuthoringDialogs =
 using corvanta::testing::RunEventsUntil;
 
 wxImage ReadScreen(const wxRect& rect);
+// The window's client area as the display shows it, also kept as NAME.png among the screenshots.
+wxImage Shot(wxWindow* window, const std::string& name);
 
 namespace {
-
-void Shot(wxWindow* window, const std::string& name)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    RunEventsUntil([&] { return window->IsShownOnScreen(); });
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    RunEventsUntil(nullptr, 300);
-    const wxImage image = ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-    std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 void Press(wxWindow* dialog, int id)
 {
