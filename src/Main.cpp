@@ -10,13 +10,18 @@
 
 #include <wx/app.h>
 
+#include "app/HtmlPreview.h"
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "app/ui/ViewDialogsWx.h"
+#include "course/NavObjArray.h"
+#include "export/CourseHtmlExport.h"
 #include "export/ui/PackageExportWindow.h"
 #include "objects/buttons/FunctionButton.h"
+#include "objects/buttons/ui/SheetFunctBtn.h"
 #include "objects/buttons/ui/WebWidgetPages.h"
 #include "objects/image/DibHelpers.h"
 #include "objects/image/EffectsAndBackgrounds.h"
@@ -44,6 +49,8 @@
 #include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
 #include "storage/AFileSection.h"
+#include "storage/MessageBox.h"
+#include "storage/ui/DiagnosticDialogs.h"
 
 CORVANTA_DEFINE_AFILE_SECTION()
 
@@ -56,6 +63,21 @@ TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
 // What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
 // a capture of the screen as a JPEG.
+// The view's HTML preview writes the open course's pages through the HTML export.
+void InstallHtmlPreview()
+{
+    SetHtmlPreviewWriter([](CKestrinView& view, const std::string& folder, std::string* current, std::string* main) {
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        options.report = [](const std::string& message) { MLMessageBox(0, message, MB_ICONERROR); };
+        const CourseHtmlResult result = ExportCourseHtml(view.m_pPmtFile, view.GetDocumentPath(), folder, options);
+        if (CNavObjBase* book = view.GetBookList()->m_pCurrentBook)
+            *current = ExportedPageName(*book, book->GetCurrentPage());
+        *main = result.mainPage;
+        return result.status;
+    });
+}
+
 void InstallViewPictureServices()
 {
     ViewServices services = SetViewServices({});
@@ -81,6 +103,7 @@ public:
             InstallConfirmDialogSink();
         }
         InstallShellDialogs(theApp());
+        InstallViewDialogs();
         platform::InstallWxClipboard();
         platform::InstallWxTextClipboard();
         platform::InstallWxFileDialogs();
@@ -97,13 +120,16 @@ public:
         InstallNetworkServices();
         InstallTextPictureDecoders();
         InstallViewPictureServices();
+        InstallHtmlPreview();
         InstallTextUi();
         RegisterTextObjects();
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
         InstallEffectDialogs();
         InstallIndexDialog();
+        InstallDiagnosticDialogs();
         InstallExportWindows();
+        InstallFunctionButtonSheet();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

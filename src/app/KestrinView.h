@@ -170,6 +170,11 @@ struct ViewServices {
     std::function<void(CKestrinView& view)> mediaManager;
     // The modal "Multimedia Library"; IDOK with the chosen path (empty when no file was chosen).
     std::function<int(std::string& path)> mediaLibrary;
+    // Builds a course-template file into the course as the page file (the template import
+    // dialog, not shown); 1 when it was built without error. Without it nothing is imported.
+    std::function<int(CKestrinView& view, const std::string& templateFile, const std::string& pageFileName,
+                      CPmtFile* container)>
+        importTemplate;
 };
 // Installs the services; returns the ones installed before.
 ViewServices SetViewServices(ViewServices services);
@@ -443,6 +448,60 @@ public:
     BOOL OnTextCmdMsg(UINT id, CCmdUI* ui);
     BOOL OnPrintPasteCmdMsg(UINT id, CCmdUI* ui);
     BOOL OnSettingsCmdMsg(UINT id, CCmdUI* ui);
+    // Page editing, object insertion and the developer commands (KestrinViewEditing.cpp).
+    BOOL OnEditingCmdMsg(UINT id, CCmdUI* ui);
+    // Adds a page at the end of the current book and makes it the page shown, nothing loaded
+    // yet; the new page's internal file name ("" without a current book or room for a page).
+    std::string AppendNewPage();
+    // Builds a course-template file into the page file of the course; the import's result.
+    int ImportTemplate(const std::string& templateFile, const std::string& pageFileName);
+    void OnFileLoadPage();
+    void OnClearPage();
+    void OnPageTemplate();
+    void OnNewPage();
+    void OnImportRtf();
+    void OnSaveTextData();
+    void OnLoadTextData();
+    // Where the developer's text-data commands keep their disk file: "TEST.TER" beside the
+    // course; "" without a course path.
+    std::string TestTerPath();
+    // Menu 377 at client point (175, 10), then the chosen entry.
+    void OnTestBed();
+    // The size indicator over the view for an object of the rectangle's size; the chosen
+    // rectangle. FALSE when the mouse was held by another window.
+    BOOL TrackObjectSize(RECT* rect) override;
+    // The "Object Placement" dialog over the rectangle (view coordinates); FALSE on Cancel.
+    BOOL EditObjectPlacement(RECT* rect) override;
+    // Course settings, program options, tools, master pages and the minor authoring commands
+    // (KestrinViewTools.cpp).
+    BOOL OnToolsCmdMsg(UINT id, CCmdUI* ui);
+    void OnEditBooksettings();
+    void OnPageNotes();
+    void OnAlwaysOnTop();
+    void OnProgramOptions();
+    void OnRunSnapwell();
+    void OnProgramUpdate();
+    void OnMessageBoxTest();
+    void OnSelectMasterPage();
+    void OnMergeMasterPage();
+    void OnMergeAllMasterPages();
+    void OnOnlineSupport();
+    // Opens a document of the program's folder ("documentation\...").
+    void OpenProgramDocument(const std::string& relativePath);
+    void OnSaveCourseTemplate();
+    void OnStripJavaScript();
+    void OnInsertWebWidget();
+    void OnEditObjectEffects();
+    void OnEditObjectTransition();
+    // The notes file of the course: its path with the extension "TXT"; "" without a course.
+    std::string NotesFilePath();
+    // Moves every text box of the course 5 pixels right and down and stamps the program's
+    // version into the course settings; no command reaches it.
+    BOOL AdjustTextBoxes();
+    // The full paths of the folder's files (no folders); TRUE.
+    static BOOL ListFolderFiles(const std::string& folder, std::vector<std::string>& list);
+    // The frame's topmost switch (Always on Top).
+    std::function<void(BOOL topmost)> m_setTopmost;
 
     // Scroll area hooks of the frame: the client size the view has, and showing the bars.
     std::function<SIZE()> m_getClientSize;

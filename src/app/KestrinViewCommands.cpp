@@ -1,6 +1,7 @@
 // The view's commands of selection, grid, paste and printing: their update handlers and handlers,
 // reached from CKestrinView::OnCmdMsg for the ids its own table does not carry.
 #include "app/AppCommands.h"
+#include "app/HtmlPreview.h"
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "course/Edition.h"
@@ -265,12 +266,13 @@ BOOL CKestrinView::OnAuthoringCmdMsg(UINT id, CCmdUI* ui)
         return TRUE;
     case ID_MEDIA_MANAGER:
         if (ui)
-            ui->Enable(kEditionFlag ? TRUE : FALSE);
+            ui->Enable(page && kEditionFlag ? TRUE : FALSE);
         else if (kEditionFlag && GetViewServices().mediaManager)
             GetViewServices().mediaManager(*this);
         return TRUE;
     default:
-        if (OnPrintPasteCmdMsg(id, ui) || OnTextCmdMsg(id, ui))
+        if (OnPrintPasteCmdMsg(id, ui) || OnTextCmdMsg(id, ui) || OnEditingCmdMsg(id, ui) ||
+            OnToolsCmdMsg(id, ui) || html_preview::OnHtmlCmdMsg(*this, id, ui))
             return TRUE;
         return OnSettingsCmdMsg(id, ui);
     }

@@ -1,7 +1,11 @@
 #include "course/Action.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "course/ActionCatalogue.h"
 #include "course/ChunkFields.h"
+#include "course/Edition.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
 
@@ -116,6 +120,41 @@ void CAction::ExchangeChunk(int direction, CDataChunk* chunk)
     const BYTE* bytes = nullptr;
     if (c.GetCharArray(ACTION_KEY_DATA, length, bytes) && bytes && length > 0)
         m_data.Assign(bytes, length);
+}
+
+namespace {
+ActionSettingsEditor g_actionSettingsEditor = nullptr;
+} // namespace
+
+void SetActionSettingsEditor(ActionSettingsEditor editor)
+{
+    g_actionSettingsEditor = editor;
+}
+
+ActionSettingsEditor GetActionSettingsEditor()
+{
+    return g_actionSettingsEditor;
+}
+
+int CAction::EditSettings(int first, int second, int third, int page1, int page2, int page3, int page4, int page5,
+                          int page6, int page7, int page8, int page9, int page10, CFontSpec* font,
+                          COLORREF* faceColor, WORD* hotKey, WORD* hotKeyFlags, int last)
+{
+    // The player never edits: the editor stays out of reach while the edition has no authoring.
+    if (!kEditionFlag || !g_actionSettingsEditor)
+        return IDCANCEL;
+    ActionEditRequest request;
+    request.first = first;
+    request.second = second;
+    request.third = third;
+    const int pages[10] = {page1, page2, page3, page4, page5, page6, page7, page8, page9, page10};
+    std::copy(std::begin(pages), std::end(pages), request.pages);
+    request.font = font;
+    request.faceColor = faceColor;
+    request.hotKey = hotKey;
+    request.hotKeyFlags = hotKeyFlags;
+    request.last = last;
+    return g_actionSettingsEditor(*this, request);
 }
 
 std::string CAction::GetFunctionName() const

@@ -11,6 +11,7 @@
 #include "storage/Guid.h"
 
 class CDataChunk;
+class CFontSpec;
 class CPmtFile;
 class CFile;
 class CourseView;
@@ -134,6 +135,13 @@ public:
     {
         return IDCANCEL;
     }
+    // The function button's form: three numbers, ten page flags, the caption font, the face
+    // colour, the hot key and its modifiers (the last four may be changed) and a last number.
+    // Only an edition with authoring reaches an installed editor (SetActionSettingsEditor);
+    // this one answers IDCANCEL like the others.
+    int EditSettings(int first, int second, int third, int page1, int page2, int page3, int page4, int page5,
+                     int page6, int page7, int page8, int page9, int page10, CFontSpec* font, COLORREF* faceColor,
+                     WORD* hotKey, WORD* hotKeyFlags, int last);
 
     // The running flag and the program-wide count of running actions.
     void SetRunning(int on);
@@ -181,6 +189,21 @@ public:
     int m_nReserved4 = 0;
     CMemoryBuffer m_data;
 
+    // What a button's editor changes besides the action itself: the button's own fields, handed
+    // in and taken back by the button (never stored with the action).
+    struct ButtonEdit {
+        int nWidth = 0;
+        int nHeight = 0;
+        int bSizeChanged = 0;
+        int nBorder = 0;
+        int bVisible = 1;
+        std::string strFaceImage;
+        std::string strFocusImage;
+        std::string strCaption;
+        std::string strToolTip;
+    };
+    ButtonEdit m_edit;
+
     // Run-time fields, set by the owner after construction.
     int m_nTickGuard = 0;
     int m_nTick = 0;
@@ -194,6 +217,21 @@ public:
     // The players and windows the running action holds (never copied).
     ActionPlayerSlot m_players;
 };
+
+// The editor behind CAction::EditSettings in an edition with authoring (the function-button
+// property sheet); its arguments are those of EditSettings after the action.
+struct ActionEditRequest {
+    int first = 0, second = 0, third = 0;
+    int pages[10] = {};
+    CFontSpec* font = nullptr;
+    COLORREF* faceColor = nullptr;
+    WORD* hotKey = nullptr;
+    WORD* hotKeyFlags = nullptr;
+    int last = 0;
+};
+using ActionSettingsEditor = int (*)(CAction& action, ActionEditRequest& request);
+void SetActionSettingsEditor(ActionSettingsEditor editor);
+ActionSettingsEditor GetActionSettingsEditor();
 
 // The number of actions whose running flag is set, program-wide.
 extern int g_nRunningActions;

@@ -45,6 +45,7 @@ bool IsDue(const CAction& action) { return action.m_nExecCount == 0 && action.m_
 } // namespace
 
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor) { ChoiceEditor() = std::move(editor); }
+const ChoiceQuestionEditor& GetChoiceQuestionEditor() { return ChoiceEditor(); }
 
 // ---- the shared button question
 
@@ -607,7 +608,7 @@ void CChoiceQuestion::OnAnswer(int index, int byPosition)
     if (kEditionFlag) {
         if (ChoiceEditor()) {
             int deleteQuestion = 0;
-            if (ChoiceEditor()(m_data, answer, &deleteQuestion) == IDOK) {
+            if (ChoiceEditor()(m_data, answer, m_pView, &deleteQuestion) == IDOK) {
                 SetButtonTexts();
                 ApplyButtonFont(TRUE);
                 LayOut();
@@ -854,7 +855,7 @@ void CRadioQuestion::OnAnswer(int index, int byPosition)
     if (kEditionFlag) {
         if (ChoiceEditor()) {
             int deleteQuestion = 0;
-            if (ChoiceEditor()(m_data, answer, &deleteQuestion) == IDOK) {
+            if (ChoiceEditor()(m_data, answer, m_pView, &deleteQuestion) == IDOK) {
                 SetButtonTexts();
                 ApplyButtonFont(TRUE);
                 LayOut();

@@ -8,17 +8,22 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "questions/ButtonGrid.h"
 #include "questions/QuestionData.h"
 #include "questions/QuestionPropertyPage.h"
 
+class CFile;
 class CTrackingButton;
 
-// The edition flag's editor of a choice or radio question; the question-editors issue fills it.
-// Answers IDOK when it changed the definition (and its rows).
-using ChoiceQuestionEditor = std::function<int(CChoiceQuestionData& data, int startAnswer, int* deleteQuestion)>;
+// The edition flag's editor of a choice or radio question, installed by the ui library. Answers
+// IDOK when it changed the definition (and its rows); the view gives the actions their context.
+using ChoiceQuestionEditor =
+    std::function<int(CChoiceQuestionData& data, int startAnswer, CourseView* view, int* deleteQuestion)>;
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor);
+const ChoiceQuestionEditor& GetChoiceQuestionEditor();
 
 class CButtonQuestion : public CQuestionPropertyPage {
 public:
@@ -40,6 +45,14 @@ public:
     void RenewIds(int newGuid) override { m_data.RenewIds(newGuid); }
     void ConvertLegacyJumps() override;
     void UpdateDataChunk(int direction) override;
+
+    // The exported page (ChoiceQuestionHtml.cpp): the name the page's score library keeps the
+    // question under, the call that answers an answer by its id, and the statements that
+    // disable the question and call its feedback.
+    std::string GetScriptName() const;
+    std::string GetAnswerScriptCall(const std::string& prefix, const std::string& answerId) const override;
+    void WriteDisableScript(CFile* file, const std::string& prefix) override;
+    void WriteFeedbackScript(CFile* file, const std::string& prefix, const std::string& text) override;
 
     // The button at a position, or null.
     CTrackingButton* GetButton(int position) const;
@@ -78,6 +91,13 @@ protected:
     void AnswerSingle(int answer);
     void EnableAllButtons(BOOL enable);
     void HighlightChosenAnswer(BOOL on);
+    // A button's rectangle in the host window's client coordinates.
+    RECT ButtonRectInHost(int position) const;
+    // How many answers conclude the question: 1, all of an ordered question's, the correct ones
+    // of a multiple multiple choice question.
+    int NeededAnswers() const;
+    void WritePlacementScript(CFile* file, const std::vector<POINT>& places, const std::vector<std::string>& layers,
+                              const char* xArray, const char* yArray, const char* loopEnd);
     // Reopens the question after its actions ran outside a test: the result's attempt is
     // cleared here, the tracker keeps the learner's last answer.
     void ReopenAfterActions(BOOL shuffle);
@@ -102,6 +122,9 @@ public:
     // A press as the learner makes it: position flag 1 takes the index as a button position.
     void OnAnswer(int index, int byPosition);
     int GetSubtype() const { return m_data.type; }
+    void WriteHtml(CFile* file, const std::string& prefix, int x, int y, int zIndex) override;
+    void WriteScoreScript(CFile* file, const std::string& prefix) override;
+    void WriteResetScript(CFile* file, const std::string& prefix) override;
     int GetPressed() const { return m_nPressed; }
 
 protected:
@@ -132,6 +155,9 @@ public:
     void OnOK();
     void OnAnswer(int index, int byPosition);
     int GetOkPosition() const { return m_nOkPosition; }
+    void WriteHtml(CFile* file, const std::string& prefix, int x, int y, int zIndex) override;
+    void WriteScoreScript(CFile* file, const std::string& prefix) override;
+    void WriteResetScript(CFile* file, const std::string& prefix) override;
 
 protected:
     void OnInitDialog() override;

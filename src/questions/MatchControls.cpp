@@ -198,10 +198,13 @@ void CBlinkIndicator::Repaint()
 void CBlinkIndicator::SetState(int state)
 {
     m_nState = state;
-    if (state == 2)
+    if (state == 2) {
         Blink(TRUE);
-    else
-        Repaint();
+        return;
+    }
+    // Outside blinking the timers would change nothing that shows; a later blink starts them.
+    StopTimers();
+    Repaint();
 }
 
 void CBlinkIndicator::StartTimer(UINT_PTR& slot, UINT_PTR id, int periodMs)

@@ -69,6 +69,7 @@ void RandomPermutation(std::array<int, kMaxMatchingPairs>& order, int n)
 } // namespace
 
 void SetMatchingQuestionEditor(MatchingQuestionEditor editor) { MatchingEditor() = std::move(editor); }
+const MatchingQuestionEditor& GetMatchingQuestionEditor() { return MatchingEditor(); }
 
 CMatchingQuestion::CMatchingQuestion(CPageObjectWindow* host)
     : CQuestionPropertyPage(host, kMatchingTemplate, "MATCH"), m_lines(kMatchLeftIds, kMatchRightIds, kMaxMatchingPairs)

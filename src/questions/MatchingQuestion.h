@@ -25,6 +25,7 @@ class CTextLine;
 using MatchingQuestionEditor =
     std::function<int(CMatchingQuestionData& data, CourseView* view, int itemLimit, int* deleteQuestion)>;
 void SetMatchingQuestionEditor(MatchingQuestionEditor editor);
+const MatchingQuestionEditor& GetMatchingQuestionEditor();
 
 // The control ids of the template's columns and indicators by display position.
 extern const int kMatchLeftIds[kMaxMatchingPairs];

@@ -461,6 +461,8 @@ TEST_F(MatchingTest, TheSelectedIndicatorBlinksOnTheManualClock)
 
     q->OnRightButton(0);
     EXPECT_EQ(indicator.GetState(), 1);
+    EXPECT_EQ(indicator.GetOnTimer(), 0u);
+    EXPECT_EQ(indicator.GetPeriodTimer(), 0u) << "no ticks once it stops blinking";
     EXPECT_EQ(centre(), RGB(192, 192, 192)) << "paired";
 }
 

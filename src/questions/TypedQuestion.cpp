@@ -47,6 +47,7 @@ bool IsDue(const CAction& action) { return action.m_nExecCount == 0 && action.m_
 } // namespace
 
 void SetTypedQuestionEditor(TypedQuestionEditor editor) { TypedEditor() = std::move(editor); }
+const TypedQuestionEditor& GetTypedQuestionEditor() { return TypedEditor(); }
 
 // ---- the answer box
 
@@ -309,7 +310,7 @@ void CTypedQuestion::OnOK()
     if (kEditionFlag) {
         if (TypedEditor()) {
             int deleteQuestion = 0;
-            if (TypedEditor()(Data(), m_bEssay, &deleteQuestion) == IDOK) {
+            if (TypedEditor()(Data(), m_bEssay, m_pView, &deleteQuestion) == IDOK) {
                 if (m_pHost)
                     m_pHost->SetTransparent(Data().transparent, Data().borderType);
                 ApplyLook();

@@ -14,9 +14,12 @@
 
 class CTrackingButton;
 
-// The edition flag's options dialogs of the twins; the question-editors issue fills them.
-using TypedQuestionEditor = std::function<int(CFillInQuestionData& data, bool essay, int* deleteQuestion)>;
+// The edition flag's options dialogs of the twins, installed by the ui library. With essay set
+// the definition is a CEssayQuestionData.
+using TypedQuestionEditor =
+    std::function<int(CFillInQuestionData& data, bool essay, CourseView* view, int* deleteQuestion)>;
 void SetTypedQuestionEditor(TypedQuestionEditor editor);
+const TypedQuestionEditor& GetTypedQuestionEditor();
 
 // The answer box: a native-control slot of the question window holding the entry.
 class CAnswerBox : public platform::NativeControlSlot {

@@ -1,5 +1,7 @@
 #include "storage/DataChunk.h"
 
+#include "storage/ProgramSettings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -237,7 +239,9 @@ CDataChunk::RecordState CDataChunk::RecordAt(uint32_t offset) const
 void CDataChunk::ReportBadVersion() const
 {
     ShowError("Invalid Variable Version");
-    ShowHexDump();
+    // The bytes are a developer's aid, shown only while technical options are on.
+    if (g_TechSupportViewTechOptions != 0)
+        ShowHexDump();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/MessageSink.h"
 #include "storage/Crc.h"
 #include "storage/DiagnosticHooks.h"
+#include "storage/ProgramSettings.h"
 
 using platform::ReadLittleEndian32;
 using platform::WriteLittleEndian32;
@@ -403,8 +404,14 @@ TEST_F(DataChunkTest, BadRecordVersionShowsTheMessageAndTheDump)
     ASSERT_TRUE(damaged.AttachImageBuffer(image));
 
     int value = 0;
+    // The dump is a technical option, off by default.
     EXPECT_FALSE(damaged.GetInt(3, value));
     EXPECT_EQ(m_messages.Last().text, "Invalid Variable Version");
+    EXPECT_EQ(dumpTitle, "");
+    const int techOptions = g_TechSupportViewTechOptions.m_nValue;
+    g_TechSupportViewTechOptions.m_nValue = 1;
+    EXPECT_FALSE(damaged.GetInt(3, value));
+    g_TechSupportViewTechOptions.m_nValue = techOptions;
     EXPECT_EQ(dumpTitle, "Chunk");
     EXPECT_EQ(dumpCount, 96u);
     EXPECT_EQ(*damaged.GetVariableIds(), std::vector<uint32_t>{1});

@@ -272,14 +272,36 @@ int32_t CPmtSubFile::FindEntry(const std::string& name)
 {
     if (!HasDirectory())
         return -1;
-    for (int32_t slot = 0; ReadEntry(slot); ++slot) {
-        const int32_t state = GetEntryState();
-        if (state == kStateEnd)
-            break;
-        if (state == kStateInUse && pmt_directory::GetName(m_entry) == name)
-            return slot;
+    // Every opened internal file looks its name up here: the directory is read a block of
+    // entries at a time, not one entry per read, so that a course of a thousand files opens
+    // each in a few reads. Where a block ends short, the rest is read entry by entry as
+    // before, so a damaged directory ends the search at the same place.
+    constexpr int32_t kBlockEntries = 64;
+    std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
+    for (int32_t first = 0;; first += kBlockEntries) {
+        const UINT got = m_pPmtFile->ReadAt(m_pPmtFile->GetDirectoryPage(), block.data(),
+                                            static_cast<UINT>(block.size()),
+                                            static_cast<uint64_t>(first) * kEntrySize);
+        const int32_t whole = static_cast<int32_t>(got / kEntrySize);
+        for (int32_t i = 0; i < whole; ++i) {
+            std::memcpy(m_entry.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
+            const int32_t state = GetEntryState();
+            if (state == kStateEnd)
+                return -1;
+            if (state == kStateInUse && pmt_directory::GetName(m_entry) == name)
+                return first + i;
+        }
+        if (whole == kBlockEntries)
+            continue;
+        for (int32_t slot = first + whole; ReadEntry(slot); ++slot) {
+            const int32_t state = GetEntryState();
+            if (state == kStateEnd)
+                break;
+            if (state == kStateInUse && pmt_directory::GetName(m_entry) == name)
+                return slot;
+        }
+        return -1;
     }
-    return -1;
 }
 
 int32_t CPmtSubFile::FindFirst()

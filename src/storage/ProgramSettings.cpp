@@ -240,7 +240,9 @@ void LoadGlobalSettings()
         {&g_TechSupportWriterEditorBorder, "TechSupport", "WriterEditorBorder", 2, 7},
         {&g_TechSupportUseRecycleBin, "TechSupport", "UseRecycleBin", 1, 7},
         {&g_TechSupportTerNoPrinters, "TechSupport", "TerNoPrinters", 1, 7},
-        {&g_TechSupportViewTechOptions, "TechSupport", "ViewTechOptions", 1, 7},
+        // Technical options (the registry debug dialog, the hex dump of damaged chunks, the TOC
+        // dialog's technical controls) stay off until a developer turns them on.
+        {&g_TechSupportViewTechOptions, "TechSupport", "ViewTechOptions", 0, 7},
         {&g_TechSupportAutomaticallyPlay, "TechSupport", "AutomaticallyPlay", 0, 7},
         {&g_TechSupportCPUFrequency, "TechSupport", "CPUFrequency", 100, 7},
         {&g_TechSupportDiskSpaceCheck, "TechSupport", "DiskSpaceCheck", 1, 7},

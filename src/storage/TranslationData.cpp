@@ -315,7 +315,8 @@ BOOL CTranslationData::Save(const std::string& path)
         return FALSE;
     m_nPacked = 1;
     const std::vector<uint8_t> image = MakeImage();
-    return WriteBufferToFile(path, image.data(), static_cast<DWORD>(image.size()));
+    // Quiet: the caller reports a failure in its own words.
+    return WriteBufferToFile(path, image.data(), static_cast<DWORD>(image.size()), 0644, TRUE);
 }
 
 BOOL CTranslationData::ExportDelimited(const std::string& path)

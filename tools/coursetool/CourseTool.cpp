@@ -10,6 +10,7 @@
 //   coursetool text convert IN OUT              any of those forms written as a version 52 document
 //   coursetool export COURSE.aqc OUT.zip        the content package (Ctrl+C cancels)
 //   coursetool cv COURSE.aqc OUT.xml            the cv document of the course
+//   coursetool html COURSE.aqc OUTDIR           the browsable HTML pages (Ctrl+C cancels)
 //   coursetool rewrite COURSE.aqc NEW.aqc [DIR] a new course file written from the export model,
 //                                               media from DIR (default: the course's own)
 //   coursetool import COURSE.aqc TEMPLATE.TXF   builds the template's pages into the course
@@ -17,6 +18,8 @@
 //   coursetool bundle COURSE OUT [--player P]   a copy of the player (default: corvanta beside
 //                                               this tool) that opens COURSE by itself
 #include "ExportCommands.h"
+#include "HtmlCommands.h"
+#include "ScormCommands.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -66,6 +69,8 @@ int Usage()
                  "       coursetool index [--build] COURSE.aqc\n"
                  "       coursetool export COURSE.aqc OUT.zip\n"
                  "       coursetool cv COURSE.aqc OUT.xml\n"
+                 "       coursetool html [--aicc] COURSE.aqc OUTDIR\n"
+                 "       coursetool scorm COURSE.aqc OUT.zip\n"
                  "       coursetool rewrite COURSE.aqc NEW.aqc [MEDIAFOLDER]\n"
                  "       coursetool import COURSE.aqc TEMPLATE.TXF\n"
                  "       coursetool bundle COURSE.aqc OUT [--player PROGRAM]\n"
@@ -412,6 +417,12 @@ int main(int argc, char** argv)
         return ExportPackage(args[1], args[2]);
     if (args.size() == 3 && args[0] == "cv")
         return ExportCv(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "html" && args[1] == "--aicc")
+        return ExportHtmlWithAicc(args[2], args[3]);
+    if (args.size() == 3 && args[0] == "scorm")
+        return ExportScorm(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "html")
+        return ExportHtml(args[1], args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "rewrite")
         return RewriteCourse(args[1], args[2], args.size() == 4 ? args[3] : std::string());
     if (args.size() == 3 && args[0] == "import")

@@ -392,7 +392,9 @@ CoursePlan TourPlan()
         MakeTextBoxChunk("Keys: the arrow keys turn pages, Home and End go to the first and last page of the tour.",
                          textBox));
     plan.books[1].pages[0].objects.push_back(
-        MakeTextBoxChunk("More pages: backgrounds, effects and the end of the tour.", textBox));
+        MakeTextBoxChunk("More pages: backgrounds, effects and the end of the tour. Markup typed into a text box, "
+                         "such as <script>, shows as text.",
+                         textBox));
     return plan;
 }
 

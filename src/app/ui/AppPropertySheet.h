@@ -123,6 +123,8 @@ public:
     // IDOK or IDCANCEL; -1 when the window could not be made.
     virtual int DoModal();
     void EndDialog(int result);
+    // The result EndDialog was given, 0 while the sheet runs.
+    int GetResult() const { return m_nResult; }
 
 protected:
     virtual BOOL OnInitDialog();

@@ -47,25 +47,10 @@ using corvanta::testing::RunEventsUntil;
 
 // What the display shows in the rectangle (ScreenCaptureTest.cpp).
 wxImage ReadScreen(const wxRect& rect);
+// The window's client area as the display shows it, also kept as NAME.png among the screenshots.
+wxImage Shot(wxWindow* window, const std::string& name);
 
 namespace {
-
-// What the display shows of a window's client area, kept under the name.
-wxImage Shot(wxWindow* window, const std::string& name)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    RunEventsUntil([&] { return window->IsShownOnScreen(); });
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    RunEventsUntil(nullptr, 300);
-    const wxImage image =
-        ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-    std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    return image;
-}
 
 // Pixels that are neither the window's background nor close to it: something is drawn.
 int DrawnPixels(const wxImage& image)

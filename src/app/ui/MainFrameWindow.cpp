@@ -255,6 +255,13 @@ MainFrameWindow::MainFrameWindow() : m_pDriver(std::make_unique<platform::WxLoop
         }
     });
     m_pPanel->SetRoot(&GetView());
+    // Always on Top switches the frame's stay-on-top style both ways.
+    GetView().m_setTopmost = [this](BOOL topmost) {
+        if (!m_pFrame)
+            return;
+        const long style = m_pFrame->GetWindowStyleFlag();
+        m_pFrame->SetWindowStyleFlag(topmost ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+    };
     m_rectRestored = RectOf(frame->GetRect());
     RecalcLayout();
     OnTitleChanged(GetWindowTitle());

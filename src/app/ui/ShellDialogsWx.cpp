@@ -11,6 +11,7 @@
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
+#include "app/TestBed.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/DocumentInfoDlg.h"
@@ -132,6 +133,13 @@ void InstallShellDialogs(CKestrinApp& app)
     services.documentInformation = ShowDocumentInformation;
     services.tableOfContents = RunTocDialog;
     SetViewServices(std::move(services));
+    DeveloperDialogs developer = SetDeveloperDialogs({});
+    developer.navigationObject = [](CNavObjBase* book) {
+        CNavObjectDlg dialog(nullptr);
+        dialog.m_pBook = book;
+        dialog.DoModal();
+    };
+    SetDeveloperDialogs(std::move(developer));
     SetPasswordPrompt(AskBookPassword);
     SetPageAttributesDialog(RunPageAttributesDlg);
     SetBookAttributesDialog(RunBookAttributesDlg);

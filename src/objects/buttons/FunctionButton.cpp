@@ -339,14 +339,35 @@ void CFunctionButton::RelinkAnswerActions(const std::string& oldId, const std::s
 int CFunctionButton::EditProperties(int first, int second)
 {
     CFontSpec font = m_font;
+    CAction::ButtonEdit& edit = m_action.m_edit;
+    edit.nWidth = m_nWidth;
+    edit.nHeight = m_nHeight;
+    edit.bSizeChanged = 0;
+    edit.nBorder = m_nBorder;
+    edit.bVisible = m_bVisible;
+    edit.strFaceImage = m_strFaceImage;
+    edit.strFocusImage = m_strFocusImage;
+    edit.strCaption = m_strText;
+    edit.strToolTip = m_strToolTip;
     m_action.m_pContainer = m_pPmtFile;
     const int result = m_action.EditSettings(0, second, first, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, &font, &m_crBkgColor,
                                              &m_wHotKey, &m_wHotKeyFlags, 0);
     if (result != IDCANCEL) {
+        m_nWidth = edit.nWidth;
+        m_nHeight = edit.nHeight;
+        m_nBorder = edit.nBorder;
+        m_bVisible = edit.bVisible;
+        m_strFaceImage = edit.strFaceImage;
+        m_strFocusImage = edit.strFocusImage;
+        m_strText = edit.strCaption;
+        m_strToolTip = edit.strToolTip;
         SetColors(m_crBkgColor, m_font.m_crColor, CLR_NONE_COLOR, CLR_NONE_COLOR);
         SetButtonFont(font, FALSE);
-        if (IsWindow())
+        if (IsWindow()) {
             SetWindowText(m_strText);
+            if (edit.bSizeChanged == 1)
+                SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
+        }
         // The extended-key bit never comes with a key press, so it is never kept.
         m_wHotKeyFlags = static_cast<WORD>(m_wHotKeyFlags & ~8u);
         UpdateDataChunk(1);

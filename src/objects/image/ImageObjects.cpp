@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "course/ObjectEditors.h"
 #include "course/Page.h"
 #include "course/PageView.h"
 #include "objects/image/Image.h"
@@ -26,6 +27,15 @@ void RegisterImageObjects()
 {
     RegisterPageObjectCreator("IMAGE", [](CPage& page) { return MakePageImage(page, "IMAGE"); });
     RegisterPageObjectCreator("BKGIMG", [](CPage& page) { return MakePageImage(page, "BKGIMG"); });
+    PageObjectEditors& editors = GetPageObjectEditors();
+    editors.editImageEffects = [](CTrackedObject& object) {
+        if (auto* image = dynamic_cast<CImage*>(&object))
+            image->OnEditEffects();
+    };
+    editors.editImageTransition = [](CTrackedObject& object) {
+        if (auto* image = dynamic_cast<CImage*>(&object))
+            image->EditTransition();
+    };
 }
 
 void UnregisterImageObjects()

@@ -1,5 +1,5 @@
-// The questions in the program: the kinds registered with the course model and their answer
-// box a native entry over the view.
+// The questions in the program: the kinds registered with the course model, their answer box a
+// native entry over the view, and the editors the edition flag opens.
 #pragma once
 
 void InstallQuestionsUi();

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/TestBed.h"
 #include "platform/ui/GraphProgressBar.h"
 #include "scoring/InternetTransferDlg.h"
 #include "scoring/MailComposeDlg.h"
@@ -130,4 +131,11 @@ void InstallNetworkDialogs()
     SetDialogRunner(CInternetTransferDlg::IDD, LogicDialogWindow::RunnerFor<InternetTransferWindow>());
     SetDialogRunner(CScoreMailDlg::IDD, LogicDialogWindow::RunnerFor<ScoreMailWindow>());
     SetDialogRunner(CMailComposeDlg::IDD, LogicDialogWindow::RunnerFor<MailComposeWindow>());
+    // The view's SMTP test command.
+    DeveloperDialogs developer = SetDeveloperDialogs({});
+    developer.mailCompose = [] {
+        CMailComposeDlg compose(nullptr, FALSE);
+        compose.DoModal();
+    };
+    SetDeveloperDialogs(std::move(developer));
 }

@@ -32,26 +32,14 @@ using corvanta::testing::TemporaryFolder;
 
 // What the display shows in the rectangle (ScreenCaptureTest.cpp).
 wxImage ReadScreen(const wxRect& rect);
+// The window's client area as the display shows it, also kept as NAME.png among the screenshots.
+wxImage Shot(wxWindow* window, const std::string& name);
 
 namespace {
 
 const char* const kHiddenCaption = "Backstage - a hidden page";
 const char* const kMoreCaption = "More - chapter 1, page 1";
 const char* const kKeysCaption = "Keys - Tour, chapter 2, page 2";
-
-void Shot(wxWindow* window, const std::string& name)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    RunEventsUntil([&] { return window->IsShownOnScreen(); });
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    RunEventsUntil(nullptr, 300);
-    const wxImage image = ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-    std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 HTREEITEM FindText(const CTocTreeCtrl& tree, const std::string& text)
 {

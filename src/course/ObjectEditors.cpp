@@ -1,0 +1,7 @@
+#include "course/ObjectEditors.h"
+
+PageObjectEditors& GetPageObjectEditors()
+{
+    static PageObjectEditors editors;
+    return editors;
+}

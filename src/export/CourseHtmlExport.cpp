@@ -1,0 +1,573 @@
+#include "export/CourseHtmlExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "course/Action.h"
+#include "course/CourseFile.h"
+#include "course/CourseOutputs.h"
+#include "course/CourseSettings.h"
+#include "course/HostedObject.h"
+#include "course/HtmlHelpers.h"
+#include "course/HtmlSupport.h"
+#include "course/HtmlTemplate.h"
+#include "course/NavObjArray.h"
+#include "course/NavObjBase.h"
+#include "course/Page.h"
+#include "course/PageObject.h"
+#include "course/PageHtml.h"
+#include "course/PageObjectTypes.h"
+#include "course/PageView.h"
+#include "objects/image/ImagePicture.h"
+#include "objects/media/FlashWindow.h"
+#include "objects/media/StreamingMediaWindow.h"
+#include "objects/media/WebBrowserWindow.h"
+#include "objects/text/TextToHtml.h"
+#include "platform/Canvas.h"
+#include "platform/File.h"
+#include "platform/TextEncoding.h"
+#include "platform/Window.h"
+#include "questions/QuestionPropertyPage.h"
+#include "storage/HtmlOutput.h"
+#include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
+#include "storage/PmtFile.h"
+#include "storage/ProgramSettings.h"
+#include "storage/TextConversions.h"
+#include "storage/TextLine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
+
+void Report(const CourseHtmlOptions& options, const std::string& message)
+{
+    if (options.report)
+        options.report(message);
+}
+
+bool HasTemplate(const std::string& folder)
+{
+    std::error_code error;
+    return !folder.empty() && fs::is_regular_file(fs::path(folder) / "Resources.htm", error);
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
+
+// The position of the quote that opens the next SRC attribute's value, or npos.
+size_t FindSource(const std::string& markup, size_t from)
+{
+    for (size_t at = from; at + 4 < markup.size(); ++at) {
+        if ((markup[at] == 'S' || markup[at] == 's') && (markup[at + 1] == 'R' || markup[at + 1] == 'r') &&
+            (markup[at + 2] == 'C' || markup[at + 2] == 'c') && markup[at + 3] == '=' &&
+            (markup[at + 4] == '\'' || markup[at + 4] == '"'))
+            return at + 4;
+    }
+    return std::string::npos;
+}
+
+std::string LowerExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+bool WriteBytes(const std::string& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out.flush());
+}
+
+// A view without a shell: the page's objects are made as windows of our own under it, which
+// needs no display.
+class ExportPageView : public CPageView {
+public:
+    ExportPageView(CNavObjArray& books, CCourseSettings& settings, const std::string& path)
+        : m_books(books), m_settings(settings), m_strPath(path)
+    {
+        m_window.Create(nullptr, RECT{0, 0, kPageWidth, kPageHeight}, WS_VISIBLE);
+    }
+    platform::Window* GetWindow() override { return &m_window; }
+    CCourseSettings* GetCourseSettings() override { return &m_settings; }
+    std::string GetDocumentPath() override { return m_strPath; }
+    CNavObjArray* GetBookList() override { return &m_books; }
+    BOOL SetPendingJump(int, const CGuid&, const std::string&, int, int) override { return FALSE; }
+    void PostPendingJump() override {}
+    void ApplyScreenSize(int, int, int) override {}
+    CPage* GetCurrentPage() override { return m_pPage; }
+
+    platform::Window m_window;
+    CNavObjArray& m_books;
+    CCourseSettings& m_settings;
+    std::string m_strPath;
+    CPage* m_pPage = nullptr;
+};
+
+struct ExportedPage {
+    CNavObjBase* book = nullptr;
+    int index = 0;
+    std::string name;
+};
+
+// Writes text through a line object of its own with all options off.
+void Line(CFile* file, const std::string& text)
+{
+    CTextLine line;
+    line.SetText(text).WriteLine(file);
+}
+
+class CourseHtmlWriter {
+public:
+    CourseHtmlWriter(CPmtFile* container, const std::string& coursePath, const std::string& folder,
+                     const CourseHtmlOptions& options, CourseHtmlResult& result)
+        : m_pContainer(container), m_strCoursePath(coursePath), m_strFolder(folder), m_options(options),
+          m_result(result)
+    {
+    }
+
+    int Run();
+
+private:
+    bool Cancelled() const { return m_options.progress && m_options.progress->IsCancelled(); }
+    void Step()
+    {
+        if (m_options.progress)
+            m_options.progress->Step();
+    }
+    std::string Path(const std::string& name) const { return (fs::path(m_strFolder) / name).string(); }
+    bool WriteFile(const std::string& name, const std::string& text);
+    void CollectPages();
+    std::string TargetOf(const CAction& action, size_t current) const;
+    std::string ExportPicture(const std::string& name, int width, int height);
+    bool WritePage(size_t n);
+    // The course's own files a page's markup names by a plain name (a web page a browser
+    // object shows, a movie) are copied out beside the page.
+    void CopyReferencedFiles(const std::string& markup);
+    void WritePageBody(CPage& page, CFile* file, size_t n, std::string& script);
+    bool WriteTocPage();
+    bool WriteIndexPage();
+
+    CPmtFile* m_pContainer;
+    std::string m_strCoursePath;
+    std::string m_strFolder;
+    const CourseHtmlOptions& m_options;
+    CourseHtmlResult& m_result;
+    CNavObjArray m_books;
+    CCourseSettings m_settings;
+    std::vector<ExportedPage> m_pages;
+    std::vector<std::string> m_pageFiles;
+    std::vector<std::string> m_pictures; // internal names already copied out
+    std::vector<std::string> m_textBoxBases; // the pages' text-box file names start so
+    std::string m_strTitle;
+};
+
+bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& text)
+{
+    const std::string path = Path(name);
+    if (!WriteBytes(path, text.data(), text.size())) {
+        Report(m_options, FormatText("Cannot create [%s]", path.c_str()));
+        return false;
+    }
+    m_result.files.push_back(path);
+    return true;
+}
+
+void CourseHtmlWriter::CollectPages()
+{
+    for (int b = 0; b < m_books.GetSize(); ++b) {
+        CNavObjBase* book = m_books.GetBook(b);
+        if (!book)
+            break;
+        for (int i = 0; i < book->GetPageCount(); ++i) {
+            if (!book->IsValidPage(i) || book->IsHidden(i))
+                continue;
+            m_pages.push_back(ExportedPage{book, i, ExportedPageName(*book, i)});
+        }
+    }
+}
+
+std::string CourseHtmlWriter::TargetOf(const CAction& action, size_t current) const
+{
+    if (m_pages.empty())
+        return {};
+    switch (action.m_nCode) {
+    case 256: return m_pages.front().name;
+    case 257: return current > 0 ? m_pages[current - 1].name : std::string();
+    case 258: return current + 1 < m_pages.size() ? m_pages[current + 1].name : std::string();
+    case 259: return m_pages.back().name;
+    case 0:
+    case 1:
+        for (const ExportedPage& page : m_pages)
+            if (page.book->GetBookId() == action.m_nJumpBookId &&
+                page.book->GetPageGuid(page.index) == action.m_jumpPageGuid)
+                return page.name;
+        return {};
+    default: return {};
+    }
+}
+
+// The picture as a file a browser shows: GIF, JPEG, PNG and BMP files are copied as they are,
+// every other kind is drawn and written as PNG. "" when it cannot be had.
+std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, int height)
+{
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return {};
+    std::string htmlName = name;
+    MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
+    const std::string ext = LowerExtension(name);
+    const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
+    if (!web)
+        htmlName += ".png";
+    if (std::find(m_pictures.begin(), m_pictures.end(), htmlName) != m_pictures.end())
+        return htmlName;
+    std::vector<uint8_t> bytes;
+    if (web) {
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+            return {};
+    } else {
+        CImagePicture picture(m_pContainer);
+        if (picture.LoadFile(name, TRUE) != TRUE)
+            return {};
+        const RECT rect = picture.GetPictureRect();
+        const int w = picture.IsVector() ? std::max(width, 1) : std::max<int>(rect.right, 1);
+        const int h = picture.IsVector() ? std::max(height, 1) : std::max<int>(rect.bottom, 1);
+        platform::Canvas canvas(w, h);
+        canvas.FillSolidRect(RECT{0, 0, w, h}, RGB(255, 255, 255));
+        if (picture.IsVector())
+            picture.DrawVectorPicture(canvas, RECT{0, 0, w, h}, 0, RGB(255, 255, 255));
+        else
+            picture.DrawDib(canvas, 0, 0);
+        if (!canvas.EncodePng(bytes))
+            return {};
+    }
+    const std::string path = Path(htmlName);
+    if (!WriteBytes(path, bytes.data(), bytes.size())) {
+        Report(m_options, FormatText("Cannot create [%s]", path.c_str()));
+        return {};
+    }
+    m_result.files.push_back(path);
+    m_pictures.push_back(htmlName);
+    return htmlName;
+}
+
+void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::string& script)
+{
+    CTextLine line;
+    int z = 1;
+    if (page.m_pBackground) {
+        const std::string picture = ExportPicture(page.m_pBackground->GetFileName(), kPageWidth, kPageHeight);
+        if (!picture.empty()) {
+            line.SetText(FormatHtmlDiv(0, 0, 0, kPageWidth, kPageHeight, 0, "BKG", FALSE, std::string(), FALSE))
+                .Write(file);
+            line.SetText(WriteImageTagNoBorder(0, picture, kPageWidth, kPageHeight, std::string(), std::string(),
+                                               std::string()))
+                .Write(file);
+            Line(file, "</DIV>");
+        }
+    }
+    int imageIndex = 0;
+    for (const auto& image : page.m_images) {
+        platform::Window* window = image ? image->GetWindow() : nullptr;
+        if (!window)
+            continue;
+        const RECT r = window->GetWindowRectInParent();
+        const int width = r.right - r.left;
+        const int height = r.bottom - r.top;
+        const std::string picture = ExportPicture(image->GetFileName(), width, height);
+        if (picture.empty())
+            continue;
+        const std::string id = FormatText("IMG%d", imageIndex++);
+        line.SetText(FormatHtmlDiv(0, r.left, r.top, width, height, 100 + z++, id, FALSE, std::string(), FALSE))
+            .Write(file);
+        line.SetText(WriteImageTag(0, picture, r.left, r.top, width, height, std::string(), id + "P", std::string()))
+            .Write(file);
+        Line(file, "</DIV>");
+    }
+    for (size_t i = 0; i < page.m_hosts.size(); ++i) {
+        CPageObjectWindow* host = page.m_hosts[i].get();
+        CHostedObject* object = host ? host->GetHostedObject() : nullptr;
+        if (!object || host->m_nType == PAGE_OBJECT_TEXT_BOX)
+            continue;
+        const std::string prefix = FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i));
+        const int left = host->m_rect[0];
+        const int top = host->m_rect[1];
+        const int width = host->m_rect[2];
+        const int height = host->m_rect[3];
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteHtml(file, prefix, left, top, 300 + z++);
+        else if (auto* flash = dynamic_cast<CFlashWindow*>(object))
+            flash->WriteHtml(file, prefix, left, top, width, height);
+        else if (auto* media = dynamic_cast<CStreamingMediaWindow*>(object))
+            media->WriteHtml(file, prefix, left, top, width, height);
+        else if (auto* browser = dynamic_cast<CWebBrowserWindow*>(object))
+            browser->WriteHtml(file, left, top, width, height, 300 + z++);
+    }
+    int buttonIndex = 0;
+    for (const auto& button : page.m_buttons) {
+        platform::Window* window = button ? button->GetWindow() : nullptr;
+        CAction* action = button ? button->GetAction() : nullptr;
+        if (!window)
+            continue;
+        const RECT r = window->GetWindowRectInParent();
+        const std::string id = FormatText("BTN%d", buttonIndex++);
+        WriteHtmlScriptButton(file, button->GetCaption(), r.left, r.top, r.right - r.left, r.bottom - r.top, id,
+                              "Arial", 10, RGB(0, 0, 0), FALSE, FALSE, static_cast<COLORREF>(-1), FALSE,
+                              std::string());
+        const std::string target = action ? TargetOf(*action, n) : std::string();
+        script += "function " + id + "() { ";
+        if (!target.empty())
+            script += "GoToPage('" + EscapeScriptText(target) + "'); ";
+        else if (action && action->m_nCode == 21 && !action->m_strExeName.empty())
+            script += "OpenAddress('" + EscapeScriptText(action->m_strExeName) + "'); ";
+        script += "}\r\n";
+    }
+    WritePageHtml(page, file, (fs::path(m_strFolder) / "").string());
+}
+
+void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
+{
+    std::error_code error;
+    for (size_t at = 0; (at = FindSource(markup, at)) != std::string::npos;) {
+        const char quote = markup[at];
+        const size_t end = markup.find(quote, at + 1);
+        if (end == std::string::npos)
+            break;
+        const std::string name = markup.substr(at + 1, end - at - 1);
+        at = end;
+        if (!IsPlainFileName(name) || fs::exists(Path(name), error))
+            continue;
+        std::vector<uint8_t> bytes;
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+            continue;
+        if (WriteBytes(Path(name), bytes.data(), bytes.size()))
+            m_result.files.push_back(Path(name));
+    }
+}
+
+bool CourseHtmlWriter::WritePage(size_t n)
+{
+    const ExportedPage& entry = m_pages[n];
+    ExportPageView view(m_books, m_settings, m_strCoursePath);
+    CPage page(&view, entry.book, entry.book->GetPageGuid(entry.index), entry.book->GetPageFileName(entry.index),
+               m_pContainer, entry.book->GetPageId(entry.index));
+    view.m_pPage = &page;
+    page.LoadWithMaster();
+    m_textBoxBases.push_back(PageTextBoxBaseName(page));
+
+    CMemFile body;
+    std::string script;
+    WritePageBody(page, &body, n, script);
+    CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
+
+    CMemFile file;
+    CTextLine line;
+    Line(&file, "<html>");
+    Line(&file, "<head>");
+    Line(&file, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+    std::string caption = entry.book->GetPageCaption(entry.index);
+    Line(&file, "<title>" + EscapeHtmlText(caption.empty() ? m_strTitle : caption) + "</title>");
+    Line(&file, "<LINK href='kestrin.css' rel='stylesheet' type='text/css'>");
+    CHtmlTemplate& html = HtmlTemplate();
+    if (html.IsLoaded()) {
+        const std::string sniffer = html.GetSection("Sniffer");
+        file.Write(sniffer.data(), static_cast<UINT>(sniffer.size()));
+        const std::string library = html.GetSection("ScoreLibrary");
+        file.Write(library.data(), static_cast<UINT>(library.size()));
+    }
+    WriteScriptBegin(&file);
+    Line(&file, FormatText("var sCourseTitle = '%s';", EscapeScriptText(m_strTitle).c_str()));
+    for (size_t i = 0; i < page.m_hosts.size(); ++i) {
+        CPageObjectWindow* host = page.m_hosts[i].get();
+        CHostedObject* object = host ? host->GetHostedObject() : nullptr;
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+    }
+    Line(&file, "function ResetPage()");
+    Line(&file, "{");
+    for (size_t i = 0; i < page.m_hosts.size(); ++i) {
+        CPageObjectWindow* host = page.m_hosts[i].get();
+        CHostedObject* object = host ? host->GetHostedObject() : nullptr;
+        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
+            question->WriteResetScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+    }
+    Line(&file, "}");
+    file.Write(script.data(), static_cast<UINT>(script.size()));
+    WriteScriptEnd(&file);
+    Line(&file, "</head>");
+    const COLORREF background = page.m_crBackground;
+    Line(&file, "<body bgcolor='" + ColorToHtml(background) + "' onload='PageLoad();'>");
+    file.Write(body.Bytes().data(), static_cast<UINT>(body.Bytes().size()));
+    Line(&file, "</body>");
+    Line(&file, "</html>");
+
+    const std::vector<uint8_t>& bytes = file.Bytes();
+    const std::string text = platform::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                                     bytes.size()));
+    if (!WriteFile(entry.name, text))
+        return false;
+    m_pageFiles.push_back(Path(entry.name));
+    return true;
+}
+
+bool CourseHtmlWriter::WriteTocPage()
+{
+    CMemFile file;
+    WriteTocHtmlPage(m_books, &file, m_strTitle);
+    const std::vector<uint8_t>& bytes = file.Bytes();
+    return WriteFile("toc.htm", platform::Cp1252ToUtf8(std::string_view(
+                                    reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+}
+
+bool CourseHtmlWriter::WriteIndexPage()
+{
+    std::string text;
+    text += "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n";
+    text += "<title>" + EscapeHtmlText(platform::Cp1252ToUtf8(m_strTitle)) + "</title>\r\n";
+    text += "<script language='JavaScript'>\r\n";
+    text += "function showPage(page) { if (/^[A-Za-z0-9_.-]+$/.test(page)) { parent.frames['PAGE'].location.href = page; } }\r\n";
+    text += "</script>\r\n</head>\r\n";
+    text += "<frameset cols='220,*'>\r\n";
+    text += "  <frame name='TOC' src='toc.htm'>\r\n";
+    text += "  <frame name='PAGE' src='" + EscapeHtmlText(m_result.firstPage) + "'>\r\n";
+    text += "</frameset>\r\n</html>\r\n";
+    return WriteFile("Indexp.htm", text);
+}
+
+int CourseHtmlWriter::Run()
+{
+    std::error_code error;
+    if (!fs::is_directory(m_strFolder, error) && !fs::create_directory(m_strFolder, error)) {
+        Report(m_options, FormatText("Cannot create the folder %s.", m_strFolder.c_str()));
+        return kHtmlExportFailed;
+    }
+    std::string title = fs::path(m_strCoursePath).stem().string();
+    m_strTitle = title.empty() ? "Untitled" : title;
+
+    m_settings.m_pContainer = m_pContainer;
+    m_settings.Load();
+    m_settings.ExchangeChunk(0);
+    LoadCourseBooks(m_books, m_pContainer);
+
+    const std::string resources = m_options.resourceFolder.empty() ? HtmlResourceFolder() : m_options.resourceFolder;
+    if (HasTemplate(resources))
+        HtmlTemplate().Load((fs::path(resources) / "Resources.htm").string());
+    else
+        Report(m_options, FormatText("Cannot open html template file %s.",
+                                     (fs::path(resources) / "Resources.htm").string().c_str()));
+    if (m_options.copySupportFiles) {
+        const auto list = HtmlSupportFiles(resources, m_settings.m_strUserFunctions, m_settings.m_nUserFunctionsSrc,
+                                           1);
+        if (!CopyHtmlSupportFiles(list, m_strFolder, m_result.files, m_options.report))
+            return kHtmlExportFailed;
+    }
+    if (Cancelled())
+        return kHtmlExportCancelled;
+
+    CollectPages();
+    if (m_pages.empty()) {
+        Report(m_options, "The course has no page to export.");
+        return kHtmlExportFailed;
+    }
+    m_result.firstPage = m_pages.front().name;
+    g_nHtmlTextFiles = 0;
+    for (size_t n = 0; n < m_pages.size(); ++n) {
+        if (Cancelled())
+            return kHtmlExportCancelled;
+        if (!WritePage(n))
+            return kHtmlExportFailed;
+        Step();
+    }
+    if (g_nHtmlTextFiles > 0) {
+        TextToHtmlCallbacks callbacks;
+        callbacks.report = m_options.report;
+        callbacks.cancelled = [this] { return Cancelled(); };
+        const TextToHtmlResult converted = ConvertTextFilesToHtml(m_strFolder, callbacks);
+        if (converted == kTextToHtmlCancelled)
+            return kHtmlExportCancelled;
+        if (converted != kTextToHtmlDone)
+            return kHtmlExportFailed;
+        for (const std::string& page : m_pageFiles)
+            if (!InlineConvertedTextBoxes(page)) {
+                Report(m_options, FormatText("Cannot create [%s]", page.c_str()));
+                return kHtmlExportFailed;
+            }
+        // The converted text boxes now stand in their pages; their own files and the style
+        // files go.
+        for (const fs::directory_entry& file : fs::directory_iterator(m_strFolder, error)) {
+            const std::string name = file.path().filename().string();
+            const std::string ext = LowerExtension(name);
+            const bool textBox = ext == "htm" && std::any_of(m_textBoxBases.begin(), m_textBoxBases.end(),
+                                                             [&](const std::string& base) {
+                                                                 return name.rfind(base + "_", 0) == 0;
+                                                             });
+            if (ext == "ter" || ext == "sty" || textBox)
+                fs::remove(file.path(), error);
+        }
+    }
+    if (!WriteTocPage() || !WriteIndexPage())
+        return kHtmlExportFailed;
+    if (m_settings.m_astrMetaTags.size() > 0) {
+        CMemFile tags;
+        m_settings.WriteHtmlMetaTags(&tags);
+        const std::vector<uint8_t>& bytes = tags.Bytes();
+        WriteFile("MetaTags.txt", std::string(bytes.begin(), bytes.end()));
+    }
+    m_result.mainPage = "Indexp.htm";
+    return 0;
+}
+
+} // namespace
+
+std::string ExportedPageName(CNavObjBase& book, int index)
+{
+    return ExportPageName(book, index);
+}
+
+CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,
+                                  const CourseHtmlOptions& options)
+{
+    CourseHtmlResult result;
+    CourseHtmlWriter writer(container, coursePath, folder, options, result);
+    result.status = writer.Run();
+    return result;
+}
+
+CourseHtmlResult ExportCourseHtml(const std::string& coursePath, const std::string& folder,
+                                  const CourseHtmlOptions& options)
+{
+    CPmtFile container;
+    if (!container.Open(coursePath, FALSE) || !container.LoadTables()) {
+        container.Close();
+        CourseHtmlResult result;
+        result.status = kHtmlExportFailed;
+        if (options.report)
+            options.report(FormatText("Unable to load course: %s", coursePath.c_str()));
+        return result;
+    }
+    CourseHtmlResult result = ExportCourseHtml(&container, coursePath, folder, options);
+    container.Close();
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The browsable HTML export of a course, without any window: the support files copied from
+// the HTML resource folder, one UTF-8 page per visible page (each object written by its own
+// HTML writer, pictures copied out, text boxes converted and put in place), the table of
+// contents page and "Indexp.htm", which opens the first page beside it. The view's preview
+// commands and `coursetool html` run it; SCORM packages its output.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "course/HtmlSupport.h"
+#include "export/ExportContext.h"
+
+class CCourseSettings;
+class CNavObjArray;
+class CPmtFile;
+
+struct CourseHtmlOptions {
+    // Where "Resources.htm" and the support files are; "" = HtmlResourceFolder().
+    std::string resourceFolder;
+    // Copy the fixed support files from the resource folder into the output folder.
+    bool copySupportFiles = true;
+    // Messages; none: they are dropped.
+    std::function<void(const std::string&)> report;
+    // Steps and the cancel request (none: the export runs to its end).
+    IExportProgress* progress = nullptr;
+};
+
+struct CourseHtmlResult {
+    // 0 done, 512 cancelled, another value: failed (the message went to report).
+    int status = 0;
+    // The file (no folder) that opens the course: "Indexp.htm".
+    std::string mainPage;
+    // The file of the first visible page.
+    std::string firstPage;
+    // Full paths of every file written or copied, in order.
+    std::vector<std::string> files;
+};
+
+constexpr int kHtmlExportCancelled = 512;
+constexpr int kHtmlExportFailed = 1;
+
+// The name an exported page is written under: the book's HTML name for the page when it is a
+// plain file name, else one made from the page file's name.
+std::string ExportedPageName(class CNavObjBase& book, int index);
+
+CourseHtmlResult ExportCourseHtml(const std::string& coursePath, const std::string& folder,
+                                  const CourseHtmlOptions& options);
+// The same over an open course container.
+CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,
+                                  const CourseHtmlOptions& options);

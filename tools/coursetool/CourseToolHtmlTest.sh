@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# coursetool html over the sample course: every visible page, the table of contents, the page
+# that opens them and the support files; no text-box document or style file is left, every
+# page names its text in UTF-8 and the pages' local links and pictures are there.
+set -euo pipefail
+tool=$1
+course=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export CORVANTA_REGISTRY="$work/registry.reg"
+
+[ "$("$tool" html "$course" "$work/out" 2>/dev/null)" = Indexp.htm ]
+cd "$work/out"
+for name in Indexp.htm toc.htm kestrin.css userfunctions.htm red_btt_grad.jpg ftv2doc.gif timer.jar \
+            lmsaicc6.htm cvLoadingTest.htm; do
+  [ -s "$name" ] || [ "$name" = timer.jar ] || { echo "missing $name"; exit 1; }
+done
+if ls | grep -qiE '\.(ter|sty)$'; then echo "text-box files left behind"; exit 1; fi
+pages=$(grep -l '<body bgcolor=' ./*.htm | wc -l)
+[ "$pages" -ge 10 ] || { echo "only $pages pages"; exit 1; }
+# Every page is valid UTF-8 and carries its text boxes in place.
+for page in $(grep -l '<body bgcolor=' ./*.htm); do
+  iconv -f UTF-8 -t UTF-8 "$page" > /dev/null
+  if grep -q KESTRIN_EDITOR "$page"; then echo "$page: text box not in place"; exit 1; fi
+done
+grep -q 'Welcome to the tour' ./*.htm
+# The first page the index opens and every page the table of contents names exist.
+first=$(sed -n "s/.*name='PAGE' src='\([^']*\)'.*/\1/p" Indexp.htm)
+[ -s "$first" ]
+for page in $(grep -o 'showIt(\\"[^\\]*\\")' toc.htm | sed 's/showIt(\\"\(.*\)\\")/\1/'); do
+  [ -s "$page" ] || { echo "toc names missing $page"; exit 1; }
+done
+# Pictures the pages show were copied out.
+for picture in $(grep -ho "SRC='[^']*'" ./[0-9]*.htm | sed "s/SRC='\(.*\)'/\1/" | sort -u); do
+  [ -s "$picture" ] || { echo "missing picture $picture"; exit 1; }
+done
+# An unreadable course fails.
+if "$tool" html /nonexistent.aqc "$work/none" 2>/dev/null; then exit 1; fi
+echo "coursetool html: 1 passed, 0 failed"

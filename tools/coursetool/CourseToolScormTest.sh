@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# coursetool scorm and html --aicc over the sample course: the package is a sound zip whose
+# manifest has the structure of a SCORM 1.2 manifest and lists what the package holds, the
+# course description tells its own size, and the AICC files come with the HTML pages.
+set -euo pipefail
+tool=$1
+course=$2
+schema=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$tool" scorm "$course" "$work/tour.zip"
+unzip -tq "$work/tour.zip"
+mkdir "$work/x"
+(cd "$work/x" && unzip -q ../tour.zip)
+xmllint --noout --nonet --schema "$schema" "$work/x/imsmanifest.xml"
+xmllint --noout --nonet "$work/x/course.xml"
+# Every file the manifest lists is in the package.
+grep -o '<file href="[^"]*"' "$work/x/imsmanifest.xml" | sed 's/<file href="//; s/"$//' | while read -r href; do
+  [ -f "$work/x/$href" ] || { echo "listed but not packed: $href"; exit 1; }
+done
+size=$(sed -n 's/.*<size>\([0-9]*\)<\/size>.*/\1/p' "$work/x/course.xml")
+[ "$size" = "$(stat -c %s "$work/x/course.xml")" ] || { echo "course.xml says $size bytes"; exit 1; }
+grep -q 'src="Indexp.htm"' "$work/x/scolaunch.htm"
+
+# A failed export leaves an older archive as it was.
+echo older > "$work/old.zip"
+if "$tool" scorm /nonexistent.aqc "$work/old.zip" 2>/dev/null; then exit 1; fi
+[ "$(cat "$work/old.zip")" = older ]
+
+mkdir "$work/html"
+"$tool" html --aicc "$course" "$work/html" > /dev/null
+for ext in CST ORT AU DES CRS; do [ -f "$work/html/tour.$ext" ]; done
+grep -q '"Indexp.htm"' "$work/html/tour.AU"
+echo "coursetool scorm: 1 passed, 0 failed"
