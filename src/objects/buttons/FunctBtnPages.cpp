@@ -9,6 +9,7 @@
 #include "course/NavObjBase.h"
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
+#include "objects/buttons/ReplicorImport.h"
 #include "objects/text/Ter.h"
 #include "platform/Choosers.h"
 #include "platform/FileDialogs.h"
@@ -639,16 +640,27 @@ void CFunctBtnTestModel::OnKillActive()
 // ---------------------------------------------------------------- Media
 
 namespace {
+// Packs the folder with the program's simulation import.
+BOOL ImportReplicorFolder(const std::string& folder, const std::string& archiveName, std::string& archivePath,
+                          std::string& guid)
+{
+    CReplicorImport importer;
+    if (!importer.Import(folder, archiveName, archivePath))
+        return FALSE;
+    guid = importer.m_strGuid;
+    return TRUE;
+}
+
 SimulationImporter& Importer()
 {
-    static SimulationImporter importer;
+    static SimulationImporter importer = ImportReplicorFolder;
     return importer;
 }
 } // namespace
 
 void SetSimulationImporter(SimulationImporter importer)
 {
-    Importer() = std::move(importer);
+    Importer() = importer ? std::move(importer) : SimulationImporter(ImportReplicorFolder);
 }
 
 const SimulationImporter& GetSimulationImporter()

@@ -291,7 +291,7 @@ public:
 // ---------------------------------------------------------------- Media, External, Script
 
 // Packs a simulation folder into one archive: TRUE with the written archive's path and the
-// simulation's GUID. The simulation import (SetSimulationImporter) in the program.
+// simulation's GUID. CReplicorImport unless a test sets another; setting none restores it.
 using SimulationImporter = std::function<BOOL(const std::string& folder, const std::string& archiveName,
                                               std::string& archivePath, std::string& guid)>;
 void SetSimulationImporter(SimulationImporter importer);

@@ -496,6 +496,17 @@ TEST_F(FunctBtnPagesTest, MediaFilesAndSimulationsGoIntoTheCourse)
     EXPECT_TRUE(CAppFile::ExistsInContainer(&container, sim.string() + "\\replicor.zip"));
     EXPECT_FALSE(std::filesystem::exists(root / "replicor.zip"));
 
+    // Without a stand-in the program's simulation import packs a real simulation folder.
+    const std::filesystem::path real = root / "real";
+    WriteFile(real / "index.htm", "<html>");
+    WriteFile(real / "system.cfg", "cfg");
+    WriteFile(real / "system.rcf", "<rcf><GUID>{REAL-GUID}</GUID></rcf>");
+    media.OnChosen(TRUE, FALSE, real.string(), 0);
+    EXPECT_TRUE(media.ImportMedia());
+    EXPECT_EQ(media.m_strSimulationGuid, "{REAL-GUID}");
+    EXPECT_TRUE(CAppFile::ExistsInContainer(&container, real.string() + "\\replicor.zip"));
+    EXPECT_FALSE(std::filesystem::exists(real / "replicor.zip"));
+
     media.OnChosen(TRUE, FALSE, (root / "nowhere").string(), 0);
     EXPECT_FALSE(media.ImportMedia());
     EXPECT_EQ(m_messages.Last().text, "Invalid Replicor directory: " + (root / "nowhere").string());
