@@ -33,6 +33,7 @@
 #include "objects/media/MediaObjects.h"
 #include "questions/ui/QuestionsUi.h"
 #include "objects/media/ui/MediaUi.h"
+#include "objects/text/BarEditor.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -122,6 +123,7 @@ public:
         InstallViewPictureServices();
         InstallHtmlPreview();
         InstallTextUi();
+        InstallBarEditor();
         RegisterTextObjects();
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
