@@ -1,6 +1,7 @@
 // The template manager on the screen: groups found by the scan, a group made through the Add
 // Group dialog showing its blank template, the chosen template handed back; and the template
 // import the view runs.
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
@@ -14,6 +15,7 @@
 #include "app/ui/TemplateManagerDlg.h"
 #include "app/ui/TemplateServices.h"
 #include "course/ui/TemplateListCtrl.h"
+#include "platform/Canvas.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -192,6 +194,44 @@ TEST_F(TemplateManagerDlgTest, TheViewsTemplateImportBuildsIntoTheCourse)
               0);
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Error 19: line 2\nUnknown variable"});
     SetViewServices(before);
+}
+
+// A thumbnail painted green all over.
+class GreenPicture : public CListPicture {
+public:
+    void Draw(platform::Canvas& canvas, const RECT& target) override { canvas.FillSolidRect(target, RGB(0, 160, 0)); }
+};
+
+TEST_F(TemplateManagerDlgTest, ThumbnailsShowTheirPicturesAndCaptionsOnly)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Thumbnails", wxDefaultPosition, wxSize(460, 260));
+    auto* list = new CTemplateListCtrl(frame, kTemplateThumbnailListId, wxDefaultPosition, wxSize(440, 220));
+    list->List().Pool().SetLoader([](const std::string& path) -> std::unique_ptr<CListPicture> {
+        if (path.find("green") == std::string::npos)
+            return nullptr;
+        return std::make_unique<GreenPicture>();
+    });
+    list->SetImageSize(165, 124, 32, 32);
+    list->AddItem("/pictures/green.BMP", "A caption far too long to stand under one thumbnail", 0);
+    list->AddItem("/pictures/missing.BMP", "Broken", 1);
+    frame->Show();
+    ASSERT_TRUE(RunEventsUntil([&] { return list->List().Pool().GetCount() == 1; }, kPatience));
+    RunEventsUntil(nullptr, 300);
+    const wxImage shot = Shot(list, "template-thumbnails");
+    ASSERT_TRUE(shot.IsOk());
+    CListPicture* green = list->List().Pool().GetSlot(0);
+    ASSERT_NE(green, nullptr);
+    const RECT r = green->GetRect();
+    const wxPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(shot.GetRed(centre.x, centre.y), 0);
+    EXPECT_EQ(shot.GetGreen(centre.x, centre.y), 160);
+    // The second item has no picture: its place shows the list's background.
+    const wxColour background = list->GetBackgroundColour();
+    const int second = centre.x + list->List().GetIconSpacing().cx;
+    ASSERT_LT(second, shot.GetWidth());
+    EXPECT_EQ(shot.GetRed(second, centre.y), background.Red());
+    EXPECT_EQ(shot.GetGreen(second, centre.y), background.Green());
+    frame->Destroy();
 }
 
 } // namespace
