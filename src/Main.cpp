@@ -16,6 +16,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "app/ui/TemplateServices.h"
 #include "app/ui/ViewDialogsWx.h"
 #include "course/NavObjArray.h"
 #include "export/CourseHtmlExport.h"
@@ -29,6 +30,7 @@
 #include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ThumbnailPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "questions/ui/QuestionsUi.h"
@@ -132,6 +134,8 @@ public:
         InstallDiagnosticDialogs();
         InstallExportWindows();
         InstallFunctionButtonSheet();
+        InstallTemplateImport();
+        InstallThumbnailPictures();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
