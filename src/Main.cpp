@@ -35,6 +35,7 @@
 #include "objects/media/MediaObjects.h"
 #include "questions/ui/QuestionsUi.h"
 #include "objects/media/ui/MediaUi.h"
+#include "objects/text/BarEditor.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -124,6 +125,7 @@ public:
         InstallViewPictureServices();
         InstallHtmlPreview();
         InstallTextUi();
+        InstallBarEditor();
         RegisterTextObjects();
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
