@@ -1,11 +1,16 @@
 // The developer dialogs reach the test bed menu and the view's technical-support commands.
 #include "app/ui/DeveloperDialogsWx.h"
 
+#include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "app/TestBed.h"
 #include "platform/MessageSink.h"
@@ -19,6 +24,31 @@ static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 wxImage Shot(wxWindow* window, const std::string& name);
+
+namespace {
+
+// Runs a developer command, closing the modal dialog it opens; returns that dialog's title.
+std::string TitleOfDialogOpenedBy(const std::function<void()>& command)
+{
+    std::string title;
+    std::function<void()> closeModal;
+    closeModal = [&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog && dialog->IsModal()) {
+                title = dialog->GetTitle().utf8_string();
+                dialog->EndModal(wxID_OK);
+                return;
+            }
+        }
+        wxTheApp->CallAfter(closeModal);
+    };
+    wxTheApp->CallAfter(closeModal);
+    command();
+    return title;
+}
+
+} // namespace
 
 TEST(DeveloperDialogs, InstallFillsTheTestBedEntriesAndKeepsTheOthers)
 {
@@ -36,6 +66,21 @@ TEST(DeveloperDialogs, InstallFillsTheTestBedEntriesAndKeepsTheOthers)
     ASSERT_TRUE(static_cast<bool>(installed.navigationObject));
     installed.navigationObject(nullptr);
     EXPECT_TRUE(navigation);
+    SetDeveloperDialogs(std::move(before));
+}
+
+TEST(DeveloperDialogs, TestBedEntriesOpenTheirDialogs)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    DeveloperDialogs before = SetDeveloperDialogs({});
+    InstallDeveloperDialogs();
+    const DeveloperDialogs& installed = GetDeveloperDialogs();
+    EXPECT_EQ(TitleOfDialogOpenedBy(installed.editMessageBoxTexts), "Translation Editor");
+    EXPECT_EQ(TitleOfDialogOpenedBy(installed.editMenuTexts), "Translation Editor");
+    EXPECT_EQ(TitleOfDialogOpenedBy(installed.dialogSelector), "MLViewAllDialogs");
+    EXPECT_EQ(TitleOfDialogOpenedBy(installed.newFeatures), "New Features");
+    EXPECT_EQ(TitleOfDialogOpenedBy(installed.registryDebug), "Debug Registry Settings");
     SetDeveloperDialogs(std::move(before));
 }
 
