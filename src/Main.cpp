@@ -17,6 +17,7 @@
 #include "app/ui/DeveloperDialogsWx.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "app/ui/TemplateServices.h"
 #include "app/ui/ViewDialogsWx.h"
 #include "course/NavObjArray.h"
 #include "export/CourseHtmlExport.h"
@@ -30,10 +31,12 @@
 #include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ThumbnailPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "questions/ui/QuestionsUi.h"
 #include "objects/media/ui/MediaUi.h"
+#include "objects/text/BarEditor.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -124,6 +127,7 @@ public:
         InstallViewPictureServices();
         InstallHtmlPreview();
         InstallTextUi();
+        InstallBarEditor();
         RegisterTextObjects();
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
@@ -134,6 +138,8 @@ public:
         InstallMenuResources();
         InstallExportWindows();
         InstallFunctionButtonSheet();
+        InstallTemplateImport();
+        InstallThumbnailPictures();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -310,7 +310,7 @@ void CPageCourseMedia::OnBrowse()
 
 BOOL CPageCourseMedia::OnKillActive()
 {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(TRUE) || !ValidateBackgroundAudio(m_pContainer, m_strBackgroundAudio))
         return FALSE;
-    return ValidateBackgroundAudio(m_pContainer, m_strBackgroundAudio);
+    return CAppPropertyPage::OnKillActive();
 }
