@@ -14,6 +14,7 @@
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
+#include "app/ui/DeveloperDialogsWx.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "app/ui/TemplateServices.h"
@@ -39,6 +40,7 @@
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
+#include "objects/text/TextToHtmlDlg.h"
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -48,6 +50,7 @@
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/MenuResources.h"
 #include "services/NetworkServices.h"
 #include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
@@ -73,6 +76,13 @@ void InstallHtmlPreview()
         CourseHtmlOptions options;
         options.copySupportFiles = false;
         options.report = [](const std::string& message) { MLMessageBox(0, message, MB_ICONERROR); };
+        // The pages' text boxes are converted in the "Converting Text to HTML..." dialog.
+        options.convertTextFiles = [](const std::string& textFolder) {
+            CTextToHtmlDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+            dialog.m_strFolder = textFolder;
+            dialog.DoModal();
+            return dialog.GetResult();
+        };
         const CourseHtmlResult result = ExportCourseHtml(view.m_pPmtFile, view.GetDocumentPath(), folder, options);
         if (CNavObjBase* book = view.GetBookList()->m_pCurrentBook)
             *current = ExportedPageName(*book, book->GetCurrentPage());
@@ -132,6 +142,8 @@ public:
         InstallEffectDialogs();
         InstallIndexDialog();
         InstallDiagnosticDialogs();
+        InstallDeveloperDialogs();
+        InstallMenuResources();
         InstallExportWindows();
         InstallFunctionButtonSheet();
         InstallTemplateImport();
