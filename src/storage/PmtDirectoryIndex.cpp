@@ -14,6 +14,10 @@ namespace {
 struct Kept {
     uint64_t generation = 0;
     std::shared_ptr<const Index> index;
+    // Whether a look-up passed since the last change. A container being filled changes between
+    // every two look-ups: there reading the whole directory into an index would only cost more
+    // than the walk it replaces, so the index is read at the second look-up in a row.
+    bool lookedUp = false;
 };
 
 struct Registry {
@@ -99,6 +103,10 @@ std::shared_ptr<const Index> IndexOf(CPmtFile& container)
             registry.count = registry.kept.size();
         if (it->second.index)
             return it->second.index;
+        if (!it->second.lookedUp) {
+            it->second.lookedUp = true;
+            return nullptr;
+        }
         generation = it->second.generation;
     }
     // Read without the lock: a read may show a message, and other containers need not wait.
@@ -121,6 +129,7 @@ void ForgetIndex(const CPmtFile& container)
         return;
     ++it->second.generation;
     it->second.index.reset();
+    it->second.lookedUp = false;
 }
 
 void ForgetContainer(const CPmtFile& container)

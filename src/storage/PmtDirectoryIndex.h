@@ -29,7 +29,8 @@ struct Index {
 };
 
 // The index of the container's directory, read now when none is kept. Null without a
-// directory (tables not loaded, no directory page) and when the directory's chain is damaged.
+// directory (tables not loaded, no directory page), when the directory's chain is damaged, and
+// at the first look-up after a change: the caller then walks the directory itself.
 std::shared_ptr<const Index> IndexOf(CPmtFile& container);
 // Drops the kept index: the container's bytes or tables changed, or it closed.
 void ForgetIndex(const CPmtFile& container);
