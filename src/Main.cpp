@@ -16,6 +16,7 @@
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
+#include "app/ui/TemplateServices.h"
 #include "app/ui/ViewDialogsWx.h"
 #include "course/NavObjArray.h"
 #include "export/CourseHtmlExport.h"
@@ -29,10 +30,12 @@
 #include "objects/image/ui/ImageDialogs.h"
 #include "objects/image/Palette.h"
 #include "objects/image/TextPictures.h"
+#include "objects/image/ThumbnailPictures.h"
 #include "objects/image/ui/EffectDialogs.h"
 #include "objects/media/MediaObjects.h"
 #include "questions/ui/QuestionsUi.h"
 #include "objects/media/ui/MediaUi.h"
+#include "objects/text/BarEditor.h"
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
@@ -122,6 +125,7 @@ public:
         InstallViewPictureServices();
         InstallHtmlPreview();
         InstallTextUi();
+        InstallBarEditor();
         RegisterTextObjects();
         InstallMediaUi();
         RegisterEffectsAndBackgrounds();
@@ -130,6 +134,8 @@ public:
         InstallDiagnosticDialogs();
         InstallExportWindows();
         InstallFunctionButtonSheet();
+        InstallTemplateImport();
+        InstallThumbnailPictures();
         theApp().m_startEditorKit = TerStaticInit;
         SetActionPlayerFactory(&g_actionPlayers);
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);

@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 
 #include "app/HelpFile.h"
+#include "app/ui/SmallDialogs.h"
 #include "course/HotspotArray.h"
 
 namespace {
@@ -52,6 +53,12 @@ void CHotspotDlg::CreateControls()
                 break;
             case IDC_HOTSPOT_HELP: OpenHelpFile(HELP_FINDER); break;
             case IDC_HOTSPOT_END_DEFINE: OnPreviewCommand(IDC_HOTSPOT_END_DEFINE); break;
+            case IDC_HOTSPOT_DEBUG: {
+                CDumpHotspotDlg dump(this);
+                dump.m_pHotspots = &GetHotspots();
+                dump.DoModal();
+                break;
+            }
             default: break;
             }
         });

@@ -1,0 +1,63 @@
+// The AVI merge over the media fixtures: a video-only AVI and a wave file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/AviMerge.h"
+#include "platform/TestFolder.h"
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(CORVANTA_MEDIA_FIXTURES) + "/" + name; }
+
+std::string ReadAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AviMerge, TheVideoAndTheSoundLandInOneAviFile)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string target = folder / "capconvert.avi";
+    ASSERT_EQ(platform::MergeVideoAndWave(Fixture("clip.avi"), Fixture("tone.wav"), target),
+              platform::AviMergeResult::Merged);
+    const std::string bytes = ReadAll(target);
+    ASSERT_GT(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "AVI ");
+    // One stream header of each kind; the video keeps its motion-JPEG frames as they were.
+    EXPECT_NE(bytes.find("vids"), std::string::npos);
+    EXPECT_NE(bytes.find("auds"), std::string::npos);
+    EXPECT_NE(bytes.find("MJPG"), std::string::npos);
+}
+
+TEST(AviMerge, WhatCannotBeOpenedStopsAndLeavesNoTarget)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string target = folder / "out.avi";
+    const std::string notAvi = folder.Write("noise.avi", std::string(4096, 'x'));
+    struct Case {
+        std::string video;
+        std::string wave;
+        std::string target;
+    };
+    const Case cases[] = {
+        {folder / "missing.avi", Fixture("tone.wav"), target},
+        {Fixture("clip.avi"), folder / "missing.wav", target},
+        {Fixture("clip.avi"), Fixture("tone.wav"), folder / "no/such/folder/out.avi"},
+        {notAvi, Fixture("tone.wav"), target},
+        // A wave file holds no video stream.
+        {Fixture("tone.wav"), Fixture("tone.wav"), target},
+        {Fixture("clip.avi"), notAvi, target},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::MergeVideoAndWave(c.video, c.wave, c.target), platform::AviMergeResult::NotOpened)
+            << c.video << " " << c.wave;
+        EXPECT_FALSE(std::filesystem::exists(c.target)) << c.video << " " << c.wave;
+    }
+}
+
+} // namespace
