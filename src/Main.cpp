@@ -39,6 +39,7 @@
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/TextObjects.h"
+#include "objects/text/TextToHtmlDlg.h"
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxClipboard.h"
@@ -73,6 +74,13 @@ void InstallHtmlPreview()
         CourseHtmlOptions options;
         options.copySupportFiles = false;
         options.report = [](const std::string& message) { MLMessageBox(0, message, MB_ICONERROR); };
+        // The pages' text boxes are converted in the "Converting Text to HTML..." dialog.
+        options.convertTextFiles = [](const std::string& textFolder) {
+            CTextToHtmlDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+            dialog.m_strFolder = textFolder;
+            dialog.DoModal();
+            return dialog.GetResult();
+        };
         const CourseHtmlResult result = ExportCourseHtml(view.m_pPmtFile, view.GetDocumentPath(), folder, options);
         if (CNavObjBase* book = view.GetBookList()->m_pCurrentBook)
             *current = ExportedPageName(*book, book->GetCurrentPage());

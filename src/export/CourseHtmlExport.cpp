@@ -12,6 +12,7 @@
 #include "course/CourseOutputs.h"
 #include "course/CourseSettings.h"
 #include "course/HostedObject.h"
+#include "course/HotspotArray.h"
 #include "course/HtmlHelpers.h"
 #include "course/HtmlSupport.h"
 #include "course/HtmlTemplate.h"
@@ -22,6 +23,7 @@
 #include "course/PageHtml.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageView.h"
+#include "objects/image/Image.h"
 #include "objects/image/ImagePicture.h"
 #include "objects/media/FlashWindow.h"
 #include "objects/media/StreamingMediaWindow.h"
@@ -166,6 +168,13 @@ private:
     // object shows, a movie) are copied out beside the page.
     void CopyReferencedFiles(const std::string& markup);
     void WritePageBody(CPage& page, CFile* file, size_t n, std::string& script);
+    // The script function a button or hotspot named id runs: a jump to an exported page or a
+    // web address; empty for every other action.
+    std::string ActionFunction(const std::string& id, const CAction* action, size_t n) const;
+    // The image map of a picture's hotspots (id + "M") over the picture as the page shows it,
+    // their click handlers and their action functions.
+    void WriteHotspotMap(CFile* file, CImage& image, const CHotspotArray& hotspots, const std::string& id,
+                         int width, int height, size_t n, std::string& script);
     bool WriteTocPage();
     bool WriteIndexPage();
 
@@ -300,11 +309,17 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
         if (picture.empty())
             continue;
         const std::string id = FormatText("IMG%d", imageIndex++);
+        auto* cimage = dynamic_cast<CImage*>(image.get());
+        const CHotspotArray* hotspots = cimage ? image->GetHotspots() : nullptr;
+        const bool mapped = hotspots && hotspots->GetSize() > 0;
         line.SetText(FormatHtmlDiv(0, r.left, r.top, width, height, 100 + z++, id, FALSE, std::string(), FALSE))
             .Write(file);
-        line.SetText(WriteImageTag(0, picture, r.left, r.top, width, height, std::string(), id + "P", std::string()))
+        line.SetText(WriteImageTag(0, picture, r.left, r.top, width, height, mapped ? id + "M" : std::string(),
+                                   id + "P", std::string()))
             .Write(file);
         Line(file, "</DIV>");
+        if (mapped)
+            WriteHotspotMap(file, *cimage, *hotspots, id, width, height, n, script);
     }
     for (size_t i = 0; i < page.m_hosts.size(); ++i) {
         CPageObjectWindow* host = page.m_hosts[i].get();
@@ -324,6 +339,8 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
             media->WriteHtml(file, prefix, left, top, width, height);
         else if (auto* browser = dynamic_cast<CWebBrowserWindow*>(object))
             browser->WriteHtml(file, left, top, width, height, 300 + z++);
+        else if (host->m_nType == PAGE_OBJECT_WEB_WIDGET)
+            object->WriteBodyHtml(*file, prefix, left, top, width, height, 300 + z++);
     }
     int buttonIndex = 0;
     for (const auto& button : page.m_buttons) {
@@ -336,15 +353,57 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
         WriteHtmlScriptButton(file, button->GetCaption(), r.left, r.top, r.right - r.left, r.bottom - r.top, id,
                               "Arial", 10, RGB(0, 0, 0), FALSE, FALSE, static_cast<COLORREF>(-1), FALSE,
                               std::string());
-        const std::string target = action ? TargetOf(*action, n) : std::string();
-        script += "function " + id + "() { ";
-        if (!target.empty())
-            script += "GoToPage('" + EscapeScriptText(target) + "'); ";
-        else if (action && action->m_nCode == 21 && !action->m_strExeName.empty())
-            script += "OpenAddress('" + EscapeScriptText(action->m_strExeName) + "'); ";
-        script += "}\r\n";
+        script += ActionFunction(id, action, n);
     }
     WritePageHtml(page, file, (fs::path(m_strFolder) / "").string());
+}
+
+std::string CourseHtmlWriter::ActionFunction(const std::string& id, const CAction* action, size_t n) const
+{
+    const std::string target = action ? TargetOf(*action, n) : std::string();
+    std::string script = "function " + id + "() { ";
+    if (!target.empty())
+        script += "GoToPage('" + EscapeScriptText(target) + "'); ";
+    else if (action && action->m_nCode == 21 && !action->m_strExeName.empty())
+        script += "OpenAddress('" + EscapeScriptText(action->m_strExeName) + "'); ";
+    script += "}\r\n";
+    return script;
+}
+
+void CourseHtmlWriter::WriteHotspotMap(CFile* file, CImage& image, const CHotspotArray& hotspots,
+                                       const std::string& id, int width, int height, size_t n, std::string& script)
+{
+    // The hotspots' points are in the picture's own pixels; the page shows the picture
+    // stretched to the image's place.
+    const int pictureWidth = image.m_nPictureWidth > 0 ? image.m_nPictureWidth : width;
+    const int pictureHeight = image.m_nPictureHeight > 0 ? image.m_nPictureHeight : height;
+    Line(file, "<MAP NAME='" + id + "M'>");
+    for (int i = 0; i < hotspots.GetSize(); ++i) {
+        const CPointArray* hotspot = hotspots.GetAt(i);
+        // Fewer than three points enclose nothing, as in the player.
+        if (!hotspot || hotspot->GetSize() < 3)
+            continue;
+        std::string coords;
+        for (int p = 0; p < hotspot->GetSize(); ++p) {
+            const POINT point = hotspot->GetAt(p);
+            const long long x = static_cast<long long>(point.x) * width / pictureWidth;
+            const long long y = static_cast<long long>(point.y) * height / pictureHeight;
+            coords += (p ? "," : "") + std::to_string(x) + "," + std::to_string(y);
+        }
+        // Each event goes to the click handler, which runs the action only for the hotspot's own
+        // button, click kind and keys.
+        const std::string call = FormatText("%sH%u_Click(event); return false;", id.c_str(), static_cast<unsigned>(i));
+        Line(file, "<AREA SHAPE='poly' COORDS='" + coords + "' HREF='#' onclick='" + call + "' ondblclick='" + call +
+                       "' oncontextmenu='" + call + "' onauxclick='" + call + "'>");
+    }
+    Line(file, "</MAP>");
+    CMemFile handlers;
+    image.WriteHotspotHtmlActions(&handlers, id, std::string());
+    image.WriteHotspotHtmlClickHandlers(&handlers, id, 0);
+    script.append(handlers.Bytes().begin(), handlers.Bytes().end());
+    for (int i = 0; i < hotspots.GetSize(); ++i)
+        if (const CPointArray* hotspot = hotspots.GetAt(i))
+            script += ActionFunction(FormatText("%sH%u", id.c_str(), static_cast<unsigned>(i)), &hotspot->m_action, n);
 }
 
 void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
@@ -382,8 +441,26 @@ bool CourseHtmlWriter::WritePage(size_t n)
     WritePageBody(page, &body, n, script);
     CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
 
+    // What the page's web widgets add: text above <html>, markup in the head, and the scripts
+    // run when the page loads and unloads.
+    CMemFile top, head, onLoad, onUnload;
+    for (size_t i = 0; i < page.m_hosts.size(); ++i) {
+        CPageObjectWindow* host = page.m_hosts[i].get();
+        CHostedObject* object = host ? host->GetHostedObject() : nullptr;
+        if (!object || host->m_nType != PAGE_OBJECT_WEB_WIDGET)
+            continue;
+        object->WriteHtmlTop(top);
+        object->WriteHtmlHead(head);
+        object->WriteHtmlOnLoad(onLoad);
+        object->WriteHtmlOnUnload(onUnload);
+    }
+    const auto append = [](CMemFile& to, const CMemFile& from) {
+        to.Write(from.Bytes().data(), static_cast<UINT>(from.Bytes().size()));
+    };
+
     CMemFile file;
     CTextLine line;
+    append(file, top);
     Line(&file, "<html>");
     Line(&file, "<head>");
     Line(&file, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
@@ -415,10 +492,27 @@ bool CourseHtmlWriter::WritePage(size_t n)
     }
     Line(&file, "}");
     file.Write(script.data(), static_cast<UINT>(script.size()));
+    const bool widgetLoad = !onLoad.Bytes().empty();
+    const bool widgetUnload = !onUnload.Bytes().empty();
+    if (widgetLoad) {
+        Line(&file, "function WidgetsLoad()");
+        Line(&file, "{");
+        append(file, onLoad);
+        Line(&file, "}");
+    }
+    if (widgetUnload) {
+        Line(&file, "function WidgetsUnload()");
+        Line(&file, "{");
+        append(file, onUnload);
+        Line(&file, "}");
+    }
     WriteScriptEnd(&file);
+    append(file, head);
     Line(&file, "</head>");
     const COLORREF background = page.m_crBackground;
-    Line(&file, "<body bgcolor='" + ColorToHtml(background) + "' onload='PageLoad();'>");
+    Line(&file, "<body bgcolor='" + ColorToHtml(background) + "' onload='PageLoad();" +
+                    (widgetLoad ? " WidgetsLoad();" : "") + "'" +
+                    (widgetUnload ? " onunload='WidgetsUnload();'" : "") + ">");
     file.Write(body.Bytes().data(), static_cast<UINT>(body.Bytes().size()));
     Line(&file, "</body>");
     Line(&file, "</html>");
@@ -501,10 +595,15 @@ int CourseHtmlWriter::Run()
         Step();
     }
     if (g_nHtmlTextFiles > 0) {
-        TextToHtmlCallbacks callbacks;
-        callbacks.report = m_options.report;
-        callbacks.cancelled = [this] { return Cancelled(); };
-        const TextToHtmlResult converted = ConvertTextFilesToHtml(m_strFolder, callbacks);
+        TextToHtmlResult converted = kTextToHtmlFailed;
+        if (m_options.convertTextFiles) {
+            converted = m_options.convertTextFiles(m_strFolder);
+        } else {
+            TextToHtmlCallbacks callbacks;
+            callbacks.report = m_options.report;
+            callbacks.cancelled = [this] { return Cancelled(); };
+            converted = ConvertTextFilesToHtml(m_strFolder, callbacks);
+        }
         if (converted == kTextToHtmlCancelled)
             return kHtmlExportCancelled;
         if (converted != kTextToHtmlDone)

@@ -11,6 +11,7 @@
 
 #include "course/HtmlSupport.h"
 #include "export/ExportContext.h"
+#include "objects/text/TextToHtml.h"
 
 class CCourseSettings;
 class CNavObjArray;
@@ -25,6 +26,10 @@ struct CourseHtmlOptions {
     std::function<void(const std::string&)> report;
     // Steps and the cancel request (none: the export runs to its end).
     IExportProgress* progress = nullptr;
+    // Turns the text-box documents the pages left in the folder into HTML (the program runs its
+    // "Converting Text to HTML..." dialog here); none: they are converted on this thread, with
+    // the progress's cancel request looked at between files.
+    std::function<TextToHtmlResult(const std::string& folder)> convertTextFiles;
 };
 
 struct CourseHtmlResult {

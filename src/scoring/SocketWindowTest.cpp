@@ -80,18 +80,29 @@ public:
         m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     }
     ~AbortWhenFailed() override { DestroyWindow(); }
+    // Aborts once the worker has failed, then cancels once the abort has shown the error: the
+    // worker posts the error only after the abort's handshake, so a cancel posted beside the
+    // abort could end the dialog before the error arrives.
     void OnTimer(UINT_PTR id) override
     {
-        if (!m_dialog.IsErrorPending() && std::chrono::steady_clock::now() < m_deadline)
+        const bool late = std::chrono::steady_clock::now() >= m_deadline;
+        if (!m_bAborted) {
+            if (!m_dialog.IsErrorPending() && !late)
+                return;
+            m_bAborted = true;
+            platform::PostMessage(m_dialog.GetSafeHwnd(), WM_COMMAND, CMailComposeDlg::kAbortSend, 0);
+            return;
+        }
+        if (m_dialog.IsErrorPending() && !late)
             return;
         KillTimer(id);
-        platform::PostMessage(m_dialog.GetSafeHwnd(), WM_COMMAND, CMailComposeDlg::kAbortSend, 0);
         platform::PostMessage(m_dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
     }
 
 private:
     CMailComposeDlg& m_dialog;
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_bAborted = false;
 };
 
 } // namespace

@@ -38,6 +38,31 @@ bool IsJoiningEnd(char c)
     return std::string_view("()+,-:;<=>{}").find(c) != std::string_view::npos;
 }
 
+// Where a script line stands with respect to its string literals. Only the quote that opened a
+// string ends it, and a backslash inside a string protects the character after it, so that
+// "It's" or 'It\'s <b>' stay whole strings.
+class ScriptQuotes {
+public:
+    bool Inside() const { return m_quote != 0; }
+    void Next(char c)
+    {
+        if (m_quote == 0) {
+            if (c == '"' || c == '\'')
+                m_quote = c;
+        } else if (m_escape) {
+            m_escape = false;
+        } else if (c == '\\') {
+            m_escape = true;
+        } else if (c == m_quote) {
+            m_quote = 0;
+        }
+    }
+
+private:
+    char m_quote = 0;
+    bool m_escape = false;
+};
+
 // The longest output line that compaction builds before it ends one.
 constexpr int kJoinedLineLength = 200;
 
@@ -150,28 +175,19 @@ void CTextLine::ApplyReplacements()
 
 void CTextLine::StripComments()
 {
-    bool inSingle = false, inDouble = false, escape = false, slash = false;
+    ScriptQuotes quotes;
+    bool slash = false;
     for (size_t i = 0; i < m_strLine.size(); ++i) {
         const char c = m_strLine[i];
-        if (c == '"') {
-            if (!escape)
-                inDouble = !inDouble;
-            escape = false;
-        } else if (c == '\'') {
-            // A backslash does not protect a single quote here.
-            inSingle = !inSingle;
-            escape = false;
-        } else if (c == '\\') {
-            escape = true;
-        } else if (c == '/' && !inSingle && !inDouble) {
+        const bool quoted = quotes.Inside();
+        quotes.Next(c);
+        if (c == '/' && !quoted) {
             if (slash) {
                 m_strLine.resize(i - 1);
                 return;
             }
             slash = true;
-            escape = false;
-        } else {
-            escape = false;
+        } else if (c != '"' && c != '\'' && c != '\\') {
             slash = false;
         }
     }
@@ -197,42 +213,32 @@ void CTextLine::TrimRight()
 void CTextLine::CompactScript()
 {
     std::string& s = m_strLine;
-    bool inSingle = false, inDouble = false, escape = false, afterSemicolon = false;
+    ScriptQuotes quotes;
+    bool afterSemicolon = false;
     size_t w = 0;
     for (size_t r = 0; r < s.size(); ++r) {
         const char c = s[r];
         s[w++] = c;
-        const bool quoted = inSingle || inDouble;
+        // A quote character counts by the state before it: an opening one is still outside, a
+        // closing one still inside; neither is white space or an operator.
+        const bool quoted = quotes.Inside();
+        quotes.Next(c);
         if ((c == ' ' || c == '\t') && !quoted && w > 1) {
             if (IsSpaceAbsorber(s[w - 2]))
                 --w;
-            escape = false;
         } else if ((c == '!' || c == '+' || c == '<' || c == '=' || c == '>') && !quoted) {
             // "a = b" loses the blank in front of the operator.
             if (w > 2 && IsWhite(s[w - 2])) {
                 s[w - 2] = c;
                 --w;
             }
-            escape = false;
             afterSemicolon = false;
         } else if (c == '\r' || c == '\n') {
             if (afterSemicolon)
                 --w;
-            escape = false;
         } else if (c == ';') {
             afterSemicolon = true;
-            escape = false;
-        } else if (c == '"') {
-            if (!escape)
-                inDouble = !inDouble;
-            escape = false;
-        } else if (c == '\'') {
-            inSingle = !inSingle;
-            escape = false;
-        } else if (c == '\\') {
-            escape = true;
-        } else {
-            escape = false;
+        } else if (c != '"' && c != '\'' && c != '\\') {
             afterSemicolon = false;
         }
     }

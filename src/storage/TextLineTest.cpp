@@ -118,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Examples, TextLineCompactTest,
                                            CompactCase{"  return ( a != b ) ;", " return (a!=b );"},
                                            CompactCase{"s = \"a  =  b\";", "s=\"a  =  b\";"},
                                            CompactCase{"t = 'x  y';", "t='x  y';"},
-                                           CompactCase{"a;\r\n", "a;"}));
+                                           CompactCase{"a;\r\n", "a;"},
+                                           // Blanks inside a string stay, whatever quotes and
+                                           // escapes the string holds.
+                                           CompactCase{"s = 'It\\'s <true>';", "s='It\\'s <true>';"},
+                                           CompactCase{"s = \"It's\"; t = 'a = b';", "s=\"It's\";t='a = b';"},
+                                           CompactCase{"s = 'say \"hi  there\"' + x;", "s='say \"hi  there\"'+x;"},
+                                           CompactCase{"s = 'a\\\\' + ' b';", "s='a\\\\'+' b';"}));
 
 TEST(TextLineTest, CommentsAreCutOutsideQuotesOnly)
 {
@@ -132,6 +138,8 @@ TEST(TextLineTest, CommentsAreCutOutsideQuotesOnly)
         {"// whole line", ""},
         {"a / b / c", "a / b / c"},
         {"s = \"q\\\"//\"; //x", "s = \"q\\\"//\"; "},
+        {"s = 'It\\'s // here'; // c", "s = 'It\\'s // here'; "},
+        {"s = \"It's\"; // c", "s = \"It's\"; "},
     };
     for (const Case& c : cases) {
         CTextLine line;

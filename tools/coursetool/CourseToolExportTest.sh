@@ -10,10 +10,13 @@ trap 'rm -rf "$work"' EXIT
 "$tool" export "$course" "$work/tour.zip"
 unzip -tq "$work/tour.zip"
 entries=$(unzip -Z1 "$work/tour.zip")
-[ "$(echo "$entries" | head -1)" = content.xml ]
-[ "$(echo "$entries" | tail -1)" = manifest.mf ]
-for name in media.xml externalcontent.xml; do echo "$entries" | grep -qx "$name"; done
-if echo "$entries" | grep -q '/\|\\\|\.\.'; then echo "entry name with a folder part"; exit 1; fi
+# The list goes to grep as a here-string, not through a pipe: grep -q stops at its first match,
+# and a writer still writing into the pipe then dies of SIGPIPE, which pipefail reports as a
+# failure whenever the machine is slow enough for the writer to lag behind.
+[ "$(head -1 <<<"$entries")" = content.xml ]
+[ "$(tail -1 <<<"$entries")" = manifest.mf ]
+for name in media.xml externalcontent.xml; do grep -qx "$name" <<<"$entries"; done
+if grep -q '/\|\\\|\.\.' <<<"$entries"; then echo "entry name with a folder part"; exit 1; fi
 mkdir "$work/x"
 (cd "$work/x" && unzip -q ../tour.zip)
 for name in content.xml media.xml externalcontent.xml manifest.mf; do

@@ -34,6 +34,24 @@ done
 for picture in $(grep -ho "SRC='[^']*'" ./[0-9]*.htm | sed "s/SRC='\(.*\)'/\1/" | sort -u); do
   [ -s "$picture" ] || { echo "missing picture $picture"; exit 1; }
 done
+# The web widget's page carries its head script, its body at its place and its onload call.
+widget=$(grep -l "<div id='clock'>" ./*.htm)
+[ "$(echo "$widget" | wc -l)" = 1 ] || { echo "widget body not written once"; exit 1; }
+head=$(sed -n '1,/<\/head>/p' "$widget")
+grep -q 'function showTime()' <<<"$head" || { echo "widget head missing"; exit 1; }
+grep -qzo 'function WidgetsLoad()[^}]*showTime()' <<<"$head" || { echo "widget onload missing"; exit 1; }
+grep -q "<body [^>]*onload='PageLoad(); WidgetsLoad();'" "$widget"
+grep -q "<LAYER ID='[A-Za-z]*[0-9]*L' PAGEX=0 PAGEY=0 CLIP=40,130,340,230" "$widget"
+# The picture's hotspots: an image map over the picture, each area's click handler, and the
+# door's jump to the next page, which exists.
+hotspots=$(grep -l "<MAP NAME='IMG0M'>" ./*.htm)
+[ -n "$hotspots" ] || { echo "no image map"; exit 1; }
+grep -q "USEMAP='#IMG0M'" $hotspots
+[ "$(grep -c "<AREA SHAPE='poly' COORDS='[0-9,]*' HREF='#' onclick='IMG0H[01]_Click(event); return false;'" $hotspots)" = 2 ]
+grep -q 'function IMG0H0_Click(e) {' $hotspots
+grep -q 'function HotspotClick(e, nButton, sEvent, bShift, bCtrl)' $hotspots
+door=$(sed -n "s/^function IMG0H0() { GoToPage('\([^']*\)'); }.*/\1/p" $hotspots | tr -d '\r')
+[ -s "$door" ] || { echo "the door goes nowhere: '$door'"; exit 1; }
 # An unreadable course fails.
 if "$tool" html /nonexistent.aqc "$work/none" 2>/dev/null; then exit 1; fi
 echo "coursetool html: 1 passed, 0 failed"

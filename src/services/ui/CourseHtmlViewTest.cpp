@@ -1,6 +1,7 @@
 // The sample course exported as HTML and shown in the web view: the first page's text is in
-// the document, the markup a learner typed into a text box stays text, and the page's picture
-// is kept in the build tree's screenshot folder. Without a web view backend the test skips.
+// the document, the markup a learner typed into a text box stays text, the web widget's script
+// runs, a picture's hotspot turns the page, and the page's picture is kept in the build tree's
+// screenshot folder. Without a web view backend the test skips.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -59,6 +60,24 @@ std::string PageHolding(const std::string& folder, const std::string& words)
     return {};
 }
 
+// Loads the page and waits until the view shows it; then the value of the script once it is
+// not empty and differs from the given text (the last value read otherwise).
+std::string ScriptValueOnPage(wxWebView* view, const std::string& path, const char* script, const std::string& unlike)
+{
+    view->LoadURL(wxString::FromUTF8("file://" + path));
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(wxString::FromUTF8(name)); },
+                        20000))
+        return {};
+    wxString value;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (view->RunScript(script, &value) && !value.empty() && value.utf8_string() != unlike)
+            break;
+        RunEventsUntil(nullptr, 100);
+    }
+    return value.utf8_string();
+}
+
 } // namespace
 
 TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
@@ -87,6 +106,26 @@ TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
     const std::string text = BodyText(view, typed);
     EXPECT_NE(text.find("<script>"), std::string::npos) << text;
 
+    // The web widget's head script ran from its onload call and put the time into its body.
+    const std::string widget = PageHolding(folder / "html", "<div id='clock'>");
+    ASSERT_FALSE(widget.empty());
+    const std::string clock = ScriptValueOnPage(
+        view, widget, "document.getElementById('clock') ? document.getElementById('clock').innerText : ''", "--:--:--");
+    EXPECT_FALSE(clock.empty());
+    EXPECT_NE(clock, "--:--:--");
+    // A click on the picture's door hotspot turns to the page its action names.
+    const std::string picture = PageHolding(folder / "html", "<MAP NAME='IMG0M'>");
+    ASSERT_FALSE(picture.empty());
+    const std::string markup = corvanta::testing::TemporaryFolder::Read(picture);
+    const std::string jump = "function IMG0H0() { GoToPage('";
+    const size_t at = markup.find(jump);
+    ASSERT_NE(at, std::string::npos);
+    const std::string door = markup.substr(at + jump.size(), markup.find('\'', at + jump.size()) - at - jump.size());
+    EXPECT_EQ(ScriptValueOnPage(view, picture, "document.getElementsByTagName('area').length", "0"), "2");
+    view->RunScript("document.getElementsByTagName('area')[0].click()");
+    EXPECT_TRUE(RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(wxString::FromUTF8(door)); },
+                               20000))
+        << view->GetCurrentURL().utf8_string();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     view->LoadURL(wxString::FromUTF8("file://" + folder / ("html/" + result.firstPage)));

@@ -6,6 +6,7 @@
 #include "objects/text/PopupText.h"
 #include "objects/text/Ter.h"
 #include "objects/text/ui/PopupTextDlg.h"
+#include "objects/text/ui/TextToHtmlWindow.h"
 #include "platform/TextEncoding.h"
 #include "storage/ui/WindowFunctionsWx.h"
 
@@ -33,4 +34,5 @@ void InstallTextUi()
         return true;
     });
     SetTerColorChooser([](COLORREF& color) { return ChooseColorWithCustom(&color, TRUE) != FALSE; });
+    InstallTextToHtmlWindow();
 }
