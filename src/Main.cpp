@@ -14,6 +14,7 @@
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "app/ui/ConfirmDlg.h"
+#include "app/ui/DeveloperDialogsWx.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/ShellDialogsWx.h"
 #include "app/ui/TemplateServices.h"
@@ -49,6 +50,7 @@
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/NetworkDialogs.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "services/MenuResources.h"
 #include "services/NetworkServices.h"
 #include "services/ui/IndexDlg.h"
 #include "services/ui/ServiceDialogs.h"
@@ -140,6 +142,8 @@ public:
         InstallEffectDialogs();
         InstallIndexDialog();
         InstallDiagnosticDialogs();
+        InstallDeveloperDialogs();
+        InstallMenuResources();
         InstallExportWindows();
         InstallFunctionButtonSheet();
         InstallTemplateImport();

@@ -13,7 +13,7 @@
 #include "course/PageObjectWindow.h"
 #include "objects/image/TrackingButton.h"
 #include "platform/MediaEngine.h"
-#include "questions/DialogLayout.h"
+#include "storage/DialogLayout.h"
 #include "scoring/ScoreTracker.h"
 #include "storage/Counters.h"
 #include "storage/HtmlOutput.h"

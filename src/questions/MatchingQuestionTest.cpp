@@ -18,7 +18,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/WindowHost.h"
-#include "questions/DialogLayout.h"
+#include "storage/DialogLayout.h"
 #include "questions/MatchingQuestion.h"
 #include "questions/QuestionObjects.h"
 #include "scoring/ScoreTracker.h"

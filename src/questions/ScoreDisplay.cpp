@@ -15,7 +15,7 @@
 #include "objects/image/TrackingButton.h"
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
-#include "questions/DialogLayout.h"
+#include "storage/DialogLayout.h"
 #include "scoring/ScoreTracker.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"

@@ -68,12 +68,12 @@ bool CTranslationEditorModel::Apply(const std::string& text)
     return true;
 }
 
-void CTranslationEditorModel::DeleteLanguage(int code)
+bool CTranslationEditorModel::DeleteLanguage(int code)
 {
     if (m_table.IsReadOnly())
-        return;
+        return false;
     if (MLMessageBox(0, "Delete all elements of this Language?", MB_ICONQUESTION | MB_YESNO) != IDYES)
-        return;
+        return false;
     for (int i = m_table.GetUpperBound(); i >= 0; --i) {
         if (m_table.GetAt(i).language == code || m_table.GetAt(i).language < 0)
             m_table.RemoveAt(i);
@@ -85,6 +85,7 @@ void CTranslationEditorModel::DeleteLanguage(int code)
         ChooseLanguage(0);
     FillRows();
     g_bTranslationModified = 1;
+    return true;
 }
 
 void CTranslationEditorModel::Stamp()

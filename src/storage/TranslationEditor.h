@@ -30,8 +30,9 @@ public:
     // Stores the typed text; false (with the message shown) when it breaks the formatting
     // sequences, false without a message when there is nothing to store.
     bool Apply(const std::string& text);
-    // Removes every entry of the language (and those with a negative language) and the language.
-    void DeleteLanguage(int code);
+    // Removes every entry of the language (and those with a negative language) and the language,
+    // once the user confirmed; true when it did.
+    bool DeleteLanguage(int code);
     void Stamp();
     // Offers to save a changed table to the path; the changed flag is cleared only after the
     // save succeeded, and a failure is reported.

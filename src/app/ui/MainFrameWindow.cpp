@@ -15,6 +15,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
+#include "storage/ui/DiagnosticDialogs.h"
 #include "storage/ui/MenuTranslationWx.h"
 
 namespace {
@@ -521,6 +522,11 @@ void MainFrameWindow::SetWindowPlacement(const WINDOWPLACEMENT& placement)
         m_pFrame->Maximize(true);
     else if (placement.showCmd == SW_SHOWMINIMIZED)
         m_pFrame->Iconize(true);
+}
+
+void MainFrameWindow::RunNewFeaturesDialog()
+{
+    ::RunNewFeaturesDialog(m_pFrame);
 }
 
 void MainFrameWindow::OnSizeLimitsChanged()

@@ -52,6 +52,7 @@ protected:
     void ScrollViewBy(int dx, int dy, BOOL absolute) override;
     void OnNcPaint() override;
     void OnSizeLimitsChanged() override;
+    void RunNewFeaturesDialog() override;
 
 private:
     wxFrame* m_pFrame = nullptr;

@@ -1,4 +1,4 @@
-#include "questions/DialogLayout.h"
+#include "storage/DialogLayout.h"
 
 #include <sstream>
 

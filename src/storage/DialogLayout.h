@@ -1,5 +1,5 @@
-// The layouts of the question windows that are built from a dialog template: a text resource of
-// type "DIALOG" (src/res/dialogs), one control a line, "class id x y width height "caption"",
+// The layouts of windows built from a dialog template (the question windows, and any template the
+// developer's dialog host shows): a text resource of type "DIALOG" (src/res/dialogs), one control a line, "class id x y width height "caption"",
 // in dialog units; the first line, class DIALOG, gives the template's own size. Lines starting
 // with '#' are remarks. The controls come in the template's order, which is the tab and z-order.
 #pragma once

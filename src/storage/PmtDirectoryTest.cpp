@@ -1,0 +1,233 @@
+#include "storage/PmtDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageSink.h"
+#include "platform/PrinterDC.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+#include "storage/ContainerTestSupport.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
+
+using corvanta::testing::AddInternalFile;
+using corvanta::testing::BytesOf;
+using corvanta::testing::MakeContainer;
+using corvanta::testing::ReadInternalFile;
+using corvanta::testing::ReadWholeFile;
+using corvanta::testing::WriteWholeFile;
+
+namespace {
+
+class PmtDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(MakeContainer(m_container, m_path, 64, 256, 512)); }
+    void TearDown() override { m_container.Close(); }
+
+    std::vector<std::string> Names(const CPmtDirectory& directory) const
+    {
+        std::vector<std::string> names;
+        for (const PmtDirectoryRow& row : directory.Rows())
+            names.push_back(row.name);
+        return names;
+    }
+    int RowOf(const CPmtDirectory& directory, const std::string& name) const
+    {
+        for (size_t i = 0; i < directory.Rows().size(); ++i)
+            if (directory.Rows()[i].name == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    corvanta::testing::TemporaryRegistry m_registry;
+    corvanta::testing::TemporaryFolder m_folder;
+    platform::ScopedMessageRecorder m_messages;
+    platform::ScopedFileDialogRecorder m_dialogs;
+    std::string m_path = m_folder / "course.aqc";
+    CPmtFile m_container;
+};
+
+} // namespace
+
+TEST_F(PmtDirectoryTest, RowsFiguresAndListing)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "logo.jpg", BytesOf("12345")));
+    ASSERT_TRUE(AddInternalFile(m_container, "PAGE1.PG", std::vector<uint8_t>(100, 'p')));
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+    ASSERT_EQ(Names(directory), (std::vector<std::string>{"logo.jpg", "PAGE1.PG"}));
+    const PmtDirectoryRow& logo = directory.Rows()[0];
+    EXPECT_EQ(logo.size, "5");
+    EXPECT_EQ(logo.time.size(), 19u); // "%Y-%m-%d %H:%M:%S"
+    EXPECT_EQ(directory.Rows()[1].data, 1);
+    EXPECT_EQ(PmtDirectoryRowText(logo), "logo.jpg\b5\b" + logo.time);
+    EXPECT_EQ(PmtListingLine(1, logo), "   1          5   logo.jpg");
+    EXPECT_EQ(FormatPmtFileTime(-1), "");
+    EXPECT_EQ(FormatPmtFileTime(0), "");
+
+    const std::vector<std::string> figures = PmtContainerFigures(m_container);
+    ASSERT_EQ(figures.size(), 8u);
+    EXPECT_EQ(figures[0], "version                   11");
+    EXPECT_EQ(figures[2], "max page count            64");
+    EXPECT_EQ(figures[4], "sector size              512");
+    EXPECT_EQ(figures[7].substr(0, 19), "Unused Dir Entries ");
+
+    m_dialogs.QueueAnswer(m_folder / "listing.txt");
+    ASSERT_TRUE(directory.SaveListing());
+    const std::vector<uint8_t> bytes = ReadWholeFile(m_folder / "listing.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    std::string expected;
+    for (const std::string& figure : figures)
+        expected += figure + "\r\n";
+    expected += std::string(54, '-') + "\r\n" + "   1          5   logo.jpg\r\n" + "   2        100   PAGE1.PG\r\n";
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(PmtDirectoryTest, CapacityOfALargeContainer)
+{
+    CPmtFile large;
+    ASSERT_TRUE(MakeContainer(large, m_folder / "large.aqc", 16, 8192, 2048));
+    EXPECT_EQ(PmtCapacityText(large), "16777216 bytes");
+    large.Close();
+}
+
+TEST_F(PmtDirectoryTest, SortingComparesTheColumnsText)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "b.txt", std::vector<uint8_t>(20, 'x')));
+    ASSERT_TRUE(AddInternalFile(m_container, "A.txt", std::vector<uint8_t>(100, 'x')));
+    ASSERT_TRUE(AddInternalFile(m_container, "c.txt", std::vector<uint8_t>(3, 'x')));
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+    directory.Sort(1);
+    EXPECT_EQ(Names(directory), (std::vector<std::string>{"A.txt", "b.txt", "c.txt"})); // "100" < "20" < "3"
+    directory.Sort(0);
+    EXPECT_EQ(Names(directory), (std::vector<std::string>{"A.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(directory.Rows()[0].data, 1); // the position when the list was filled
+}
+
+TEST_F(PmtDirectoryTest, UpdateAllRefreshesOnlyPlainFilesFromTheCoursesFolder)
+{
+    // The course lies in a folder of its own; a name reaching out of it is never read.
+    CPmtFile course;
+    const std::string folder = m_folder / "course";
+    m_folder.Write("outside.txt", "must not be read");
+    m_folder.MakeFolder("course");
+    ASSERT_TRUE(MakeContainer(course, folder + "/course.aqc", 64, 256, 512));
+    for (const char* name : {"NAV.LST", "PAGE1.PG", "logo.jpg", "COURSESETTINGS.CFG"}) {
+        ASSERT_TRUE(AddInternalFile(course, name, BytesOf("old")));
+        m_folder.Write(std::string("course/") + name, "new from disk");
+    }
+    ASSERT_TRUE(AddInternalFile(course, "..\\outside.txt", BytesOf("old")));
+    ASSERT_TRUE(AddInternalFile(course, m_folder / "outside.txt", BytesOf("old")));
+    CPmtDirectory directory(&course);
+    directory.Fill();
+    EXPECT_EQ(directory.UpdateAll(), 1);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Update Complete"});
+    EXPECT_EQ(ReadInternalFile(course, "logo.jpg"), BytesOf("new from disk"));
+    for (const std::string& kept : {std::string("NAV.LST"), std::string("PAGE1.PG"), std::string("COURSESETTINGS.CFG"),
+                                    std::string("..\\outside.txt"), m_folder / "outside.txt"})
+        EXPECT_EQ(ReadInternalFile(course, kept), BytesOf("old")) << kept;
+
+    // A disk file that is not there leaves the internal file alone.
+    std::remove((folder + "/logo.jpg").c_str());
+    EXPECT_FALSE(directory.Update(RowOf(directory, "logo.jpg")));
+    EXPECT_EQ(ReadInternalFile(course, "logo.jpg"), BytesOf("new from disk"));
+    course.Close();
+    EXPECT_FALSE(IsRefreshedFromDisk("main.nav"));
+    EXPECT_FALSE(IsRefreshedFromDisk("Index.idx"));
+    EXPECT_TRUE(IsRefreshedFromDisk("intro.wav"));
+}
+
+TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "INTRO.WAV", BytesOf("old")));
+    WriteWholeFile(m_folder / "other.mp3", BytesOf("mp3"));
+    WriteWholeFile(m_folder / "other.wav", BytesOf("new wave"));
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+    m_dialogs.QueueAnswer(m_folder / "other.mp3");
+    EXPECT_FALSE(directory.Replace(0));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The files must be of the same type."});
+    ASSERT_EQ(m_dialogs.Requests().size(), 1u);
+    EXPECT_EQ(m_dialogs.Requests()[0].initialPath, "*.WAV");
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("old"));
+
+    // A chosen file that cannot be opened leaves the internal file in place.
+    m_dialogs.QueueAnswer(m_folder / "missing.wav");
+    EXPECT_FALSE(directory.Replace(0));
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("old"));
+
+    m_dialogs.QueueAnswer(m_folder / "other.wav");
+    EXPECT_TRUE(directory.Replace(0));
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("new wave"));
+}
+
+TEST_F(PmtDirectoryTest, DeleteAsksAndSaveFileExtracts)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "media\\clip.bin", BytesOf("clip bytes")));
+    ASSERT_TRUE(AddInternalFile(m_container, "keep.txt", BytesOf("k")));
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+
+    m_dialogs.QueueAnswer(m_folder / "out.bin");
+    EXPECT_TRUE(directory.SaveFile(0));
+    EXPECT_EQ(m_dialogs.Requests().back().initialPath, "clip.bin");
+    EXPECT_EQ(m_dialogs.Requests().back().filter, "All Files (*.*)|*.*||");
+    EXPECT_EQ(ReadWholeFile(m_folder / "out.bin"), BytesOf("clip bytes"));
+
+    m_messages.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(directory.Delete(0));
+    EXPECT_EQ(m_messages.Last().text, "Confirm Deletion of media\\clip.bin");
+    EXPECT_EQ(directory.Rows().size(), 2u);
+    m_messages.QueueAnswer(IDOK);
+    EXPECT_TRUE(directory.Delete(0));
+    EXPECT_EQ(Names(directory), std::vector<std::string>{"keep.txt"});
+
+    // Without a container or a row every command does nothing.
+    CPmtDirectory none;
+    none.Fill();
+    EXPECT_FALSE(none.Delete(0));
+    EXPECT_FALSE(none.SaveListing());
+    EXPECT_EQ(none.UpdateAll(), 0);
+    EXPECT_FALSE(directory.Replace(-1));
+    EXPECT_FALSE(directory.Update(5));
+}
+
+TEST_F(PmtDirectoryTest, PrintedPagesHoldNineteenThenTwentyNineLines)
+{
+    // 600 dots per inch: lines 100 apart, the first at 150; a page ends once a line passes 3125.
+    struct Case {
+        int files;
+        size_t pages;
+    };
+    for (const Case& c : {Case{18, 1}, Case{19, 2}, Case{47, 2}, Case{48, 3}}) {
+        CPmtFile container;
+        const std::string path = m_folder / ("print" + std::to_string(c.files) + ".aqc");
+        ASSERT_TRUE(MakeContainer(container, path, 64, 256, 512));
+        for (int i = 0; i < c.files; ++i)
+            ASSERT_TRUE(AddInternalFile(container, "f" + std::to_string(i), BytesOf("x")));
+        CPmtDirectory directory(&container);
+        directory.Fill();
+        size_t delivered = 0;
+        // A small printable area is enough: the layout follows the resolution alone.
+        platform::SpoolingPrinterDC printer(600, 200, 200, [&](const std::string& name, std::vector<platform::PixelImage>& pages) {
+            EXPECT_EQ(name, "File list");
+            delivered = pages.size();
+            return true;
+        });
+        EXPECT_EQ(directory.PrintOn(printer, 0), static_cast<int>(c.pages)) << c.files;
+        EXPECT_EQ(delivered, c.pages) << c.files;
+        container.Close();
+    }
+    const PmtPrintLayout layout = PmtPrintLayout::For(600, 600);
+    EXPECT_EQ(layout.lineHeight, 100);
+    EXPECT_EQ(layout.top, 150);
+    EXPECT_EQ(layout.left, 300);
+    EXPECT_EQ(layout.ruleRight, 4650);
+
+    // No printer from the print dialog is reported.
+    CPmtDirectory directory(&m_container);
+    EXPECT_FALSE(directory.Print());
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"GetPrinterDC Failed!"});
+}
