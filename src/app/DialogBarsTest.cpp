@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DialogBars.h"
+#include "app/HelpFile.h"
+#include "platform/MessageSink.h"
 #include "platform/Canvas.h"
 #include "platform/SystemColors.h"
 
@@ -155,6 +157,27 @@ TEST(DialogBarWithoutEditor, StandsWithoutTheTextLayer)
     COPYDATASTRUCT data;
     bar.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     SetDialogBarEditorKind(std::move(previous));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpDialogBar, HelpOpensTheHelpFileAndOtherCommandsPass)
+{
+    platform::ScopedMessageRecorder messages;
+    const std::string previous = SetHelpFilePath("/nonexistent/corvanta-help.html");
+    platform::Window page;
+    page.Create(nullptr, RECT{0, 0, 100, 100});
+    CHelpDialogBar bar;
+    ASSERT_TRUE(bar.CreateBar(&page, SIZE{80, 20}, 0, 1));
+    EXPECT_EQ(bar.m_sizeDefault.cx, 80);
+    EXPECT_FALSE(bar.SendMessage(WM_COMMAND, 937, 0));
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(bar.SendMessage(WM_COMMAND, CHelpDialogBar::ID_HELP, 0));
+    // The missing help file is reported.
+    EXPECT_EQ(messages.Count(), 1u);
+    SetHelpFilePath(previous);
 }
 
 } // namespace

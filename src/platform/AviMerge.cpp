@@ -27,7 +27,7 @@ struct MergeState {
     std::atomic<bool> noVideo{false};
 };
 
-void OnDemuxPad(GstElement*, GstPad* pad, gpointer data)
+void OnDemuxPad(GstElement* demux, GstPad* pad, gpointer data)
 {
     auto* state = static_cast<MergeState*>(data);
     gchar* name = gst_pad_get_name(pad);
@@ -35,9 +35,12 @@ void OnDemuxPad(GstElement*, GstPad* pad, gpointer data)
     g_free(name);
     if (!video || state->videoOpened)
         return; // the AVI's other streams are not copied
+    state->videoOpened = true;
     GstPad* sink = gst_element_get_static_pad(state->videoQueue, "sink");
-    if (gst_pad_link(pad, sink) == GST_PAD_LINK_OK)
-        state->videoOpened = true;
+    // The stream is there, but the muxer takes no stream of its kind.
+    if (gst_pad_link(pad, sink) != GST_PAD_LINK_OK)
+        gst_element_post_message(
+            demux, gst_message_new_application(GST_OBJECT(demux), gst_structure_new_empty("video-refused")));
     gst_object_unref(sink);
 }
 
@@ -127,7 +130,9 @@ AviMergeResult RunMerge(const std::string& videoFile, const std::string& waveFil
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             result = AviMergeResult::Merged;
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
-            result = AviMergeResult::NotOpened; // the AVI holds no video stream
+            const GstStructure* what = gst_message_get_structure(message);
+            result = what && gst_structure_has_name(what, "video-refused") ? AviMergeResult::VideoCopyFailed
+                                                                           : AviMergeResult::NotOpened;
         } else {
             GstObject* from = GST_MESSAGE_SRC(message);
             if (IsIn(from, {audioSource, parse, audioQueue}))

@@ -60,4 +60,37 @@ TEST(AviMerge, WhatCannotBeOpenedStopsAndLeavesNoTarget)
     }
 }
 
+// A wave file whose sound is GSM 6.10, which the AVI muxer does not take.
+std::string GsmWave()
+{
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::string data(65 * 20, '\x55');
+    std::string fmt = le(0x31, 2) + le(1, 2) + le(8000, 4) + le(1625, 4) + le(65, 2) + le(0, 2) + le(2, 2) + le(320, 2);
+    std::string body = "WAVE" + std::string("fmt ") + le(static_cast<uint32_t>(fmt.size()), 4) + fmt + "data" +
+                       le(static_cast<uint32_t>(data.size()), 4) + data;
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+TEST(AviMerge, AStreamTheMuxerRefusesFailsItsCopy)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string target = folder / "out.avi";
+    // The video's codec renamed to one nobody knows.
+    std::string video = ReadAll(Fixture("clip.avi"));
+    for (size_t at = video.find("MJPG"); at != std::string::npos; at = video.find("MJPG", at))
+        video.replace(at, 4, "ZZZZ");
+    const std::string unknownVideo = folder.Write("unknown.avi", video);
+    EXPECT_EQ(platform::MergeVideoAndWave(unknownVideo, Fixture("tone.wav"), target),
+              platform::AviMergeResult::VideoCopyFailed);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    const std::string gsm = folder.Write("gsm.wav", GsmWave());
+    EXPECT_EQ(platform::MergeVideoAndWave(Fixture("clip.avi"), gsm, target), platform::AviMergeResult::AudioCopyFailed);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 } // namespace

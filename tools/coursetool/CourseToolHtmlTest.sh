@@ -3,6 +3,8 @@
 # that opens them and the support files; no text-box document or style file is left, every
 # page names its text in UTF-8 and the pages' local links and pictures are there.
 set -euo pipefail
+# grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
+# writer still writing with SIGPIPE, which pipefail reports as a failure.
 tool=$1
 course=$2
 work=$(mktemp -d)
@@ -15,7 +17,7 @@ for name in Indexp.htm toc.htm kestrin.css userfunctions.htm red_btt_grad.jpg ft
             lmsaicc6.htm cvLoadingTest.htm; do
   [ -s "$name" ] || [ "$name" = timer.jar ] || { echo "missing $name"; exit 1; }
 done
-if ls | grep -qiE '\.(ter|sty)$'; then echo "text-box files left behind"; exit 1; fi
+if ls | grep -iE '\.(ter|sty)$' >/dev/null; then echo "text-box files left behind"; exit 1; fi
 pages=$(grep -l '<body bgcolor=' ./*.htm | wc -l)
 [ "$pages" -ge 10 ] || { echo "only $pages pages"; exit 1; }
 # Every page is valid UTF-8 and carries its text boxes in place.

@@ -3,6 +3,8 @@
 # extracts them unchanged and checks clean; a damaged course fails the check; formatted texts
 # are dumped and converted; score files print as text; errors exit non-zero.
 set -euo pipefail
+# grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
+# writer still writing with SIGPIPE, which pipefail reports as a failure.
 tool="$1"
 corpus="$2"
 scores="$3"
@@ -26,7 +28,7 @@ grep -q '^red\\x1B\[31m.txt ' named.txt
 if grep -q "$(printf '\033')" named.txt; then exit 1; fi
 "$tool" extract course.aqc b.bin out.bin
 cmp out.bin b.bin
-"$tool" check course.aqc | grep -q 'no damage found'
+"$tool" check course.aqc | grep 'no damage found' >/dev/null
 
 cp "$corpus/../chunkfile/plain-two-chunks" page.pg
 "$tool" create pages.aqc page.pg
@@ -44,7 +46,7 @@ if "$tool" 2> /dev/null; then exit 1; fi
 "$tool" scores "$scores/scrambled-with-question-lines" > scores.txt
 grep -q '^"Field1","Field2"' scores.txt
 grep -q '"Ada","O""Neil"' scores.txt
-"$tool" scores "$scores/plain-record-only" | grep -q '66.666667'
+"$tool" scores "$scores/plain-record-only" | grep '66.666667' >/dev/null
 if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
 grep -q 'cannot read score file missing.edf' error.txt
 # Formatted text: RTF converted to a native document, which dumps as the RTF does but for the

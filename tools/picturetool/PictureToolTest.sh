@@ -4,6 +4,8 @@
 # must be the picture's own pixels (for JPEG: what djpeg makes with the same quantisation).
 # Plots and metafiles are the project's own fixtures (src/objects/image/testdata).
 set -euo pipefail
+# grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
+# writer still writing with SIGPIPE, which pipefail reports as a failure.
 tool="$1"
 fixtures="$(cd "$(dirname "$0")/../../src/objects/image/testdata" && pwd)"
 work="$(mktemp -d)"
@@ -61,14 +63,14 @@ for picture in shapes.wmf shapes.emf plot.plt; do
 done
 "$tool" info "$fixtures/shapes.wmf" > info.txt
 diff -u <(printf 'format: WMF\nsize: 320x240\nbits: 0\ncolours: 0\nrecords: 44\n') info.txt || fail "wmf info"
-"$tool" info "$fixtures/shapes.emf" | grep -qx 'colours: 2' || fail "emf palette entries"
-"$tool" info lines.plt | grep -qx 'records: 7' || fail "plot records"
+"$tool" info "$fixtures/shapes.emf" | grep -x 'colours: 2' >/dev/null || fail "emf palette entries"
+"$tool" info lines.plt | grep -x 'records: 7' >/dev/null || fail "plot records"
 
 # info
 "$tool" info pal4.bmp > info.txt
 diff -u <(printf 'format: BMP\nsize: 37x23\nbits: 4\ncolours: 16\nframes: 1\n') info.txt || fail "bmp info"
-"$tool" info photo.jpg | grep -qx 'format: JPEG' || fail "jpeg info"
-"$tool" info rgb.tif | grep -qx 'bits: 32' || fail "tiff info"
+"$tool" info photo.jpg | grep -x 'format: JPEG' >/dev/null || fail "jpeg info"
+"$tool" info rgb.tif | grep -x 'bits: 32' >/dev/null || fail "tiff info"
 
 # An animated GIF steps through its two delayed frames and stops when it comes back to the first.
 cat > anim.txt <<'GIF'
@@ -105,7 +107,7 @@ gifbuild anim.txt > anim.gif 2>/dev/null || { sed -i '/netscape loop/d' anim.txt
 [ -f a.gif.ppm ] && [ -f a.gif.f001.ppm ] && [ ! -f a.gif.f002.ppm ] || fail "frame files: $(ls)"
 [ "$(pixels a.gif.ppm 6 | od -An -tx1 | tr -d ' \n')" = "ff0000ff0000" ] || fail "frame 0"
 [ "$(pixels a.gif.f001.ppm 6 | od -An -tx1 | tr -d ' \n')" = "00ff000000ff" ] || fail "frame 1"
-"$tool" info anim.gif | grep -qx 'frames: 2' || fail "gif frames"
+"$tool" info anim.gif | grep -x 'frames: 2' >/dev/null || fail "gif frames"
 
 # Refused pictures: messages on stderr, exit status 1, nothing written.
 cp source.ppm notreally.gif

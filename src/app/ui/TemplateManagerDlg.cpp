@@ -97,7 +97,6 @@ CTemplateManagerDlg::CTemplateManagerDlg(wxWindow* parent)
       m_bAutoCreateGroup(m_manager.m_bAutoCreateGroup),
       m_bCancelEnabled(m_manager.m_bCancelEnabled)
 {
-    m_nDialogStyle |= wxRESIZE_BORDER;
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_manager.OnTimer(); });
 }
 

@@ -231,6 +231,21 @@ TEST_F(TemplateManagerDlgTest, ThumbnailsShowTheirPicturesAndCaptionsOnly)
     ASSERT_LT(second, shot.GetWidth());
     EXPECT_EQ(shot.GetRed(second, centre.y), background.Red());
     EXPECT_EQ(shot.GetGreen(second, centre.y), background.Green());
+
+    // The arrows move the selection from icon to icon.
+    auto press = [&](int key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        list->GetEventHandler()->ProcessEvent(event);
+    };
+    press(WXK_RIGHT);
+    EXPECT_EQ(list->GetSelectedItem(), 0) << "the first arrow takes the first item";
+    press(WXK_RIGHT);
+    EXPECT_EQ(list->GetSelectedItem(), 1);
+    press(WXK_RIGHT);
+    EXPECT_EQ(list->GetSelectedItem(), 1) << "nothing after the last";
+    press(WXK_HOME);
+    EXPECT_EQ(list->GetItemTemplate(list->GetSelectedItem()), 0);
     frame->Destroy();
 }
 

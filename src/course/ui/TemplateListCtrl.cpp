@@ -68,6 +68,7 @@ CTemplateListCtrl::CTemplateListCtrl(wxWindow* parent, wxWindowID id, const wxPo
     Bind(wxEVT_LEFT_DOWN, &CTemplateListCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CTemplateListCtrl::OnLeftDClick, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CTemplateListCtrl::OnThumbTrack, this);
+    Bind(wxEVT_KEY_DOWN, &CTemplateListCtrl::OnKeyDown, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { Refresh(false); event.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { Refresh(false); event.Skip(); });
     UpdateLayout();
@@ -200,6 +201,51 @@ void CTemplateListCtrl::OnThumbTrack(wxScrollWinEvent& event)
         Refresh(false);
         Update();
     });
+}
+
+void CTemplateListCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    // The arrows move the selection through the icons as a list of icons does.
+    const int count = m_list.GetItemCount();
+    const int columns = m_list.GetColumns();
+    const int at = m_list.GetFocusedItem();
+    int next = at;
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT: next = at - 1; break;
+    case WXK_RIGHT: next = at + 1; break;
+    case WXK_UP: next = at - columns; break;
+    case WXK_DOWN: next = at + columns; break;
+    case WXK_HOME: next = 0; break;
+    case WXK_END: next = count - 1; break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (count == 0)
+        return;
+    if (at < 0)
+        next = 0;
+    if (next < 0 || next >= count)
+        return;
+    SelectItem(next);
+    ShowItem(next);
+}
+
+void CTemplateListCtrl::ShowItem(int index)
+{
+    const POINT position = m_list.GetItemPosition(index);
+    const SIZE bounds = m_list.GetItemBoundsSize();
+    const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
+    const int height = GetClientSize().y;
+    int top = origin.y;
+    if (position.y < top)
+        top = position.y;
+    else if (position.y + bounds.cy > top + height)
+        top = position.y + bounds.cy - height;
+    if (top < origin.y)
+        Scroll(-1, top / kScrollStep);
+    else if (top > origin.y)
+        Scroll(-1, (top + kScrollStep - 1) / kScrollStep);
 }
 
 void CTemplateListCtrl::PostToParent(int command)

@@ -35,6 +35,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnThumbTrack(wxScrollWinEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void ShowItem(int index);
     void UpdateLayout();
     void PostToParent(int command);
     int ItemAt(const wxPoint& client) const;
