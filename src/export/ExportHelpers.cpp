@@ -3,7 +3,9 @@
 #include "storage/SystemInfo.h"
 
 #include <array>
+#include <chrono>
 #include <cstdarg>
+#include <mutex>
 #include <locale.h>
 
 CPmtFile* g_pExportCourseFile = nullptr;
@@ -25,6 +27,25 @@ std::function<time_t()>& Clock()
 std::string& AddressText()
 {
     static std::string text;
+    return text;
+}
+
+// Every id carries the machine's adapter address, and finding it walks the system's network
+// devices: a package of a few hundred pictures made thousands of those walks. The address is
+// kept for a few seconds, long enough for one export, short enough to follow a change.
+std::string MachineAddressText()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kKept = std::chrono::seconds(5);
+    static std::mutex mutex;
+    static std::string text;
+    static Clock::time_point read;
+    std::lock_guard lock(mutex);
+    const Clock::time_point now = Clock::now();
+    if (text.empty() || now - read > kKept) {
+        text = GetMacAddressText();
+        read = now;
+    }
     return text;
 }
 
@@ -84,7 +105,7 @@ std::string BareXmlText(const std::string& text, bool quotes)
 
 std::string MakeExportObjectId(int type, uint32_t number)
 {
-    std::string address = AddressText().empty() ? GetMacAddressText() : AddressText();
+    std::string address = AddressText().empty() ? MachineAddressText() : AddressText();
     std::string digits;
     for (char ch : address)
         if (ch != '-') digits += ch;

@@ -91,3 +91,11 @@ TEST(DialogBrowser, EnumerationStopsAtFiveHundredTwelve)
     EXPECT_EQ(named & 0xF0000000u, 0x30000000u);
     EXPECT_NE(named, NamedDialogTemplateNumber("OTHER"));
 }
+
+TEST(DialogBrowser, TheBuildNamesTheProgramsDialogs)
+{
+    platform::ScopedMessageRecorder messages;
+    const ResourceSymbols symbols = LoadResourceSymbols(CORVANTA_EXECUTABLE, {184, 327});
+    EXPECT_EQ(symbols.names, (std::vector<std::string>{"IDD_MATCHING_QUESTION", "IDD_SCORE_DISPLAY"}));
+    EXPECT_EQ(messages.Count(), 0u);
+}

@@ -13,6 +13,7 @@
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
 #include "storage/MessageBox.h"
+#include "storage/PmtDirectoryIndex.h"
 #include "storage/PmtSubFile.h"
 #include "storage/TraceClient.h"
 
@@ -160,6 +161,7 @@ CPmtFile::CPmtFile()
 CPmtFile::~CPmtFile()
 {
     Close();
+    pmt_directory::ForgetContainer(*this);
 }
 
 void CPmtFile::ParseHeader(const uint8_t* h)
@@ -202,6 +204,7 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
     m_bDamageFound = false;
     m_bDamageReported = false;
     ForgetCursor();
+    pmt_directory::ForgetIndex(*this);
 
     if (EndsWithUpper(path, ".EXE") || IsElfFile(path)) {
         // A course appended to an executable: the container starts at the appended file.
@@ -242,6 +245,7 @@ BOOL CPmtFile::LoadTables()
 {
     if (!m_bOpen)
         return FALSE;
+    pmt_directory::ForgetIndex(*this);
     uint8_t header[kHeaderSize] = {};
     if (m_file.ReadAt(m_nBase, header, kHeaderSize) != kHeaderSize ||
         std::memcmp(header, kSignature, kSignatureCompared) != 0) {
@@ -306,6 +310,7 @@ BOOL CPmtFile::Close()
     m_bOpen = FALSE;
     m_bTablesLoaded = FALSE;
     ForgetCursor();
+    pmt_directory::ForgetIndex(*this);
     return TRUE;
 }
 
@@ -415,7 +420,9 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
     if (FollowChain(page, k, s, index) != Walk::Found)
         return 0;
 
-    const uint64_t dataEnd = m_nBase + GetDataLength();
+    // A read never goes past the end of the disk file (pread stops there); only a container
+    // inside an executable has an end of its own before that, so only then is it looked up.
+    const uint64_t dataEnd = !write && m_nLimit ? m_nBase + GetDataLength() : UINT64_MAX;
     UINT done = 0;
     while (done < length) {
         // Sectors that follow one another on disk are moved in one call.
@@ -466,6 +473,7 @@ UINT CPmtFile::WriteAt(int32_t page, const void* buffer, UINT length, uint64_t o
 {
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page))
         return 0;
+    pmt_directory::ForgetIndex(*this);
     if (!ReservePage(page, offset + length))
         return 0;
     // Transfer only reads from the buffer when writing.
@@ -498,6 +506,7 @@ BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
 {
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page))
         return FALSE;
+    pmt_directory::ForgetIndex(*this);
     const uint64_t S = m_nSectorSize;
     const uint64_t need = std::max<uint64_t>(1, (size + S - 1) / S);
     if (need > m_nSectorCount) {
@@ -549,6 +558,7 @@ BOOL CPmtFile::TruncatePage(int32_t page, uint64_t size)
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page) ||
         m_pageTable[static_cast<size_t>(page)] == kFree)
         return FALSE;
+    pmt_directory::ForgetIndex(*this);
     const uint64_t S = m_nSectorSize;
     const uint64_t keep = std::max<uint64_t>(1, (size + S - 1) / S);
     if (keep > m_nSectorCount)
@@ -580,6 +590,7 @@ BOOL CPmtFile::FreePage(int32_t page)
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page) ||
         m_pageTable[static_cast<size_t>(page)] == kFree)
         return FALSE;
+    pmt_directory::ForgetIndex(*this);
     int32_t s = m_pageTable[static_cast<size_t>(page)];
     for (uint32_t steps = 0; IsSector(s) && steps < m_nSectorCount; ++steps) {
         const int32_t next = m_sectorTable[static_cast<size_t>(s)];

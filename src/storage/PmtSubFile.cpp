@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/MessageBox.h"
+#include "storage/PmtDirectoryIndex.h"
 
 using namespace pmt_directory;
 
@@ -272,10 +273,19 @@ int32_t CPmtSubFile::FindEntry(const std::string& name)
 {
     if (!HasDirectory())
         return -1;
-    // Every opened internal file looks its name up here: the directory is read a block of
-    // entries at a time, not one entry per read, so that a course of a thousand files opens
-    // each in a few reads. Where a block ends short, the rest is read entry by entry as
-    // before, so a damaged directory ends the search at the same place.
+    // Every opened internal file looks its name up here: the container keeps its directory read
+    // once, so a course of a thousand files opens each with one look-up.
+    if (const auto index = pmt_directory::IndexOf(*m_pPmtFile)) {
+        const auto found = index->firstSlot.find(name);
+        if (found == index->firstSlot.end()) {
+            m_entry = index->after;
+            return -1;
+        }
+        m_entry = index->entries[static_cast<size_t>(found->second)];
+        return found->second;
+    }
+    // A damaged directory is searched a block of entries at a time; where a block ends short,
+    // the rest is read entry by entry, so the search ends at the damage.
     constexpr int32_t kBlockEntries = 64;
     std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
     for (int32_t first = 0;; first += kBlockEntries) {
@@ -313,6 +323,19 @@ int32_t CPmtSubFile::FindNext(int32_t slot)
 {
     if (!HasDirectory() || slot < -1)
         return -1;
+    const auto index = pmt_directory::IndexOf(*m_pPmtFile);
+    const size_t kept = index ? index->entries.size() : 0;
+    if (index && static_cast<size_t>(slot + 1) <= kept) {
+        for (size_t s = static_cast<size_t>(slot + 1); s < kept; ++s) {
+            if (pmt_directory::GetInt(index->entries[s], kStateOffset) == kStateInUse) {
+                m_entry = index->entries[s];
+                TakeEntryFields();
+                return static_cast<int32_t>(s);
+            }
+        }
+        m_entry = index->after;
+        return -1;
+    }
     for (int32_t s = slot + 1; ReadEntry(s); ++s) {
         const int32_t state = GetEntryState();
         if (state == kStateEnd)
