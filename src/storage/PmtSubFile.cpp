@@ -94,7 +94,65 @@ BOOL CPmtSubFile::Create(const std::string& name)
 {
     if (IsOpen() || !HasDirectory() || name.empty() || name.size() > kMaxName)
         return FALSE;
-    if (FindEntry(name) >= 0) {
+    // One pass over the directory finds both an entry of the name and the first slot that is
+    // free or ends the directory: building many files would otherwise read the directory twice
+    // for each, one entry per read.
+    bool named = false;
+    int32_t slot = -1;
+    int32_t state = kStateEnd;
+    auto visit = [&](const Entry& each, int32_t at) {
+        const int32_t st = pmt_directory::GetInt(each, kStateOffset);
+        if (st == kStateInUse && pmt_directory::GetName(each) == name) {
+            named = true;
+            return true;
+        }
+        if (slot < 0 && (st == kStateEnd || st == kStateDeleted)) {
+            slot = at;
+            state = st;
+        }
+        return st == kStateEnd;
+    };
+    if (const auto index = pmt_directory::IndexOf(*m_pPmtFile)) {
+        named = index->firstSlot.count(name) != 0;
+        for (size_t at = 0; !named && slot < 0 && at < index->entries.size(); ++at)
+            visit(index->entries[at], static_cast<int32_t>(at));
+        if (slot < 0) {
+            // What ended the walk (an end entry, or a read that failed) is where the file goes.
+            slot = static_cast<int32_t>(index->entries.size());
+            state = kStateEnd;
+        }
+    } else {
+        constexpr int32_t kBlockEntries = 64;
+        std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
+        bool done = false;
+        for (int32_t first = 0; !done; first += kBlockEntries) {
+            const UINT got = m_pPmtFile->ReadAt(m_pPmtFile->GetDirectoryPage(), block.data(),
+                                                static_cast<UINT>(block.size()),
+                                                static_cast<uint64_t>(first) * kEntrySize);
+            const int32_t whole = static_cast<int32_t>(got / kEntrySize);
+            for (int32_t i = 0; i < whole && !done; ++i) {
+                Entry each;
+                std::memcpy(each.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
+                done = visit(each, first + i);
+            }
+            if (done || whole == kBlockEntries)
+                continue;
+            // Where a block ends short the rest is read entry by entry; a read that fails ends
+            // the directory there.
+            for (int32_t at = first + whole; !done; ++at) {
+                if (!ReadEntry(at)) {
+                    if (slot < 0) {
+                        slot = at;
+                        state = kStateEnd;
+                    }
+                    break;
+                }
+                done = visit(m_entry, at);
+            }
+            done = true;
+        }
+    }
+    if (named) {
         if (!Open(name))
             return FALSE;
         if (!SetLength(0)) {
@@ -106,13 +164,6 @@ BOOL CPmtSubFile::Create(const std::string& name)
     if (m_pPmtFile->IsReadOnly())
         return FALSE;
 
-    int32_t slot = 0;
-    int32_t state = kStateEnd;
-    for (;; ++slot) {
-        state = ReadEntry(slot) ? GetEntryState() : kStateEnd;
-        if (state == kStateEnd || state == kStateDeleted)
-            break;
-    }
     Entry entry{};
     SetName(entry, name);
     char tag[16];

@@ -152,6 +152,35 @@ TEST_F(PmtSubFileTest, WrittenBytesAndTimeReachTheEntryOnClose)
     EXPECT_EQ(walker.FindNext(slot), -1);
 }
 
+TEST_F(PmtSubFileTest, AnExistingNameBehindAFreedSlotIsEmptiedInPlaceAndANewNameTakesTheFreedSlot)
+{
+    // Once with the directory walked and once with it kept read (two look-ups in a row keep it).
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept directory" : "walked directory");
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, m_folder / (kept ? "kept.aqc" : "walked.aqc")));
+        ASSERT_TRUE(AddInternalFile(container, "A", std::vector<uint8_t>(10, 'a')));
+        ASSERT_TRUE(AddInternalFile(container, "B", std::vector<uint8_t>(10, 'b')));
+        ASSERT_TRUE(CPmtSubFile(&container).Delete("A"));
+        if (kept) {
+            EXPECT_FALSE(CPmtSubFile(&container).Open("X"));
+            EXPECT_FALSE(CPmtSubFile(&container).Open("X"));
+        }
+        CPmtSubFile again(&container);
+        ASSERT_TRUE(again.Create("B"));
+        EXPECT_EQ(again.GetSlot(), 1);
+        EXPECT_EQ(again.GetSize(), 0u);
+        again.Close();
+        CPmtSubFile added(&container);
+        ASSERT_TRUE(added.Create("C"));
+        EXPECT_EQ(added.GetSlot(), 0);
+        added.Close();
+        CPmtSubFile last(&container);
+        ASSERT_TRUE(last.Create("D"));
+        EXPECT_EQ(last.GetSlot(), 2);
+    }
+}
+
 TEST_F(PmtSubFileTest, UseCountSweepDeletesUnusedFilesButNeverSlotZero)
 {
     for (const char* name : {"KEEP0", "USED", "UNUSED"})

@@ -128,23 +128,43 @@ std::string ReadScrambledImage(const std::string& header, const std::vector<uint
 
 BOOL CScrambledFile::ReadLine(std::string& line)
 {
+    // Reads ahead in blocks and gives back what lies past the line end: a read per byte made a
+    // template of a few megabytes take a system call per byte.
     line.clear();
     std::string text;
     bool sawNul = false;
+    bool consumedAny = false;
+    uint8_t block[4096];
     for (;;) {
-        char c = 0;
-        if (Read(&c, 1) != 1) {
+        const UINT got = CFile::Read(block, sizeof block);
+        if (got == 0) {
             // A last line without a line end is a line too.
-            if (text.empty() && !sawNul)
+            if (!consumedAny)
                 return FALSE;
             break;
         }
-        if (c == '\0')
-            sawNul = true;
-        if (!sawNul)
-            text.push_back(c);
-        if (c == '\n')
+        consumedAny = true;
+        UINT used = 0;
+        bool ended = false;
+        while (used < got && !ended) {
+            const uint8_t raw = block[used++];
+            char c = static_cast<char>(raw);
+            if (m_bReadTransform) {
+                c = static_cast<char>(raw ^ m_byRunning);
+                m_byRunning = raw;
+            }
+            m_byLastRaw = raw;
+            if (c == '\0')
+                sawNul = true;
+            if (!sawNul)
+                text.push_back(c);
+            ended = c == '\n';
+        }
+        if (ended) {
+            if (used < got)
+                CFile::Seek(-static_cast<int64_t>(got - used), current);
             break;
+        }
     }
     line = std::move(text);
     return TRUE;

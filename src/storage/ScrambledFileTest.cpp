@@ -77,6 +77,26 @@ TEST_F(ScrambledFileTest, ReadLineKeepsLineEndsAndReadsAnUnfinishedLastLine)
     EXPECT_EQ(line, "");
 }
 
+TEST_F(ScrambledFileTest, ReadLineCrossesReadBlocksAndLeavesTheFileRightAfterTheLine)
+{
+    const std::string longLine(10000, 'a');
+    WriteScrambled(longLine + "\n" + "short\n" + "rest of the file", 0x5A);
+    CScrambledFile file;
+    ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeRead, nullptr, 0, kHeader));
+    std::string line;
+    EXPECT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(line, longLine + "\n");
+    EXPECT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(line, "short\n");
+    // A plain read goes on where the line ended, unscrambled as before.
+    char rest[4] = {};
+    ASSERT_EQ(file.Read(rest, 4), 4u);
+    EXPECT_EQ(std::string(rest, 4), "rest");
+    EXPECT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(line, " of the file");
+    EXPECT_FALSE(file.ReadLine(line));
+}
+
 TEST_F(ScrambledFileTest, ConvertingThereAndBackRestoresTheBytes)
 {
     std::string original;
