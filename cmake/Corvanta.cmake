@@ -53,6 +53,7 @@ function(_corvanta_tests target label)
   # gui tests share one display: a window of one would spoil what another reads off the screen.
   if(label STREQUAL "gui")
     set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+    target_link_libraries(${target} PRIVATE corvanta_gui_testing)
   endif()
 endfunction()
 

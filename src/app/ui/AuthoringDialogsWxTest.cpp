@@ -15,6 +15,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
 
@@ -23,9 +24,9 @@ static ::testing::Environment* const g_wxAuthoringDialogs =
 
 using corvanta::testing::RunEventsUntil;
 
-wxImage ReadScreen(const wxRect& rect);
+using corvanta::testing::ReadScreen;
 // The window's client area as the display shows it, also kept as NAME.png among the screenshots.
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

@@ -13,13 +13,14 @@
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 
 static ::testing::Environment* const g_wxDeveloperControls =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 using corvanta::testing::RunEventsUntil;
 
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/ProgramSettings.h"
 #include "storage/TranslationData.h"
 #include "storage/ui/TranslationEditorDlg.h"
@@ -23,7 +24,7 @@
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "platform/TestRegistry.h"
 #include "platform/ui/GraphProgressBar.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/InstanceChecker.h"
 #include "storage/MessageBox.h"
 #include "storage/ProfileSetting.h"
@@ -46,9 +47,9 @@ static ::testing::Environment* const g_wxDialogs =
 using corvanta::testing::RunEventsUntil;
 
 // What the display shows in the rectangle (ScreenCaptureTest.cpp).
-wxImage ReadScreen(const wxRect& rect);
+using corvanta::testing::ReadScreen;
 // The window's client area as the display shows it, also kept as NAME.png among the screenshots.
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/AppFile.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/MessageBox.h"
@@ -32,7 +33,7 @@ static ::testing::Environment* const g_wxPropertyPages =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 // The window's client area as the display shows it, also kept as NAME.png among the screenshots.
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

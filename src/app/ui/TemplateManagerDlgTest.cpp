@@ -20,6 +20,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtFile.h"
 
@@ -30,7 +31,7 @@ using corvanta::testing::RunEventsUntil;
 using corvanta::testing::TemporaryFolder;
 
 // The window's client area as the display shows it, also kept as NAME.png among the screenshots.
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

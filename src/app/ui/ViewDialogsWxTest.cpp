@@ -24,6 +24,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "storage/ProgramSettings.h"
 
 static ::testing::Environment* const g_wxViewDialogs =
@@ -32,9 +33,9 @@ static ::testing::Environment* const g_wxViewDialogs =
 using corvanta::testing::RunEventsUntil;
 
 // What the display shows in the rectangle (ScreenCaptureTest.cpp).
-wxImage ReadScreen(const wxRect& rect);
+using corvanta::testing::ReadScreen;
 // The window's client area as the display shows it, also kept as NAME.png among the screenshots.
-wxImage Shot(wxWindow* window, const std::string& name);
+using corvanta::testing::Shot;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "questions/QuestionObjects.h"
 
 static ::testing::Environment* const g_wxCourseHtml =
@@ -28,7 +29,7 @@ static ::testing::Environment* const g_wxCourseHtml =
 using corvanta::testing::RunEventsUntil;
 
 // What the display shows in the rectangle (ScreenReadTest.cpp).
-wxImage ReadScreen(const wxRect& rect);
+using corvanta::testing::ReadScreen;
 
 namespace {
 

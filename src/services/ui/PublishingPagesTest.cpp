@@ -25,6 +25,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "services/ui/PublishingPages.h"
 #include "storage/PathHelpers.h"
 
@@ -34,7 +35,7 @@ static ::testing::Environment* const g_wxPublishingPages =
 using corvanta::testing::RunEventsUntil;
 
 // What the display shows in the rectangle (ScreenReadTest.cpp).
-wxImage ReadScreen(const wxRect& rect);
+using corvanta::testing::ReadScreen;
 
 namespace {
 

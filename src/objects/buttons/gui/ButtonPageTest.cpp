@@ -1,7 +1,5 @@
 // The sample course's button page as the learner sees it: the player shows the buttons, a click
 // on Next turns the page, and back there the key N does the same.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -20,12 +18,14 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
 
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
+using corvanta::testing::ClientScreenshot;
 using corvanta::testing::RunEventsUntil;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
@@ -96,18 +96,6 @@ private:
     platform::ScopedMessageRecorder m_messages;
 };
 
-wxImage Screenshot(wxWindow* client)
-{
-    const wxSize size = client->GetClientSize();
-    const wxPoint origin = client->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
-}
-
 } // namespace
 
 TEST(ButtonPage, NextTurnsThePageByClickAndByItsHotKey)
@@ -133,7 +121,7 @@ TEST(ButtonPage, NextTurnsThePageByClickAndByItsHotKey)
     session.Frame()->Raise();
     RunEventsUntil(nullptr, 300);
     const std::string file = std::string(CORVANTA_SCREENSHOT_DIR) + "/button-page.png";
-    EXPECT_TRUE(Screenshot(panel).SaveFile(file, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(ClientScreenshot(panel).SaveFile(file, wxBITMAP_TYPE_PNG));
 
     CFunctionButton* next = session.ButtonCaptioned("&Next");
     ASSERT_NE(next, nullptr);

@@ -1,7 +1,5 @@
 // The web widget as the learner meets it on the sample course's widget page, and its editing
 // windows: the "Web Widget Editor" sheet over a widget and the editor dialog over ".wid" files.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -29,6 +27,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
 #include "storage/ProgramSettings.h"
@@ -36,6 +35,7 @@
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
+using corvanta::testing::ClientScreenshot;
 using corvanta::testing::RunEventsUntil;
 using corvanta::testing::ScopedEnvironment;
 using corvanta::testing::TemporaryFolder;
@@ -44,18 +44,6 @@ namespace {
 
 constexpr int kWidgetBook = 10;
 const char* const kWidgetCaption = "Web widget - Widgets, chapter 1, page 1";
-
-wxImage Screenshot(wxWindow* client)
-{
-    const wxSize size = client->GetClientSize();
-    const wxPoint origin = client->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
-}
 
 void Click(wxWindow* dialog, int id)
 {
@@ -182,7 +170,7 @@ TEST(WebWidgetPage, ThePlayerShowsTheWidgetWithItsNameAsToolTip)
         std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
         frame->Raise();
         RunEventsUntil(nullptr, 300);
-        const wxImage shot = Screenshot(panel);
+        const wxImage shot = ClientScreenshot(panel);
         EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/widget-page.png", wxBITMAP_TYPE_PNG));
     }
     theApp().ExitInstance();

@@ -1,10 +1,7 @@
-// Reads the screen through a display connection of its own: the toolkit's screen context keeps
-// showing the screen as it was at its first use, so a second picture would show the first.
-#include <filesystem>
-#include <string>
+#include "platform/ui/testing/ScreenCapture.h"
 
-#include <wx/gdicmn.h>
-#include <wx/image.h>
+#include <filesystem>
+
 #include <wx/window.h>
 
 #include "platform/ui/WxTestEnvironment.h"
@@ -12,6 +9,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace corvanta::testing {
+
+// The toolkit's screen context keeps showing the screen as it was at its first use, so a
+// second picture through it would show the first: each read opens a connection of its own.
 wxImage ReadScreen(const wxRect& rect)
 {
     wxImage image(rect.width, rect.height);
@@ -32,17 +33,24 @@ wxImage ReadScreen(const wxRect& rect)
     return image;
 }
 
+wxImage ClientScreenshot(wxWindow* window)
+{
+    return ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+}
+
 wxImage Shot(wxWindow* window, const std::string& name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    corvanta::testing::RunEventsUntil([&] { return window->IsShownOnScreen(); });
+    RunEventsUntil([&] { return window->IsShownOnScreen(); });
     window->Raise();
     window->Refresh();
     window->Update();
-    corvanta::testing::RunEventsUntil(nullptr, 300);
-    const wxImage image = ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+    RunEventsUntil(nullptr, 300);
+    const wxImage image = ClientScreenshot(window);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
     image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     return image;
 }
+
+} // namespace corvanta::testing
