@@ -85,7 +85,7 @@ void InstallHtmlPreview()
         };
         const CourseHtmlResult result = ExportCourseHtml(view.m_pPmtFile, view.GetDocumentPath(), folder, options);
         if (CNavObjBase* book = view.GetBookList()->m_pCurrentBook)
-            *current = ExportedPageName(*book, book->GetCurrentPage());
+            *current = ExportPageName(*book, book->GetCurrentPage());
         *main = result.mainPage;
         return result.status;
     });

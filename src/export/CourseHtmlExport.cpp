@@ -212,7 +212,7 @@ void CourseHtmlWriter::CollectPages()
         for (int i = 0; i < book->GetPageCount(); ++i) {
             if (!book->IsValidPage(i) || book->IsHidden(i))
                 continue;
-            m_pages.push_back(ExportedPage{book, i, ExportedPageName(*book, i)});
+            m_pages.push_back(ExportedPage{book, i, ExportPageName(*book, i)});
         }
     }
 }
@@ -459,7 +459,6 @@ bool CourseHtmlWriter::WritePage(size_t n)
     };
 
     CMemFile file;
-    CTextLine line;
     append(file, top);
     Line(&file, "<html>");
     Line(&file, "<head>");
@@ -639,11 +638,6 @@ int CourseHtmlWriter::Run()
 }
 
 } // namespace
-
-std::string ExportedPageName(CNavObjBase& book, int index)
-{
-    return ExportPageName(book, index);
-}
 
 CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,
                                   const CourseHtmlOptions& options)

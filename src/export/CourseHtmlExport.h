@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+// Each page is written under its ExportPageName.
+#include "course/CourseOutputs.h"
 #include "course/HtmlSupport.h"
 #include "export/ExportContext.h"
 #include "objects/text/TextToHtml.h"
@@ -45,10 +47,6 @@ struct CourseHtmlResult {
 
 constexpr int kHtmlExportCancelled = 512;
 constexpr int kHtmlExportFailed = 1;
-
-// The name an exported page is written under: the book's HTML name for the page when it is a
-// plain file name, else one made from the page file's name.
-std::string ExportedPageName(class CNavObjBase& book, int index);
 
 CourseHtmlResult ExportCourseHtml(const std::string& coursePath, const std::string& folder,
                                   const CourseHtmlOptions& options);

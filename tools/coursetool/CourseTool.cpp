@@ -18,7 +18,6 @@
 //   coursetool bundle COURSE OUT [--player P]   a copy of the player (default: corvanta beside
 //                                               this tool) that opens COURSE by itself
 #include "ExportCommands.h"
-#include "HtmlCommands.h"
 #include "ScormCommands.h"
 
 #include <strings.h>

@@ -1,6 +1,7 @@
-// coursetool's SCORM package and AICC files: the HTML export the program's preview commands
-// run, then the SCORM templates or the AICC record of the course settings, through the code
-// the program uses. Ctrl+C cancels; the archive appears only when it is complete.
+// coursetool's browsable HTML pages, SCORM package and AICC files: the HTML export the
+// program's preview commands run, then the SCORM templates or the AICC record of the course
+// settings, through the code the program uses. Ctrl+C cancels; the archive appears only when
+// it is complete.
 #include "ScormCommands.h"
 
 #include <algorithm>
@@ -104,6 +105,17 @@ struct InterruptScope {
 };
 
 }  // namespace
+
+int ExportHtml(const std::string& course, const std::string& folder)
+{
+    LoadGlobalSettings();
+    RegisterPageObjects();
+    InterruptScope interrupt;
+    CourseHtmlResult result;
+    if (const int status = WriteHtml(course, folder, result)) return status;
+    std::printf("%s\n", result.mainPage.c_str());
+    return 0;
+}
 
 int ExportScorm(const std::string& course, const std::string& archive)
 {
