@@ -67,8 +67,6 @@ bool g_bStartRefused = false;
 MediaActionPlayerFactory g_mediaPlayers;
 TextActionPlayerFactory g_actionPlayers(&g_mediaPlayers);
 
-// What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
-// a capture of the screen as a JPEG.
 // The view's HTML preview writes the open course's pages through the HTML export.
 void InstallHtmlPreview()
 {
@@ -91,6 +89,8 @@ void InstallHtmlPreview()
     });
 }
 
+// What the view takes from the picture layer: the clipboard's picture as a BMP for a paste, and
+// a capture of the screen as a JPEG.
 void InstallViewPictureServices()
 {
     ViewServices services = SetViewServices({});

@@ -183,11 +183,8 @@ void CKestrinView::OnFileLoadPage()
                      "Warning: you will lose all changes since your last save.\nAre you sure you want to do this.",
                      MB_OKCANCEL | MB_ICONSTOP) != IDOK)
         return;
-    if (CPage* page = GetCurrentPage()) {
-        // The objects go: none may stay selected or active.
-        ClearSelection();
-        m_pActiveEditor = nullptr;
-        page->DeleteAllObjects();
+    if (GetCurrentPage()) {
+        OnClearPage();
         OnNavigateHook();
         m_pPage->LoadWithMaster();
     }
@@ -197,6 +194,7 @@ void CKestrinView::OnFileLoadPage()
 void CKestrinView::OnClearPage()
 {
     if (CPage* page = GetCurrentPage()) {
+        // The objects go: none may stay selected or active.
         ClearSelection();
         m_pActiveEditor = nullptr;
         page->DeleteAllObjects();

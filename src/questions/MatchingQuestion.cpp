@@ -504,10 +504,8 @@ void CMatchingQuestion::ResetQuestion()
     }
     m_nSelectedLeft = -1;
     m_bAllPaired = 0;
-    LayOutButtons();
-    ShuffleColumns();
-    FillButtonTexts();
     m_lines.SetNeutral(1);
+    // Lays out, shuffles and fills the columns afresh.
     UpdateDataChunk(0);
     Invalidate(TRUE);
 }

@@ -1,9 +1,6 @@
 #include "questions/ScoreDisplay.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdarg>
-#include <cstdio>
 #include <ctime>
 
 #include "app/KestrinView.h"
@@ -19,6 +16,7 @@
 #include "scoring/ScoreTracker.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
+#include "storage/TextConversions.h"
 #include "storage/TextLine.h"
 
 namespace {
@@ -34,13 +32,6 @@ ScoreDisplayConfigEditor& ConfigEditor()
     return editor;
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 struct SpanParts {
     int64_t days;
     int64_t hours;
@@ -52,17 +43,6 @@ SpanParts Split(int64_t span)
 {
     span = std::max<int64_t>(span, 0);
     return SpanParts{span / 86400, span / 3600 % 24, span / 60 % 60, span % 60};
-}
-
-std::string Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Print(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
 }
 
 // The display's font as the screen draws it: a font left at "Default" takes the button face.
@@ -94,12 +74,12 @@ std::string FormatElapsedSpan(int64_t seconds)
 {
     const SpanParts p = Split(seconds);
     if (p.days >= 1)
-        return Print("%lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.days * 24 + p.hours),
+        return FormatText("%lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.days * 24 + p.hours),
                      static_cast<long long>(p.minutes), static_cast<long long>(p.seconds));
     if (p.hours >= 1)
-        return Print("%02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.hours),
+        return FormatText("%02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.hours),
                      static_cast<long long>(p.minutes), static_cast<long long>(p.seconds));
-    return Print("%02lld Minutes, %02lld Seconds", static_cast<long long>(p.minutes),
+    return FormatText("%02lld Minutes, %02lld Seconds", static_cast<long long>(p.minutes),
                  static_cast<long long>(p.seconds));
 }
 
@@ -107,13 +87,13 @@ std::string FormatTimeLimitSpan(int64_t seconds)
 {
     const SpanParts p = Split(seconds);
     if (p.days >= 1)
-        return Print("%lld Days, %02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.days),
+        return FormatText("%lld Days, %02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.days),
                      static_cast<long long>(p.hours), static_cast<long long>(p.minutes),
                      static_cast<long long>(p.seconds));
     if (p.hours >= 1)
-        return Print("%02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.hours),
+        return FormatText("%02lld Hours, %02lld Minutes, %02lld Seconds", static_cast<long long>(p.hours),
                      static_cast<long long>(p.minutes), static_cast<long long>(p.seconds));
-    return Print("%02lld Minutes, %02lld Seconds", static_cast<long long>(p.minutes),
+    return FormatText("%02lld Minutes, %02lld Seconds", static_cast<long long>(p.minutes),
                  static_cast<long long>(p.seconds));
 }
 
@@ -121,7 +101,7 @@ std::string FormatClockSpan(int64_t seconds)
 {
     // Only the hours of the last day: a limit over a day shows as its hours past whole days.
     const SpanParts p = Split(seconds);
-    return Print("%02lld:%02lld:%02lld", static_cast<long long>(p.hours), static_cast<long long>(p.minutes),
+    return FormatText("%02lld:%02lld:%02lld", static_cast<long long>(p.hours), static_cast<long long>(p.minutes),
                  static_cast<long long>(p.seconds));
 }
 
@@ -280,7 +260,7 @@ void CDBScoreDisplay::UpdateDisplay()
             if (*LoginFlag(i) != 1 || t.m_loginValues.size() <= s || t.m_loginValues[s].empty())
                 continue;
             // A password typed at login is never shown.
-            if (s < t.m_loginCaptions.size() && Upper(t.m_loginCaptions[s]).find("PASSWORD") != std::string::npos)
+            if (s < t.m_loginCaptions.size() && FindTextNoCase(t.m_loginCaptions[s].c_str(), "PASSWORD"))
                 continue;
             append(t.m_loginValues[s]);
         }
@@ -300,9 +280,9 @@ void CDBScoreDisplay::UpdateDisplay()
                                                    {questionsSeen, t.m_nSeen}};
         for (const auto& [flag, count] : counts)
             if (flag == 1 && count != 0)
-                append(Print("%u", count));
+                append(FormatText("%u", count));
         if (pctCorect == 1 && t.m_dScore >= 0.0)
-            append(Print("%0.0f%%", t.m_dScore));
+            append(FormatText("%0.0f%%", t.m_dScore));
         if (testCountDown == 1 && !kEditionFlag && m_pView->IsTestRunning()) {
             // On the view's test clock, so a manual clock drives both.
             const int64_t limit = t.m_timeLimit;
@@ -412,20 +392,20 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
     CFontSpec safeFont = font;
     safeFont.lfFaceName = EscapeHtmlText(font.lfFaceName);
 
-    write(Print("<LAYER PAGEX=0 PAGEY=0 CLIP=%u,%u,%u,%u zIndex=100>", static_cast<unsigned>(left),
+    write(FormatText("<LAYER PAGEX=0 PAGEY=0 CLIP=%u,%u,%u,%u zIndex=100>", static_cast<unsigned>(left),
                 static_cast<unsigned>(top), static_cast<unsigned>(left + width), static_cast<unsigned>(top + height)));
     write(FormatHtmlDiv(0, left, top + 3, width, height, number, std::string(), FALSE, std::string(), FALSE));
     if (version > 0)
         write("<CENTER>");
     if (testCountDown == 1) {
-        const std::string spanId = Print("TIMER%u", static_cast<unsigned>(number));
+        const std::string spanId = FormatText("TIMER%u", static_cast<unsigned>(number));
         WriteScriptBegin(file);
         for (const char* text : {" if(parent['SCORE'])", "  {", "    parent['SCORE'].CheckTimeLimit();",
                                  "    if(parent['SCORE'].iTimeLimitSeconds != 0)",
                                  "     { iTimeLeft = parent['SCORE'].iTimeLeft;", "       iTimeLeft = Math.floor(iTimeLeft);",
                                  "\t      if(is_ie != 0)", "\t       {"})
             write(text);
-        write(Print("\t         document.writeln(\"<TABLE style='width:%i;height:%i;background:#c0c0c0;'><TR><TD "
+        write(FormatText("\t         document.writeln(\"<TABLE style='width:%i;height:%i;background:#c0c0c0;'><TR><TD "
                     "ALIGN=CENTER>\");",
                     width, height));
         write("             document.writeln(\"" + (styled ? EscapeScriptText(safeFont.GetHtmlStyleOpen()) : "") + "\");");
@@ -436,11 +416,11 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
               "\\\");', 1000);<\\/SCRIPT>\");");
         write("\t       }");
         write("\t      else");
-        write(Print("           { document.writeln(\"<applet name='CDT' ARCHIVE='timer.jar' code='TimeLeft.class' "
+        write(FormatText("           { document.writeln(\"<applet name='CDT' ARCHIVE='timer.jar' code='TimeLeft.class' "
                     "width=%i height=%i MAYSCRIPT>\");",
                     width, height));
-        write(Print("             document.writeln(\" <param name=height value=%i>\");", height));
-        write(Print("             document.writeln(\" <param name=width  value=%i>\");", width));
+        write(FormatText("             document.writeln(\" <param name=height value=%i>\");", height));
+        write(FormatText("             document.writeln(\" <param name=width  value=%i>\");", width));
         for (const char* text : {"             document.writeln(\" <param name=time   value='\" + iTimeLeft + \"'>\");",
                                  "             document.writeln(\" <param name=border value='1'>\");",
                                  "             document.writeln(\" <param name=NUMCOLOR value='000000'>\");",

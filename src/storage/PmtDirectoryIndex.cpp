@@ -34,47 +34,18 @@ Registry& TheRegistry()
     return *registry;
 }
 
-// Reads the directory as a walk from slot 0 reads it: a block of entries per read, and where a
-// block ends short the rest entry by entry, each entry cleared (page -1) before its read so
-// that a partly read entry looks the same as it would to a single-entry read.
+// Reads the directory as a walk from slot 0 reads it.
 std::shared_ptr<const Index> ReadIndex(CPmtFile& container)
 {
     auto index = std::make_shared<Index>();
-    const int32_t page = container.GetDirectoryPage();
-    auto ends = [&index](const Entry& entry) {
-        if (GetInt(entry, kStateOffset) != kStateEnd)
-            return false;
-        index->after = entry;
-        return true;
-    };
-    constexpr int32_t kBlockEntries = 64;
-    std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
-    bool done = false;
-    for (int32_t first = 0; !done; first += kBlockEntries) {
-        const UINT got = container.ReadAt(page, block.data(), static_cast<UINT>(block.size()),
-                                          static_cast<uint64_t>(first) * kEntrySize);
-        const int32_t whole = static_cast<int32_t>(got / kEntrySize);
-        for (int32_t i = 0; i < whole && !done; ++i) {
-            Entry entry;
-            std::memcpy(entry.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
-            done = ends(entry);
-            if (!done)
-                index->entries.push_back(entry);
+    WalkDirectory(container, [&index](const Entry& entry, int32_t) {
+        if (GetInt(entry, kStateOffset) == kStateEnd) {
+            index->after = entry;
+            return true;
         }
-        if (done || whole == kBlockEntries)
-            continue;
-        for (int32_t slot = first + whole; !done; ++slot) {
-            Entry entry{};
-            SetInt(entry, kPageOffset, -1);
-            if (container.ReadAt(page, entry.data(), kEntrySize,
-                                 static_cast<uint64_t>(slot) * kEntrySize) == 0) {
-                index->after = entry;
-                done = true;
-            } else if (!(done = ends(entry))) {
-                index->entries.push_back(entry);
-            }
-        }
-    }
+        index->entries.push_back(entry);
+        return false;
+    });
     for (size_t slot = 0; slot < index->entries.size(); ++slot) {
         const Entry& entry = index->entries[slot];
         if (GetInt(entry, kStateOffset) == kStateInUse)
@@ -84,6 +55,37 @@ std::shared_ptr<const Index> ReadIndex(CPmtFile& container)
 }
 
 } // namespace
+
+void WalkDirectory(CPmtFile& container, const std::function<bool(const Entry&, int32_t)>& visit)
+{
+    const int32_t page = container.GetDirectoryPage();
+    // A visit that stops, or an entry that ends the directory, ends the walk.
+    auto ends = [&visit](const Entry& entry, int32_t slot) {
+        return visit(entry, slot) || GetInt(entry, kStateOffset) == kStateEnd;
+    };
+    constexpr int32_t kBlockEntries = 64;
+    std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
+    for (int32_t first = 0;; first += kBlockEntries) {
+        const UINT got = container.ReadAt(page, block.data(), static_cast<UINT>(block.size()),
+                                          static_cast<uint64_t>(first) * kEntrySize);
+        const int32_t whole = static_cast<int32_t>(got / kEntrySize);
+        for (int32_t i = 0; i < whole; ++i) {
+            Entry entry;
+            std::memcpy(entry.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
+            if (ends(entry, first + i))
+                return;
+        }
+        if (whole == kBlockEntries)
+            continue;
+        for (int32_t slot = first + whole;; ++slot) {
+            Entry entry{};
+            SetInt(entry, kPageOffset, -1);
+            container.ReadAt(page, entry.data(), kEntrySize, static_cast<uint64_t>(slot) * kEntrySize);
+            if (ends(entry, slot))
+                return;
+        }
+    }
+}
 
 std::shared_ptr<const Index> IndexOf(CPmtFile& container)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,5 +37,12 @@ std::shared_ptr<const Index> IndexOf(CPmtFile& container);
 void ForgetIndex(const CPmtFile& container);
 // The container goes away: drops everything kept for it.
 void ForgetContainer(const CPmtFile& container);
+
+// Walks the directory from slot 0 as an entry-by-entry walk reads it, a block of entries per
+// read: visit sees each entry and its slot, up to and including the one that ends the
+// directory. Where a block ends short the rest is read entry by entry, each entry cleared
+// (page -1) before its read, so a read that fails shows as an entry that ends the directory.
+// visit returns true to stop early.
+void WalkDirectory(CPmtFile& container, const std::function<bool(const Entry&, int32_t)>& visit);
 
 } // namespace pmt_directory

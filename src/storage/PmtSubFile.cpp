@@ -122,35 +122,7 @@ BOOL CPmtSubFile::Create(const std::string& name)
             state = kStateEnd;
         }
     } else {
-        constexpr int32_t kBlockEntries = 64;
-        std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
-        bool done = false;
-        for (int32_t first = 0; !done; first += kBlockEntries) {
-            const UINT got = m_pPmtFile->ReadAt(m_pPmtFile->GetDirectoryPage(), block.data(),
-                                                static_cast<UINT>(block.size()),
-                                                static_cast<uint64_t>(first) * kEntrySize);
-            const int32_t whole = static_cast<int32_t>(got / kEntrySize);
-            for (int32_t i = 0; i < whole && !done; ++i) {
-                Entry each;
-                std::memcpy(each.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
-                done = visit(each, first + i);
-            }
-            if (done || whole == kBlockEntries)
-                continue;
-            // Where a block ends short the rest is read entry by entry; a read that fails ends
-            // the directory there.
-            for (int32_t at = first + whole; !done; ++at) {
-                if (!ReadEntry(at)) {
-                    if (slot < 0) {
-                        slot = at;
-                        state = kStateEnd;
-                    }
-                    break;
-                }
-                done = visit(m_entry, at);
-            }
-            done = true;
-        }
+        pmt_directory::WalkDirectory(*m_pPmtFile, visit);
     }
     if (named) {
         if (!Open(name))
@@ -335,34 +307,16 @@ int32_t CPmtSubFile::FindEntry(const std::string& name)
         m_entry = index->entries[static_cast<size_t>(found->second)];
         return found->second;
     }
-    // A damaged directory is searched a block of entries at a time; where a block ends short,
-    // the rest is read entry by entry, so the search ends at the damage.
-    constexpr int32_t kBlockEntries = 64;
-    std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kEntrySize);
-    for (int32_t first = 0;; first += kBlockEntries) {
-        const UINT got = m_pPmtFile->ReadAt(m_pPmtFile->GetDirectoryPage(), block.data(),
-                                            static_cast<UINT>(block.size()),
-                                            static_cast<uint64_t>(first) * kEntrySize);
-        const int32_t whole = static_cast<int32_t>(got / kEntrySize);
-        for (int32_t i = 0; i < whole; ++i) {
-            std::memcpy(m_entry.data(), block.data() + static_cast<size_t>(i) * kEntrySize, kEntrySize);
-            const int32_t state = GetEntryState();
-            if (state == kStateEnd)
-                return -1;
-            if (state == kStateInUse && pmt_directory::GetName(m_entry) == name)
-                return first + i;
-        }
-        if (whole == kBlockEntries)
-            continue;
-        for (int32_t slot = first + whole; ReadEntry(slot); ++slot) {
-            const int32_t state = GetEntryState();
-            if (state == kStateEnd)
-                break;
-            if (state == kStateInUse && pmt_directory::GetName(m_entry) == name)
-                return slot;
-        }
-        return -1;
-    }
+    // A damaged directory is walked from its first slot, so the search ends at the damage.
+    int32_t found = -1;
+    pmt_directory::WalkDirectory(*m_pPmtFile, [&](const Entry& each, int32_t slot) {
+        m_entry = each;
+        if (GetEntryState() != kStateInUse || pmt_directory::GetName(m_entry) != name)
+            return false;
+        found = slot;
+        return true;
+    });
+    return found;
 }
 
 int32_t CPmtSubFile::FindFirst()

@@ -252,12 +252,6 @@ void CPageAuthorInfo::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_COURSE_ID, m_strCourseId);
 }
 
-BOOL CPageAuthorInfo::OnInitDialog()
-{
-    CAppPropertyPage::OnInitDialog();
-    return TRUE;
-}
-
 BOOL CPageAuthorInfo::OnSetActive()
 {
     UpdateData(FALSE);

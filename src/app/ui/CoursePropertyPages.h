@@ -110,7 +110,6 @@ public:
     std::string m_strCategory;
     std::string m_strCourseId;
 
-    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
 
 protected:

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "app/KestrinView.h"
+#include "app/PropertyPageRules.h"
 #include "app/ViewDialogs.h"
 #include "app/ui/TocTreeView.h"
 #include "course/NavObjArray.h"
@@ -214,15 +215,8 @@ void CMasterPageDlg::DoDataExchange(CDataExchange& dx)
 
 void CMasterPageDlg::ShowNames()
 {
-    if (!m_pView)
-        return;
-    CNavObjBase* book = m_pView->FindBook(m_nMasterBookId);
-    if (!book)
-        return;
-    m_strBookName = book->GetName();
-    const int page = book->FindPage(m_nMasterBookId, m_masterGuid);
-    if (page >= 0)
-        m_strPageName = book->GetPageCaption(page);
+    if (m_pView)
+        FindMasterPageNames(&m_pView->m_books, m_nMasterBookId, m_masterGuid, m_strBookName, m_strPageName);
 }
 
 BOOL CMasterPageDlg::OnInitDialog()

@@ -79,11 +79,6 @@ protected:
     }
 };
 
-void DDX_Bool(CDataExchange& dx, int id, int& value)
-{
-    DDX_Check(dx, id, value);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- page base
@@ -197,7 +192,7 @@ void CPageFunctBtnFunction::CreateControls()
 void CPageFunctBtnFunction::DoDataExchange(CDataExchange& dx)
 {
     CAppPropertyPage::DoDataExchange(dx);
-    DDX_Bool(dx, 2239, m_model.m_bStoreNextTime);
+    DDX_Check(dx, 2239, m_model.m_bStoreNextTime);
     DDX_Text(dx, 2265, m_model.m_strShortcut);
     DDV_MaxChars(dx, m_model.m_strShortcut, 25, 2265);
     DDX_TextDouble(dx, 2266, m_model.m_dPercent, 0, 100);
@@ -392,7 +387,7 @@ void CPageFunctBtnSize::DoDataExchange(CDataExchange& dx)
     DDV_MinMaxInt(dx, m_model.m_nWidth, 10, 640);
     DDX_Text(dx, 948, m_model.m_nHeight);
     DDV_MinMaxInt(dx, m_model.m_nHeight, 10, 640);
-    DDX_Bool(dx, 1032, m_model.m_bVisible);
+    DDX_Check(dx, 1032, m_model.m_bVisible);
     DDX_Text(dx, 1079, m_model.m_strFaceImage);
     DDV_MaxChars(dx, m_model.m_strFaceImage, 256, 1079);
     DDX_Radio(dx, 1080, m_model.m_nBorder);
@@ -402,7 +397,7 @@ void CPageFunctBtnSize::DoDataExchange(CDataExchange& dx)
     DDV_MaxChars(dx, m_model.m_strFocusImage, 256, 1085);
     DDX_Text(dx, 896, m_model.m_strToolTip);
     DDV_MaxChars(dx, m_model.m_strToolTip, 255, 896);
-    DDX_Bool(dx, 2282, m_model.m_bSystemColor);
+    DDX_Check(dx, 2282, m_model.m_bSystemColor);
 }
 
 BOOL CPageFunctBtnSize::OnInitDialog()
@@ -519,7 +514,7 @@ void CPageFunctBtnText::CreateControls()
 void CPageFunctBtnText::DoDataExchange(CDataExchange& dx)
 {
     CAppPropertyPage::DoDataExchange(dx);
-    DDX_Bool(dx, 2335, m_model.m_bToolbar);
+    DDX_Check(dx, 2335, m_model.m_bToolbar);
 }
 
 BOOL CPageFunctBtnText::OnInitDialog()
@@ -766,9 +761,9 @@ void CPageFunctBtnSelMedia::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, 946, m_model.m_strFile);
     DDV_MaxChars(dx, m_model.m_strFile, 256, 946);
     DDX_Radio(dx, 2383, m_model.m_nTutorialType);
-    DDX_Bool(dx, 2386, m_model.m_bPlayAudio);
-    DDX_Bool(dx, 2385, m_model.m_bDisplaySteps);
-    DDX_Bool(dx, 1181, m_model.m_bDisplayText);
+    DDX_Check(dx, 2386, m_model.m_bPlayAudio);
+    DDX_Check(dx, 2385, m_model.m_bDisplaySteps);
+    DDX_Check(dx, 1181, m_model.m_bDisplayText);
 }
 
 BOOL CPageFunctBtnSelMedia::OnInitDialog()
@@ -985,7 +980,7 @@ void CPageFunctBtnPosition::CreateControls()
 void CPageFunctBtnPosition::DoDataExchange(CDataExchange& dx)
 {
     CAppPropertyPage::DoDataExchange(dx);
-    DDX_Bool(dx, 2293, m_model.m_bCenter);
+    DDX_Check(dx, 2293, m_model.m_bCenter);
     DDX_Text(dx, 948, m_model.m_nHeight);
     DDX_Text(dx, 952, m_model.m_nLeft);
     DDX_Text(dx, 2171, m_model.m_nTop);

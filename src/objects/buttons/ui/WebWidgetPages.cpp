@@ -148,34 +148,13 @@ void CPageWebWidgetTop::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_TOP, m_values.top);
 }
 
-void CPageWebWidgetTop::ExchangeChunk(int direction)
-{
-    if (m_pChunk)
-        m_values.ExchangeChunk(*m_pChunk, direction);
-}
-
 BOOL CPageWebWidgetTop::OnInitDialog()
 {
     CAppPropertyPage::OnInitDialog();
-    ExchangeChunk(0);
-    UpdateData(FALSE);
+    ShowChunk();
     return TRUE;
 }
 
-BOOL CPageWebWidgetTop::OnKillActive()
-{
-    if (!UpdateData(TRUE))
-        return FALSE;
-    ExchangeChunk(1);
-    return CAppPropertyPage::OnKillActive();
-}
-
-void CPageWebWidgetTop::OnOK()
-{
-    if (GetWindow())
-        UpdateData(TRUE);
-    ExchangeChunk(1);
-}
 
 // ---- Head ----
 
@@ -194,33 +173,12 @@ void CPageWebWidgetHead::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_HEAD, m_values.head);
 }
 
-void CPageWebWidgetHead::ExchangeChunk(int direction)
-{
-    if (m_pChunk)
-        m_values.ExchangeChunk(*m_pChunk, direction);
-}
-
 BOOL CPageWebWidgetHead::OnSetActive()
 {
-    ExchangeChunk(0);
-    UpdateData(FALSE);
+    ShowChunk();
     return CAppPropertyPage::OnSetActive();
 }
 
-BOOL CPageWebWidgetHead::OnKillActive()
-{
-    if (!UpdateData(TRUE))
-        return FALSE;
-    ExchangeChunk(1);
-    return CAppPropertyPage::OnKillActive();
-}
-
-void CPageWebWidgetHead::OnOK()
-{
-    if (GetWindow())
-        UpdateData(TRUE);
-    ExchangeChunk(1);
-}
 
 // ---- Load ----
 
@@ -247,41 +205,19 @@ void CPageWebWidgetLoad::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_ONUNLOAD, m_values.onUnload);
 }
 
-void CPageWebWidgetLoad::ExchangeChunk(int direction)
-{
-    if (m_pChunk)
-        m_values.ExchangeChunk(*m_pChunk, direction);
-}
-
 BOOL CPageWebWidgetLoad::OnInitDialog()
 {
     CAppPropertyPage::OnInitDialog();
-    ExchangeChunk(0);
-    UpdateData(FALSE);
+    ShowChunk();
     return TRUE;
 }
 
 BOOL CPageWebWidgetLoad::OnSetActive()
 {
-    ExchangeChunk(0);
-    UpdateData(FALSE);
+    ShowChunk();
     return CAppPropertyPage::OnSetActive();
 }
 
-BOOL CPageWebWidgetLoad::OnKillActive()
-{
-    if (!UpdateData(TRUE))
-        return FALSE;
-    ExchangeChunk(1);
-    return CAppPropertyPage::OnKillActive();
-}
-
-void CPageWebWidgetLoad::OnOK()
-{
-    if (GetWindow())
-        UpdateData(TRUE);
-    ExchangeChunk(1);
-}
 
 // ---- Body ----
 
@@ -302,33 +238,12 @@ void CPageWebWidgetBody::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_BODY, m_values.body);
 }
 
-void CPageWebWidgetBody::ExchangeChunk(int direction)
-{
-    if (m_pChunk)
-        m_values.ExchangeChunk(*m_pChunk, direction);
-}
-
 BOOL CPageWebWidgetBody::OnSetActive()
 {
-    ExchangeChunk(0);
-    UpdateData(FALSE);
+    ShowChunk();
     return CAppPropertyPage::OnSetActive();
 }
 
-BOOL CPageWebWidgetBody::OnKillActive()
-{
-    if (!UpdateData(TRUE))
-        return FALSE;
-    ExchangeChunk(1);
-    return CAppPropertyPage::OnKillActive();
-}
-
-void CPageWebWidgetBody::OnOK()
-{
-    if (GetWindow())
-        UpdateData(TRUE);
-    ExchangeChunk(1);
-}
 
 // ---- the sheet ----
 

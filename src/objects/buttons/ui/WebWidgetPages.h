@@ -46,75 +46,87 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CPageWebWidgetTop : public CAppPropertyPage {
+// A page of code over one part of the chunk: it stores its values into the chunk as it is left
+// and on OK, and ShowChunk reads them back and shows them.
+template <class Values>
+class CWebWidgetCodePage : public CAppPropertyPage {
+public:
+    using CAppPropertyPage::CAppPropertyPage;
+    void ExchangeChunk(int direction)
+    {
+        if (m_pChunk)
+            m_values.ExchangeChunk(*m_pChunk, direction);
+    }
+    BOOL OnKillActive() override
+    {
+        if (!UpdateData(TRUE))
+            return FALSE;
+        ExchangeChunk(1);
+        return CAppPropertyPage::OnKillActive();
+    }
+    void OnOK() override
+    {
+        if (GetWindow())
+            UpdateData(TRUE);
+        ExchangeChunk(1);
+    }
+
+    CDataChunk* m_pChunk = nullptr;
+    Values m_values;
+
+protected:
+    void ShowChunk()
+    {
+        ExchangeChunk(0);
+        UpdateData(FALSE);
+    }
+};
+
+class CPageWebWidgetTop : public CWebWidgetCodePage<WebWidgetTopValues> {
 public:
     static constexpr UINT kTemplateId = 350;
     static constexpr int IDC_TOP = 2171;
-    CPageWebWidgetTop() : CAppPropertyPage(kTemplateId, std::string("Top")) {}
-    void ExchangeChunk(int direction);
+    CPageWebWidgetTop() : CWebWidgetCodePage(kTemplateId, std::string("Top")) {}
     BOOL OnInitDialog() override;
-    BOOL OnKillActive() override;
-    void OnOK() override;
-
-    CDataChunk* m_pChunk = nullptr;
-    WebWidgetTopValues m_values;
 
 protected:
     void CreateControls() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CPageWebWidgetHead : public CAppPropertyPage {
+class CPageWebWidgetHead : public CWebWidgetCodePage<WebWidgetHeadValues> {
 public:
     static constexpr UINT kTemplateId = 349;
     static constexpr int IDC_HEAD = 2169;
-    CPageWebWidgetHead() : CAppPropertyPage(kTemplateId, std::string("Head")) {}
-    void ExchangeChunk(int direction);
+    CPageWebWidgetHead() : CWebWidgetCodePage(kTemplateId, std::string("Head")) {}
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    void OnOK() override;
-
-    CDataChunk* m_pChunk = nullptr;
-    WebWidgetHeadValues m_values;
 
 protected:
     void CreateControls() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CPageWebWidgetLoad : public CAppPropertyPage {
+class CPageWebWidgetLoad : public CWebWidgetCodePage<WebWidgetLoadValues> {
 public:
     static constexpr UINT kTemplateId = 351;
     static constexpr int IDC_ONLOAD = 946;
     static constexpr int IDC_ONUNLOAD = 947;
-    CPageWebWidgetLoad() : CAppPropertyPage(kTemplateId, std::string("Load")) {}
-    void ExchangeChunk(int direction);
+    CPageWebWidgetLoad() : CWebWidgetCodePage(kTemplateId, std::string("Load")) {}
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    void OnOK() override;
-
-    CDataChunk* m_pChunk = nullptr;
-    WebWidgetLoadValues m_values;
 
 protected:
     void CreateControls() override;
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CPageWebWidgetBody : public CAppPropertyPage {
+class CPageWebWidgetBody : public CWebWidgetCodePage<WebWidgetBodyValues> {
 public:
     static constexpr UINT kTemplateId = 352;
     static constexpr int IDC_GENERATE_DIV = 2193;
     static constexpr int IDC_BODY = 948;
-    CPageWebWidgetBody() : CAppPropertyPage(kTemplateId, std::string("Body")) {}
-    void ExchangeChunk(int direction);
+    CPageWebWidgetBody() : CWebWidgetCodePage(kTemplateId, std::string("Body")) {}
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    void OnOK() override;
-
-    CDataChunk* m_pChunk = nullptr;
-    WebWidgetBodyValues m_values;
 
 protected:
     void CreateControls() override;
