@@ -41,7 +41,7 @@ void WriteActionElements(CExportLines& lines, CExportOutput& out, int indent,
     for (const auto& [name, action] : actions) {
         if (!*action) continue;
         lines(ExportFormat("\t\t<%s>\n", name));
-        lines.Nested([&] { return (*action)->WriteCvFields(out, indent + 2); });
+        lines.Nested([&, action = action] { return (*action)->WriteCvFields(out, indent + 2); });
         lines(ExportFormat("\t\t</%s>\n", name));
     }
 }
