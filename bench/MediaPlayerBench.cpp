@@ -101,7 +101,9 @@ BENCHMARK(BM_MediaPlayerCpuFor10Seconds)->Unit(benchmark::kSecond)->Iterations(1
 void BM_GstLaunchCpuFor10Seconds(benchmark::State& state)
 {
     const std::string uri = "uri=file://" + kClip;
-    const std::string video = std::string("video-sink=appsink caps=") + kVideoCaps + " sync=true max-buffers=2 drop=true";
+    // Nobody takes the frames: an appsink that waited for that at the end would never end.
+    const std::string video =
+        std::string("video-sink=appsink caps=") + kVideoCaps + " sync=true max-buffers=2 drop=true wait-on-eos=false";
     for (auto _ : state) {
         std::vector<std::string> args = {"gst-launch-1.0", "-q", "playbin", uri, video, "audio-sink=fakesink sync=true"};
         std::vector<char*> argv;
