@@ -1,11 +1,11 @@
 #include "platform/ui/WindowHostPanel.h"
 
 #include <wx/dcclient.h>
-#include <wx/image.h>
-#include <wx/bitmap.h>
+#include <wx/graphics.h>
+
+#include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/TextEncoding.h"
 #include "platform/ui/WxDisplay.h"
@@ -51,8 +51,9 @@ void WindowHostPanel::OnInvalidate()
 
 void WindowHostPanel::OnPresent(const RECT& r)
 {
+    // Shown with the next paint, together with whatever else changes before it: drawing done
+    // while a page loads costs no paint of its own.
     RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
-    Update();
 }
 
 void WindowHostPanel::OnPaintEvent(wxPaintEvent&)
@@ -60,23 +61,25 @@ void WindowHostPanel::OnPaintEvent(wxPaintEvent&)
     wxPaintDC dc(this);
     PaintInvalid();
     Canvas& canvas = GetCanvas();
-    wxRect box = GetUpdateRegion().GetBox().Intersect(wxRect(0, 0, canvas.Width(), canvas.Height()));
-    if (box.IsEmpty())
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    auto* cr = static_cast<cairo_t*>(context ? context->GetNativeContext() : nullptr);
+    if (!cr)
         return;
-    // The canvas keeps 0x00RRGGBB words; wx images take RGB bytes.
     canvas.Flush();
-    wxImage image(box.width, box.height, false);
-    unsigned char* out = image.GetData();
-    for (int y = 0; y < box.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(canvas.Data() + static_cast<size_t>(box.y + y) * canvas.Stride());
-        for (int x = 0; x < box.width; ++x) {
-            uint32_t p = row[box.x + x];
-            *out++ = static_cast<unsigned char>(p >> 16);
-            *out++ = static_cast<unsigned char>(p >> 8);
-            *out++ = static_cast<unsigned char>(p);
-        }
+    // The canvas's own surface is the source: no copy of its pixels is made on the way.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
+        const wxRect box = it.GetRect().Intersect(wxRect(0, 0, canvas.Width(), canvas.Height()));
+        if (!box.IsEmpty())
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     }
-    dc.DrawBitmap(wxBitmap(image), box.x, box.y, false);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, cairo_get_target(canvas.NativeContext()), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 void WindowHostPanel::OnSizeEvent(wxSizeEvent& event)
