@@ -13,7 +13,11 @@ find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(GIF REQUIRED)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview aui propgrid core base)
+# The web view apart: it brings the browser engine, which only the browser module links.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
+add_library(corvanta_wx_webview INTERFACE)
+target_link_libraries(corvanta_wx_webview INTERFACE ${wxWidgets_LIBRARIES})
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui propgrid core base)
 
 # wx as an imported target, so that only the ui libraries and the executable see its flags.
 add_library(corvanta_wx INTERFACE)
@@ -21,6 +25,7 @@ target_include_directories(corvanta_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS
 target_compile_definitions(corvanta_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(corvanta_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(corvanta_wx INTERFACE ${wxWidgets_LIBRARIES})
+target_link_libraries(corvanta_wx_webview INTERFACE corvanta_wx)
 
 if(CORVANTA_TESTS)
   find_package(GTest REQUIRED)

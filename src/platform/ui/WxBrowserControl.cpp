@@ -11,7 +11,6 @@
 
 #include "platform/BrowserControl.h"
 #include "platform/TextEncoding.h"
-#include "platform/ui/WindowHostPanel.h"
 
 namespace platform {
 
@@ -171,14 +170,12 @@ private:
 
 } // namespace
 
-void InstallWxBrowserControl()
-{
-    SetBrowserControlFactory([](NativeControlSlot& slot, BrowserEvents events) -> std::unique_ptr<BrowserControl> {
-        auto* panel = dynamic_cast<WindowHostPanel*>(slot.GetHost());
-        if (!panel || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-            return nullptr;
-        return std::make_unique<WxBrowserControl>(panel, std::move(events));
-    });
-}
-
 } // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::BrowserControl*
+CorvantaCreateBrowserControl(wxWindow* parent, platform::BrowserEvents* events)
+{
+    if (!parent || !events || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        return nullptr;
+    return new platform::WxBrowserControl(parent, std::move(*events));
+}
