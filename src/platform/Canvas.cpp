@@ -305,6 +305,12 @@ Canvas::Canvas(cairo_surface_t* surface, int width, int height, bool pdf)
     m_cr = cairo_create(m_surface);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     m_state.clip = RECT{0, 0, m_width, m_height};
+    // An image surface keeps its pixels where it made them: asked once, not per pixel.
+    if (!pdf) {
+        m_dataSurface = m_surface;
+        m_data = cairo_image_surface_get_data(m_surface);
+        m_dataStride = cairo_image_surface_get_stride(m_surface);
+    }
     if (!pdf && IsValid()) {
         // A new bitmap is black.
         cairo_set_source_rgb(m_cr, 0, 0, 0);
@@ -342,17 +348,28 @@ bool Canvas::IsValid() const
            cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
-const uint8_t* Canvas::Data() const { return m_pdf ? nullptr : cairo_image_surface_get_data(m_surface); }
-uint8_t* Canvas::Data() { return m_pdf ? nullptr : cairo_image_surface_get_data(m_surface); }
-int Canvas::Stride() const { return m_pdf ? 0 : cairo_image_surface_get_stride(m_surface); }
+// A mix swaps its layer in for the surface for a while: that one's pixels are asked for.
+const uint8_t* Canvas::Data() const
+{
+    return m_surface == m_dataSurface ? m_data : m_pdf ? nullptr : cairo_image_surface_get_data(m_surface);
+}
+uint8_t* Canvas::Data()
+{
+    return m_surface == m_dataSurface ? m_data : m_pdf ? nullptr : cairo_image_surface_get_data(m_surface);
+}
+int Canvas::Stride() const
+{
+    return m_surface == m_dataSurface ? m_dataStride : m_pdf ? 0 : cairo_image_surface_get_stride(m_surface);
+}
 void Canvas::Flush() const { cairo_surface_flush(m_surface); }
 void Canvas::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
 
 COLORREF Canvas::GetPixel(int x, int y) const
 {
-    if (m_pdf || x < 0 || y < 0 || x >= m_width || y >= m_height)
+    if (m_pdf || !Data() || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return CLR_INVALID;
-    Flush();
+    if (m_pixelWrites == 0)
+        Flush();
     const auto* row = reinterpret_cast<const uint32_t*>(Data() + static_cast<size_t>(y) * Stride());
     return FromPixel(row[x]);
 }
@@ -369,12 +386,11 @@ void Canvas::SetPixel(int x, int y, COLORREF color)
         return;
     POINT d = MapToDevice(x, y);
     int sx = d.x + m_state.origin.x, sy = d.y + m_state.origin.y;
-    if (!InClip(sx, sy))
+    if (!InClip(sx, sy) || !Data())
         return;
-    Flush();
+    PixelBatch batch(*this);
     auto* row = reinterpret_cast<uint32_t*>(Data() + static_cast<size_t>(sy) * Stride());
     row[sx] = ToPixel(color);
-    MarkDirty();
 }
 
 bool Canvas::SavePng(const std::filesystem::path& file) const

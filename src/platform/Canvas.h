@@ -16,6 +16,7 @@
 // (StartPage/EndPage) for printing, either an image whose pages are counted or a PDF file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,22 @@ private:
     std::vector<uint32_t> m_pixels;
 };
 
+// What StretchDIBits expanded of a DIB, kept for the next draw of the same DIB: a window that
+// draws its picture on every paint expands it once. A DIB at another address or of another size,
+// or another part or sampling of it, is expanded anew; the owner resets the cache when the bytes
+// of its DIB change in place.
+class DibCache {
+public:
+    void Reset();
+
+private:
+    friend class Canvas;
+    using Key = std::array<int64_t, 13>;
+    Key m_key{};
+    bool m_valid = false;
+    PixelImage m_image;
+};
+
 class Canvas {
 public:
     // An image canvas of the size, filled black as a new bitmap is.
@@ -69,7 +86,8 @@ public:
     int Height() const { return m_height; }
 
     // Pixels of an image canvas: 0x00RRGGBB rows, Stride() bytes apart. Call Flush() before
-    // reading them after drawing, and MarkDirty() after writing them directly.
+    // reading them after drawing, and MarkDirty() after writing them directly (or write them
+    // while a PixelBatch lives).
     const uint8_t* Data() const;
     uint8_t* Data();
     int Stride() const;
@@ -78,6 +96,26 @@ public:
     COLORREF GetPixel(int x, int y) const;          // device (surface) coordinates
     COLORREF GetPixelAt(int x, int y) const;        // canvas coordinates, CLR_INVALID outside
     void SetPixel(int x, int y, COLORREF color);    // canvas coordinates, clipped
+    // While one lives, pixels are written straight into the surface, which is brought up to
+    // date once, when the last one ends: for SetPixel and direct writes pixel by pixel.
+    class PixelBatch {
+    public:
+        explicit PixelBatch(Canvas& canvas) : m_canvas(canvas)
+        {
+            if (m_canvas.m_pixelWrites++ == 0)
+                m_canvas.Flush();
+        }
+        ~PixelBatch()
+        {
+            if (--m_canvas.m_pixelWrites == 0)
+                m_canvas.MarkDirty();
+        }
+        PixelBatch(const PixelBatch&) = delete;
+        PixelBatch& operator=(const PixelBatch&) = delete;
+
+    private:
+        Canvas& m_canvas;
+    };
     // Writes the image canvas as a PNG file.
     bool SavePng(const std::filesystem::path& file) const;
     // The image canvas as the bytes of a PNG file; false (and nothing) for a PDF canvas.
@@ -295,10 +333,11 @@ public:
     // keep the pixels a shrink drops by AND and OR. As on the system, the source's y counts from
     // the bottom row of a bottom-up DIB, and a negative width or height mirrors. Any ternary
     // raster operation combines it with the brush and the destination. Returns the source rows
-    // drawn; 0 when the header cannot be drawn.
+    // drawn; 0 when the header cannot be drawn. Only the pixels the destination can show are
+    // expanded; a cache keeps them for the next draw.
     int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                       const void* bits, size_t bitsSize, const void* info, size_t infoSize,
-                      UINT usage = 0, DWORD rop = SRCCOPY);
+                      UINT usage = 0, DWORD rop = SRCCOPY, DibCache* cache = nullptr);
     // A packed DIB (header, colour table and bits in one block), drawn the same way.
     int StretchPackedDib(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                          int srcHeight, const void* dib, size_t size);
@@ -352,7 +391,6 @@ private:
     struct TextEngine;
     struct DevicePath;
     class MixLayer;
-    class PixelBatch;
 
     Canvas(cairo_surface_t* surface, int width, int height, bool pdf);
     void ApplyClip();
@@ -443,6 +481,9 @@ private:
     int m_pixelWrites = 0;              // nesting of direct pixel writes (PixelBatch)
     uint8_t* m_pixels = nullptr;        // the surface's pixels while a line is set
     int m_stride = 0;
+    cairo_surface_t* m_dataSurface = nullptr; // the image surface, whose pixels are these:
+    uint8_t* m_data = nullptr;
+    int m_dataStride = 0;
     cairo_t* m_layerCr = nullptr;
 };
 

@@ -50,11 +50,52 @@ PixelImage CombineResample(const PixelImage& src, int srcX, int srcWidth, int wi
     return out;
 }
 
+// Up to this many source pixels the whole source rectangle is expanded, as it is; a larger one
+// is sampled at what the destination can show, so that a picture declaring millions of pixels
+// costs what its destination holds.
+constexpr int64_t kWholeSourcePixels = int64_t{1} << 22;
+// Shrinking by combining or smoothing reads several source pixels per device pixel.
+constexpr int64_t kSamplesPerDevicePixel = 4;
+
+// count picture columns (or rows) out of [first, first + range), in increasing order, at the
+// centres of equal steps; a mirrored axis takes them as its mirror image would, so that
+// drawing the sampled picture picks the pixels drawing the whole one would have picked.
+std::vector<int> SampleAxis(int first, int range, int count, bool mirrored)
+{
+    std::vector<int> samples(static_cast<size_t>(count));
+    const double step = static_cast<double>(range) / count;
+    for (int i = 0; i < count; ++i) {
+        if (mirrored) {
+            const int k = count - 1 - i;
+            samples[static_cast<size_t>(i)] = first + range - 1 - static_cast<int>(std::floor((k + 0.5) * step));
+        } else {
+            samples[static_cast<size_t>(i)] = first + static_cast<int>(std::floor((i + 0.5) * step));
+        }
+    }
+    return samples;
+}
+
+void MirrorImage(PixelImage& image, bool mirrorX, bool mirrorY)
+{
+    if (mirrorX)
+        for (int j = 0; j < image.Height(); ++j)
+            std::reverse(image.Row(j), image.Row(j) + image.Width());
+    if (mirrorY)
+        for (int j = 0; j < image.Height() / 2; ++j)
+            std::swap_ranges(image.Row(j), image.Row(j) + image.Width(), image.Row(image.Height() - 1 - j));
+}
+
 } // namespace
+
+void DibCache::Reset()
+{
+    m_valid = false;
+    m_image = PixelImage();
+}
 
 int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                           int srcHeight, const void* bits, size_t bitsSize, const void* info, size_t infoSize,
-                          UINT usage, DWORD rop)
+                          UINT usage, DWORD rop, DibCache* cache)
 {
     if (usage != DIB_RGB_COLORS)
         return 0;
@@ -105,36 +146,68 @@ int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int src
     if (dx1 <= dx0 || dy1 <= dy0 || IsClipEmpty())
         return rows;
 
-    PixelImage image;
-    if (!ExpandDibPixels(layout, header, infoSize, static_cast<const uint8_t*>(bits), bits ? bitsSize : 0,
-                         static_cast<int>(cy0), rows, image))
-        return 0;
-    int sx = static_cast<int>(cx0);
-    const int sw = static_cast<int>(cx1 - cx0);
-    if (mirrorX) {
-        for (int j = 0; j < image.Height(); ++j)
-            std::reverse(image.Row(j), image.Row(j) + image.Width());
-        sx = image.Width() - static_cast<int>(cx1);
-    }
-    if (mirrorY)
-        for (int j = 0; j < image.Height() / 2; ++j)
-            std::swap_ranges(image.Row(j), image.Row(j) + image.Width(), image.Row(image.Height() - 1 - j));
-
     const int dw = dx1 - dx0, dh = dy1 - dy0;
     // Shrinking is judged, and done, in device pixels.
     int deviceWidth = dw, deviceHeight = dh;
-    if (!m_state.identity && m_state.axisAligned) {
-        RECT d = MapRect(dx0, dy0, dx1, dy1);
+    if (!m_state.identity) {
+        const RECT d = m_state.axisAligned ? MapRect(dx0, dy0, dx1, dy1) : MappedBox(dx0, dy0, dw, dh);
         deviceWidth = std::abs(d.right - d.left);
         deviceHeight = std::abs(d.bottom - d.top);
     }
     const int mode = m_state.stretchMode;
-    if ((mode == BLACKONWHITE || mode == WHITEONBLACK) && m_state.axisAligned && deviceWidth > 0 &&
-        deviceHeight > 0 && (deviceWidth < sw || deviceHeight < rows)) {
-        PixelImage resampled = CombineResample(image, sx, sw, deviceWidth, deviceHeight, mode == BLACKONWHITE);
+    const int sw = static_cast<int>(cx1 - cx0);
+    const bool combine = (mode == BLACKONWHITE || mode == WHITEONBLACK) && m_state.axisAligned && deviceWidth > 0 &&
+                         deviceHeight > 0 && (deviceWidth < sw || deviceHeight < rows);
+
+    // What is expanded: the whole source rectangle, or samples of it at the destination's
+    // resolution (several per device pixel where pixels are combined or smoothed).
+    DibSamples samples;
+    if (int64_t{sw} * rows <= kWholeSourcePixels) {
+        samples.left = static_cast<int>(cx0);
+        samples.width = sw;
+        samples.top = static_cast<int>(cy0);
+        samples.height = rows;
+    } else {
+        const bool nearest = rop == SRCCOPY && !combine && mode != HALFTONE && m_state.axisAligned;
+        const int64_t per = nearest ? 1 : kSamplesPerDevicePixel;
+        int64_t columns = std::clamp<int64_t>(deviceWidth * per, 1, sw);
+        int64_t sampledRows = std::clamp<int64_t>(deviceHeight * per, 1, rows);
+        // A destination larger than any screen is sampled more coarsely still.
+        while (columns * sampledRows > kWholeSourcePixels) {
+            columns = std::max<int64_t>(1, columns / 2);
+            sampledRows = std::max<int64_t>(1, sampledRows / 2);
+        }
+        samples.columns = SampleAxis(static_cast<int>(cx0), sw, static_cast<int>(columns), mirrorX);
+        samples.rows = SampleAxis(static_cast<int>(cy0), rows, static_cast<int>(sampledRows), mirrorY);
+    }
+
+    const DibCache::Key key = {reinterpret_cast<intptr_t>(bits), static_cast<int64_t>(bitsSize),
+                               reinterpret_cast<intptr_t>(info), static_cast<int64_t>(infoSize),
+                               cx0, cx1, cy0, cy1, samples.Width(), samples.Height(),
+                               samples.columns.empty(), mirrorX, mirrorY};
+    PixelImage expanded;
+    const PixelImage* image = &expanded;
+    if (cache && cache->m_valid && cache->m_key == key) {
+        image = &cache->m_image;
+    } else {
+        if (!ExpandDibSamples(layout, header, infoSize, static_cast<const uint8_t*>(bits), bits ? bitsSize : 0,
+                              samples, expanded))
+            return 0;
+        MirrorImage(expanded, mirrorX, mirrorY);
+        if (cache) {
+            cache->m_key = key;
+            cache->m_valid = true;
+            cache->m_image = std::move(expanded);
+            image = &cache->m_image;
+        }
+    }
+
+    if (combine) {
+        PixelImage resampled =
+            CombineResample(*image, 0, image->Width(), deviceWidth, deviceHeight, mode == BLACKONWHITE);
         DrawImage(resampled, dx0, dy0, dw, dh, 0, 0, deviceWidth, deviceHeight, rop);
     } else {
-        DrawImage(image, dx0, dy0, dw, dh, sx, 0, sw, rows, rop);
+        DrawImage(*image, dx0, dy0, dw, dh, 0, 0, image->Width(), image->Height(), rop);
     }
     return rows;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/ByteOrder.h"
@@ -226,4 +230,101 @@ TEST(CanvasDib, HostileHeadersDrawNothing)
     EXPECT_EQ(c.Draw(manyColours, 1, 1), 0);
     EXPECT_EQ(c.StretchPackedDib(0, 0, 1, 1, 0, 0, 1, 1, manyColours.data(), 3), 0);
     EXPECT_EQ(c.GetPixel(0, 0), kGrey);
+}
+
+namespace {
+
+// The largest the process has been so far, in KiB.
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST(CanvasDib, AHugePictureCostsWhatItsDestinationShows)
+{
+    // 16,777,218 x 2 pixels of one bit: its left half red, its right half blue (4 MiB of bits,
+    // 128 MiB expanded), drawn into 30 x 40.
+    constexpr int kWidth = 16777218;
+    const size_t stride = (kWidth + 31) / 32 * 4;
+    std::vector<uint8_t> bits(stride * 2, 0);
+    for (size_t row = 0; row < 2; ++row)
+        std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>(row * stride), kWidth / 16, uint8_t{0xFF});
+    auto dib = PackedDib(40, kWidth, 2, 1, BI_RGB, {0x0000FF, 0xFF0000}, bits);
+    for (int mode : {COLORONCOLOR, BLACKONWHITE}) {
+        SCOPED_TRACE(mode);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // In a process of its own, so that its peak memory is this drawing's.
+        EXPECT_EXIT(
+            {
+                Grey c(30, 40);
+                c.SetStretchBltMode(mode);
+                const long before = PeakKilobytes();
+                const bool drawn = c.StretchPackedDib(0, 0, 30, 40, 0, 0, kWidth, 2, dib.data(), dib.size()) == 2 &&
+                                   c.GetPixel(2, 20) == kRed && c.GetPixel(27, 20) == kBlue;
+                std::exit(drawn && PeakKilobytes() - before < 16 * 1024 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST(CanvasDib, ASampledPictureShowsThePixelsTheWholeOneWould)
+{
+    // 2,100 x 2,100 pixels, more than are expanded whole; each pixel's colour tells its column
+    // (red) and row (green), 8 bits each.
+    constexpr int kSide = 2100;
+    std::vector<uint8_t> bits(static_cast<size_t>(kSide) * kSide * 4);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            uint8_t* p = bits.data() + (static_cast<size_t>(kSide - 1 - row) * kSide + column) * 4;
+            p[1] = static_cast<uint8_t>(row % 251);
+            p[2] = static_cast<uint8_t>(column % 251);
+        }
+    auto dib = PackedDib(40, kSide, kSide, 32, BI_RGB, {}, bits);
+    const struct {
+        int x, width;
+        bool mirrored;
+    } cases[] = {{0, 37, false}, {37, -37, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mirrored);
+        Grey canvas(37, 29);
+        canvas.SetStretchBltMode(COLORONCOLOR);
+        ASSERT_EQ(canvas.StretchPackedDib(c.x, 0, c.width, 29, 0, 0, kSide, kSide, dib.data(), dib.size()), kSide);
+        int wrong = 0;
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 37; ++x) {
+                // The nearest pixel: the one under the device pixel's centre, of the mirror image.
+                const int nearest = static_cast<int>(std::floor((x + 0.5) * kSide / 37.0));
+                const int column = c.mirrored ? kSide - 1 - nearest : nearest;
+                const int row = static_cast<int>(std::floor((y + 0.5) * kSide / 29.0));
+                if (canvas.GetPixel(x, y) != RGB(column % 251, row % 251, 0))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(CanvasDib, TheCacheKeepsEachDibAndPartApart)
+{
+    auto dib = PackedDib(40, 2, 1, 8, BI_RGB, {0xFF0000, 0x0000FF}, {0, 1, 0, 0});
+    DibCache cache;
+    const uint8_t* bits = dib.data() + 48;
+    const struct {
+        int srcX;
+        COLORREF shown;
+    } parts[] = {{0, kRed}, {1, kBlue}, {0, kRed}};
+    for (const auto& part : parts) {
+        Grey c;
+        c.StretchDIBits(0, 0, 1, 1, part.srcX, 0, 1, 1, bits, 4, dib.data(), 48, DIB_RGB_COLORS, SRCCOPY, &cache);
+        EXPECT_EQ(c.GetPixel(0, 0), part.shown) << part.srcX;
+    }
+    // Bytes changed in place show after a reset.
+    dib[48] = 1;
+    cache.Reset();
+    Grey c;
+    c.StretchDIBits(0, 0, 1, 1, 0, 0, 1, 1, bits, 4, dib.data(), 48, DIB_RGB_COLORS, SRCCOPY, &cache);
+    EXPECT_EQ(c.GetPixel(0, 0), kBlue);
 }

@@ -141,27 +141,6 @@ private:
     cairo_t* m_cr = nullptr;
 };
 
-// Pixels written straight into the surface: cairo is told once before the first and once after
-// the last of a batch, however many lines and fills the batch makes.
-class Canvas::PixelBatch {
-public:
-    explicit PixelBatch(Canvas& canvas) : m_canvas(canvas)
-    {
-        if (m_canvas.m_pixelWrites++ == 0)
-            m_canvas.Flush();
-    }
-    ~PixelBatch()
-    {
-        if (--m_canvas.m_pixelWrites == 0)
-            m_canvas.MarkDirty();
-    }
-    PixelBatch(const PixelBatch&) = delete;
-    PixelBatch& operator=(const PixelBatch&) = delete;
-
-private:
-    Canvas& m_canvas;
-};
-
 template <typename F>
 void Canvas::ForEachVisibleSpan(RECT surfaceRect, F&& span) const
 {

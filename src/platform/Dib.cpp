@@ -249,17 +249,35 @@ struct Channels {
     }
 };
 
+// Which output row or column a picture row or column lands in, -1 for none: the samples' lists
+// are increasing, so a binary search finds it.
+int SampleIndex(int first, int count, const std::vector<int>& list, int value)
+{
+    if (list.empty())
+        return value >= first && value - first < count ? value - first : -1;
+    auto it = std::lower_bound(list.begin(), list.end(), value);
+    return it != list.end() && *it == value ? static_cast<int>(it - list.begin()) : -1;
+}
+
 void ExpandRle(const DibLayout& layout, const std::vector<uint32_t>& palette, const uint8_t* bits,
-               size_t size, int top, int rows, PixelImage& out)
+               size_t size, const DibSamples& samples, PixelImage& out)
 {
     const bool rle8 = layout.compression == BI_RLE8;
     const int width = layout.width, height = layout.height;
-    auto put = [&](int x, int r, unsigned index) {
-        int row = height - 1 - r - top;
-        if (row >= 0 && row < rows)
-            out.Row(row)[x] = index < palette.size() ? palette[index] : 0xFF000000u;
+    // The stream runs bottom row first; each row's output row is found once.
+    int r = 0, row = samples.RowOf(height - 1);
+    auto put = [&](int x, unsigned index) {
+        if (row < 0)
+            return;
+        const int column = samples.ColumnOf(x);
+        if (column >= 0)
+            out.Row(row)[column] = index < palette.size() ? palette[index] : 0xFF000000u;
     };
-    int x = 0, r = 0;
+    auto nextRows = [&](int count) {
+        r += count;
+        row = r < height ? samples.RowOf(height - 1 - r) : -1;
+    };
+    int x = 0;
     size_t p = 0;
     while (r < height && p + 2 <= size) {
         unsigned count = bits[p], value = bits[p + 1];
@@ -267,17 +285,17 @@ void ExpandRle(const DibLayout& layout, const std::vector<uint32_t>& palette, co
         if (count > 0) {
             // A run past the row's end is dropped, not wrapped onto the next row.
             for (unsigned i = 0; i < count && x < width; ++i, ++x)
-                put(x, r, rle8 ? value : ((i & 1) ? (value & 0x0F) : (value >> 4)));
+                put(x, rle8 ? value : ((i & 1) ? (value & 0x0F) : (value >> 4)));
         } else if (value == 0) {
             x = 0;
-            ++r;
+            nextRows(1);
         } else if (value == 1) {
             break;
         } else if (value == 2) {
             if (p + 2 > size)
                 break;
             x = std::min(x + static_cast<int>(bits[p]), width);
-            r += bits[p + 1];
+            nextRows(bits[p + 1]);
             p += 2;
         } else {
             size_t bytes = rle8 ? value : (value + 1) / 2;
@@ -288,7 +306,7 @@ void ExpandRle(const DibLayout& layout, const std::vector<uint32_t>& palette, co
                     return;
                 if (x < width) {
                     unsigned index = rle8 ? bits[at] : ((i & 1) ? (bits[at] & 0x0F) : (bits[at] >> 4));
-                    put(x, r, index);
+                    put(x, index);
                     ++x;
                 }
             }
@@ -297,15 +315,41 @@ void ExpandRle(const DibLayout& layout, const std::vector<uint32_t>& palette, co
     }
 }
 
+// One stored row's pixels at the sampled columns; only pixels whose bytes are all there.
+template <typename Pixel>
+void ExpandRow(const DibSamples& samples, int count, uint32_t* dst, Pixel&& pixel)
+{
+    const int n = samples.Width();
+    if (samples.columns.empty()) {
+        const int end = std::min(n, count - samples.left);
+        for (int i = 0; i < end; ++i)
+            dst[i] = pixel(samples.left + i);
+        return;
+    }
+    for (int i = 0; i < n && samples.columns[i] < count; ++i)
+        dst[i] = pixel(samples.columns[i]);
+}
+
 } // namespace
 
-bool ExpandDibPixels(const DibLayout& layout, const uint8_t* info, size_t infoSize, const uint8_t* bits,
-                     size_t bitsSize, int top, int rows, PixelImage& out)
+int DibSamples::ColumnOf(int x) const { return SampleIndex(left, width, columns, x); }
+
+int DibSamples::RowOf(int t) const { return SampleIndex(top, height, rows, t); }
+
+bool ExpandDibSamples(const DibLayout& layout, const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                      size_t bitsSize, const DibSamples& samples, PixelImage& out)
 {
-    top = std::clamp(top, 0, layout.height);
-    rows = std::clamp(rows, 0, layout.height - top);
-    out = PixelImage(layout.width, rows, 0);
-    if (rows == 0)
+    const int n = samples.Width(), m = samples.Height();
+    const bool inside = samples.columns.empty()
+                            ? samples.left >= 0 && n >= 0 && samples.left + int64_t{n} <= layout.width
+                            : samples.columns.front() >= 0 && samples.columns.back() < layout.width;
+    const bool rowsInside = samples.rows.empty()
+                                ? samples.top >= 0 && m >= 0 && samples.top + int64_t{m} <= layout.height
+                                : samples.rows.front() >= 0 && samples.rows.back() < layout.height;
+    if (!inside || !rowsInside || uint64_t(n) * uint64_t(m) * 4 > kMaxDibBytes)
+        return false;
+    out = PixelImage(n, m, 0);
+    if (n == 0 || m == 0)
         return true;
     if (!bits)
         bitsSize = 0;
@@ -314,61 +358,68 @@ bool ExpandDibPixels(const DibLayout& layout, const uint8_t* info, size_t infoSi
         palette[i] = 0xFF000000u | layout.Color(info, infoSize, i);
 
     if (layout.compression == BI_RLE8 || layout.compression == BI_RLE4) {
-        ExpandRle(layout, palette, bits, bitsSize, top, rows, out);
+        ExpandRle(layout, palette, bits, bitsSize, samples, out);
         return true;
     }
 
     const Channels channels(layout.masks);
-    const int width = layout.width;
     const int bpp = layout.bitCount;
-    for (int j = 0; j < rows; ++j) {
-        int t = top + j;
+    auto indexed = [&](unsigned index) { return index < palette.size() ? palette[index] : 0xFF000000u; };
+    for (int j = 0; j < m; ++j) {
+        const int t = samples.rows.empty() ? samples.top + j : samples.rows[j];
         size_t stored = layout.topDown ? static_cast<size_t>(t) : static_cast<size_t>(layout.height - 1 - t);
         size_t offset = stored * layout.stride;
         if (offset >= bitsSize)
             continue;
         size_t available = std::min(layout.stride, bitsSize - offset);
-        // Only pixels whose bytes are all there are drawn.
-        int count = static_cast<int>(std::min<uint64_t>(width, uint64_t{available} * 8 / bpp));
+        const int count = static_cast<int>(std::min<uint64_t>(layout.width, uint64_t{available} * 8 / bpp));
         const uint8_t* src = bits + offset;
         uint32_t* dst = out.Row(j);
         switch (bpp) {
         case 1: case 2: case 4: {
             const int perByte = 8 / bpp;
             const unsigned valueMask = (1u << bpp) - 1;
-            for (int x = 0; x < count; ++x) {
-                unsigned shift = 8 - bpp * (x % perByte + 1);
-                unsigned index = (src[x / perByte] >> shift) & valueMask;
-                dst[x] = index < palette.size() ? palette[index] : 0xFF000000u;
-            }
+            ExpandRow(samples, count, dst, [&](int x) {
+                const unsigned shift = 8 - bpp * (x % perByte + 1);
+                return indexed((src[x / perByte] >> shift) & valueMask);
+            });
             break;
         }
         case 8:
-            for (int x = 0; x < count; ++x)
-                dst[x] = src[x] < palette.size() ? palette[src[x]] : 0xFF000000u;
+            ExpandRow(samples, count, dst, [&](int x) { return indexed(src[x]); });
             break;
         case 16:
-            for (int x = 0; x < count; ++x)
-                dst[x] = channels.Pixel(ReadLittleEndian16(src + 2 * x));
+            ExpandRow(samples, count, dst, [&](int x) { return channels.Pixel(ReadLittleEndian16(src + 2 * x)); });
             break;
         case 24:
-            for (int x = 0; x < count; ++x) {
-                const uint8_t* s = src + 3 * x;
-                dst[x] = 0xFF000000u | (uint32_t{s[2]} << 16) | (uint32_t{s[1]} << 8) | s[0];
-            }
+            ExpandRow(samples, count, dst, [&](int x) {
+                const uint8_t* s = src + 3 * static_cast<size_t>(x);
+                return 0xFF000000u | (uint32_t{s[2]} << 16) | (uint32_t{s[1]} << 8) | s[0];
+            });
             break;
         case 32:
-            if (layout.masks[0] == 0xFF0000 && layout.masks[1] == 0xFF00 && layout.masks[2] == 0xFF) {
-                for (int x = 0; x < count; ++x)
-                    dst[x] = 0xFF000000u | (ReadLittleEndian32(src + 4 * x) & 0xFFFFFF);
-            } else {
-                for (int x = 0; x < count; ++x)
-                    dst[x] = channels.Pixel(ReadLittleEndian32(src + 4 * x));
-            }
+            if (layout.masks[0] == 0xFF0000 && layout.masks[1] == 0xFF00 && layout.masks[2] == 0xFF)
+                ExpandRow(samples, count, dst,
+                          [&](int x) { return 0xFF000000u | (ReadLittleEndian32(src + 4 * static_cast<size_t>(x)) & 0xFFFFFF); });
+            else
+                ExpandRow(samples, count, dst,
+                          [&](int x) { return channels.Pixel(ReadLittleEndian32(src + 4 * static_cast<size_t>(x))); });
             break;
         }
     }
     return true;
+}
+
+bool ExpandDibPixels(const DibLayout& layout, const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                     size_t bitsSize, int top, int rows, PixelImage& out)
+{
+    top = std::clamp(top, 0, layout.height);
+    rows = std::clamp(rows, 0, layout.height - top);
+    DibSamples samples;
+    samples.width = layout.width;
+    samples.top = top;
+    samples.height = rows;
+    return ExpandDibSamples(layout, info, infoSize, bits, bitsSize, samples, out);
 }
 
 } // namespace platform

@@ -143,6 +143,28 @@ bool ReadDibLayout(const uint8_t* info, size_t infoSize, DibLayout& layout);
 bool ExpandDibPixels(const DibLayout& layout, const uint8_t* info, size_t infoSize, const uint8_t* bits,
                      size_t bitsSize, int top, int rows, PixelImage& out);
 
+// The pixels of a picture an expansion takes: the columns [left, left + width) or, when given,
+// the listed columns; the same for rows, counted from the top. Lists are increasing.
+struct DibSamples {
+    int left = 0;
+    int width = 0;
+    int top = 0;
+    int height = 0;
+    std::vector<int> columns;
+    std::vector<int> rows;
+
+    int Width() const { return columns.empty() ? width : static_cast<int>(columns.size()); }
+    int Height() const { return rows.empty() ? height : static_cast<int>(rows.size()); }
+    // Where a picture column or row lands in the expansion, -1 when it is not taken.
+    int ColumnOf(int x) const;
+    int RowOf(int t) const;
+};
+
+// Expands the sampled pixels into an image of Width() x Height(), as ExpandDibPixels expands
+// its rows; false when a sample lies outside the picture or the image would exceed kMaxDibBytes.
+bool ExpandDibSamples(const DibLayout& layout, const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                      size_t bitsSize, const DibSamples& samples, PixelImage& out);
+
 // Bit-field helpers: the lowest set bit of a mask (-1 for 0) and its number of set bits.
 int MaskLowestBit(DWORD mask);
 int MaskBitCount(DWORD mask);

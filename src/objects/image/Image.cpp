@@ -289,6 +289,7 @@ BOOL CImage::LoadFile(const std::string& path, BOOL reset)
     m_picture.m_bAnimate = m_bAnimate;
     m_picture.m_bCreated = m_bCreated;
     m_picture.SetContainer(m_pContainer);
+    PictureChanged();
     if (!m_picture.LoadFile(path, reset))
         return FALSE;
     if (HasDibSize(extension)) {
@@ -349,6 +350,7 @@ BOOL CImage::LoadResourcePicture(const std::string& name)
     const RECT rect = dib->GetRect();
     m_nPictureWidth = rect.right - rect.left;
     m_nPictureHeight = rect.bottom - rect.top;
+    PictureChanged();
     m_picture.m_pDib = std::move(dib);
     m_picture.m_sizePicture = SIZE{m_nPictureWidth, m_nPictureHeight};
     return TRUE;
@@ -363,6 +365,7 @@ void CImage::FreePicture()
     }
     m_nGifTimer = 0;
     m_nTickTimer = 0;
+    PictureChanged();
     m_picture.FreePicture();
     if (m_pAvi) {
         m_pAvi->Pause();
@@ -383,6 +386,7 @@ void CImage::RestartAnimation(BOOL force, BOOL forward)
     m_picture.m_bCreated = m_bCreated;
     m_picture.SetContainer(m_pContainer);
     // The shared frame step: it sets the step flags and reads the image's own file again.
+    PictureChanged();
     m_picture.RestartAnimation(force, forward);
     ArmFrameTimer();
     Invalidate(FALSE);
@@ -399,6 +403,7 @@ BOOL CImage::CopyPictureFrom(CImage& other)
     if (!copy)
         return FALSE;
     std::memcpy(copy->Data(), dib.data(), dib.size());
+    PictureChanged();
     m_picture.FreePicture();
     auto decoder = std::make_unique<CDib>(m_pContainer);
     decoder->TakeDib(std::move(copy));
@@ -440,6 +445,12 @@ RECT CImage::GetPictureRect()
 }
 
 // ---------------------------------------------------------------- drawing
+
+void CImage::PictureChanged()
+{
+    m_dibCache.Reset();
+    m_offscreenPicture.reset();
+}
 
 PictureLayout CImage::Layout() const
 {
@@ -485,7 +496,7 @@ BOOL CImage::DrawDib(platform::Canvas& dc, std::span<const uint8_t> dib, const u
         const RECT& d = p.destination;
         dc.StretchDIBits(d.left, d.top, d.right - d.left, d.bottom - d.top, p.source.left, p.source.top,
                          p.source.right - p.source.left, p.source.bottom - p.source.top, bits, bitsSize,
-                         dib.data(), dib.size());
+                         dib.data(), dib.size(), platform::DIB_RGB_COLORS, SRCCOPY, &m_dibCache);
     } else if (W > 0 && H > 0) {
         const int right = p.destination.right, bottom = p.destination.bottom;
         for (int y = p.destination.top; y < bottom; y += H) {
@@ -525,8 +536,10 @@ void CImage::Draw(platform::Canvas& dc)
         return;
     // One off-screen picture per window size, made again when the size changes; a new one is
     // black, as a new bitmap is.
-    if (!m_pOffscreen || m_pOffscreen->Width() != width || m_pOffscreen->Height() != height)
+    if (!m_pOffscreen || m_pOffscreen->Width() != width || m_pOffscreen->Height() != height) {
         m_pOffscreen = std::make_unique<platform::Canvas>(width, height);
+        m_offscreenPicture.reset();
+    }
     platform::Canvas& off = *m_pOffscreen;
     m_rcTarget = client;
 
@@ -535,10 +548,23 @@ void CImage::Draw(platform::Canvas& dc)
         m_bEraseRequest = 0;
         off.FillSolidRect(client, GetScreenPaletteSize() != 0 ? platform::GetSysColor(platform::COLOR_BTNFACE)
                                                              : RGB(128, 128, 128));
+        m_offscreenPicture.reset();
     }
     RealizePalette(off, 2, 0);
     RealizePalette(dc, 2, 1);
-    DrawPicture(off, client.left, client.top, client.right, client.bottom);
+    // A picture that is still in the off-screen picture is not drawn again; metafiles, plots and
+    // movies are drawn on every paint.
+    OffscreenPicture shown;
+    std::span<const uint8_t> dib;
+    const uint8_t* bits = nullptr;
+    size_t bitsSize = 0;
+    if (!m_pAvi && !m_picture.IsVector() && m_picture.GetDib(dib, bits, bitsSize))
+        shown = OffscreenPicture{dib.data(), dib.size(), client, Layout()};
+    if (!shown.dib || m_offscreenPicture != shown) {
+        m_offscreenPicture.reset();
+        if (DrawPicture(off, client.left, client.top, client.right, client.bottom) && shown.dib)
+            m_offscreenPicture = shown;
+    }
     DrawVectorPicture(off);
     if (m_pAvi)
         m_pAvi->DrawFrame(off, client);

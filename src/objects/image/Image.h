@@ -121,6 +121,7 @@ struct PictureLayout {
     BOOL centre = FALSE;
     BOOL keepAspect = FALSE;
     BOOL tile = FALSE;
+    friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
 // Where a picture of width x height goes in the target rectangle (x0, y0, x1, y1).
@@ -175,7 +176,12 @@ public:
     int HasPicture();
     RECT GetPictureRect();
     std::string GetFileName() const override { return m_strFileName; }
-    CImagePicture& GetPicture() { return m_picture; }
+    // The picture to change: what the window expanded of it is dropped.
+    CImagePicture& GetPicture()
+    {
+        PictureChanged();
+        return m_picture;
+    }
     CAviWindow* GetMovie() const { return m_pAvi.get(); }
 
     // ---- drawing
@@ -413,6 +419,21 @@ private:
     void UpdatePointer(POINT point);
 
     CImagePicture m_picture;
+    // Drops what earlier paints kept of the picture: it changes.
+    void PictureChanged();
+
+    // The picture's pixels as the last paint expanded them; reset whenever the picture changes.
+    platform::DibCache m_dibCache;
+    // What the off-screen picture shows: a picture drawn into it stays until the picture, its
+    // layout or the window's size changes.
+    struct OffscreenPicture {
+        const uint8_t* dib = nullptr;
+        size_t size = 0;
+        RECT client{};
+        PictureLayout layout;
+        friend bool operator==(const OffscreenPicture&, const OffscreenPicture&) = default;
+    };
+    std::optional<OffscreenPicture> m_offscreenPicture;
     std::unique_ptr<CAviWindow> m_pAvi;
     CHotspotArray m_hotspots;
     CMarkerArray m_markers;

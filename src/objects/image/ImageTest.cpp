@@ -344,6 +344,32 @@ TEST_F(ImageWindowTest, NoPictureIsGrey)
     EXPECT_EQ(canvas->GetPixel(109, 59), RGB(128, 128, 128));
 }
 
+TEST_F(ImageWindowTest, EveryPaintAfterAChangeShowsTheChange)
+{
+    // Paints of an unchanged picture reuse what the window drew; each change below must show.
+    const std::string path = WritePattern("small.png", 40, 30);
+    const std::string gif = WritePicture("frames.gif", TwoFrameGif(10));
+    const std::string other = WritePicture(
+        "other.png", MakePatternPng(40, 30, [](int, int) { return RGB(10, 20, 30); }));
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 100, 80});
+    ASSERT_TRUE(image->LoadPicture(path));
+    EXPECT_EQ(Paint()->GetPixel(99, 79), RGB(0, 0, 0)) << "the strip beside an unscaled picture";
+    image->m_bScale = 1;
+    EXPECT_EQ(Paint()->GetPixel(99, 79), PatternColour(39, 29)) << "scaled";
+    image->FreePicture();
+    ASSERT_TRUE(image->LoadPicture(other));
+    EXPECT_EQ(Paint()->GetPixel(99, 79), RGB(10, 20, 30)) << "another picture of the same size";
+    image->SetWindowPos(nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER);
+    auto canvas = Paint();
+    EXPECT_EQ(canvas->GetPixel(49, 39), RGB(10, 20, 30)) << "a smaller window";
+    EXPECT_EQ(canvas->GetPixel(60, 60), RGB(255, 255, 255));
+    image->FreePicture();
+    ASSERT_TRUE(image->LoadPicture(gif));
+    EXPECT_EQ(Paint()->GetPixel(10, 10), RGB(255, 0, 0));
+    image->RestartAnimation(1, 1);
+    EXPECT_EQ(Paint()->GetPixel(10, 10), RGB(0, 255, 0)) << "the next frame";
+}
+
 TEST_F(ImageWindowTest, MetafilesAndPlotsFillTheWindowOnItsBackgroundColour)
 {
     for (const char* name : {"shapes.wmf", "shapes.emf", "plot.plt"}) {

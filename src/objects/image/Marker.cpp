@@ -477,6 +477,7 @@ BOOL DrawMarkerBitmap(platform::Canvas& canvas, int bitmap, const RECT& rect)
         return TRUE;
     const RECT clip = canvas.GetClipBox();
     const RECT box = platform::IntersectRects(rect, clip);
+    platform::Canvas::PixelBatch batch(canvas);
     for (int y = box.top; y < box.bottom; ++y) {
         const int sy = static_cast<int>(static_cast<int64_t>(y - rect.top) * kBitmapSize / height);
         for (int x = box.left; x < box.right; ++x) {
