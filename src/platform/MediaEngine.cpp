@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -97,8 +99,9 @@ DWORD TakeBusError(GstElement* pipeline, std::string* text)
     return result;
 }
 
-// Copies a video sample into a picture of opaque pixels.
-std::shared_ptr<const PixelImage> FrameFromSample(GstSample* sample)
+// Copies a video sample into a picture of opaque pixels: into `reuse` when it has the frame's
+// size (a frame nobody shows any more), else into a new one.
+std::shared_ptr<PixelImage> FrameFromSample(GstSample* sample, std::shared_ptr<PixelImage> reuse)
 {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
@@ -112,17 +115,79 @@ std::shared_ptr<const PixelImage> FrameFromSample(GstSample* sample)
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
         return nullptr;
-    auto image = std::make_shared<PixelImage>(width, height);
+    std::shared_ptr<PixelImage> image = std::move(reuse);
+    if (!image || image->Width() != width || image->Height() != height)
+        image = std::make_shared<PixelImage>(width, height);
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     for (int y = 0; y < height; ++y) {
         uint32_t* row = image->Row(y);
-        std::memcpy(row, pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
+        const auto* from = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
         for (int x = 0; x < width; ++x)
-            row[x] |= 0xFF000000u;
+            row[x] = from[x] | 0xFF000000u;
     }
     gst_video_frame_unmap(&frame);
     return image;
+}
+
+// Work that must not hold up the interface thread: opening and prerolling media, tearing down
+// pipelines. Each piece runs on a thread of its own; the program's end waits a while for the
+// pieces still running.
+class BackgroundWork {
+public:
+    static BackgroundWork& Get()
+    {
+        static BackgroundWork work;
+        return work;
+    }
+
+    void Run(std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_running;
+        }
+        std::thread([this, task = std::move(task)]() mutable {
+            task();
+            task = nullptr;
+            // Under the lock: the waiting destructor cannot end before this thread lets go.
+            std::lock_guard lock(m_mutex);
+            --m_running;
+            m_done.notify_all();
+        }).detach();
+    }
+
+    ~BackgroundWork()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_running == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    int m_running = 0;
+};
+
+// The MIDI synthesiser loads its sound font (well over 100 MB) for every new pipeline, unless
+// another synthesiser of the program holds it already: the font's samples are then shared. One
+// synthesiser is kept, loaded, for the rest of the program's run.
+GstElement* g_soundFontKeeper = nullptr;
+
+void KeepSoundFontLoaded()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GstElement* keeper = gst_element_factory_make("fluiddec", nullptr);
+        if (!keeper)
+            return;
+        gst_object_ref_sink(keeper);
+        if (gst_element_set_state(keeper, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+            gst_object_unref(keeper);
+            return;
+        }
+        g_soundFontKeeper = keeper;
+    });
 }
 
 } // namespace
@@ -138,9 +203,13 @@ struct MediaPlayer::State {
     std::atomic<bool> atEnd{false};
     std::atomic<int> repeats{0};
     std::atomic<bool> framePosted{false};
+    // Set before the pipeline is torn down: frames still on their way are dropped unseen.
+    std::atomic<bool> closing{false};
     HWND notify = nullptr;
     UINT message = 0;
     std::shared_ptr<const PixelImage> frame;
+    // The frame before the newest, when nobody shows it any more: the next frame is copied into it.
+    std::shared_ptr<PixelImage> spare;
     bool hasVideo = false;
     int width = 0;
     int height = 0;
@@ -164,11 +233,21 @@ struct MediaPlayer::State {
 
     void KeepFrame(GstSample* sample)
     {
-        std::shared_ptr<const PixelImage> image = FrameFromSample(sample);
+        if (closing)
+            return;
+        std::shared_ptr<PixelImage> reuse;
+        {
+            std::lock_guard lock(mutex);
+            reuse = std::move(spare);
+        }
+        std::shared_ptr<PixelImage> image = FrameFromSample(sample, std::move(reuse));
         if (!image)
             return;
         {
             std::lock_guard lock(mutex);
+            // Only this player holds the frame it replaces when no paint has it in hand.
+            if (frame && frame.use_count() == 1)
+                spare = std::const_pointer_cast<PixelImage>(std::move(frame));
             frame = std::move(image);
         }
         if (!framePosted.exchange(true))
@@ -206,6 +285,7 @@ struct MediaPlayer::State {
 
     ~State()
     {
+        closing = true;
         watcher.Stop();
         if (pipeline) {
             gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -214,52 +294,41 @@ struct MediaPlayer::State {
     }
 };
 
-MediaPlayer::MediaPlayer() = default;
+namespace {
 
-MediaPlayer::~MediaPlayer() { Close(); }
-
-void MediaPlayer::SetNoticeWindow(HWND window, UINT message)
+// playbin's decoders as it makes them: a MIDI synthesiser finds its sound font loaded.
+void OnElementSetup(GstElement*, GstElement* element, gpointer)
 {
-    m_noticeWindow = window;
-    m_noticeMessage = message;
-    if (m_state) {
-        std::lock_guard lock(m_state->mutex);
-        m_state->notify = window;
-        m_state->message = message;
-    }
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") == 0)
+        KeepSoundFontLoaded();
 }
 
-bool MediaPlayer::IsOpen() const { return m_state != nullptr; }
+} // namespace
 
-uint64_t MediaPlayer::GetSerial() const { return m_state ? m_state->serial : 0; }
+// An open running on a worker; what it made waits here for the owner's thread.
+struct MediaPlayer::Opening {
+    std::mutex mutex;
+    uint64_t serial = 0;
+    HWND notify = nullptr;
+    UINT message = 0;
+    bool done = false;
+    bool abandoned = false;
+    DWORD error = 0;
+    std::string errorText;
+    std::shared_ptr<State> state;
+};
 
-DWORD MediaPlayer::Open(const std::string& path)
+// A pipeline for the URI, prerolled so that its length, size and first frame are known. Runs
+// on any thread.
+DWORD MediaPlayer::PrepareMedia(const std::string& uri, const std::shared_ptr<State>& state, std::string* errorText)
 {
-    Close();
-    m_openError.clear();
-    if (!StartGStreamer())
-        return MCIERR_CANNOT_LOAD_DRIVER;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        return MCIERR_FILE_NOT_FOUND;
-    const std::string full = std::filesystem::absolute(path, ec).string();
-    gchar* uri = gst_filename_to_uri(full.c_str(), nullptr);
-    if (!uri)
-        return MCIERR_FILE_NOT_FOUND;
-
-    auto state = std::make_shared<State>();
-    state->serial = g_nextSerial++;
-    state->notify = m_noticeWindow;
-    state->message = m_noticeMessage;
-    state->repeat = m_repeat;
     state->pipeline = gst_element_factory_make("playbin", nullptr);
-    if (!state->pipeline) {
-        g_free(uri);
+    if (!state->pipeline)
         return MCIERR_CANNOT_LOAD_DRIVER;
-    }
     gst_object_ref_sink(state->pipeline);
-    g_object_set(state->pipeline, "uri", uri, nullptr);
-    g_free(uri);
+    g_object_set(state->pipeline, "uri", uri.c_str(), nullptr);
+    g_signal_connect(state->pipeline, "element-setup", G_CALLBACK(OnElementSetup), nullptr);
 
     GstElement* audioSink = MakeAudioSink();
     if (!audioSink)
@@ -306,7 +375,7 @@ DWORD MediaPlayer::Open(const std::string& path)
         DWORD error = change == GST_STATE_CHANGE_ASYNC ? MCIERR_DEVICE_NOT_READY
                                                        : TakeBusError(state->pipeline, &state->error);
         // What GStreamer said stays readable after the failed open, for the caller's message.
-        m_openError = state->error;
+        *errorText = state->error;
         return error;
     }
     GstPad* pad = nullptr;
@@ -335,13 +404,161 @@ DWORD MediaPlayer::Open(const std::string& path)
     State* raw = state.get();
     state->watcher.Start(state->pipeline, [raw](GstMessage* message) { raw->OnBusMessage(message); });
     state->mode = MCI_MODE_STOP;
+    return 0;
+}
+
+MediaPlayer::MediaPlayer() = default;
+
+MediaPlayer::~MediaPlayer() { Close(); }
+
+void MediaPlayer::SetNoticeWindow(HWND window, UINT message)
+{
+    m_noticeWindow = window;
+    m_noticeMessage = message;
+    if (m_state) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->notify = window;
+        m_state->message = message;
+    }
+    if (m_opening) {
+        std::lock_guard lock(m_opening->mutex);
+        m_opening->notify = window;
+        m_opening->message = message;
+    }
+}
+
+bool MediaPlayer::IsOpen() const { return m_state != nullptr; }
+
+bool MediaPlayer::IsOpening() const { return m_opening != nullptr; }
+
+uint64_t MediaPlayer::GetSerial() const
+{
+    if (m_opening)
+        return m_opening->serial;
+    return m_state ? m_state->serial : 0;
+}
+
+DWORD MediaPlayer::StartOpen(const std::string& path, std::string* uri)
+{
+    Close();
+    m_openError.clear();
+    if (!StartGStreamer())
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return MCIERR_FILE_NOT_FOUND;
+    const std::string full = std::filesystem::absolute(path, ec).string();
+    gchar* text = gst_filename_to_uri(full.c_str(), nullptr);
+    if (!text)
+        return MCIERR_FILE_NOT_FOUND;
+    *uri = text;
+    g_free(text);
+    return 0;
+}
+
+std::shared_ptr<MediaPlayer::State> MediaPlayer::NewState(uint64_t serial) const
+{
+    auto state = std::make_shared<State>();
+    state->serial = serial;
+    state->notify = m_noticeWindow;
+    state->message = m_noticeMessage;
+    state->repeat = m_repeat;
+    return state;
+}
+
+DWORD MediaPlayer::Open(const std::string& path)
+{
+    std::string uri;
+    if (const DWORD error = StartOpen(path, &uri))
+        return error;
+    std::shared_ptr<State> state = NewState(g_nextSerial++);
+    if (const DWORD error = PrepareMedia(uri, state, &m_openError))
+        return error;
     m_state = std::move(state);
     m_path = path;
     return 0;
 }
 
+DWORD MediaPlayer::BeginOpen(const std::string& path)
+{
+    std::string uri;
+    if (const DWORD error = StartOpen(path, &uri))
+        return error;
+    auto opening = std::make_shared<Opening>();
+    opening->serial = g_nextSerial++;
+    opening->notify = m_noticeWindow;
+    opening->message = m_noticeMessage;
+    std::shared_ptr<State> state = NewState(opening->serial);
+    m_opening = opening;
+    m_openingPath = path;
+    BackgroundWork::Get().Run([opening, state = std::move(state), uri]() mutable {
+        std::string text;
+        const DWORD error = PrepareMedia(uri, state, &text);
+        HWND window = nullptr;
+        UINT message = 0;
+        {
+            std::lock_guard lock(opening->mutex);
+            if (!opening->abandoned) {
+                opening->done = true;
+                opening->error = error;
+                opening->errorText = text;
+                if (!error)
+                    opening->state = state;
+                window = opening->notify;
+                message = opening->message;
+            }
+        }
+        // A failed or abandoned pipeline is torn down here, off the owner's thread.
+        state.reset();
+        if (window && message)
+            platform::PostMessage(window, message, kMediaNoticeOpened, static_cast<LPARAM>(opening->serial));
+    });
+    return 0;
+}
+
+DWORD MediaPlayer::FinishOpen()
+{
+    if (!m_opening)
+        return m_state ? 0 : MCIERR_INVALID_DEVICE_ID;
+    std::shared_ptr<State> state;
+    DWORD error = 0;
+    {
+        std::lock_guard lock(m_opening->mutex);
+        if (!m_opening->done)
+            return MCIERR_DEVICE_NOT_READY;
+        error = m_opening->error;
+        m_openError = m_opening->errorText;
+        state = std::move(m_opening->state);
+    }
+    m_opening.reset();
+    if (error) {
+        m_openingPath.clear();
+        return error;
+    }
+    // What the owner asked of the player while it opened.
+    state->repeat = m_repeat;
+    {
+        std::lock_guard lock(state->mutex);
+        state->notify = m_noticeWindow;
+        state->message = m_noticeMessage;
+    }
+    m_state = std::move(state);
+    m_path = std::move(m_openingPath);
+    m_openingPath.clear();
+    return 0;
+}
+
 void MediaPlayer::Close()
 {
+    if (m_opening) {
+        std::lock_guard lock(m_opening->mutex);
+        m_opening->abandoned = true;
+        // An open that finished already hands its pipeline back: torn down off this thread.
+        if (m_opening->state)
+            BackgroundWork::Get().Run([state = std::move(m_opening->state)]() mutable { state.reset(); });
+    }
+    m_opening.reset();
+    m_openingPath.clear();
     m_state.reset();
     m_path.clear();
 }
@@ -466,7 +683,12 @@ DWORD MediaPlayer::Step(long frames)
     return result;
 }
 
-int MediaPlayer::GetMode() const { return m_state ? m_state->mode.load() : MCI_MODE_STOP; }
+int MediaPlayer::GetMode() const
+{
+    if (m_opening)
+        return MCI_MODE_NOT_READY;
+    return m_state ? m_state->mode.load() : MCI_MODE_STOP;
+}
 
 DWORD MediaPlayer::SetTimeFormat(int format)
 {

@@ -61,6 +61,8 @@ enum MediaNotice : WPARAM {
     kMediaNoticeEnded = 1,
     kMediaNoticeFailed = 8,
     kMediaNoticeFrame = 16,
+    // An open begun by BeginOpen finished, well or not: FinishOpen takes it.
+    kMediaNoticeOpened = 32,
 };
 
 class MediaPlayer {
@@ -76,6 +78,15 @@ public:
     // Opens a regular disk file (the URI is formed here) and prerolls it, so that its length,
     // size and first frame are known; a media already open is closed first. 0 or an error.
     DWORD Open(const std::string& path);
+    // The same without waiting: a missing file is an error at once; the pipeline is made and
+    // prerolled on a worker, which posts kMediaNoticeOpened when it is done. Until FinishOpen
+    // takes the result the player is not open and its mode reads MCI_MODE_NOT_READY.
+    DWORD BeginOpen(const std::string& path);
+    // Takes a finished open: 0 (the player is open) or the open's error; MCIERR_DEVICE_NOT_READY
+    // while it still runs.
+    DWORD FinishOpen();
+    bool IsOpening() const;
+    // Closes the media, or abandons an open still running (its pipeline goes on the worker).
     void Close();
     bool IsOpen() const;
     const std::string& GetPath() const { return m_path; }
@@ -119,12 +130,19 @@ public:
 
 private:
     struct State;
+    struct Opening;
+    // Closes, and checks the file and forms its URI; 0 or an error.
+    DWORD StartOpen(const std::string& path, std::string* uri);
+    std::shared_ptr<State> NewState(uint64_t serial) const;
+    static DWORD PrepareMedia(const std::string& uri, const std::shared_ptr<State>& state, std::string* errorText);
     void StopWatcher();
     int64_t ToNanoseconds(long value) const;
     long FromNanoseconds(int64_t ns) const;
     void WaitForSettle() const;
 
     std::shared_ptr<State> m_state;
+    std::shared_ptr<Opening> m_opening;
+    std::string m_openingPath;
     std::string m_path;
     int m_timeFormat = MCI_FORMAT_MILLISECONDS;
     bool m_repeat = false;

@@ -103,6 +103,51 @@ TEST_F(MediaEngine, VideoOpensWithItsSizeLengthAndFirstFrame)
     EXPECT_GT(frame->Row(10)[5] & 0xFF, 0x80u);
 }
 
+TEST_F(MediaEngine, AnOpenBegunRunsOnAWorkerAndIsTakenOnItsNotice)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string text = folder.Write("notes.avi", "plain words, not a movie at all\n");
+    EXPECT_EQ(player.BeginOpen(folder / "missing.avi"), MCIERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(player.IsOpening());
+    // The notice of the player's open now (another's, abandoned, may come too: it has its own
+    // serial).
+    auto opened = [&] {
+        return PumpUntil([&] {
+            for (const auto& notice : window.notices)
+                if (notice.first == kMediaNoticeOpened && notice.second == static_cast<LPARAM>(player.GetSerial()))
+                    return true;
+            return false;
+        });
+    };
+
+    ASSERT_EQ(player.BeginOpen(Fixture("clip.avi")), 0u);
+    const uint64_t abandoned = player.GetSerial();
+    player.Close();
+
+    ASSERT_EQ(player.BeginOpen(Fixture("clip.avi")), 0u);
+    EXPECT_NE(player.GetSerial(), abandoned);
+    EXPECT_TRUE(player.IsOpening());
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_EQ(player.GetMode(), MCI_MODE_NOT_READY);
+    EXPECT_EQ(player.Play(), MCIERR_INVALID_DEVICE_ID);
+    ASSERT_TRUE(opened());
+    ASSERT_EQ(player.FinishOpen(), 0u);
+    EXPECT_TRUE(player.IsOpen());
+    EXPECT_EQ(player.GetPath(), Fixture("clip.avi"));
+    SIZE size{};
+    ASSERT_TRUE(player.GetNaturalSize(&size));
+    EXPECT_EQ(size.cx, 320);
+    EXPECT_TRUE(player.GetFrame());
+    EXPECT_EQ(player.GetMode(), MCI_MODE_STOP);
+
+    ASSERT_EQ(player.BeginOpen(text), 0u);
+    ASSERT_TRUE(opened());
+    EXPECT_NE(player.FinishOpen(), 0u);
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_FALSE(player.IsOpening());
+    EXPECT_FALSE(player.GetErrorText().empty());
+}
+
 TEST_F(MediaEngine, PlayReadsPlayingAtOnceAndEndsWithOneNotice)
 {
     ASSERT_EQ(player.Open(Fixture("clip.avi")), 0u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/Choosers.h"
@@ -87,23 +88,58 @@ LONG CMCIWnd::Home(const std::string& file)
         return -1;
     // Course and external names are Windows paths: the path layer finds them on disk.
     const std::string path = platform::ResolveDiskPath(file);
-    LONG result = static_cast<LONG>(m_player.Open(path));
+    m_bPlayWhenOpen = 0;
+    m_bPlacedWhileOpening = 0;
+    // The media is made ready on a worker: the page shows at once, the media follows.
+    LONG result = static_cast<LONG>(m_player.BeginOpen(path));
     m_strFileName = file;
     if (ExtensionEndsWith(file, {"MPG", "MOV", "MP3"}))
         m_bCloseMediaFirst = 1;
     if (result != 0) {
-        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed", file.c_str());
+        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed", m_strFileName.c_str());
         return result;
+    }
+    Invalidate();
+    return 0;
+}
+
+BOOL CMCIWnd::IsMediaReady() { return m_hwndMCI && m_player.IsOpen() ? TRUE : FALSE; }
+
+void CMCIWnd::OnMediaOpened()
+{
+    if (!m_player.IsOpening())
+        return;
+    const LONG result = static_cast<LONG>(m_player.FinishOpen());
+    if (m_player.IsOpening())
+        return; // not finished after all
+    const BOOL play = std::exchange(m_bPlayWhenOpen, 0);
+    const BOOL placed = std::exchange(m_bPlacedWhileOpening, 0);
+    if (result != 0) {
+        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed", m_strFileName.c_str());
+        // Nothing plays: whoever waits for the playback hears so now.
+        CheckStopped();
+        Invalidate();
+        return;
     }
     m_player.SetRepeat(m_bRepeat != 0);
     Realize();
-    if (!ExtensionEndsWith(file, {"WAV", "ASF", "WMV", "WMA", "MP3"}))
+    if (!ExtensionEndsWith(m_strFileName, {"WAV", "ASF", "WMV", "WMA", "MP3"}))
         GetLengthInFrames();
-    SizeToMedia();
+    // A place the owner gave the window while the media opened stands, as it would have stood
+    // had it been given after an open that waited.
+    if (!placed)
+        SizeToMedia();
     if (Rewind() != 0)
         MLMessageBox(kMciHomeFailedMessage, "CMCIWnd::Home() failed.", MB_ICONEXCLAMATION);
+    if (play)
+        Play();
     Invalidate();
-    return 0;
+}
+
+void CMCIWnd::OnWindowPosChanging(RECT& next, UINT flags)
+{
+    if (m_player.IsOpening())
+        m_bPlacedWhileOpening = 1;
 }
 
 // The window takes the media's size (and the play bar's), as a media window does on open.
@@ -191,6 +227,11 @@ LONG CMCIWnd::Play()
     m_bStopNotified = 0;
     // Every playback is watched for its end, and tells the notify window once.
     SetTimer(kStopTimer, kStopTimerMs);
+    if (m_player.IsOpening()) {
+        // Played as soon as the media is ready.
+        m_bPlayWhenOpen = 1;
+        return 0;
+    }
     const LONG result = static_cast<LONG>(m_player.Play());
     if (result == 0 && IsPlaybarShown())
         SetTimer(kPlaybarTimer, kStopTimerMs);
@@ -216,6 +257,7 @@ LONG CMCIWnd::Stop()
 {
     if (!m_hwndMCI)
         return -1;
+    m_bPlayWhenOpen = 0;
     const LONG result = m_player.IsOpen() ? static_cast<LONG>(m_player.Stop()) : 0;
     Rewind();
     Invalidate();
@@ -226,6 +268,7 @@ LONG CMCIWnd::Pause()
 {
     if (!m_hwndMCI)
         return -1;
+    m_bPlayWhenOpen = 0;
     return m_player.IsOpen() ? static_cast<LONG>(m_player.Pause()) : 0;
 }
 
@@ -342,7 +385,7 @@ std::string CMCIWnd::GetFileName()
 {
     if (!m_hwndMCI)
         return std::string(1, '\xFF');
-    return m_player.IsOpen() ? m_strFileName.substr(0, 255) : std::string();
+    return m_player.IsOpen() || m_player.IsOpening() ? m_strFileName.substr(0, 255) : std::string();
 }
 
 LONG CMCIWnd::CloseMedia()
@@ -350,6 +393,7 @@ LONG CMCIWnd::CloseMedia()
     if (!m_hwndMCI)
         return -1;
     m_player.Close();
+    m_bPlayWhenOpen = 0;
     KillTimer(kPlaybarTimer);
     Invalidate();
     return 0;
@@ -417,7 +461,9 @@ LRESULT CMCIWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kMediaNoticeMessage) {
         if (static_cast<uint64_t>(lParam) != m_player.GetSerial())
             return 0; // a notice of media closed since
-        if (wParam == platform::kMediaNoticeFrame) {
+        if (wParam == platform::kMediaNoticeOpened) {
+            OnMediaOpened();
+        } else if (wParam == platform::kMediaNoticeFrame) {
             m_player.FrameNoticeHandled();
             InvalidateRect(nullptr, FALSE);
         } else {

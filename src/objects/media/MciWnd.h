@@ -45,8 +45,14 @@ public:
     virtual BOOL Create(DWORD style, const RECT& rect, platform::Window* parent, UINT id);
     using platform::Window::Create;
 
-    // Opens a file; 0 or the open error (after message 37002).
+    // Opens a file without waiting for it: 0 when the open began, or the error (after message
+    // 37002) of a file that cannot be opened at all. The media is made ready on a worker; the
+    // window then takes the media's size (unless its owner placed it meanwhile), rewinds, and
+    // plays when Play was asked for in the meantime. A media that fails there gives message
+    // 37002 then.
     LONG Home(const std::string& file);
+    // Whether the media of the last Home is open and ready.
+    BOOL IsMediaReady();
     // The executor's and the media library's way to open a file.
     LONG SetFile(const std::string& name) override { return Home(name); }
 
@@ -97,12 +103,18 @@ public:
     unsigned m_nTimerDepth = 0;
     LONG m_nLengthFrames = 0;
     BOOL m_bCloseMediaFirst = 0;
+    // Play was asked for while the media opened.
+    BOOL m_bPlayWhenOpen = 0;
+    // The window was moved or sized while the media opened.
+    BOOL m_bPlacedWhileOpening = 0;
 
 protected:
     // Makes the media part of the window; FALSE when the media layer cannot work here.
     virtual BOOL CreateMciWindow();
     int OnCreate() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Notes a placement made while the media opens; a class that handles it calls this first.
+    void OnWindowPosChanging(RECT& next, UINT flags) override;
     void OnPaint(platform::Canvas& canvas) override;
     void OnTimer(UINT_PTR id) override;
     void OnLButtonDown(UINT flags, POINT point) override;
@@ -126,6 +138,8 @@ protected:
 
 private:
     void SizeToMedia();
+    // The worker's open finished: what Home did after the open follows here.
+    void OnMediaOpened();
 
     platform::MediaPlayer m_player;
     std::string m_strFileName;

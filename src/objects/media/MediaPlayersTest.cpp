@@ -36,6 +36,12 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
     return done();
 }
 
+// Opens the file in the window and waits until its media is ready.
+bool OpenAndWait(CMCIWnd& window, const std::string& file)
+{
+    return window.Home(file) == 0 && PumpUntil([&] { return window.IsMediaReady() != 0; });
+}
+
 // Counts the end notices a media window posts.
 class NotifyWindow : public platform::Window {
 public:
@@ -95,7 +101,7 @@ TEST_F(MediaPlayers, PlayIsPlayingAtOnceAndEachPlaybackNotifiesOnce)
     CMCIWnd window;
     window.m_pNotifyWnd = &notify;
     ASSERT_TRUE(window.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &parent, 1));
-    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    ASSERT_TRUE(OpenAndWait(window, Fixture("clip.avi")));
     EXPECT_EQ(window.m_nLengthFrames, 25);
     EXPECT_EQ(window.Play(), 0);
     EXPECT_EQ(window.GetMode(), platform::MCI_MODE_PLAY);
@@ -114,13 +120,13 @@ TEST_F(MediaPlayers, StepStaysInsideTheClipAndSeekNeedsTheLength)
 {
     CMCIWnd fresh;
     ASSERT_TRUE(fresh.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
-    ASSERT_EQ(fresh.Home(Fixture("tone.wav")), 0);
+    ASSERT_TRUE(OpenAndWait(fresh, Fixture("tone.wav")));
     EXPECT_EQ(fresh.m_nLengthFrames, 0) << "sound files are opened without a length query";
     EXPECT_EQ(fresh.Seek(0), -1);
 
     CMCIWnd window;
     ASSERT_TRUE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 2));
-    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    ASSERT_TRUE(OpenAndWait(window, Fixture("clip.avi")));
     window.SetTimeFormat(TRUE);
     EXPECT_EQ(window.Step(-3), 0);
     EXPECT_EQ(window.GetPosition(), 0);
@@ -153,6 +159,66 @@ TEST_F(MediaPlayers, OpenFailuresSayWhichFileAndMpgClosesMediaFirst)
     }
 }
 
+TEST_F(MediaPlayers, HomeReturnsAtOnceAndTheMediaFollows)
+{
+    NotifyWindow notify;
+    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
+    CMCIWnd window;
+    window.m_pNotifyWnd = &notify;
+    ASSERT_TRUE(window.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &parent, 1));
+    // An open abandoned on the way says nothing, now or later.
+    CMCIWnd abandoned;
+    ASSERT_TRUE(abandoned.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 2));
+    ASSERT_EQ(abandoned.Home(Fixture("clip.avi")), 0);
+    abandoned.CloseMedia();
+
+    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    EXPECT_FALSE(window.IsMediaReady());
+    EXPECT_EQ(window.GetMode(), platform::MCI_MODE_NOT_READY);
+    EXPECT_EQ(window.GetFileName(), Fixture("clip.avi"));
+    // Asked before the media is ready, the playback starts when it is, and ends once.
+    EXPECT_EQ(window.Play(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return notify.notices == 1; }));
+    EXPECT_EQ(window.m_nLengthFrames, 25);
+    EXPECT_EQ(window.GetMode(), platform::MCI_MODE_STOP);
+    // The window took the clip's size and its play bar's.
+    const RECT sized = window.GetWindowRectInParent();
+    EXPECT_EQ(sized.right - sized.left, 320);
+    EXPECT_EQ(sized.bottom - sized.top, 240 + kPlaybarHeight);
+    EXPECT_FALSE(abandoned.IsMediaReady());
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // A place given while the media opens stands; a stop asked meanwhile cancels the play.
+    ASSERT_EQ(window.Home(Fixture("clip.avi")), 0);
+    window.MoveWindow(10, 20, 200, 150);
+    window.Play();
+    window.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return window.IsMediaReady() != 0; }));
+    const RECT placed = window.GetWindowRectInParent();
+    EXPECT_EQ(placed.left, 10);
+    EXPECT_EQ(placed.right - placed.left, 200);
+    EXPECT_EQ(placed.bottom - placed.top, 150);
+    EXPECT_EQ(window.GetMode(), platform::MCI_MODE_STOP);
+}
+
+TEST_F(MediaPlayers, AMediaThatCannotPlaySaysSoWhenItsOpenEnds)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string text = folder.Write("notes.avi", "plain words, not a movie at all\n");
+    NotifyWindow notify;
+    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
+    CMCIWnd window;
+    window.m_pNotifyWnd = &notify;
+    ASSERT_TRUE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_EQ(window.Home(text), 0);
+    EXPECT_EQ(window.Play(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return messages.Count() == 1; }));
+    EXPECT_EQ(messages.Last().text, "MCIWndOpen(" + text + ") Failed");
+    EXPECT_FALSE(window.IsMediaReady());
+    // Whoever waits for the playback hears that it stopped.
+    ASSERT_TRUE(PumpUntil([&] { return notify.notices == 1; }));
+}
+
 namespace {
 
 // The view of the action tests: course media are found as the fixtures.
@@ -182,6 +248,7 @@ TEST_F(MediaPlayers, VideoShowsItsFramesOnTheCanvas)
     video.m_pView = &view;
     ASSERT_TRUE(video.Create(WS_VISIBLE, RECT{0, 0, 320, 266}, &root, 1));
     ASSERT_EQ(video.SetFile("clip.avi"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return video.IsMediaReady() != 0; }));
     host.PaintAll();
     // The test pattern's first bar (light grey) at the top left, the play bar below the picture.
     const COLORREF top = host.GetCanvas().GetPixel(30, 30);

@@ -232,6 +232,7 @@ void CVideoWindow::RunMenuCommand(UINT command)
 
 void CVideoWindow::OnWindowPosChanging(RECT& next, UINT flags)
 {
+    CMCIWnd::OnWindowPosChanging(next, flags);
     if (!m_pParentWnd || !m_pParentWnd->IsWindow() || (flags & SWP_NOMOVE))
         return;
     const RECT client = m_pParentWnd->GetClientRect();
