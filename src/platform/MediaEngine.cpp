@@ -216,7 +216,27 @@ struct MediaPlayer::State {
     int fpsN = 0;
     int fpsD = 1;
     std::string error;
-    BusWatcher watcher;
+    bool watched = false;
+
+    // Watches the pipeline's bus where its messages are posted, on GStreamer's own threads: the
+    // handler only records and posts (a repeat's seek is handed to GStreamer's own worker), so
+    // no thread of ours waits on the bus.
+    static void Watch(const std::shared_ptr<State>& state)
+    {
+        GstBus* bus = gst_element_get_bus(state->pipeline);
+        gst_bus_set_sync_handler(
+            bus,
+            [](GstBus*, GstMessage* message, gpointer data) {
+                // A state being torn down answers no more: GStreamer ends the handler's calls
+                // before it lets go of this pointer.
+                if (std::shared_ptr<State> self = static_cast<std::weak_ptr<State>*>(data)->lock())
+                    self->OnBusMessage(message);
+                return GST_BUS_DROP;
+            },
+            new std::weak_ptr<State>(state), [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); });
+        gst_object_unref(bus);
+        state->watched = true;
+    }
 
     void Post(WPARAM kind)
     {
@@ -254,14 +274,21 @@ struct MediaPlayer::State {
             Post(kMediaNoticeFrame);
     }
 
-    // On the bus thread: the end of the media repeats it or ends the playback; an error ends it.
+    // Where a message is posted: the end of the media repeats it or ends the playback; an error
+    // ends it.
     void OnBusMessage(GstMessage* message)
     {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             if (repeat && mode == MCI_MODE_PLAY) {
                 ++repeats;
-                gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
-                                        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+                // Not from a streaming thread, which the flushing seek would wait for.
+                gst_element_call_async(
+                    pipeline,
+                    [](GstElement* element, gpointer) {
+                        gst_element_seek_simple(element, GST_FORMAT_TIME,
+                                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+                    },
+                    nullptr, nullptr);
                 return;
             }
             atEnd = true;
@@ -286,7 +313,11 @@ struct MediaPlayer::State {
     ~State()
     {
         closing = true;
-        watcher.Stop();
+        if (watched) {
+            GstBus* bus = gst_element_get_bus(pipeline);
+            gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+            gst_object_unref(bus);
+        }
         if (pipeline) {
             gst_element_set_state(pipeline, GST_STATE_NULL);
             gst_object_unref(pipeline);
@@ -401,8 +432,7 @@ DWORD MediaPlayer::PrepareMedia(const std::string& uri, const std::shared_ptr<St
         }
         gst_object_unref(pad);
     }
-    State* raw = state.get();
-    state->watcher.Start(state->pipeline, [raw](GstMessage* message) { raw->OnBusMessage(message); });
+    State::Watch(state);
     state->mode = MCI_MODE_STOP;
     return 0;
 }
