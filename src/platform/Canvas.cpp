@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -143,8 +144,43 @@ struct Canvas::TextEngine {
     bool defaultFont = true;
     int emPixels = 0;
 
+    // Lines of text laid out in their font, newest first: a text drawn again in the same font
+    // (a metafile's labels, a page's captions) is not shaped again. They share the layout's
+    // context, so that a change of the context reaches them too.
+    struct Line {
+        LOGFONT font;
+        bool hasFont = false;
+        std::string text;
+        PangoLayout* layout = nullptr;
+    };
+    static constexpr size_t kLines = 64;
+    std::list<Line> lines;
+
+    // The whole text laid out on one line in the current font.
+    PangoLayout* LineLayout(const std::string& utf8)
+    {
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            if (it->text == utf8 && it->hasFont == hasFont && (!hasFont || it->font == font)) {
+                lines.splice(lines.begin(), lines, it);
+                return it->layout;
+            }
+        }
+        if (lines.size() >= kLines) {
+            g_object_unref(lines.back().layout);
+            lines.pop_back();
+        }
+        PangoLayout* line = pango_layout_new(pango_layout_get_context(layout));
+        pango_layout_set_font_description(line, description);
+        pango_layout_set_attributes(line, pango_layout_get_attributes(layout));
+        pango_layout_set_text(line, utf8.data(), static_cast<int>(utf8.size()));
+        lines.push_front(Line{font, hasFont, utf8, line});
+        return line;
+    }
+
     ~TextEngine()
     {
+        for (Line& line : lines)
+            g_object_unref(line.layout);
         if (layout)
             g_object_unref(layout);
         if (description)
@@ -815,8 +851,9 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
         ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
             const uint32_t* pattern = tile + (((y - m_state.origin.y - m_state.brushOrg.y) % 8 + 8) % 8) * 8;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int x = x0; x < x1; ++x)
-                if (const uint32_t px = pattern[((x - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8])
+            int column = ((x0 - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8;
+            for (int x = x0; x < x1; ++x, column = (column + 1) & 7)
+                if (const uint32_t px = pattern[column])
                     row[x] = px;
         });
         return;
@@ -1611,10 +1648,10 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
         y = std::lround(y);
     }
 
-    pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoLayout* const line = t.LineLayout(utf8);
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
-    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(t.layout));
+    pango_layout_get_pixel_extents(line, nullptr, &logical);
+    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(line));
 
     // Where each character starts along the line, when advances or extra spacing place them.
     std::vector<std::string> characters;
@@ -1691,7 +1728,7 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
             }
         } else {
             cairo_move_to(m_cr, left, top);
-            pango_cairo_layout_path(m_cr, t.layout);
+            pango_cairo_layout_path(m_cr, line);
         }
         cairo_identity_matrix(m_cr);
         cairo_translate(m_cr, m_state.origin.x, m_state.origin.y);
@@ -1732,8 +1769,7 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
             ShowLayout(m_cr, t.layout, left + positions[i].first, top + positions[i].second);
         }
     } else {
-        // The layout still holds the whole text, laid out for its extents above.
-        ShowLayout(m_cr, t.layout, left, top);
+        ShowLayout(m_cr, line, left, top);
     }
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);

@@ -179,6 +179,37 @@ TEST(Canvas, TextIsDrawnInTheTextColourWithinItsMeasuredExtent)
     EXPECT_GE(tm.tmHeight, 20);
 }
 
+TEST(Canvas, TextDrawnAgainInAnotherFontShowsThatFont)
+{
+    // One canvas draws the same text in turn in each font; each must look as on a fresh canvas.
+    auto font = [](int height, const char* face, bool underline) {
+        LOGFONT f;
+        f.lfHeight = height;
+        f.lfFaceName = face;
+        f.lfUnderline = underline ? 1 : 0;
+        return f;
+    };
+    const LOGFONT fonts[] = {font(-14, "Arial", false), font(-30, "Arial", false), font(-14, "Times New Roman", false),
+                             font(-14, "Arial", true), font(-14, "Arial", false)};
+    White shared(160, 50);
+    shared.SetBkMode(TRANSPARENT);
+    for (const LOGFONT& f : fonts) {
+        SCOPED_TRACE(f.lfHeight);
+        shared.FillSolidRect(RECT{0, 0, 160, 50}, kWhite);
+        shared.SelectFont(f);
+        shared.TextOut(4, 4, "Corvanta");
+        White fresh(160, 50);
+        fresh.SetBkMode(TRANSPARENT);
+        fresh.SelectFont(f);
+        fresh.TextOut(4, 4, "Corvanta");
+        int differing = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += shared.GetPixel(x, y) != fresh.GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Canvas, WindowsTextBytesAreShownAsTheirCharacters)
 {
     White c(100, 30);
