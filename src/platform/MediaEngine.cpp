@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -131,42 +132,65 @@ std::shared_ptr<PixelImage> FrameFromSample(GstSample* sample, std::shared_ptr<P
 }
 
 // Work that must not hold up the interface thread: opening and prerolling media, tearing down
-// pipelines. Each piece runs on a thread of its own; the program's end waits a while for the
-// pieces still running.
+// pipelines. Threads that finish their work wait for more rather than end, as media open on every
+// page turn; one more is started only when all are busy (a sound font that loads must not hold up
+// a video's open). The program's end waits a while for work still running.
 class BackgroundWork {
 public:
     static BackgroundWork& Get()
     {
-        static BackgroundWork work;
-        return work;
+        // Never destroyed: its idle threads wait on it until the program ends.
+        static BackgroundWork* const work = new BackgroundWork;
+        static const EndWaiter waiter{*work};
+        return *work;
     }
 
     void Run(std::function<void()> task)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_running;
-        }
-        std::thread([this, task = std::move(task)]() mutable {
-            task();
-            task = nullptr;
-            // Under the lock: the waiting destructor cannot end before this thread lets go.
-            std::lock_guard lock(m_mutex);
-            --m_running;
-            m_done.notify_all();
-        }).detach();
-    }
-
-    ~BackgroundWork()
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_running == 0; });
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_idle == 0)
+            std::thread([this] { Serve(); }).detach();
+        else
+            m_wake.notify_one();
     }
 
 private:
+    struct EndWaiter {
+        BackgroundWork& work;
+        ~EndWaiter()
+        {
+            std::unique_lock lock(work.m_mutex);
+            work.m_done.wait_for(lock, std::chrono::seconds(10),
+                                 [this] { return work.m_busy == 0 && work.m_tasks.empty(); });
+        }
+    };
+
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return !m_tasks.empty(); });
+            --m_idle;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            ++m_busy;
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+            --m_busy;
+            m_done.notify_all();
+        }
+    }
+
     std::mutex m_mutex;
+    std::condition_variable m_wake;
     std::condition_variable m_done;
-    int m_running = 0;
+    std::deque<std::function<void()>> m_tasks;
+    int m_idle = 0;
+    int m_busy = 0;
 };
 
 // The MIDI synthesiser loads its sound font (well over 100 MB) for every new pipeline, unless
@@ -216,26 +240,39 @@ struct MediaPlayer::State {
     int fpsN = 0;
     int fpsD = 1;
     std::string error;
-    bool watched = false;
+
+    // What the bus handler reaches the state through: the state leaves it before it goes, and a
+    // handler that runs meanwhile finishes first. The handler must never own the state: its
+    // last owner would then tear the pipeline down on one of the pipeline's own threads.
+    struct BusLink {
+        std::mutex mutex;
+        State* state = nullptr;
+    };
+    BusLink* busLink = nullptr;
 
     // Watches the pipeline's bus where its messages are posted, on GStreamer's own threads: the
     // handler only records and posts (a repeat's seek is handed to GStreamer's own worker), so
     // no thread of ours waits on the bus.
-    static void Watch(const std::shared_ptr<State>& state)
+    void Watch()
     {
-        GstBus* bus = gst_element_get_bus(state->pipeline);
+        busLink = new BusLink;
+        busLink->state = this;
+        GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(
             bus,
             [](GstBus*, GstMessage* message, gpointer data) {
-                // A state being torn down answers no more: GStreamer ends the handler's calls
-                // before it lets go of this pointer.
-                if (std::shared_ptr<State> self = static_cast<std::weak_ptr<State>*>(data)->lock())
-                    self->OnBusMessage(message);
+                auto* link = static_cast<BusLink*>(data);
+                {
+                    std::lock_guard lock(link->mutex);
+                    if (link->state)
+                        link->state->OnBusMessage(message);
+                }
+                // A dropped message is the handler's to release; it holds its element.
+                gst_message_unref(message);
                 return GST_BUS_DROP;
             },
-            new std::weak_ptr<State>(state), [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); });
+            busLink, [](gpointer data) { delete static_cast<BusLink*>(data); });
         gst_object_unref(bus);
-        state->watched = true;
     }
 
     void Post(WPARAM kind)
@@ -313,7 +350,12 @@ struct MediaPlayer::State {
     ~State()
     {
         closing = true;
-        if (watched) {
+        if (busLink) {
+            {
+                std::lock_guard lock(busLink->mutex);
+                busLink->state = nullptr;
+            }
+            // GStreamer lets go of the link when the handler's last call has returned.
             GstBus* bus = gst_element_get_bus(pipeline);
             gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
             gst_object_unref(bus);
@@ -432,7 +474,7 @@ DWORD MediaPlayer::PrepareMedia(const std::string& uri, const std::shared_ptr<St
         }
         gst_object_unref(pad);
     }
-    State::Watch(state);
+    state->Watch();
     state->mode = MCI_MODE_STOP;
     return 0;
 }
