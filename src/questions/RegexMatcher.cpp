@@ -488,7 +488,8 @@ bool CRegexMatcher::Run(uint8_t* start)
                 break;
             case OP_ANYOF:
             case OP_ANYBUT: {
-                const bool listed = *m_input != '\0' && std::strchr(reinterpret_cast<const char*>(Operand(scan)), *m_input);
+                const char* list = reinterpret_cast<const char*>(Operand(scan));
+                const bool listed = *m_input != '\0' && std::strchr(list, *m_input);
                 failed = *m_input == '\0' || listed != (op == OP_ANYOF);
                 if (!failed)
                     ++m_input;

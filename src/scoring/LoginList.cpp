@@ -193,8 +193,8 @@ BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const Log
         // The costly digests only for a record whose names already matched.
         bool digestsMatch = true;
         for (int i : digestFields)
-            digestsMatch = digestsMatch && digests.Check(UpperAscii(entered[static_cast<size_t>(i)]),
-                                                         CLoginList::GetField(record, i));
+            digestsMatch = digests.Check(UpperAscii(entered[static_cast<size_t>(i)]), CLoginList::GetField(record, i)) &&
+                           digestsMatch;
         if (digestsMatch)
             return TRUE;
     }

@@ -124,8 +124,9 @@ std::string_view DigestId(std::string_view stored)
 {
     if (stored.size() < 3 || stored.front() != '$')
         return {};
+    auto isIdCharacter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
     size_t end = 1;
-    while (end < stored.size() && ((stored[end] >= 'a' && stored[end] <= 'z') || (stored[end] >= '0' && stored[end] <= '9')))
+    while (end < stored.size() && isIdCharacter(stored[end]))
         ++end;
     const std::string_view id = stored.substr(1, end - 1);
     // Sun's MD5 alone names its rounds after a comma.
@@ -226,7 +227,8 @@ uint64_t DigestWork(const std::string& stored)
         // Sun's MD5: 4,096 rounds and those the setting adds.
         constexpr std::string_view kRounds = "rounds=";
         uint64_t rounds = 0;
-        if (stored[4] == ',' && (rest.substr(0, kRounds.size()) != kRounds || !ReadRounds(rest.substr(kRounds.size()), rounds)))
+        const bool named = stored[4] == ',';
+        if (named && (rest.substr(0, kRounds.size()) != kRounds || !ReadRounds(rest.substr(kRounds.size()), rounds)))
             return 0;
         return Times(rounds + 4096, 8);
     }
@@ -264,8 +266,11 @@ bool CSecretChecker::Check(const std::string& secret, const std::string& stored)
     if (found == m_digests.end()) {
         const uint64_t work = DigestWork(stored);
         if (work == 0 || work > kMaxDigestWork) {
-            g_trace.Printf("Password digest not checked: %s",
-                           work == 0 ? "a function or form this program does not weigh" : "it costs too much to check");
+            // Once per checker: a list of such records must not become a flood of lines.
+            if (!m_bRefusalTraced)
+                g_trace.Printf("Password digest not checked: %s", work == 0 ? "a function or form this program does not weigh"
+                                                                            : "it costs too much to check");
+            m_bRefusalTraced = true;
             return false;
         }
         if (work > m_nBudgetLeft) {

@@ -47,6 +47,7 @@ public:
 private:
     uint64_t m_nBudgetLeft;
     bool m_bBudgetSpent = false;
+    bool m_bRefusalTraced = false;
     int m_nComputed = 0;
     // Setting and secret -> the digest they give (empty when crypt refused the setting).
     std::map<std::string, std::string> m_digests;
