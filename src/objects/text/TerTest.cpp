@@ -269,6 +269,7 @@ TEST_F(TerWindow, SaveAsFilterChoosesTheFormatAndAnEmptyNameAsksForOne)
         {1, SAVE_TER, "First line\x15\r\nSecond\r\n~`!@#$%^&*()-+|=-TeCfMt"},
         {2, SAVE_TEXT, "First line\r\nSecond"},
         {3, SAVE_TEXT_LINES, "First line\r\nSecond"},
+        {4, SAVE_RTF, "{\\rtf1"},
         {5, SAVE_UTF16, "\xFF\xFE" "F\0i\0r\0"},
         {6, SAVE_HTML, "<"},
     };
