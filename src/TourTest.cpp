@@ -50,11 +50,11 @@ namespace {
 
 constexpr int kQuestionBook = 8;
 constexpr int kFillInPage = 5;
-constexpr int kQuizStartPage = 10;
+constexpr int kQuizStartPage = 9;
 const char* const kFirstCaption = "Welcome - Tour, chapter 1, page 1";
 const char* const kFillInCaption = "Fill in the blank - Questions, page 6";
 const char* const kEssayCaption = "Essay - Questions, page 7";
-const char* const kQuizStartCaption = "A timed test - Questions, page 11";
+const char* const kQuizStartCaption = "A timed test - Questions, page 10";
 const char* const kReviewQuestion = "Do you want to do a review?";
 
 // Plays the learner at every window that is not the frame: records its title and closes it, so

@@ -239,22 +239,22 @@ void AddQuestionBook(CoursePlan& plan)
                                  "Click a country, then its capital. Every country needs a capital.",
                                  QuestionChunk("MATCH", matching, RECT{60, 110, 560, 290}), RGB(236, 248, 236)));
 
-    // What a result page shows of the last test: the learner's login, the test's title, the
-    // points, the percentage and, while a test runs, the time left.
-    PagePlan score = QuestionPage("Score display - Questions, page 10",
-                                  "Your last test: login, title, points, percentage and the time left.",
-                                  ScoreDisplayChunk(RECT{60, 110, 560, 170}, {202003, 202004, 202017, 202013, 202012,
-                                                                              202020}),
-                                  RGB(248, 244, 236));
-    pages.push_back(std::move(score));
-
-    PagePlan quiz{"A timed test - Questions, page 11", "Questions", 0, 0, RGB(236, 240, 252)};
+    PagePlan quiz{"A timed test - Questions, page 10", "Questions", 0, 0, RGB(236, 240, 252)};
     quiz.objects.push_back(MakeTextBoxChunk(
         "The tour's quiz: two questions in three minutes. Press the button to start it; the Score dialog "
         "shows your result and a certificate page follows.",
         RECT{40, 30, 600, 110}));
     quiz.objects.push_back(TestButton(RECT{60, 130, 260, 170}, "Take the quiz", kQuizFile, "Starts the tour's quiz"));
     pages.push_back(std::move(quiz));
+
+    // What a result page shows of the last test: the learner's login, the test's title, the
+    // points, the percentage and, while a test runs, the time left.
+    PagePlan score = QuestionPage("Score display - Questions, page 11",
+                                  "Your last test: login, title, points, percentage and the time left.",
+                                  ScoreDisplayChunk(RECT{60, 110, 560, 170}, {202003, 202004, 202017, 202013, 202012,
+                                                                              202020}),
+                                  RGB(248, 244, 236));
+    pages.push_back(std::move(score));
 
     plan.books.push_back({"QUESTIONS.NAV", kQuestionBookId, "Questions", std::move(pages)});
 }
