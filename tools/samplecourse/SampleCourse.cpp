@@ -312,8 +312,8 @@ CoursePlan TourPlan()
     plan.books[0].pages[1].objects.push_back(
         MakeTextBoxChunk("Turn the pages of the tour with PageDown and PageUp, not with the arrow keys.", textBox));
     plan.books[0].pages[4].objects.push_back(
-        MakeTextBoxChunk("Keys: PageDown and PageUp turn the pages, even while an answer box has the keyboard; "
-                         "there the arrow keys, Home and End move in the typed text.",
+        MakeTextBoxChunk("Keys: PageDown and PageUp turn the pages of the tour, even while an answer box has the "
+                         "keyboard; there the arrow keys, Home and End move in the typed text.",
                          textBox));
     plan.books[1].pages[0].objects.push_back(
         MakeTextBoxChunk("More pages: backgrounds, effects and the end of the tour. Markup typed into a text box, "
