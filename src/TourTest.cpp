@@ -339,7 +339,8 @@ TEST(Tour, PageDownAloneTurnsEveryPageInOrderToTheLast)
     WindowWatcher watcher(session.Frame());
     for (size_t i = 1; i < expected.size(); ++i) {
         session.Press(WXK_PAGEDOWN);
-        ASSERT_TRUE(session.WaitForCaption(expected[i])) << "after " << expected[i - 1] << " came " << session.Caption();
+        ASSERT_TRUE(session.WaitForCaption(expected[i]))
+            << "after " << expected[i - 1] << " came " << session.Caption();
         // A page that shows something of its own at once (a sound, a video, a web page) has
         // time to do it before the next key.
         RunEventsUntil(nullptr, 150);
@@ -417,9 +418,11 @@ TEST(Tour, TheQuizFromItsButtonEndsOnTheCertificateTheScoreEarns)
         CPage* page = session.Page();
         ASSERT_NE(page, nullptr);
         CFunctionButton* start = nullptr;
-        for (auto& button : page->m_buttons)
-            if (auto* function = dynamic_cast<CFunctionButton*>(button.get()); function && function->GetCaption() == "Take the quiz")
+        for (auto& button : page->m_buttons) {
+            auto* function = dynamic_cast<CFunctionButton*>(button.get());
+            if (function && function->GetCaption() == "Take the quiz")
                 start = function;
+        }
         ASSERT_NE(start, nullptr);
         WindowWatcher watcher(session.Frame());
         session.Click(session.ScreenCentre(*start));

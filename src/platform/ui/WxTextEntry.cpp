@@ -150,10 +150,11 @@ private:
             if (m_options.onCommand)
                 m_options.onCommand();
         });
-        m_ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-            KeepMultiLineLimit();
-            event.Skip();
-        });
+        if (m_options.multiLine)
+            m_ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+                KeepMultiLineLimit();
+                event.Skip();
+            });
         m_accepted = text;
     }
 
@@ -169,14 +170,11 @@ private:
     // edit control does, whether the text was typed or pasted.
     void KeepMultiLineLimit()
     {
-        if (!m_ctrl || !m_options.multiLine || m_options.limit == 0) {
-            if (m_ctrl)
-                m_accepted = m_ctrl->GetValue();
+        if (!m_ctrl || !m_options.multiLine)
             return;
-        }
         const wxString now = m_ctrl->GetValue();
         const size_t limit = m_options.limit;
-        if (now.length() <= limit) {
+        if (limit == 0 || now.length() <= limit) {
             m_accepted = now;
             return;
         }
