@@ -65,8 +65,9 @@ public:
     {
     }
 
-    // nativeFirst: the source is a whole native document, whatever its first bytes say.
-    void Read(std::span<const uint8_t> source, bool nativeFirst);
+    // native: the source has both its info block and its separator line, so it is a whole
+    // native document whatever its first bytes say.
+    void Read(std::span<const uint8_t> source, bool native);
 
 private:
     void ReadTextPart(std::span<const uint8_t> source, bool native, size_t* formatStart);
@@ -125,7 +126,7 @@ bool ReadInt(platform::ByteReader& in, int32_t& v)
     return in.ReadInt32(v);
 }
 
-void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
+void TerReader::Read(std::span<const uint8_t> source, bool native)
 {
     m_doc.Reset(m_options.defaultFace, m_options.defaultTwips);
     m_doc.paragraphs.clear();
@@ -134,11 +135,12 @@ void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
         m_doc.inputFormat = SAVE_TER;
         return;
     }
-    int format = ReadFileInfo(source, &m_info);
-    if (nativeFirst) {
+    // A plain text whose tail merely begins as an info block keeps its bytes as they are.
+    int format = SAVE_TER;
+    if (native)
         std::memcpy(m_info.data(), source.data() + source.size() - TER_INFO_SIZE, TER_INFO_SIZE);
-        format = SAVE_TER;
-    }
+    else
+        format = ReadFileInfo(source) == SAVE_UTF16 ? SAVE_UTF16 : SAVE_TEXT;
     if (format == SAVE_UTF16) {
         m_doc.inputFormat = SAVE_UTF16;
         ReadUtf16(source);
@@ -150,8 +152,6 @@ void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
         m_version = m_info[2];
     size_t formatStart = std::string::npos;
     ReadTextPart(source, m_native, &formatStart);
-    if (m_native && formatStart == std::string::npos)
-        m_native = false; // no separator line: the whole source was text
     m_doc.inputFormat = m_native ? SAVE_TER : SAVE_TEXT;
 
     std::vector<int32_t> sectionLines;

@@ -206,6 +206,15 @@ TEST(TerReadTest, ShortSourcesAreNeverNative)
     EXPECT_EQ(doc.inputFormat, SAVE_TEXT);
     EXPECT_EQ(doc.paragraphs.at(0).text, "line one\x15");
     EXPECT_EQ(doc.paragraphs.at(1).text, "line two\x15");
+
+    // A tail that looks like the info block of a version below 9 turns no byte into a mark.
+    std::vector<uint8_t> oldLooking = Bytes("price \xA4 5, see \xB6 2\r\n");
+    fixture.version = 4;
+    const std::vector<uint8_t> oldInfo = fixture.InfoBlock();
+    oldLooking.insert(oldLooking.end(), oldInfo.begin(), oldInfo.end());
+    ReadExact(doc, oldLooking, nullptr);
+    EXPECT_EQ(doc.inputFormat, SAVE_TEXT);
+    EXPECT_EQ(doc.paragraphs.at(0).text, "price \xA4 5, see \xB6 2\x15");
 }
 
 TEST(TerReadTest, PlainTextLinesBecomeParagraphs)
