@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "objects/text/TerCodePage.h"
 #include "objects/text/TerEdit.h"
@@ -22,6 +24,7 @@ constexpr int64_t kMostLayoutHeight = 1 << 26;
 constexpr size_t kMostNesting = 8;
 constexpr int kDefaultTabPixels = 48; // 720 twips
 constexpr int kMostTabStops = 200;
+constexpr size_t kMostFontDescriptions = 128;
 
 std::mutex g_painterMutex;
 TerMetafilePainter g_metafilePainter;
@@ -203,7 +206,6 @@ struct ParaBox {
     std::vector<PictureRun> pictures;
     std::vector<LeaderRun> leaders;
     std::vector<std::pair<int, int>> boxedRuns; // byte ranges with a character border
-    std::vector<std::pair<int, uint8_t>> stops; // pango position, leader
     int textLeft = 0, textRight = 0, textTop = 0, textBottom = 0; // the paragraph's own area
     COLORREF background = 0;
     bool hasBackground = false;
@@ -334,7 +336,18 @@ struct CTerLayout::Impl {
     std::vector<ParaBox*> paras;       // in document order
     std::vector<int> boxOfParagraph;   // paragraph -> index in paras, -1 without a box
     std::vector<std::pair<int, int>> lines; // (box, line) in document order
-    std::map<int, PangoFontDescription*> fonts;
+    struct FontKey {
+        std::string face;
+        int twips = 0;
+        bool bold = false;
+        bool italic = false;
+        auto operator<=>(const FontKey&) const = default;
+    };
+    std::map<FontKey, PangoFontDescription*> descriptions; // owned
+    std::map<int, PangoFontDescription*> fonts;             // by format id, into descriptions
+    // The first laid-out empty paragraph of each mark format, paragraph format and width.
+    using EmptyKey = std::tuple<int, int32_t, int>;
+    std::map<EmptyKey, const ParaBox*> emptyBoxes;
     std::map<int, int> counters; // numbering by bullet id
     mutable std::map<int, std::vector<uint8_t>> decoded; // linked pictures as packed DIBs
     int width = 0;
@@ -343,7 +356,7 @@ struct CTerLayout::Impl {
     Impl(const CTerDocument& d, const TerLayoutOptions& o) : doc(d), options(o), positions(d) {}
     ~Impl()
     {
-        for (auto& [id, description] : fonts)
+        for (auto& [key, description] : descriptions)
             pango_font_description_free(description);
     }
 
@@ -355,7 +368,22 @@ struct CTerLayout::Impl {
     std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth);
     std::unique_ptr<TableBox> Table(int& p, int end, size_t depth, int columnWidth);
     FrameBox Frame(int& p, int end, int anchorY, int columnWidth);
-    void AddAttributes(PangoAttrList* attrs, int format, int startByte, int endByte);
+    // What a character format shows beyond its text, as pango attributes take it.
+    struct Look {
+        const PangoFontDescription* font = nullptr;
+        COLORREF color = 0;
+        bool hasBack = false;
+        COLORREF back = 0;
+        int underline = PANGO_UNDERLINE_NONE;
+        bool strike = false;
+        int rise = 0;      // pango units
+        int transform = 0; // 1 capitals, 2 small capitals
+        int spacing = 0;   // pango units
+        bool operator==(const Look&) const = default;
+    };
+    std::map<int, Look> looks;
+    const Look& LookOf(int format);
+    void AddAttributes(PangoAttrList* attrs, const Look& look, const PangoFontDescription* base, int startByte, int endByte);
     std::string Prefix(const TerParagraph& para, const TerParaFormat& pf);
     void Place(std::vector<Block>& list, int dx, int dy);
     void PlaceBox(ParaBox& box, int dx, int dy);
@@ -384,19 +412,28 @@ PangoFontDescription* CTerLayout::Impl::Font(int id)
     if (found != fonts.end())
         return found->second;
     const TerCharFormat& f = doc.Font(id).format;
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, FaceOf(f).c_str());
     int64_t twips = f.TwipsSize();
     if (twips <= 0)
         twips = 240;
     twips = std::clamp<int64_t>(twips, 20, 20000);
     if (f.Style() & (TER_SUPSCR | TER_SUBSCR))
         twips = std::max<int64_t>(20, twips * 2 / 3);
-    pango_font_description_set_size(d, static_cast<int>(twips * PANGO_SCALE / 20));
-    pango_font_description_set_weight(d, (f.Style() & TER_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(d, (f.Style() & TER_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    fonts[id] = d;
-    return d;
+    const bool bold = (f.Style() & TER_BOLD) != 0, italic = (f.Style() & TER_ITALIC) != 0;
+    FontKey key{FaceOf(f), static_cast<int>(twips), bold, italic};
+    auto same = descriptions.find(key);
+    if (same == descriptions.end()) {
+        // Each description the text shows costs fontconfig a match the first time pango meets
+        // it: a text of more than the most a text box shows takes its default font for the rest.
+        if (descriptions.size() >= kMostFontDescriptions && id != 0)
+            return fonts[id] = Font(0);
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, key.face.c_str());
+        pango_font_description_set_size(d, static_cast<int>(twips * PANGO_SCALE / 20));
+        pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        same = descriptions.emplace(std::move(key), d).first;
+    }
+    return fonts[id] = same->second;
 }
 
 std::vector<int32_t> CTerLayout::Impl::CellChain(int32_t cell) const
@@ -413,47 +450,67 @@ std::vector<int32_t> CTerLayout::Impl::CellChain(int32_t cell) const
     return up;
 }
 
-void CTerLayout::Impl::AddAttributes(PangoAttrList* attrs, int format, int startByte, int endByte)
+const CTerLayout::Impl::Look& CTerLayout::Impl::LookOf(int format)
 {
-    if (startByte >= endByte)
-        return;
+    auto found = looks.find(format);
+    if (found != looks.end())
+        return found->second;
     const TerCharFormat& f = doc.Font(format).format;
     const int32_t style = f.Style();
-    auto add = [&](PangoAttribute* a) {
-        a->start_index = static_cast<guint>(startByte);
-        a->end_index = static_cast<guint>(endByte);
-        pango_attr_list_insert(attrs, a);
-    };
-    add(pango_attr_font_desc_new(Font(format)));
-    const COLORREF color = TextColorOf(f.TextColor());
-    add(pango_attr_foreground_new(static_cast<guint16>(GetRValue(color) * 257), static_cast<guint16>(GetGValue(color) * 257),
-                                  static_cast<guint16>(GetBValue(color) * 257)));
-    if (IsBackground(f.BackColor())) {
-        const COLORREF back = static_cast<COLORREF>(f.BackColor());
-        add(pango_attr_background_new(static_cast<guint16>(GetRValue(back) * 257), static_cast<guint16>(GetGValue(back) * 257),
-                                      static_cast<guint16>(GetBValue(back) * 257)));
-    }
-    if (style & TER_ULINED)
-        add(pango_attr_underline_new(PANGO_UNDERLINE_DOUBLE));
-    else if (style & TER_ULINE)
-        add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (style & TER_STRIKE)
-        add(pango_attr_strikethrough_new(TRUE));
-    int64_t twips = std::clamp<int64_t>(f.TwipsSize() > 0 ? f.TwipsSize() : 240, 20, 20000);
+    Look look;
+    look.font = Font(format);
+    look.color = TextColorOf(f.TextColor());
+    look.hasBack = IsBackground(f.BackColor());
+    look.back = look.hasBack ? static_cast<COLORREF>(f.BackColor()) : 0;
+    look.underline = (style & TER_ULINED) ? PANGO_UNDERLINE_DOUBLE : (style & TER_ULINE) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE;
+    look.strike = (style & TER_STRIKE) != 0;
+    const int64_t twips = std::clamp<int64_t>(f.TwipsSize() > 0 ? f.TwipsSize() : 240, 20, 20000);
     int64_t rise = static_cast<int64_t>(f.Offset()) * PANGO_SCALE / 20;
     if (style & TER_SUPSCR)
         rise += twips * PANGO_SCALE / 20 / 3;
     else if (style & TER_SUBSCR)
         rise -= twips * PANGO_SCALE / 20 / 5;
-    if (rise != 0)
-        add(pango_attr_rise_new(Clamp(rise, -1000 * PANGO_SCALE, 1000 * PANGO_SCALE)));
-    if (style & TER_CAPS)
-        add(pango_attr_text_transform_new(PANGO_TEXT_TRANSFORM_UPPERCASE));
-    else if (style & TER_SCAPS)
-        add(pango_attr_variant_new(PANGO_VARIANT_SMALL_CAPS));
+    look.rise = Clamp(rise, -1000 * PANGO_SCALE, 1000 * PANGO_SCALE);
+    look.transform = (style & TER_CAPS) ? 1 : (style & TER_SCAPS) ? 2 : 0;
     if (f.Expand() != 0)
-        add(pango_attr_letter_spacing_new(Clamp(static_cast<int64_t>(Px(f.Expand())) * PANGO_SCALE, -100 * PANGO_SCALE,
-                                                100 * PANGO_SCALE)));
+        look.spacing = Clamp(static_cast<int64_t>(Px(f.Expand())) * PANGO_SCALE, -100 * PANGO_SCALE, 100 * PANGO_SCALE);
+    return looks.emplace(format, look).first->second;
+}
+
+void CTerLayout::Impl::AddAttributes(PangoAttrList* attrs, const Look& look, const PangoFontDescription* base,
+                                     int startByte, int endByte)
+{
+    if (startByte >= endByte)
+        return;
+    auto add = [&](PangoAttribute* a) {
+        a->start_index = static_cast<guint>(startByte);
+        a->end_index = static_cast<guint>(endByte);
+        pango_attr_list_insert(attrs, a);
+    };
+    // Only what differs from the layout's own font and the painter's black: every attribute
+    // costs pango work on every run of the paragraph.
+    if (look.font != base)
+        add(pango_attr_font_desc_new(look.font));
+    if (look.color != RGB(0, 0, 0))
+        add(pango_attr_foreground_new(static_cast<guint16>(GetRValue(look.color) * 257),
+                                      static_cast<guint16>(GetGValue(look.color) * 257),
+                                      static_cast<guint16>(GetBValue(look.color) * 257)));
+    if (look.hasBack)
+        add(pango_attr_background_new(static_cast<guint16>(GetRValue(look.back) * 257),
+                                      static_cast<guint16>(GetGValue(look.back) * 257),
+                                      static_cast<guint16>(GetBValue(look.back) * 257)));
+    if (look.underline != PANGO_UNDERLINE_NONE)
+        add(pango_attr_underline_new(static_cast<PangoUnderline>(look.underline)));
+    if (look.strike)
+        add(pango_attr_strikethrough_new(TRUE));
+    if (look.rise != 0)
+        add(pango_attr_rise_new(look.rise));
+    if (look.transform == 1)
+        add(pango_attr_text_transform_new(PANGO_TEXT_TRANSFORM_UPPERCASE));
+    else if (look.transform == 2)
+        add(pango_attr_variant_new(PANGO_VARIANT_SMALL_CAPS));
+    if (look.spacing != 0)
+        add(pango_attr_letter_spacing_new(look.spacing));
 }
 
 std::string CTerLayout::Impl::Prefix(const TerParagraph& para, const TerParaFormat& pf)
@@ -521,24 +578,48 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     const int layoutWidth = std::max(1, columnWidth - box->layoutX - right);
     box->textLeft = left;
     box->textRight = columnWidth - right;
+    const int markFormat = para.text.empty() ? para.emptyFormat
+                                             : (para.formats.empty() ? 0 : para.formats[std::min(para.formats.size(), para.text.size()) - 1]);
+
+    // Empty paragraphs of one format lay out alike: the first one's layout and lines serve the
+    // others, so that a text of nothing but line breaks costs little more than its boxes.
+    const bool empty = textLength == 0 && !(flags & TER_PARA_BULLET) && !(options.showParagraphMarks && mark != 0);
+    const EmptyKey emptyKey{markFormat, para.paraId, columnWidth};
+    if (empty) {
+        if (auto found = emptyBoxes.find(emptyKey); found != emptyBoxes.end()) {
+            const ParaBox& like = *found->second;
+            box->layout = static_cast<PangoLayout*>(g_object_ref(like.layout));
+            box->byteOfChar.assign(static_cast<size_t>(box->length) + 1, 0);
+            box->charAtByte.assign(1, 0);
+            box->lines = like.lines;
+            box->textTop = like.textTop;
+            box->textBottom = like.textBottom;
+            box->height = like.height;
+            box->background = like.background;
+            box->hasBackground = like.hasBackground;
+            box->borders = like.borders;
+            return box;
+        }
+    }
 
     // The paragraph's text as pango takes it, with the way back to the model's characters.
     std::string utf8 = Prefix(para, pf);
     box->prefixBytes = static_cast<int>(utf8.size());
     box->byteOfChar.assign(static_cast<size_t>(box->length) + 1, 0);
-    std::vector<int> runFormat;
     PangoAttrList* attrs = pango_attr_list_new();
-    const int markFormat = para.text.empty() ? para.emptyFormat
-                                             : (para.formats.empty() ? 0 : para.formats[std::min(para.formats.size(), para.text.size()) - 1]);
+    const PangoFontDescription* base = Font(markFormat);
     const int firstFormat = !para.formats.empty() ? para.formats[0] : markFormat;
     if (box->prefixBytes > 0)
-        AddAttributes(attrs, firstFormat, 0, box->prefixBytes);
+        AddAttributes(attrs, LookOf(firstFormat), base, 0, box->prefixBytes);
+    // Runs of characters that look alike, whatever their formats.
     int runStart = static_cast<int>(utf8.size());
-    int runFormatId = -1;
+    const Look* runLook = nullptr;
+    int lastFormat = -1;
+    const Look* lastLook = nullptr;
     auto closeRun = [&] {
-        if (runFormatId >= 0)
-            AddAttributes(attrs, runFormatId, runStart, static_cast<int>(utf8.size()));
-        runFormatId = -1;
+        if (runLook)
+            AddAttributes(attrs, *runLook, base, runStart, static_cast<int>(utf8.size()));
+        runLook = nullptr;
     };
     for (int i = 0; i < textLength; ++i) {
         const size_t at = static_cast<size_t>(i);
@@ -563,10 +644,14 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
             const uint32_t u = TerCharacterToUnicode(doc, para, at);
             AppendUtf8(piece, u >= 0x20 && u != 0x2028 && u != 0x2029 ? u : 0x20);
         }
-        if (format != runFormatId) {
+        if (format != lastFormat) {
+            lastFormat = format;
+            lastLook = &LookOf(format);
+        }
+        if (!runLook || !(*lastLook == *runLook)) {
             closeRun();
             runStart = static_cast<int>(utf8.size());
-            runFormatId = format;
+            runLook = lastLook;
         }
         if (style & TER_PICT) {
             const SIZE size = PictureSize(entry);
@@ -591,7 +676,7 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     if (options.showParagraphMarks && mark != 0) {
         const int at = static_cast<int>(utf8.size());
         AppendUtf8(utf8, mark == TER_CELL_CHAR ? 0x00A4 : 0x00B6);
-        AddAttributes(attrs, markFormat, at, static_cast<int>(utf8.size()));
+        AddAttributes(attrs, LookOf(markFormat), base, at, static_cast<int>(utf8.size()));
     }
     box->charAtByte.assign(utf8.size() + 1, textLength);
     {
@@ -617,7 +702,7 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     }
     PangoLayout* layout = pango_layout_new(EngineContext());
     box->layout = layout;
-    pango_layout_set_font_description(layout, Font(markFormat));
+    pango_layout_set_font_description(layout, base);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
@@ -637,6 +722,7 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
         pango_layout_set_justify(layout, TRUE);
 
     // Tab stops count from the box's left; pango's from the layout's.
+    std::vector<std::pair<int, uint8_t>> stops; // pango position, leader
     {
         std::vector<std::pair<int, PangoTabAlign>> tabs;
         const int32_t tabId = pf.TabId();
@@ -653,14 +739,14 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
                                             : kind == 3 ? PANGO_TAB_DECIMAL
                                                         : PANGO_TAB_LEFT;
                 tabs.emplace_back(at, align);
-                box->stops.emplace_back(at, set.Leader(i));
+                stops.emplace_back(at, set.Leader(i));
                 last = at;
             }
         }
         // A hanging indent is a stop of its own, so that a bullet's tab reaches the text.
         if (first < 0 && tabs.empty() && -first > 0) {
             tabs.emplace_back(-first, PANGO_TAB_LEFT);
-            box->stops.emplace_back(-first, 0);
+            stops.emplace_back(-first, 0);
             last = -first;
         }
         for (int at = (last + box->layoutX) / kDefaultTabPixels * kDefaultTabPixels + kDefaultTabPixels;
@@ -668,7 +754,7 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
              at += kDefaultTabPixels) {
             if (at - box->layoutX > last) {
                 tabs.emplace_back(at - box->layoutX, PANGO_TAB_LEFT);
-                box->stops.emplace_back(at - box->layoutX, 0);
+                stops.emplace_back(at - box->layoutX, 0);
             }
         }
         PangoTabArray* array = pango_tab_array_new(static_cast<gint>(tabs.size()), TRUE);
@@ -725,7 +811,7 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
         PangoRectangle pos;
         pango_layout_index_to_pos(layout, leader.byteIndex, &pos);
         const int end = (pos.x + pos.width) / PANGO_SCALE;
-        for (const auto& [at, kind] : box->stops) {
+        for (const auto& [at, kind] : stops) {
             if (at >= end - 1) {
                 leader.leader = kind;
                 break;
@@ -745,6 +831,8 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
         box->background = RGB(level, level, level);
     }
     box->borders = flags & (TER_PARA_BOX | TER_PARA_BOX_DOUBLE | TER_PARA_BOX_THICK);
+    if (empty)
+        emptyBoxes.emplace(emptyKey, box.get());
     return box;
 }
 
