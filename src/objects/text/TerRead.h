@@ -27,7 +27,7 @@ constexpr size_t TER_LINE_LIMIT = 298;
 // with "Ran out of memory." (108). The line bound takes every document within the other two, as
 // the writer cuts its paragraphs into lines.
 constexpr size_t TER_MOST_PARAGRAPHS = 65536;
-constexpr size_t TER_MOST_CHARACTERS = size_t{1} << 22;
+constexpr size_t TER_MOST_CHARACTERS = size_t{1} << 20;
 constexpr size_t TER_MOST_LINES = TER_MOST_PARAGRAPHS + TER_MOST_CHARACTERS / TER_LINE_LIMIT + 1;
 constexpr uint64_t TER_MOST_PICTURE_PIXELS = uint64_t{1} << 24;
 // The line between the text part and the format part.
