@@ -195,6 +195,9 @@ void TerReader::ReadTextPart(std::span<const uint8_t> source, bool native, size_
     bool crLf = true;
     const bool convertMarks = native && m_version < 9;
     size_t characters = 0;
+    // Lines are counted as the writer will cut them (with a paragraph mark), so that whatever is
+    // kept here is kept again when it is written and read back.
+    size_t lines = 0;
     while (pos < size) {
         const void* found = std::memchr(data + pos, '\r', size - pos);
         const size_t cr = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
@@ -211,7 +214,8 @@ void TerReader::ReadTextPart(std::span<const uint8_t> source, bool native, size_
             *formatStart = next;
             break;
         }
-        if (m_skippedLines > 0 || m_lines.size() >= TER_MOST_LINES || length > TER_MOST_CHARACTERS - characters) {
+        const size_t cut = length / TER_LINE_LIMIT + 1;
+        if (m_skippedLines > 0 || cut > TER_MOST_LINES - lines || length > TER_MOST_CHARACTERS - characters) {
             if (m_skippedLines == 0)
                 m_report.Report(86, kReadCaption);
             if (!native)
@@ -222,6 +226,7 @@ void TerReader::ReadTextPart(std::span<const uint8_t> source, bool native, size_
             continue;
         }
         characters += length;
+        lines += cut;
         KitLine line;
         line.text.assign(reinterpret_cast<const char*>(data + pos), length);
         line.delimited = cr < size;
@@ -271,7 +276,7 @@ void TerReader::ReadUtf16(std::span<const uint8_t> source)
     const size_t size = source.size() & ~static_cast<size_t>(1);
     size_t characters = 0;
     while (i < size) {
-        if (m_lines.size() >= TER_MOST_LINES || ++characters > TER_MOST_CHARACTERS) {
+        if (m_lines.size() >= TER_MOST_PARAGRAPHS || ++characters > TER_MOST_CHARACTERS) {
             m_report.Report(86, kReadCaption);
             break;
         }

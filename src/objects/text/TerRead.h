@@ -24,8 +24,8 @@ constexpr size_t TER_LINE_LIMIT = 298;
 // What one text box holds. A reader keeps the text up to these and skips the rest with the
 // kit's "Line(s) truncated." (86), so that laying out, painting and saving a text box is bounded
 // work whatever its source; a picture that would take the text box past its pixels is left out
-// with "Ran out of memory." (108). The line bound takes every document within the other two, as
-// the writer cuts its paragraphs into lines.
+// with "Ran out of memory." (108). The bound on stored lines takes every document within the
+// other two, as the writer cuts its paragraphs into lines, so what was kept reads back whole.
 constexpr size_t TER_MOST_PARAGRAPHS = 65536;
 constexpr size_t TER_MOST_CHARACTERS = size_t{1} << 20;
 constexpr size_t TER_MOST_LINES = TER_MOST_PARAGRAPHS + TER_MOST_CHARACTERS / TER_LINE_LIMIT + 1;
