@@ -1,9 +1,11 @@
-// Texts that are dense where a text box is cheap to fill: 5 MB of bare line breaks read into the
-// editor kit's document and laid out, and an RTF text of 20,000 fonts each showing one
-// character, read and laid out. Next to them, a pass that finds every line end of the same bytes,
-// the least any reader does. Goals: reading and laying out the line breaks under 1 s each with
-// under 100 MB held; the font-heavy text within 2 s. Memory is the heap the document or the
-// layout holds when it is done (heap_MB), and the process's peak (peak_MB).
+// Texts that are dense where a text box is cheap to fill, read into the editor kit's document
+// and laid out: bare line breaks (50,000, which a text box holds, and 5 MB, which it holds only in
+// part), an RTF text of 20,000 fonts each showing one character, and one paragraph whose every
+// character changes font and colour. Next to them, a pass that finds every line end of the same
+// bytes, the least any reader does. Goals: reading and laying out 5 MB of line breaks under 1 s
+// each with under 100 MB; the font-heavy text within 2 s. Memory is the heap that the document or
+// the layout holds when it is done (heap_MB) and the process's peak so far (peak_MB): run one
+// benchmark at a time (--benchmark_filter) to read the peak of each.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <list>
 #include <map>
 #include <mutex>
-#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -891,7 +891,6 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     box->textTop = before;
     box->textBottom = Clamp(y, 0, kMostLayoutHeight);
     box->height = Clamp(y + after, 0, kMostLayoutHeight);
-
 
     // Tab leaders: each tab takes the leader of the stop it reaches.
     for (LeaderRun& leader : box->leaders) {
