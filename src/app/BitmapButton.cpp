@@ -220,7 +220,7 @@ void COXBitmapButton::SetWindowText(const std::string& text)
 {
     m_strWindowText = text;
     if (m_bToolTips && m_pHost)
-        m_pHost->SetToolTip(GetTipPart(text));
+        m_pHost->SetToolTipText(GetTipPart(text));
 }
 
 BOOL COXBitmapButton::LoadCaptionFromProfile(UINT controlId)
@@ -408,7 +408,7 @@ void COXBitmapButton::ShowToolTips(BOOL show)
 {
     m_bToolTips = show ? TRUE : FALSE;
     if (m_pHost)
-        m_pHost->SetToolTip(m_bToolTips ? GetTipPart(m_strWindowText) : std::string());
+        m_pHost->SetToolTipText(m_bToolTips ? GetTipPart(m_strWindowText) : std::string());
 }
 
 BOOL COXBitmapButton::SetCursorId(UINT id)

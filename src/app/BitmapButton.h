@@ -63,7 +63,7 @@ public:
         // Hides the window and shows it again without activating it; the focus stays.
         virtual void Reshow() = 0;
         // The tool tip of the window; an empty text removes it.
-        virtual void SetToolTip(const std::string& text) = 0;
+        virtual void SetToolTipText(const std::string& text) = 0;
     };
 
     COXBitmapButton();

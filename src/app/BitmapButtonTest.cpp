@@ -65,7 +65,7 @@ public:
         return true;
     }
     void Reshow() override { ++reshows; }
-    void SetToolTip(const std::string& text) override { tips.push_back(text); }
+    void SetToolTipText(const std::string& text) override { tips.push_back(text); }
 
     RECT rect{10, 20, 90, 44};
     int repaints = 0;

@@ -117,7 +117,7 @@ void COXBitmapButtonWnd::Reshow()
         SetFocus();
 }
 
-void COXBitmapButtonWnd::SetToolTip(const std::string& text)
+void COXBitmapButtonWnd::SetToolTipText(const std::string& text)
 {
     if (text.empty())
         UnsetToolTip();

@@ -36,7 +36,7 @@ private:
     void InvalidateParent(const RECT& rect) override;
     bool ReadParentPixels(const RECT& rect, platform::PixelImage& pixels) override;
     void Reshow() override;
-    void SetToolTip(const std::string& text) override;
+    void SetToolTipText(const std::string& text) override;
 
     void OnPaint(wxPaintEvent& event);
     void OnMoved(wxEvent& event);
