@@ -170,12 +170,18 @@ platform::LogicalPalette PaletteOf(const std::vector<uint32_t>& colors)
     return palette;
 }
 
-// Cursors are the program's resources of the type "CURSOR".
-bool FindCursor(UINT id, platform::ResourceData& cursor)
+// Takes the program's cursor resource ("CURSOR") of the id, or none for 0; FALSE, and nothing
+// changed, when there is no such cursor.
+BOOL TakeCursor(UINT id, UINT& keptId, platform::ResourceData& kept)
 {
-    return platform::ResourceTable::Program().Find(platform::ResourceKey::Text("CURSOR"),
-                                                   platform::ResourceKey::Number(id), cursor) &&
-           cursor.bytes;
+    platform::ResourceData cursor;
+    if (id != 0 && (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("CURSOR"),
+                                                              platform::ResourceKey::Number(id), cursor) ||
+                    !cursor.bytes))
+        return FALSE;
+    keptId = id;
+    kept = cursor;
+    return TRUE;
 }
 
 } // namespace
@@ -413,22 +419,12 @@ void COXBitmapButton::ShowToolTips(BOOL show)
 
 BOOL COXBitmapButton::SetCursorId(UINT id)
 {
-    platform::ResourceData cursor;
-    if (id != 0 && !FindCursor(id, cursor))
-        return FALSE;
-    m_nCursorId = id;
-    m_hCursor = cursor;
-    return TRUE;
+    return TakeCursor(id, m_nCursorId, m_hCursor);
 }
 
 BOOL COXBitmapButton::SetDisabledCursorId(UINT id)
 {
-    platform::ResourceData cursor;
-    if (id != 0 && !FindCursor(id, cursor))
-        return FALSE;
-    m_nDisabledCursorId = id;
-    m_hDisabledCursor = cursor;
-    return TRUE;
+    return TakeCursor(id, m_nDisabledCursorId, m_hDisabledCursor);
 }
 
 // ---- background mode
