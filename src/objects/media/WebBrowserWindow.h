@@ -60,6 +60,7 @@ enum class BrowserEventName {
     WindowResize,
     EventRange,
 };
+
 // The URL of a new browser object.
 constexpr const char* kDefaultBrowserUrl = "about:blank";
 
