@@ -153,6 +153,29 @@ public:
     }
     std::string GetCurrentUrl() const override { return m_view ? FromWx(m_view->GetCurrentURL()) : std::string(); }
     bool IsLoading() const override { return m_view && m_view->IsBusy(); }
+    bool SetZoom(int level) override
+    {
+        if (!m_view || level < wxWEBVIEW_ZOOM_TINY || level > wxWEBVIEW_ZOOM_LARGEST)
+            return false;
+        m_view->SetZoom(static_cast<wxWebViewZoom>(level));
+        return true;
+    }
+    bool Print() override
+    {
+        if (!m_view)
+            return false;
+        m_view->Print();
+        return true;
+    }
+    bool RunScript(const std::string& script, std::string* result) override
+    {
+        wxString output;
+        if (!m_view || !m_view->RunScript(wxString::FromUTF8(script), &output))
+            return false;
+        if (result)
+            *result = output.utf8_string();
+        return true;
+    }
     std::string GetPageText() const override
     {
         // Read by a script: the page-text call needs a browser extension that may be missing.
