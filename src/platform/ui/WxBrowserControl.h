@@ -4,7 +4,7 @@
 //
 // The browser engine is large: the browser lives in a module of its own (WxBrowserControl.cpp,
 // built as "corvanta-browser.so" beside the program), loaded when a page first shows a browser,
-// so that a course without web pages never loads it.
+// so that a course without web pages never loads it. Sanitized builds link it in.
 #pragma once
 
 class wxWindow;
@@ -23,3 +23,5 @@ using CreateBrowserControlEntry = BrowserControl* (*)(wxWindow* parent, BrowserE
 constexpr const char* kCreateBrowserControlEntry = "CorvantaCreateBrowserControl";
 
 } // namespace platform
+
+extern "C" platform::BrowserControl* CorvantaCreateBrowserControl(wxWindow* parent, platform::BrowserEvents* events);

@@ -13,6 +13,12 @@ namespace platform {
 
 namespace {
 
+#if defined(CORVANTA_BROWSER_LINKED)
+
+CreateBrowserControlEntry LoadModule() { return &CorvantaCreateBrowserControl; }
+
+#else
+
 constexpr const char* kModuleName = "corvanta-browser.so";
 
 // The module beside the running program, or where the build made it (test programs live in
@@ -34,6 +40,8 @@ CreateBrowserControlEntry LoadModule()
     }();
     return entry;
 }
+
+#endif
 
 } // namespace
 
