@@ -70,6 +70,12 @@ struct MediaPlayers : ::testing::Test {
         ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 640, 480}, WS_VISIBLE));
     }
     void TearDown() override { platform::MessageLoop::Current().Pump(); }
+    // A media window on the parent whose ends of playback go to the notify window.
+    bool CreateWatched(CMCIWnd& window, NotifyWindow& notify, DWORD style)
+    {
+        window.m_pNotifyWnd = &notify;
+        return notify.Create(nullptr, RECT{0, 0, 1, 1}, 0) && window.Create(style, RECT{0, 0, 100, 100}, &parent, 1);
+    }
     platform::ScopedMessageRecorder messages;
     platform::Window parent;
 };
@@ -97,10 +103,8 @@ TEST_F(MediaPlayers, WindowWithoutMediaPartAnswersMinusOne)
 TEST_F(MediaPlayers, PlayIsPlayingAtOnceAndEachPlaybackNotifiesOnce)
 {
     NotifyWindow notify;
-    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
     CMCIWnd window;
-    window.m_pNotifyWnd = &notify;
-    ASSERT_TRUE(window.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_TRUE(CreateWatched(window, notify, WS_CHILD | WS_VISIBLE));
     ASSERT_TRUE(OpenAndWait(window, Fixture("clip.avi")));
     EXPECT_EQ(window.m_nLengthFrames, 25);
     EXPECT_EQ(window.Play(), 0);
@@ -162,10 +166,8 @@ TEST_F(MediaPlayers, OpenFailuresSayWhichFileAndMpgClosesMediaFirst)
 TEST_F(MediaPlayers, HomeReturnsAtOnceAndTheMediaFollows)
 {
     NotifyWindow notify;
-    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
     CMCIWnd window;
-    window.m_pNotifyWnd = &notify;
-    ASSERT_TRUE(window.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_TRUE(CreateWatched(window, notify, WS_CHILD | WS_VISIBLE));
     // An open abandoned on the way says nothing, now or later.
     CMCIWnd abandoned;
     ASSERT_TRUE(abandoned.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 2));
@@ -206,10 +208,8 @@ TEST_F(MediaPlayers, AMediaThatCannotPlaySaysSoWhenItsOpenEnds)
     corvanta::testing::TemporaryFolder folder;
     const std::string text = folder.Write("notes.avi", "plain words, not a movie at all\n");
     NotifyWindow notify;
-    ASSERT_TRUE(notify.Create(nullptr, RECT{0, 0, 1, 1}, 0));
     CMCIWnd window;
-    window.m_pNotifyWnd = &notify;
-    ASSERT_TRUE(window.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 1));
+    ASSERT_TRUE(CreateWatched(window, notify, WS_CHILD));
     ASSERT_EQ(window.Home(text), 0);
     EXPECT_EQ(window.Play(), 0);
     ASSERT_TRUE(PumpUntil([&] { return messages.Count() == 1; }));
