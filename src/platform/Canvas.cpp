@@ -1648,7 +1648,11 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
         y = std::lround(y);
     }
 
+    // The characters laid out one by one below may push this line out of the engine's lines.
     PangoLayout* const line = t.LineLayout(utf8);
+    g_object_ref(line);
+    const std::unique_ptr<PangoLayout, void (*)(PangoLayout*)> lineHeld(
+        line, [](PangoLayout* layout) { g_object_unref(layout); });
     PangoRectangle logical;
     pango_layout_get_pixel_extents(line, nullptr, &logical);
     const int baseline = PANGO_PIXELS(pango_layout_get_baseline(line));
@@ -1676,9 +1680,8 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
                 if (pairs && i + 1 < advances.size())
                     py -= advances[i + 1] * k;
             } else {
-                pango_layout_set_text(t.layout, characters.back().data(), static_cast<int>(characters.back().size()));
                 PangoRectangle one;
-                pango_layout_get_pixel_extents(t.layout, nullptr, &one);
+                pango_layout_get_pixel_extents(t.LineLayout(characters.back()), nullptr, &one);
                 step = one.width + m_state.charExtra * k;
             }
             px += step;
@@ -1722,9 +1725,8 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
         pango_cairo_update_layout(m_cr, t.layout);
         if (spaced) {
             for (size_t i = 0; i < characters.size(); ++i) {
-                pango_layout_set_text(t.layout, characters[i].data(), static_cast<int>(characters[i].size()));
                 cairo_move_to(m_cr, left + positions[i].first, top + positions[i].second);
-                pango_cairo_layout_path(m_cr, t.layout);
+                pango_cairo_layout_path(m_cr, t.LineLayout(characters[i]));
             }
         } else {
             cairo_move_to(m_cr, left, top);
@@ -1764,10 +1766,8 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
     if (!plain)
         pango_cairo_update_layout(m_cr, t.layout);
     if (spaced) {
-        for (size_t i = 0; i < characters.size(); ++i) {
-            pango_layout_set_text(t.layout, characters[i].data(), static_cast<int>(characters[i].size()));
-            ShowLayout(m_cr, t.layout, left + positions[i].first, top + positions[i].second);
-        }
+        for (size_t i = 0; i < characters.size(); ++i)
+            ShowLayout(m_cr, t.LineLayout(characters[i]), left + positions[i].first, top + positions[i].second);
     } else {
         ShowLayout(m_cr, line, left, top);
     }
