@@ -1,6 +1,7 @@
 // coursetool's export commands: the content package, the cv document and a rewritten course
 // file, each through the export model the program itself uses. Ctrl+C cancels an export.
 #include "ExportCommands.h"
+#include "ToolOutput.h"
 
 #include "export/ExportContext.h"
 #include "export/ExportFileMaps.h"
@@ -27,8 +28,6 @@ public:
     bool IsCancelled() const override { return g_interrupted.load(); }
     void Step() override {}
 };
-
-void PrintMessage(const std::string& text) { std::fprintf(stderr, "coursetool: %s\n", text.c_str()); }
 
 bool OpenCourse(CPmtFile& container, const std::string& path)
 {

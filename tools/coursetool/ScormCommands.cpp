@@ -3,6 +3,7 @@
 // settings, through the code the program uses. Ctrl+C cancels; the archive appears only when
 // it is complete.
 #include "ScormCommands.h"
+#include "ToolOutput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,8 +41,6 @@ public:
     bool IsCancelled() const override { return g_cancelled.load(); }
     void Step() override {}
 };
-
-void PrintMessage(const std::string& text) { std::fprintf(stderr, "coursetool: %s\n", text.c_str()); }
 
 // A private folder for the pages, removed with everything in it.
 class WorkFolder {
