@@ -23,6 +23,8 @@
 #include "course/PageHtml.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageView.h"
+#include "export/ExportHelpers.h"
+#include "export/ExportSetup.h"
 #include "objects/image/Image.h"
 #include "objects/image/ImagePicture.h"
 #include "objects/media/FlashWindow.h"
@@ -642,6 +644,7 @@ int CourseHtmlWriter::Run()
 CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,
                                   const CourseHtmlOptions& options)
 {
+    CExportSetup setup;
     CourseHtmlResult result;
     CourseHtmlWriter writer(container, coursePath, folder, options, result);
     result.status = writer.Run();

@@ -4,9 +4,12 @@
 #include "export/ExportHelpers.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
+#include "storage/DataChunk.h"
 #include "storage/PmtFile.h"
 
-CCmsExportContext::CCmsExportContext() { g_pExportEditor = nullptr; }
+// The editor is the export's set-up's (CExportSetup), made before or after the context: a
+// context that let go of it would have every text of the model converted to nothing.
+CCmsExportContext::CCmsExportContext() = default;
 
 CCmsExportContext::~CCmsExportContext() { ReleaseCourseFile(); }
 

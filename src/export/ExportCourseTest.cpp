@@ -619,6 +619,8 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
         container.Close();
     }
     ASSERT_TRUE(ParsesAsDocument(first));
+    // The text boxes' texts are in the document, converted by the export's editor.
+    EXPECT_NE(first.find("Page text"), std::string::npos);
     EXPECT_NE(first.find("<ftpPassword><![CDATA[]]></ftpPassword>"), std::string::npos);
     EXPECT_EQ(first.find("secret-password"), std::string::npos);
     ResetExportFileMaps();

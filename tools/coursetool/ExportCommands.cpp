@@ -6,6 +6,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
+#include "export/ExportSetup.h"
 #include "export/PackageExport.h"
 #include "storage/PmtFile.h"
 #include "storage/ProgramSettings.h"
@@ -41,7 +42,6 @@ bool OpenCourse(CPmtFile& container, const std::string& path)
 bool ReadModel(CCmsExportContext& context, CPmtFile& container, const std::string& path)
 {
     if (!OpenCourse(container, path)) return false;
-    ResetExportFileMaps();
     context.m_report = PrintMessage;
     const int status = context.LoadFromCourseFile(&container);
     if (status != kExportOk) {
@@ -75,6 +75,7 @@ int ExportPackage(const std::string& course, const std::string& archive)
 
 int ExportCv(const std::string& course, const std::string& out)
 {
+    CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
@@ -96,6 +97,7 @@ int ExportCv(const std::string& course, const std::string& out)
 
 int RewriteCourse(const std::string& course, const std::string& out, std::string mediaFolder)
 {
+    CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
