@@ -558,7 +558,8 @@ int CourseHtmlWriter::Run()
         Report(m_options, FormatText("Cannot create the folder %s.", m_strFolder.c_str()));
         return kHtmlExportFailed;
     }
-    std::string title = fs::path(m_strCoursePath).stem().string();
+    // The file's name is the file system's UTF-8; the title is a course text like the others.
+    std::string title = platform::Utf8ToCp1252(fs::path(m_strCoursePath).stem().string());
     m_strTitle = title.empty() ? "Untitled" : title;
 
     m_settings.m_pContainer = m_pContainer;

@@ -5,6 +5,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -118,9 +119,11 @@ struct SettingWriter {
     void operator()(int id, std::string* value) const { chunk.SetString(id, *value); }
 };
 
+// The course file's name is the file system's UTF-8; as a course text it is in the course's
+// code page, as every other text of the package.
 std::string CourseTitle(const std::string& courseFile)
 {
-    return FileTitleFromPath(courseFile, '/');
+    return platform::Utf8ToCp1252(FileTitleFromPath(courseFile, '/'));
 }
 
 // Writes one internal file of a container from whole bytes; false when it can't be stored.

@@ -760,6 +760,22 @@ TEST_F(ExportCourseTest, HostileCourseIsExportedOrRefusedWithinBounds)
     }
 }
 
+// The course's title comes from its file's name, which the file system spells in UTF-8; in the
+// package it is a course text like any other.
+TEST_F(ExportCourseTest, TitleFromAUtf8FileNameIsWrittenInTheCoursesCodePage)
+{
+    DiskCourse course("Caf\xC3\xA9 \xC3\x9C" "bung.aqc");
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+    const std::string archive = course.folder / "out.zip";
+    ASSERT_EQ(ExportContentPackage(&container, archive, {}), kExportOk);
+    container.Close();
+    std::map<std::string, std::string> contents;
+    ZipEntries(archive, &contents);
+    EXPECT_EQ(ParsedText(contents["content.xml"], "cur_desc"), "Caf&#233; &#220;bung");
+    EXPECT_EQ(ParsedText(contents["media.xml"], "media_category_desc"), "Caf&#233; &#220;bung");
+}
+
 // The seeds of fuzz/exportcourse.cpp: the test course, one with a damaged page and a copy cut
 // short.
 TEST_F(ExportCourseTest, WritesHarnessSeeds)
