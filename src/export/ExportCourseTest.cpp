@@ -858,8 +858,9 @@ TEST_F(ExportCourseTest, PackageDialogCancelOrFailureEndsWithCancelAndLeavesNoAr
     {
         platform::ScopedMessageRecorder messages;
         CCmsPackageExportDlg dialog;
+        // No course container: the status of a load without one.
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to load course: 4"});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to load course: 16"});
     }
 }
 
