@@ -121,6 +121,9 @@ public:
     void PostPendingJump() override {}
     void ApplyScreenSize(int, int, int) override {}
     CPage* GetCurrentPage() override { return m_pPage; }
+    // The pages are written, never shown: their sounds and videos are neither opened nor played
+    // (the player opens them from its media cache, which an export has none of).
+    BOOL OpensPageMedia() override { return FALSE; }
 
     platform::Window m_window;
     CNavObjArray& m_books;
