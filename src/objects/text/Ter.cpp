@@ -489,9 +489,11 @@ const CTerLayout& CTer::GetLayout()
     TerLayoutOptions current = m_layout ? m_layout->Options() : TerLayoutOptions{};
     current.width = options.width;
     if (!fits || !(current == options)) {
-        m_layout = std::make_unique<CTerLayout>(m_doc, options);
-        // Text taller than the window leaves room for the scroll bar.
-        if (m_layout->Height() > visible && full > 2 * kScrollBarWidth) {
+        // Text taller than the window leaves room for the scroll bar: the first layout stops as
+        // soon as it is known to be.
+        const bool room = full > 2 * kScrollBarWidth;
+        m_layout = std::make_unique<CTerLayout>(m_doc, options, room ? visible : 0);
+        if (m_layout->Height() > visible && room) {
             options.width = full - kScrollBarWidth;
             m_layout = std::make_unique<CTerLayout>(m_doc, options);
         }
