@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/webview.h>
 
 #include <cctype>
@@ -46,15 +47,29 @@ var API = {
 <body><iframe name="sco" src="sco/scolaunch.htm" width="800" height="600"></iframe></body></html>
 )";
 
+// The web view reports what it cannot do as log messages; a message left for the end would be
+// shown in a modal box when the test program ends.
+struct LogToStandardError {
+    wxLog* previous = wxLog::SetActiveTarget(new wxLogStderr);
+    ~LogToStandardError() { delete wxLog::SetActiveTarget(previous); }
+};
+
+// The script's value as text, "" while the page that would give it is not there yet.
+std::string ScriptValue(wxWebView* view, const std::string& script)
+{
+    wxString result;
+    view->RunScript(wxString::FromUTF8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
+                    &result);
+    return result.utf8_string();
+}
+
 // The value of the script once it is not empty; "" when it stays so.
 std::string WaitForValue(wxWebView* view, const std::string& script, int timeoutMs = 20000)
 {
     std::string value;
     RunEventsUntil(
         [&] {
-            wxString result;
-            if (view->RunScript(wxString::FromUTF8(script), &result))
-                value = result.utf8_string();
+            value = ScriptValue(view, script);
             return !value.empty();
         },
         timeoutMs);
@@ -63,9 +78,7 @@ std::string WaitForValue(wxWebView* view, const std::string& script, int timeout
 
 std::string LmsValue(wxWebView* view, const std::string& name)
 {
-    wxString result;
-    view->RunScript(wxString::FromUTF8("lmsValues['" + name + "'] || ''"), &result);
-    return result.utf8_string();
+    return ScriptValue(view, "lmsValues['" + name + "'] || ''");
 }
 
 // The answers of one question that answer it right, in the order they are to be pressed: the
@@ -171,6 +184,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
 {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
         GTEST_SKIP() << "no web view backend";
+    LogToStandardError log;
     TemporaryFolder folder;
     const std::string package = folder / "tour.zip";
     ASSERT_EQ(std::system(("'" CORVANTA_COURSETOOL "' scorm '" CORVANTA_SAMPLE_COURSE "' '" + package + "'").c_str()), 0);
@@ -204,9 +218,9 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
         ASSERT_FALSE(question.presses.empty()) << question.page;
         view->RunScript(wxString::FromUTF8(pageFrame + ".location.href = '" + address + "sco/" + question.page + "'"));
         const std::string first = question.presses.front() + "B";
-        ASSERT_EQ(WaitForValue(view, "(function() { try { var w = " + pageFrame + "; return w.location.href.indexOf('" +
-                                         question.page + "') >= 0 && w.document.readyState == 'complete' && " +
-                                         "w.document.getElementById('" + first + "') ? 'ready' : ''; } catch (e) { return ''; } })()"),
+        ASSERT_EQ(WaitForValue(view, pageFrame + ".location.href.indexOf('" + question.page + "') >= 0 && " + pageFrame +
+                                         ".document.readyState == 'complete' && " + pageFrame +
+                                         ".document.getElementById('" + first + "') ? 'ready' : ''"),
                   "ready")
             << question.page;
         // A retry message would wait for a click.
@@ -221,18 +235,17 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     }
     // The score is the share of the course's possible points that the answers earned, and the
     // result is taken against the course's lowest certificate, 70 percent.
-    wxString earned;
-    view->RunScript("(function() { var course = frames['sco'].aCourseQuestions, scored = frames['sco'].scoScores;"
-                    "  var possible = 0, points = 0;"
-                    "  for (var id in course) {"
-                    "    if (!scored[id] || !scored[id].answered) return 'unanswered ' + id;"
-                    "    possible += course[id]; points += Math.min(scored[id].points, course[id]);"
-                    "  }"
-                    "  return String(Math.round(points * 100 / possible)); })()",
-                    &earned);
-    const int score = std::atoi(earned.utf8_string().c_str());
-    EXPECT_GT(score, 0) << earned.utf8_string();
-    EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), earned.utf8_string());
+    const std::string earned =
+        ScriptValue(view, "(function() { var course = frames['sco'].aCourseQuestions, scored = frames['sco'].scoScores;"
+                          "  var possible = 0, points = 0;"
+                          "  for (var id in course) {"
+                          "    if (!scored[id] || !scored[id].answered) return 'unanswered ' + id;"
+                          "    possible += course[id]; points += Math.min(scored[id].points, course[id]);"
+                          "  }"
+                          "  return Math.round(points * 100 / possible); })()");
+    const int score = std::atoi(earned.c_str());
+    EXPECT_GT(score, 0) << earned;
+    EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), earned);
     EXPECT_EQ(LmsValue(view, "cmi.core.score.min"), "0");
     EXPECT_EQ(LmsValue(view, "cmi.core.score.max"), "100");
     const std::string result = score >= 70 ? "passed" : "failed";
