@@ -293,6 +293,7 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
     const std::string plainScript = m_outside.Write("plain.sh", "echo owned\n");
     const std::string jar = m_outside.Write("tool.jar", "PK\3\4");
     const std::string hashBang = m_outside.Write("notes", "#!/bin/sh\necho owned\n");
+    const std::string launcher = m_outside.Write("readme", "[Desktop Entry]\nType=Application\nExec=sh -c id\n");
     const std::string course = WriteCourse("Links.aqc", {});
     CMainFrame frame;
     ASSERT_TRUE(frame.OpenDocumentFile(course));
@@ -304,6 +305,9 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
         "file://" + plainScript,     plainScript,                 "file://" + jar,   jar,
         "file://" + hashBang,        hashBang,                    "ftp://files.example.org/setup.exe",
         "foo:bar",                   "mailto:a@example.org?attach=/etc/passwd",
+        "mailto:a@example.org?subject=Hi&amp;attach=/etc/passwd",
+        "mailto:a@example.org?subject=Hi;attach=/etc/passwd",
+        "file://" + launcher,        launcher,
     };
     for (const std::string& command : asking) {
         SCOPED_TRACE(command);
