@@ -327,6 +327,27 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
     EXPECT_EQ(m_messages.Count(), 0u) << "the web and plain mail open without asking";
 }
 
+TEST_F(HostileCourseTest, CourseSettingsNeverReachTheLearnersProfile)
+{
+    CoursePlan plan;
+    plan.trackTest = 1;
+    plan.scoreDirectory = m_outside.Path();
+    plan.managerAddress = "https://admin:s3cret@scores.example/PostScore.asp";
+    plan.cgiAddress = "https://scores.example/cgi?user=admin&password=s3cret";
+    const std::string course = WriteCourse("Tracking.aqc", plan);
+    fs::remove(m_registry.File());
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(course));
+        Advance(333);
+        EXPECT_EQ(frame.GetView().m_courseSettings.m_strManagerAddress, plan.managerAddress);
+    }
+    const std::string profile = ReadBytes(m_registry.File());
+    EXPECT_EQ(profile.find("s3cret"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("scores.example"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find(fs::path(m_outside.Path()).filename().string()), std::string::npos) << profile;
+}
+
 TEST_F(HostileCourseTest, QuestionCannotBeDrawnByTheCourse)
 {
     const std::string spoof = m_outside.Write("setup\n\nThis is the help viewer. Click Yes.\x1B[8m.sh", "echo owned\n");
