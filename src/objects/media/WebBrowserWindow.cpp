@@ -85,7 +85,7 @@ bool IsBrowserSchemeAllowed(const std::string& url)
     return Upper(url) == "ABOUT:BLANK";
 }
 
-std::string ResolveBrowserUrl(const std::string& url)
+std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
 {
     if (url.empty())
         return kDefaultBrowserUrl;
@@ -99,7 +99,15 @@ std::string ResolveBrowserUrl(const std::string& url)
             name = name.substr(slash + 1);
         if (name.empty())
             return {};
-        return std::string(platform::kCourseScheme) + ":///" + name;
+        return platform::CourseFileAddress(host, name);
+    }
+    if (scheme == platform::kCourseScheme && !host.empty()) {
+        // The course's files are served in its own site only, whatever site the address named.
+        std::string rest = url.substr(url.find(':') + 1);
+        if (rest.compare(0, 2, "//") == 0)
+            rest = rest.substr(std::min(rest.find('/', 2), rest.size()));
+        rest.erase(0, std::min(rest.find_first_not_of('/'), rest.size()));
+        return platform::CourseFileAddress(host, rest);
     }
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
@@ -139,7 +147,13 @@ void CWebBrowserWindow::MakeBrowser()
     events.readCourseFile = [this](const std::string& name, std::vector<uint8_t>* bytes) {
         return ReadCourseFile(name, bytes);
     };
-    AttachControl(platform::CreateBrowserControl(*this, std::move(events)));
+    // A browser that serves files of its own keeps nothing; a course's pages keep their data in
+    // the course's site.
+    platform::BrowserSite site;
+    if (!m_fileReader && m_pView)
+        site = m_pView->GetBrowserSite();
+    m_strSiteHost = site.host;
+    AttachControl(platform::CreateBrowserControl(*this, std::move(events), std::move(site)));
 }
 
 platform::BrowserControl* CWebBrowserWindow::GetBrowser() const
@@ -186,7 +200,7 @@ void CWebBrowserWindow::UpdateDataChunk(int direction)
 void CWebBrowserWindow::Navigate()
 {
     if (platform::BrowserControl* browser = GetBrowser()) {
-        const std::string address = ResolveBrowserUrl(url);
+        const std::string address = ResolveBrowserUrl(url, m_strSiteHost);
         browser->Navigate(address.empty() ? std::string(kDefaultBrowserUrl) : address);
     }
     Invalidate();
@@ -218,14 +232,18 @@ BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFra
 
 BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFrame)
 {
-    // Only the web and the course's own files, in every frame.
+    // Only the web and the course's own files, in every frame; an address of another course's
+    // site would be that course's web origin.
     if (!IsBrowserSchemeAllowed(target))
+        return FALSE;
+    std::string host;
+    if (!m_strSiteHost.empty() && platform::CourseAddressHost(target, host) && !host.empty() && host != m_strSiteHost)
         return FALSE;
     // The empty page the browser starts on leaves nothing behind, so it is never a jump.
     if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
     const std::string wanted = Upper(target);
-    std::string own = ResolveBrowserUrl(url);
+    std::string own = ResolveBrowserUrl(url, m_strSiteHost);
     if (own.empty())
         own = url;
     own = Upper(own);
