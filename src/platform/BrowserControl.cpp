@@ -45,7 +45,7 @@ std::string CourseFileAddress(const std::string& host, const std::string& name)
     return std::string(kCourseScheme) + "://" + host + "/" + name;
 }
 
-bool CourseAddressHost(const std::string& address, std::string& host)
+bool SplitCourseAddress(const std::string& address, std::string& host, std::string& path)
 {
     const std::string prefix = std::string(kCourseScheme) + ":";
     if (address.size() < prefix.size() ||
@@ -53,12 +53,15 @@ bool CourseAddressHost(const std::string& address, std::string& host)
                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
         return false;
     host.clear();
-    const std::string rest = address.substr(prefix.size());
-    if (rest.compare(0, 2, "//") != 0)
-        return true;
-    host = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-    for (char& c : host)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    path = address.substr(prefix.size());
+    if (path.compare(0, 2, "//") == 0) {
+        const size_t end = std::min(path.find_first_of("/?#", 2), path.size());
+        host = path.substr(2, end - 2);
+        for (char& c : host)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        path.erase(0, end);
+    }
+    path.erase(0, std::min(path.find_first_not_of('/'), path.size()));
     return true;
 }
 

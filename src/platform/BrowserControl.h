@@ -40,9 +40,10 @@ struct BrowserSite {
 // The address of a course file in a site: "course://HOST/NAME" ("course:///NAME" without a
 // host).
 std::string CourseFileAddress(const std::string& host, const std::string& name);
-// The host of a "course:" address ("" for "course:///NAME"); false when the address is no
-// "course:" address.
-bool CourseAddressHost(const std::string& address, std::string& host);
+// The host of a "course:" address ("" for "course:///NAME") and what it names within its site,
+// the leading slashes left out ("NAME?QUERY#FRAGMENT"); false when the address is no "course:"
+// address.
+bool SplitCourseAddress(const std::string& address, std::string& host, std::string& path);
 
 class BrowserControl : public NativeControl {
 public:

@@ -101,13 +101,11 @@ std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
             return {};
         return platform::CourseFileAddress(host, name);
     }
-    if (scheme == platform::kCourseScheme && !host.empty()) {
+    std::string named;
+    std::string path;
+    if (!host.empty() && platform::SplitCourseAddress(url, named, path)) {
         // The course's files are served in its own site only, whatever site the address named.
-        std::string rest = url.substr(url.find(':') + 1);
-        if (rest.compare(0, 2, "//") == 0)
-            rest = rest.substr(std::min(rest.find('/', 2), rest.size()));
-        rest.erase(0, std::min(rest.find_first_not_of('/'), rest.size()));
-        return platform::CourseFileAddress(host, rest);
+        return platform::CourseFileAddress(host, path);
     }
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
@@ -237,7 +235,9 @@ BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFram
     if (!IsBrowserSchemeAllowed(target))
         return FALSE;
     std::string host;
-    if (!m_strSiteHost.empty() && platform::CourseAddressHost(target, host) && !host.empty() && host != m_strSiteHost)
+    std::string path;
+    if (!m_strSiteHost.empty() && platform::SplitCourseAddress(target, host, path) && !host.empty() &&
+        host != m_strSiteHost)
         return FALSE;
     // The empty page the browser starts on leaves nothing behind, so it is never a jump.
     if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")

@@ -38,17 +38,16 @@ const char* MimeTypeOf(const std::string& name)
     return "application/octet-stream";
 }
 
-// The name of the course file a "course:" address asks for: its path without the site's host,
-// the leading slashes, the query and the fragment, unescaped. "" when it names none.
+// The name of the course file a "course:" address asks for: what it names in its site without
+// the query and the fragment, unescaped. "" when it names none.
 std::string CourseFileName(const char* address)
 {
-    std::string rest = address ? address : "";
-    rest = rest.substr(std::min(rest.find(':') + 1, rest.size()));
-    if (rest.compare(0, 2, "//") == 0)
-        rest = rest.substr(std::min(rest.find('/', 2), rest.size()));
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    rest.erase(0, std::min(rest.find_first_not_of('/'), rest.size()));
-    gchar* unescaped = g_uri_unescape_string(rest.c_str(), nullptr);
+    std::string host;
+    std::string path;
+    if (!address || !SplitCourseAddress(address, host, path))
+        return {};
+    path = path.substr(0, path.find_first_of("?#"));
+    gchar* unescaped = g_uri_unescape_string(path.c_str(), nullptr);
     const std::string name = FromUtf8(unescaped);
     g_free(unescaped);
     return name.find('\0') == std::string::npos ? name : std::string();
@@ -90,8 +89,7 @@ WebKitWebContext* AcquireSession(const std::string& key)
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     // The session is found again by its key, so that a request arriving after the session was
     // given up finds nothing rather than freed memory.
-    webkit_web_context_register_uri_scheme(context, kCourseScheme, ServeCourseFile, new std::string(key),
-                                           [](gpointer text) { delete static_cast<std::string*>(text); });
+    webkit_web_context_register_uri_scheme(context, kCourseScheme, ServeCourseFile, g_strdup(key.c_str()), g_free);
     Sites()[key].context = context;
     return context;
 }
@@ -246,7 +244,7 @@ private:
 
 void ServeCourseFile(WebKitURISchemeRequest* request, gpointer data)
 {
-    const auto& key = *static_cast<const std::string*>(data);
+    const std::string key = static_cast<const char*>(data);
     const WxBrowserControl* owner = nullptr;
     auto site = Sites().find(key);
     if (site != Sites().end()) {

@@ -199,7 +199,8 @@ TEST(SamplePages, WebPageShowsTheCourseHtml)
     CWebBrowserWindow* browser = session.BrowserShowing("A web page of the course");
     ASSERT_NE(browser, nullptr);
     std::string host;
-    ASSERT_TRUE(platform::CourseAddressHost(browser->GetBrowser()->GetCurrentUrl(), host));
+    std::string path;
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), host, path));
     EXPECT_EQ(host.size(), 32u) << "the course's own site";
     EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course://" + host + "/tour.html");
     // The page's text above is what holds; the picture is kept for a look (under a virtual display
@@ -261,7 +262,8 @@ TEST(SamplePages, TwoCoursesKeepTheirWebStorageApart)
     CWebBrowserWindow* browser = session.BrowserShowing("seen:first-secret");
     ASSERT_NE(browser, nullptr) << "the course's own storage keeps what it stored";
     std::string firstHost;
-    ASSERT_TRUE(platform::CourseAddressHost(browser->GetBrowser()->GetCurrentUrl(), firstHost));
+    std::string path;
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), firstHost, path));
     session.View().OnGoNext();
     ASSERT_NE(session.BrowserShowing("again:first-secret"), nullptr) << "the course's pages share its storage";
     const std::string firstCache = session.View().m_strMediaCacheFolder;
@@ -271,7 +273,7 @@ TEST(SamplePages, TwoCoursesKeepTheirWebStorageApart)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetBrowser()->GetPageText(), "seen:none");
     std::string secondHost;
-    ASSERT_TRUE(platform::CourseAddressHost(browser->GetBrowser()->GetCurrentUrl(), secondHost));
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), secondHost, path));
     EXPECT_NE(secondHost, firstHost);
     EXPECT_FALSE(std::filesystem::exists(firstCache)) << "nothing of the first course is left in its cache";
 }
