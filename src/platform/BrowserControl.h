@@ -53,6 +53,14 @@ public:
     // Whether the page finished loading and what it shows (for checks from outside).
     virtual bool IsLoading() const = 0;
     virtual std::string GetPageText() const = 0;
+
+    // What an engine may offer beyond showing pages; false where it does not.
+    // The text size of the page: 0 smallest, 2 medium, 4 largest.
+    virtual bool SetZoom(int level) { return false; }
+    // Prints the page through the engine's own print dialog.
+    virtual bool Print() { return false; }
+    // Runs a script in the page; the script and its result are UTF-8.
+    virtual bool RunScript(const std::string& script, std::string* result) { return false; }
 };
 
 // Makes a control over the slot's host, or null when no browser can be made here.

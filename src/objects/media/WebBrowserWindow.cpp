@@ -9,7 +9,9 @@
 #include "objects/media/MediaHtml.h"
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
+#include "platform/FileDialogs.h"
 #include "storage/FileHelpers.h"
+#include "storage/Guid.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/TextLine.h"
@@ -286,6 +288,90 @@ void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int
     line.SetText(FormatText("<LAYER SRC=\"%s\" CLIP=\"%i,%i\" PAGEX=%i PAGEY=%i></LAYER>", source.c_str(), width,
                             height, left, top))
         .WriteLine(file);
+}
+
+// ---------------------------------------------------------------- the browser's commands
+
+platform::BrowserControl* CWebBrowserWindow::DocumentBrowser() const
+{
+    platform::BrowserControl* browser = GetBrowser();
+    return browser && !browser->GetCurrentUrl().empty() ? browser : nullptr;
+}
+
+BOOL CWebBrowserWindow::SetZoomLevel(int level)
+{
+    platform::BrowserControl* browser = DocumentBrowser();
+    return browser && browser->SetZoom(level) ? TRUE : FALSE;
+}
+
+int32_t CWebBrowserWindow::ExecCommand(const CGuid* group, UINT id)
+{
+    platform::BrowserControl* browser = DocumentBrowser();
+    if (!browser)
+        return kBrowserCommandFailed;
+    // The browser engine here has no options dialog and no command groups of its own.
+    if (group)
+        return kBrowserCommandNotAvailable;
+    switch (id) {
+    case OLECMDID_PRINT: return browser->Print() ? kBrowserCommandDone : kBrowserCommandNotAvailable;
+    case OLECMDID_SAVEAS: return SavePageSource(*browser);
+    case OLECMDID_REFRESH: browser->Reload(); return kBrowserCommandDone;
+    case OLECMDID_STOP:
+        return browser->RunScript("window.stop()", nullptr) ? kBrowserCommandDone : kBrowserCommandNotAvailable;
+    default: return kBrowserCommandNotAvailable;
+    }
+}
+
+int32_t CWebBrowserWindow::ShowOptions()
+{
+    CGuid group;
+    group.Parse(kBrowserOptionsGroup);
+    return ExecCommand(&group, kBrowserOptionsCommand);
+}
+
+int32_t CWebBrowserWindow::SavePageSource(platform::BrowserControl& browser)
+{
+    std::string source;
+    if (!browser.RunScript("(document.doctype ? '<!DOCTYPE ' + document.doctype.name + '>\\n' : '') + "
+                           "(document.documentElement ? document.documentElement.outerHTML : '')",
+                           &source))
+        return kBrowserCommandNotAvailable;
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.filter = "HTML Documents (*.htm;*.html)|*.htm;*.html||";
+    const platform::FileDialogAnswer answer = platform::GetFileDialogService().ChooseFile(request);
+    if (answer.result != IDOK || answer.path.empty())
+        return kBrowserCommandCancelled;
+    return WriteBufferToFile(answer.path, source.data(), static_cast<DWORD>(source.size())) ? kBrowserCommandDone
+                                                                                             : kBrowserCommandFailed;
+}
+
+void CWebBrowserWindow::ShowEventName(BrowserEventName event)
+{
+    static const struct {
+        UINT id;
+        const char* text;
+    } kNames[] = {
+        {174006, "Event: OnDownloadBeginExplorer"},
+        {174007, "Event: OnDownloadCompleteExplorer"},
+        {174008, "Event: OnFrameNavigateCompleteExplorer"},
+        {174009, "Event: ONFrameNewWindowExplorer"},
+        {174010, "Event: OnNavigateCompleteExplorer"},
+        {174011, "Event: OnNewWindowExplorer"},
+        {174012, "Event: OnProgressChangeExplorer"},
+        {174013, "Event: OnPropertyChangeExpolorer"},
+        {174014, "Event: OnQuitExplorer"},
+        {174015, "Event: OnStatusTextChangeExplorer"},
+        {174016, "Event: OnTitleChangeExplorer"},
+        {174017, "Event"},
+        {174018, "Event: OnWindowMoveExplorer"},
+        {174019, "Event: OnWindowResizeExplorer"},
+        {174020, "OnEventRange"},
+    };
+    const size_t index = static_cast<size_t>(event);
+    if (index >= std::size(kNames))
+        return;
+    MLMessageBox(kNames[index].id, kNames[index].text, event == BrowserEventName::EventRange ? MB_ICONSTOP : MB_OK);
 }
 
 void CWebBrowserWindow::OnPaint(platform::Canvas& canvas)

@@ -594,13 +594,18 @@ BOOL TerSave(const CTerDocument& doc, int selector, std::vector<uint8_t>& out, c
     case SAVE_UTF16:
         WriteUtf16(doc, out);
         return TRUE;
+    case SAVE_RTF: {
+        const std::string rtf = TerToRtf(doc);
+        out.assign(rtf.begin(), rtf.end());
+        return TRUE;
+    }
     case SAVE_HTML: {
         const std::string html = TerToHtml(doc, TerHtmlOptions{});
         out.assign(html.begin(), html.end());
         return TRUE;
     }
     default:
-        return FALSE; // RTF has no writer here
+        return FALSE;
     }
 }
 

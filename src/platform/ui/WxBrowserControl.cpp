@@ -172,22 +172,58 @@ public:
     void Reload() override { webkit_web_view_reload(m_pWebView); }
     std::string GetCurrentUrl() const override { return FromUtf8(webkit_web_view_get_uri(m_pWebView)); }
     bool IsLoading() const override { return webkit_web_view_is_loading(m_pWebView); }
+    bool SetZoom(int level) override
+    {
+        // The five text sizes, smallest to largest, as page zoom factors.
+        static const double kZoom[] = {0.6, 0.8, 1.0, 1.3, 1.6};
+        if (level < 0 || level > 4)
+            return false;
+        webkit_web_view_set_zoom_level(m_pWebView, kZoom[level]);
+        return true;
+    }
+    bool Print() override
+    {
+        WebKitPrintOperation* operation = webkit_print_operation_new(m_pWebView);
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(m_pWebView));
+        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        g_object_unref(operation);
+        return true;
+    }
+    bool RunScript(const std::string& script, std::string* result) override
+    {
+        std::string output;
+        if (!Evaluate(script, output))
+            return false;
+        if (result)
+            *result = output;
+        return true;
+    }
     std::string GetPageText() const override
     {
-        // Read by a script, waited for in a loop of its own, for checks from outside; a page
-        // that does not answer within ten seconds gives nothing.
+        std::string text;
+        return Evaluate("document.body ? document.body.innerText : ''", text) ? FromUtf8(text.c_str()) : std::string();
+    }
+
+private:
+    // Runs a script in the page and gives its result as UTF-8 text, waited for in a loop of its
+    // own (the engine answers asynchronously); false when the script failed or the page did not
+    // answer within ten seconds.
+    bool Evaluate(const std::string& script, std::string& result) const
+    {
         struct Answer {
             bool done = false;
+            bool ok = false;
             std::string text;
         } answer;
         GCancellable* cancellable = g_cancellable_new();
         webkit_web_view_evaluate_javascript(
-            m_pWebView, "document.body ? document.body.innerText : ''", -1, nullptr, nullptr, cancellable,
-            [](GObject* view, GAsyncResult* result, gpointer data) {
+            m_pWebView, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable,
+            [](GObject* view, GAsyncResult* outcome, gpointer data) {
                 auto* got = static_cast<Answer*>(data);
-                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
                     gchar* text = jsc_value_to_string(value);
-                    got->text = FromUtf8(text);
+                    got->text = text ? text : "";
+                    got->ok = true;
                     g_free(text);
                     g_object_unref(value);
                 }
@@ -201,10 +237,10 @@ public:
             g_main_context_iteration(nullptr, TRUE);
         }
         g_object_unref(cancellable);
-        return answer.text;
+        result = answer.text;
+        return answer.ok;
     }
 
-private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data)
     {
