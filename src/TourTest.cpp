@@ -37,6 +37,7 @@
 #include "questions/ChoiceQuestion.h"
 #include "questions/TypedQuestion.h"
 #include "scoring/ui/ScoreDlg.h"
+#include "services/ui/IndexDlg.h"
 #include "storage/InstanceChecker.h"
 
 static ::testing::Environment* const g_wx =
@@ -52,6 +53,7 @@ constexpr int kQuestionBook = 8;
 constexpr int kFillInPage = 5;
 constexpr int kQuizStartPage = 9;
 const char* const kFirstCaption = "Welcome - Tour, chapter 1, page 1";
+const char* const kTurningCaption = "Turning pages - Tour, chapter 1, page 2";
 const char* const kFillInCaption = "Fill in the blank - Questions, page 6";
 const char* const kEssayCaption = "Essay - Questions, page 7";
 const char* const kQuizStartCaption = "A timed test - Questions, page 10";
@@ -208,6 +210,19 @@ public:
     {
         m_user.Text(text.c_str());
         RunEventsUntil(nullptr, 200);
+    }
+    // The function button of the page shown that has this caption.
+    CFunctionButton* FindButton(const std::string& caption)
+    {
+        CPage* page = Page();
+        if (!page)
+            return nullptr;
+        for (auto& button : page->m_buttons) {
+            auto* function = dynamic_cast<CFunctionButton*>(button.get());
+            if (function && function->GetCaption() == caption)
+                return function;
+        }
+        return nullptr;
     }
     // The centre of a page window on the screen.
     wxPoint ScreenCentre(platform::Window& window)
@@ -415,14 +430,7 @@ TEST(Tour, TheQuizFromItsButtonEndsOnTheCertificateTheScoreEarns)
         SCOPED_TRACE(c.percent);
         session.m_messages.Clear();
         ASSERT_TRUE(session.GoToQuestionPage(kQuizStartPage, kQuizStartCaption)) << session.Caption();
-        CPage* page = session.Page();
-        ASSERT_NE(page, nullptr);
-        CFunctionButton* start = nullptr;
-        for (auto& button : page->m_buttons) {
-            auto* function = dynamic_cast<CFunctionButton*>(button.get());
-            if (function && function->GetCaption() == "Take the quiz")
-                start = function;
-        }
+        CFunctionButton* start = session.FindButton("Take the quiz");
         ASSERT_NE(start, nullptr);
         WindowWatcher watcher(session.Frame());
         session.Click(session.ScreenCentre(*start));
@@ -449,4 +457,45 @@ TEST(Tour, TheQuizFromItsButtonEndsOnTheCertificateTheScoreEarns)
         said.erase(std::remove(said.begin(), said.end(), "You have two minutes left."), said.end());
         EXPECT_EQ(said, c.messages);
     }
+}
+
+TEST(Tour, TheWelcomePagesFindButtonLooksAWordUpAndGoesToItsPage)
+{
+    TourSession session;
+    ASSERT_TRUE(session.Start()) << session.Caption();
+    CFunctionButton* find = session.FindButton("Find a word");
+    ASSERT_NE(find, nullptr);
+
+    // The learner at the word index, once it shows: types a word, picks its first page and
+    // displays it. A timer acts from inside the dialog's own loop.
+    bool chosen = false;
+    bool typed = false;
+    wxTimer learner;
+    learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CIndexDlg* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* index = dynamic_cast<CIndexDlg*>(window); index && index->IsShownOnScreen())
+                dialog = index;
+        if (!dialog)
+            return;
+        wxListCtrl* topics = dialog->GetTopicsList();
+        if (!typed) {
+            dynamic_cast<wxTextCtrl*>(dialog->GetDlgItem(CIndexDlg::IDC_KEYWORD))->SetValue("arrow");
+            typed = true;
+            return;
+        }
+        if (topics->GetItemCount() == 0)
+            return;
+        learner.Stop();
+        topics->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        chosen = topics->GetItemText(0, 1) == kTurningCaption;
+        wxCommandEvent display(wxEVT_BUTTON, CIndexDlg::IDC_DISPLAY);
+        dialog->GetDlgItem(CIndexDlg::IDC_DISPLAY)->ProcessWindowEvent(display);
+    });
+    learner.Start(100);
+    session.Click(session.ScreenCentre(*find));
+    EXPECT_TRUE(session.WaitForCaption(kTurningCaption)) << session.Caption();
+    learner.Stop();
+    EXPECT_TRUE(chosen) << "the word's first page is listed";
+    EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{});
 }

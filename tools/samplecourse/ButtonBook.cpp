@@ -19,6 +19,7 @@ constexpr int kFirst = 256;
 constexpr int kPrevious = 257;
 constexpr int kNext = 258;
 constexpr int kStartTest = 260;
+constexpr int kWordIndex = 15;
 constexpr int kDoNothing = -2;
 
 struct ButtonSpec {
@@ -95,6 +96,11 @@ CDataChunk TestButton(const RECT& rect, const std::string& caption, const std::s
                       const std::string& toolTip)
 {
     return Button({rect, caption, kStartTest, 0, -1, 0, toolTip, "", "", testFile});
+}
+
+CDataChunk WordIndexButton(const RECT& rect, const std::string& caption, const std::string& toolTip)
+{
+    return Button({rect, caption, kWordIndex, 0, -1, 0, toolTip});
 }
 
 bool AddButtonBook(CoursePlan& plan)

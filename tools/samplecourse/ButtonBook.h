@@ -15,3 +15,5 @@ bool AddButtonBook(CoursePlan& plan);
 // A button in the look of the book's buttons that starts the configured test of the file named.
 CDataChunk TestButton(const RECT& rect, const std::string& caption, const std::string& testFile,
                       const std::string& toolTip);
+// A button in the same look that opens the current book's word index (Find).
+CDataChunk WordIndexButton(const RECT& rect, const std::string& caption, const std::string& toolTip);

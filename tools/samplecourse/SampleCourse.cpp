@@ -309,6 +309,8 @@ CoursePlan TourPlan()
     const RECT textBox{40, 220, 600, 330};
     plan.books[0].pages[0].objects.push_back(
         MakeTextBoxChunk("Welcome to the tour. Find looks up every word of this book and goes to its pages.", textBox));
+    plan.books[0].pages[0].objects.push_back(
+        WordIndexButton(RECT{40, 350, 220, 386}, "Find a word", "Looks a word up in the tour's word index"));
     plan.books[0].pages[1].objects.push_back(
         MakeTextBoxChunk("Turn the pages of the tour with PageDown and PageUp, not with the arrow keys.", textBox));
     plan.books[0].pages[4].objects.push_back(
