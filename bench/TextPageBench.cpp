@@ -1,8 +1,10 @@
 // A page of formatted text: 20 text boxes of 100 words each (2,000 words, in a few fonts, bold
 // and italic runs and one colour) laid out and painted onto a page-sized canvas, as a page that
-// comes into view does it; next to pango laying out and drawing the same plain text in the same
-// boxes on a bare cairo surface, which bounds what any text engine over pango can do. Goal: the
-// page under 16 ms and at most twice the bare pango pass.
+// comes into view does it: a page seen before, whose paragraphs the text engine has laid out
+// already, and a page seen for the first time (each iteration's texts are new to the engine);
+// next to pango laying out and drawing the same plain text in the same boxes on a bare cairo
+// surface, which bounds what any text engine over pango can do. Goal: the page under 16 ms and
+// at most twice the bare pango pass.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -37,8 +39,9 @@ std::string BoxText(int box)
     return text;
 }
 
-// The box's text in runs: every fifth word bold, every seventh italic, every eleventh blue.
-CTerDocument BoxDocument(int box)
+// The box's text in runs: every fifth word bold, every seventh italic, every eleventh blue;
+// a variant above 0 starts with a word of its own.
+CTerDocument BoxDocument(int box, int variant = 0)
 {
     CTerDocument doc("Arial", 200);
     doc.paragraphs.clear();
@@ -50,6 +53,8 @@ CTerDocument BoxDocument(int box)
     blue.format.SetTextColor(0xC00000);
     const uint16_t fonts[] = {0, doc.AddFont(bold), doc.AddFont(italic), doc.AddFont(blue)};
     TerParagraph para;
+    if (variant > 0)
+        para.Append("v" + std::to_string(variant) + " ", 0);
     for (int w = 0; w < kWordsPerBox; ++w) {
         const int kind = w % 5 == 0 ? 1 : w % 7 == 0 ? 2 : w % 11 == 0 ? 3 : 0;
         para.Append(kWords[(box * 7 + w * 5) % 16], fonts[kind]);
@@ -67,25 +72,41 @@ RECT BoxRect(int box)
     return RECT{left, top, left + kBoxWidth, top + kBoxHeight};
 }
 
-void BM_TextPage(benchmark::State& state)
+// Pages of the boxes' texts: one page, or so many different pages that the engine has laid
+// out none of them lately when it comes round to each again.
+void ShowPages(benchmark::State& state, int pages)
 {
-    std::vector<CTerDocument> docs;
-    for (int b = 0; b < kBoxes; ++b)
-        docs.push_back(BoxDocument(b));
+    std::vector<std::vector<CTerDocument>> docs(static_cast<size_t>(pages));
+    for (int page = 0; page < pages; ++page)
+        for (int b = 0; b < kBoxes; ++b)
+            docs[static_cast<size_t>(page)].push_back(BoxDocument(b, pages > 1 ? page + 1 : 0));
     platform::Canvas canvas(kPageWidth, kPageHeight);
+    size_t page = 0;
     for (auto _ : state) {
         canvas.FillSolidRect(RECT{0, 0, kPageWidth, kPageHeight}, RGB(255, 255, 255));
         for (int b = 0; b < kBoxes; ++b) {
             const RECT r = BoxRect(b);
-            CTerLayout layout(docs[static_cast<size_t>(b)], {.width = kBoxWidth});
+            CTerLayout layout(docs[page][static_cast<size_t>(b)], {.width = kBoxWidth});
             layout.Paint(canvas, r.left, r.top, r);
         }
         canvas.Flush();
         benchmark::DoNotOptimize(canvas.Data());
+        page = (page + 1) % docs.size();
     }
     state.SetItemsProcessed(state.iterations() * kBoxes * kWordsPerBox);
 }
+
+void BM_TextPage(benchmark::State& state)
+{
+    ShowPages(state, 1);
+}
 BENCHMARK(BM_TextPage)->Unit(benchmark::kMillisecond);
+
+void BM_TextPageFirstView(benchmark::State& state)
+{
+    ShowPages(state, 256);
+}
+BENCHMARK(BM_TextPageFirstView)->Unit(benchmark::kMillisecond);
 
 void BM_PangoPlainText(benchmark::State& state)
 {

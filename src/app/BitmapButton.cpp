@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
+#include "app/PaletteBitmap.h"
+#include "platform/ByteOrder.h"
 #include "platform/Canvas.h"
 #include "platform/SystemColors.h"
 #include "platform/Window.h"
@@ -39,6 +42,148 @@ std::string WithoutMnemonics(const std::string& caption)
     return text;
 }
 
+uint32_t OpaquePixel(COLORREF c)
+{
+    return 0xFF000000u | static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 |
+           GetBValue(c);
+}
+
+COLORREF PixelColor(uint32_t p)
+{
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// The grey a face's colour becomes: its brightness in four steps.
+COLORREF GreyOf(COLORREF c)
+{
+    const int grey = (77 * GetRValue(c) + 153 * GetGValue(c) + 25 * GetBValue(c)) / 255;
+    const int level = grey < 64 ? 0 : grey < 160 ? 0x80 : grey < 224 ? 0xC0 : 0xFF;
+    return RGB(level, level, level);
+}
+
+// Every opaque pixel greyed, those of the mask colour excepted.
+platform::PixelImage GreyCopy(const platform::PixelImage& face, COLORREF mask)
+{
+    platform::PixelImage grey = face;
+    for (int y = 0; y < grey.Height(); ++y) {
+        uint32_t* row = grey.Row(y);
+        for (int x = 0; x < grey.Width(); ++x)
+            if ((row[x] >> 24) != 0 && PixelColor(row[x]) != mask)
+                row[x] = OpaquePixel(GreyOf(PixelColor(row[x])));
+    }
+    return grey;
+}
+
+// The disabled face, embossed as a disabled icon is drawn: the face's colour where the face
+// shows, and every pixel of the picture that is not white drawn in the shadow colour over a
+// highlight copy one pixel down and right.
+platform::PixelImage EmbossedCopy(const platform::PixelImage& face)
+{
+    const int w = face.Width(), h = face.Height();
+    platform::PixelImage out(w, h, 0);
+    const uint32_t faceColor = OpaquePixel(platform::GetSysColor(platform::COLOR_BTNFACE));
+    const uint32_t highlight = OpaquePixel(platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT));
+    const uint32_t shadow = OpaquePixel(platform::GetSysColor(platform::COLOR_BTNSHADOW));
+    auto shown = [&face](int x, int y) { return (face.Row(y)[x] >> 24) != 0; };
+    auto ink = [&](int x, int y) { return shown(x, y) && (face.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (shown(x, y))
+                out.Row(y)[x] = faceColor;
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x)
+            if (ink(x, y) && shown(x + 1, y + 1))
+                out.Row(y + 1)[x + 1] = highlight;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (ink(x, y))
+                out.Row(y)[x] = shadow;
+    return out;
+}
+
+void ApplyMaskColor(platform::PixelImage& image, COLORREF mask)
+{
+    if (mask == kNoMaskColor)
+        return;
+    for (int y = 0; y < image.Height(); ++y) {
+        uint32_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            if (PixelColor(row[x]) == mask)
+                row[x] = 0;
+    }
+}
+
+// The first image of an icon file: its pixels (left out where its mask is set) and its colour
+// table. False for anything but an icon of 8 bits per pixel or fewer whose parts lie inside
+// the bytes.
+bool ReadFirstIconImage(std::span<const uint8_t> file, platform::PixelImage& image, std::vector<uint32_t>& colors)
+{
+    constexpr size_t kDirectorySize = 6, kEntrySize = 16;
+    if (file.size() < kDirectorySize + kEntrySize || platform::ReadLittleEndian16(file.data()) != 0 ||
+        platform::ReadLittleEndian16(file.data() + 2) != 1 || platform::ReadLittleEndian16(file.data() + 4) == 0)
+        return false;
+    const uint8_t* entry = file.data() + kDirectorySize;
+    const uint64_t size = platform::ReadLittleEndian32(entry + 8), offset = platform::ReadLittleEndian32(entry + 12);
+    if (offset > file.size() || size > file.size() - offset || size < platform::BITMAPINFOHEADER::kSize)
+        return false;
+    // The image's header counts the colour rows and the mask's rows together.
+    std::vector<uint8_t> dib(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                             file.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    platform::BITMAPINFOHEADER header;
+    header.Read(dib.data());
+    if (header.biSize != platform::BITMAPINFOHEADER::kSize || header.biBitCount > 8 ||
+        header.biCompression != platform::BI_RGB || header.biHeight <= 0 || header.biHeight % 2 != 0)
+        return false;
+    header.biHeight /= 2;
+    header.Write(dib.data());
+    platform::DibLayout layout;
+    if (!platform::ReadDibLayout(dib.data(), dib.size(), layout) || layout.bitsOffset > dib.size())
+        return false;
+    const uint64_t colorBytes = uint64_t{layout.stride} * static_cast<unsigned>(layout.height);
+    const uint64_t maskStride = (static_cast<uint64_t>(layout.width) + 31) / 32 * 4;
+    if (colorBytes + maskStride * static_cast<unsigned>(layout.height) > dib.size() - layout.bitsOffset)
+        return false;
+    if (!platform::ExpandDibPixels(layout, dib.data(), dib.size(), dib.data() + layout.bitsOffset,
+                                   static_cast<size_t>(colorBytes), 0, layout.height, image))
+        return false;
+    const uint8_t* mask = dib.data() + layout.bitsOffset + colorBytes;
+    for (int y = 0; y < layout.height; ++y) {
+        // Mask rows run bottom-up as the colour rows do.
+        const uint8_t* row = mask + maskStride * static_cast<unsigned>(layout.height - 1 - y);
+        for (int x = 0; x < layout.width; ++x)
+            if (row[x / 8] & (0x80 >> (x % 8)))
+                image.Row(y)[x] = 0;
+    }
+    colors.clear();
+    for (size_t i = 0; i < (size_t{1} << layout.bitCount); ++i)
+        colors.push_back(layout.Color(dib.data(), dib.size(), i));
+    return true;
+}
+
+platform::LogicalPalette PaletteOf(const std::vector<uint32_t>& colors)
+{
+    platform::LogicalPalette palette;
+    for (size_t i = 0; i < colors.size() && i < 256; ++i)
+        palette.entries.push_back(platform::PALETTEENTRY{static_cast<BYTE>(colors[i] >> 16),
+                                                         static_cast<BYTE>(colors[i] >> 8),
+                                                         static_cast<BYTE>(colors[i]), 0});
+    return palette;
+}
+
+// Takes the program's cursor resource ("CURSOR") of the id, or none for 0; FALSE, and nothing
+// changed, when there is no such cursor.
+BOOL TakeCursor(UINT id, UINT& keptId, platform::ResourceData& kept)
+{
+    platform::ResourceData cursor;
+    if (id != 0 && (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("CURSOR"),
+                                                              platform::ResourceKey::Number(id), cursor) ||
+                    !cursor.bytes))
+        return FALSE;
+    keptId = id;
+    kept = cursor;
+    return TRUE;
+}
+
 } // namespace
 
 COXBitmapButton::COXBitmapButton()
@@ -68,13 +213,20 @@ std::string COXBitmapButton::GetTipPart(const std::string& windowText)
 void COXBitmapButton::SetCaptionPart(const std::string& caption)
 {
     const std::string tip = GetTipPart(m_strWindowText);
-    m_strWindowText = tip.empty() ? caption : caption + "\n" + tip;
+    SetWindowText(tip.empty() ? caption : caption + "\n" + tip);
 }
 
 void COXBitmapButton::SetTipPart(const std::string& tip)
 {
     const std::string caption = GetCaptionPart(m_strWindowText);
-    m_strWindowText = tip.empty() ? caption : caption + "\n" + tip;
+    SetWindowText(tip.empty() ? caption : caption + "\n" + tip);
+}
+
+void COXBitmapButton::SetWindowText(const std::string& text)
+{
+    m_strWindowText = text;
+    if (m_bToolTips && m_pHost)
+        m_pHost->SetToolTipText(GetTipPart(text));
 }
 
 BOOL COXBitmapButton::LoadCaptionFromProfile(UINT controlId)
@@ -111,6 +263,8 @@ BOOL COXBitmapButton::SetEnabled(BOOL enabled)
         else
             m_dwWindowStyle &= ~WS_TABSTOP;
     }
+    if (previous != enabled)
+        Repaint();
     return previous;
 }
 
@@ -136,16 +290,189 @@ void COXBitmapButton::SetOwnEnabledState(BOOL own)
 
 // ---- look
 
+void COXBitmapButton::Repaint()
+{
+    if (m_pHost)
+        m_pHost->Repaint();
+}
+
 BOOL COXBitmapButton::SetFlatLook(BOOL flat)
 {
-    m_bFlat = flat ? TRUE : FALSE;
+    if (!IsOwnerDrawn())
+        return FALSE;
+    flat = flat ? TRUE : FALSE;
+    if (flat != m_bFlat) {
+        m_bFlat = flat;
+        Repaint();
+    }
     return TRUE;
 }
 
 BOOL COXBitmapButton::SetFrameWhenFlat(BOOL frame)
 {
-    m_bFrameWhenFlat = frame ? TRUE : FALSE;
+    if (!IsOwnerDrawn())
+        return FALSE;
+    frame = frame ? TRUE : FALSE;
+    if (frame != m_bFrameWhenFlat) {
+        m_bFrameWhenFlat = frame;
+        Repaint();
+    }
     return TRUE;
+}
+
+void COXBitmapButton::SetAlign(DWORD align)
+{
+    if (align == m_dwAlign)
+        return;
+    m_dwAlign = align;
+    Repaint();
+}
+
+void COXBitmapButton::SetCaptionColor(COLORREF color)
+{
+    if (color == m_crCaption)
+        return;
+    m_crCaption = color;
+    Repaint();
+}
+
+void COXBitmapButton::SetCaptionFont(const LOGFONT& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    Repaint();
+}
+
+// ---- faces
+
+void COXBitmapButton::TakeFaces(platform::PixelImage normal, platform::PixelImage grey, BOOL fit)
+{
+    platform::PixelImage disabled = EmbossedCopy(normal);
+    m_images.clear();
+    m_images.push_back(std::move(normal));
+    m_images.push_back(std::move(grey));
+    m_images.push_back(std::move(disabled));
+    if (fit)
+        FitToFace();
+    Repaint();
+}
+
+BOOL COXBitmapButton::SetFaceFromBitmap(const platform::ResourceKey& name, BOOL fit, COLORREF mask)
+{
+    m_images.clear();
+    platform::ResourceData data;
+    CPaletteBitmap bitmap;
+    if (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("BITMAP"), name, data) || !data.bytes ||
+        !bitmap.LoadFromMemory(std::span<const uint8_t>(data.bytes, data.size), TRUE))
+        return FALSE;
+    m_palette = PaletteOf(bitmap.m_palette);
+    platform::PixelImage normal = bitmap.GetImage();
+    // The grey copy is masked after greying, as the image list masks it by the same colour.
+    platform::PixelImage grey = GreyCopy(normal, mask);
+    ApplyMaskColor(normal, mask);
+    ApplyMaskColor(grey, mask);
+    TakeFaces(std::move(normal), std::move(grey), fit);
+    return TRUE;
+}
+
+BOOL COXBitmapButton::SetFaceFromIcon(const platform::ResourceKey& name, BOOL fit)
+{
+    m_images.clear();
+    platform::ResourceData data;
+    platform::PixelImage normal;
+    std::vector<uint32_t> colors;
+    if (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("ICON"), name, data) || !data.bytes ||
+        !ReadFirstIconImage(std::span<const uint8_t>(data.bytes, data.size), normal, colors))
+        return FALSE;
+    m_palette = PaletteOf(colors);
+    platform::PixelImage grey = GreyCopy(normal, kNoMaskColor);
+    TakeFaces(std::move(normal), std::move(grey), fit);
+    return TRUE;
+}
+
+BOOL COXBitmapButton::SetFaceFromResource(const std::string& iconName)
+{
+    BOOL result = TRUE;
+    if (!iconName.empty()) {
+        m_dwWindowStyle |= BS_OWNERDRAW;
+        Repaint();
+        result = SetFaceFromIcon(platform::ResourceKey::Text(iconName), FALSE);
+    }
+    LoadCaptionFromProfile(m_nControlId);
+    return result;
+}
+
+SIZE COXBitmapButton::ImageSize() const
+{
+    return m_images.empty() ? SIZE{0, 0} : SIZE{m_images[0].Width(), m_images[0].Height()};
+}
+
+// ---- tool tips and cursors
+
+void COXBitmapButton::ShowToolTips(BOOL show)
+{
+    m_bToolTips = show ? TRUE : FALSE;
+    if (m_pHost)
+        m_pHost->SetToolTipText(m_bToolTips ? GetTipPart(m_strWindowText) : std::string());
+}
+
+BOOL COXBitmapButton::SetCursorId(UINT id)
+{
+    return TakeCursor(id, m_nCursorId, m_hCursor);
+}
+
+BOOL COXBitmapButton::SetDisabledCursorId(UINT id)
+{
+    return TakeCursor(id, m_nDisabledCursorId, m_hDisabledCursor);
+}
+
+// ---- background mode
+
+void COXBitmapButton::SetBackgroundMode(BOOL on)
+{
+    m_bBackgroundMode = on ? TRUE : FALSE;
+    if (m_bBackgroundMode) {
+        SetCursorId(kBitmapButtonCursor);
+        SetDisabledCursorId(kBitmapButtonDisabledCursor);
+        SetOwnEnabledState(TRUE);
+        m_bBackgroundCaptured = FALSE;
+    }
+    if (m_pHost)
+        m_pHost->InvalidateParent(m_pHost->GetRectInParent());
+}
+
+void COXBitmapButton::CaptureBackground()
+{
+    if (!m_pHost)
+        return;
+    platform::PixelImage pixels;
+    if (!m_pHost->ReadParentPixels(m_pHost->GetRectInParent(), pixels))
+        return;
+    m_background = std::move(pixels);
+    m_bBackgroundCaptured = TRUE;
+}
+
+void COXBitmapButton::RefreshBackground()
+{
+    m_bBackgroundCaptured = FALSE;
+    if (m_pHost)
+        m_pHost->Reshow();
+}
+
+BOOL COXBitmapButton::EraseBackground()
+{
+    if (!m_bBackgroundMode)
+        return FALSE;
+    if (!m_bBackgroundCaptured)
+        CaptureBackground();
+    return TRUE;
+}
+
+void COXBitmapButton::OnMoved()
+{
+    if (m_bBackgroundMode)
+        RefreshBackground();
 }
 
 // ---- drawing
@@ -183,7 +510,7 @@ COXBitmapButton::Layout COXBitmapButton::CalcLayout(platform::Canvas& canvas, SI
         }
         height -= captionArea.cy;
     }
-    SIZE image = m_sizeImage;
+    SIZE image = ImageSize();
     SIZE imageArea{image.cx + kImageArea.cx, image.cy + kImageArea.cy};
     if (imageArea.cx > width) {
         imageArea.cx = width;
@@ -233,7 +560,8 @@ COXBitmapButton::Layout COXBitmapButton::CalcLayout(platform::Canvas& canvas, SI
 SIZE COXBitmapButton::CalcFitSize(platform::Canvas& canvas) const
 {
     const SIZE text = CaptionSize(canvas);
-    SIZE size{m_sizeImage.cx + kImageArea.cx, m_sizeImage.cy + kImageArea.cy};
+    const SIZE image = ImageSize();
+    SIZE size{image.cx + kImageArea.cx, image.cy + kImageArea.cy};
     if (text.cx > 0 || text.cy > 0) {
         size.cx = std::max(size.cx, text.cx + kCaptionArea.cx);
         size.cy += text.cy + kCaptionArea.cy;
@@ -241,8 +569,24 @@ SIZE COXBitmapButton::CalcFitSize(platform::Canvas& canvas) const
     return size;
 }
 
+void COXBitmapButton::FitToFace()
+{
+    if (!m_pHost)
+        return;
+    platform::Canvas measure(1, 1);
+    const SIZE size = CalcFitSize(measure);
+    const RECT old = m_pHost->GetRectInParent();
+    m_pHost->Resize(size);
+    const RECT now{old.left, old.top, old.left + size.cx, old.top + size.cy};
+    m_pHost->InvalidateParent(RECT{old.left, old.top, std::max(old.right, now.right), std::max(old.bottom, now.bottom)});
+}
+
 void COXBitmapButton::DrawFrame(platform::Canvas& canvas, UINT state, const RECT& rect) const
 {
+    if (m_bBackgroundMode) {
+        canvas.DrawImage(m_background, rect.left, rect.top);
+        return;
+    }
     const bool pushed = (state & ODS_SELECTED) != 0;
     const bool disabled = (state & ODS_DISABLED) != 0;
     if (!m_bFlat || (m_bMouseOver && !disabled) || pushed || m_bFrameWhenFlat) {
@@ -250,6 +594,20 @@ void COXBitmapButton::DrawFrame(platform::Canvas& canvas, UINT state, const RECT
         return;
     }
     canvas.FillSolidRect(rect, GetSysColor(platform::COLOR_BTNFACE));
+}
+
+void COXBitmapButton::DrawImage(platform::Canvas& canvas, UINT state, const RECT& rect) const
+{
+    if (m_images.empty())
+        return;
+    size_t index = 0;
+    if ((state & ODS_DISABLED) && !m_bBackgroundMode)
+        index = 2;
+    else if (m_bFlat && !m_bBackgroundMode && !m_bMouseOver && !(state & ODS_SELECTED))
+        index = 1;
+    if (index >= m_images.size())
+        index = 0;
+    canvas.DrawImage(m_images[index], rect.left, rect.top);
 }
 
 void COXBitmapButton::DrawCaption(platform::Canvas& canvas, UINT state, const RECT& rect,
@@ -300,6 +658,7 @@ void COXBitmapButton::DrawItem(platform::Canvas& canvas, SIZE item, UINT state)
         state |= ODS_DISABLED;
     const Layout layout = CalcLayout(canvas, item, state);
     DrawFrame(canvas, state, layout.button);
+    DrawImage(canvas, state, layout.image);
     DrawCaption(canvas, state, layout.caption, GetCaptionPart(m_strWindowText));
     if (state & ODS_FOCUS)
         DrawFocus(canvas, state, layout.button, layout.image);

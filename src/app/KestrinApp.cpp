@@ -8,6 +8,7 @@
 #include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
 #include "platform/Clipboard.h"
+#include "platform/MessageLoop.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
 #include "storage/Cpu.h"
@@ -71,6 +72,13 @@ CKestrinApp& theApp()
 {
     static CKestrinApp app;
     return app;
+}
+
+void PumpPendingMessages()
+{
+    if (!theApp().GetMainWnd())
+        return;
+    platform::MessageLoop::Current().Pump();
 }
 
 std::string CKestrinApp::CommandLineCourse(const std::vector<std::string>& args)

@@ -99,6 +99,10 @@ private:
 // The one application object.
 CKestrinApp& theApp();
 
+// Delivers the messages posted to the program's windows, those posted meanwhile included, until
+// none is left; nothing happens while there is no main window.
+void PumpPendingMessages();
+
 // The media cache folder of a course: the course file's path without its extension, or the
 // executable's when the course is appended to it.
 std::string ChooseMediaCacheFolder(const std::string& documentPath, bool attachedCourse);

@@ -9,6 +9,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/Window.h"
 #include "platform/WindowTypes.h"
 #include "storage/InstanceChecker.h"
 #include "storage/ProfileSetting.h"
@@ -363,4 +364,56 @@ TEST(SplashWnd, ShowsThePictureForThreeSecondsOnlyWhenEnabled)
     EXPECT_EQ(CSplashWnd::c_pSplashWnd, nullptr);
     CSplashWnd::EnableSplashScreen(FALSE);
     SetSplashViewMaker(std::move(previous));
+}
+
+namespace {
+
+// Counts the messages it receives.
+class CountingWindow : public platform::Window {
+public:
+    int received = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 7) {
+            ++received;
+            return 0;
+        }
+        return platform::Window::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST(PumpPendingMessages, DeliversOnlyWhileThereIsAMainWindow)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    TemporaryFolder folder;
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", folder.MakeFolder("run")};
+    platform::ScopedMessageRecorder messages;
+    CountingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}, WS_VISIBLE));
+    platform::MessageLoop& loop = platform::MessageLoop::Current();
+
+    platform::PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(window.received, 0) << "no main window yet";
+    loop.Pump();
+
+    ASSERT_TRUE(theApp().InitInstance({}, [] { return std::make_unique<CMainFrame>(); }));
+    loop.Pump();
+    platform::PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
+    platform::PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(window.received, 3);
+    EXPECT_FALSE(loop.HasPostedMessages());
+
+    theApp().ExitInstance();
+    g_instanceMappingHandle.Close();
+    CSplashWnd::EnableSplashScreen(FALSE);
+    platform::PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
+    PumpPendingMessages();
+    EXPECT_EQ(window.received, 3) << "the main window has gone";
+    loop.Pump();
 }

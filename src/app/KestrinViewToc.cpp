@@ -8,6 +8,7 @@
 #include "app/KestrinView.h"
 #include "app/ScopeTrace.h"
 #include "course/Edition.h"
+#include "course/Page.h"
 #include "storage/MessageBox.h"
 
 void CKestrinView::OnUpdateBookmarks(CCmdUI& ui) const
@@ -139,8 +140,12 @@ void CKestrinView::OnFind()
     std::string word;
     if (!services.wordIndex || services.wordIndex(indexFile, m_pPmtFile, exportPath, *book, pageNumber, word) != IDOK)
         return;
-    if (pageNumber >= 1 && book->IsValidPage(pageNumber - 1))
-        GoToPage(pageNumber - 1, 1);
+    if (pageNumber < 1 || !book->IsValidPage(pageNumber - 1))
+        return;
+    GoToPage(pageNumber - 1, 1);
+    // The new page shows where the chosen word stands in its text boxes.
+    if (CPage* page = m_pPage ? m_pPage->GetCoursePage() : nullptr)
+        page->InsertIndexBookmarks(word);
 }
 
 void CKestrinView::BuildIndex(int openFind, int reportDone, CNavObjBase* book)

@@ -1,5 +1,9 @@
 #include "platform/TextEntry.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -15,6 +19,14 @@ TextEntryFactory& Factory()
 void HeadlessTextEntry::SetText(const std::string& text)
 {
     m_text = m_options.limit ? text.substr(0, m_options.limit) : text;
+}
+
+void HeadlessTextEntry::SetFont(const LOGFONT* font, COLORREF)
+{
+    m_customFont = font != nullptr;
+    // Font heights come from course files: a huge one is cut, not overflowed.
+    const int64_t height = font ? std::min<int64_t>(std::llabs(font->lfHeight), 1000) : 0;
+    m_lineHeight = height > 0 ? static_cast<int>(height + height / 4) : kDefaultLineHeight;
 }
 
 void HeadlessTextEntry::SetOptions(const TextEntryOptions& options)

@@ -22,6 +22,9 @@ struct TextEntryOptions {
     std::function<void()> onCommand;
 };
 
+// Pixels an entry keeps above and below its line of text, its border included.
+constexpr int kTextEntryEdge = 3;
+
 class TextEntryControl : public NativeControl {
 public:
     virtual std::string GetText() const = 0;
@@ -31,6 +34,10 @@ public:
     virtual void SetFocus() = 0;
     // The font and text colour; null for the default interface font.
     virtual void SetFont(const LOGFONT* font, COLORREF color) = 0;
+    // The least height that shows a line of text whole: the font's line height and the edges.
+    // Pages give typed-answer boxes rectangles of any size; the question keeps its row at least
+    // this tall.
+    virtual int GetMinHeight() const = 0;
 };
 
 // The entry without a toolkit: text, options and keys as a script gives them.
@@ -47,7 +54,9 @@ public:
     void SetOptions(const TextEntryOptions& options) override;
     void SetEnabled(bool enabled) override { m_enabled = enabled; }
     void SetFocus() override { m_focused = true; }
-    void SetFont(const LOGFONT* font, COLORREF color) override { m_customFont = font != nullptr; }
+    void SetFont(const LOGFONT* font, COLORREF color) override;
+    // Without a toolkit the line is taken as a quarter taller than the font's characters.
+    int GetMinHeight() const override { return m_lineHeight + 2 * kTextEntryEdge; }
 
     // Typing as a learner does: characters past the limit are dropped; "\n" and "\t" are the
     // Enter and Tab keys.
@@ -67,6 +76,9 @@ private:
     bool m_enabled = true;
     bool m_focused = false;
     bool m_customFont = false;
+    int m_lineHeight = kDefaultLineHeight;
+
+    static constexpr int kDefaultLineHeight = 16;
 };
 
 using TextEntryFactory =

@@ -132,7 +132,7 @@ void Window::DestroyRecursive()
     }
     m_children.clear();
     if (WindowHost* host = GetHost())
-        host->CancelHover(this);
+        host->WindowGone(this);
     if (m_pHost) {
         m_pHost->RootGone(this);
         m_pHost = nullptr;

@@ -277,6 +277,19 @@ void WindowHost::CancelHover(Window* window)
     }
 }
 
+void WindowHost::WindowGone(Window* window)
+{
+    CancelHover(window);
+    if (!window || window->GetSafeHwnd() != m_hover)
+        return;
+    // A page turned under a still mouse would otherwise keep the tip of a button it no longer has.
+    m_hover = nullptr;
+    if (!m_toolTip.empty()) {
+        m_toolTip.clear();
+        OnToolTipChanged(m_toolTip);
+    }
+}
+
 void WindowHost::StartHoverCall(POINT point)
 {
     MessageLoop& loop = MessageLoop::Current();

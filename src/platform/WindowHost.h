@@ -61,6 +61,9 @@ public:
     void ArmHover(Window* window, DWORD hoverMs);
     void CancelHover(Window* window);
     void ToolTipChanged(Window* window);
+    // A window of the tree is destroyed: when the mouse was over it, nothing is hovered (and
+    // its tip goes) until the mouse moves again.
+    void WindowGone(Window* window);
     // A WindowDC drew on the canvas: show that part.
     void DrawnOutsidePaint(const RECT& rect) { OnPresent(rect); }
     // The host's place on the screen (host coordinates + origin = screen coordinates).

@@ -277,6 +277,13 @@ TEST(Window, ToolTipOfTheWindowUnderTheMouse)
     EXPECT_EQ(page.host.GetToolTip(), "Red box");
     page.host.MouseMove(0, POINT{5, 5});
     EXPECT_EQ(page.host.GetToolTip(), "");
+    // A window destroyed under a still mouse (a page turned by its button) takes its tip along.
+    page.blue.SetToolTipText("Blue box");
+    page.host.MouseMove(0, POINT{95, 45});
+    EXPECT_EQ(page.host.GetToolTip(), "Blue box");
+    page.red.DestroyWindow();
+    EXPECT_EQ(page.host.GetToolTip(), "");
+    EXPECT_EQ(page.host.GetHoverWindow(), nullptr);
 }
 
 TEST(Window, MovingInvalidatesOldAndNewPlaces)

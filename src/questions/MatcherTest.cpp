@@ -111,6 +111,42 @@ TEST(RegexMatcher, HostilePatternsGiveUpInsteadOfRunningAway)
     EXPECT_TRUE(matcher.BudgetExceeded());
 }
 
+// Repeats of a group are as deep for a long essay as for a short answer: only the step budget
+// limits a search, and an essay of 60,000 characters is well within it.
+TEST(RegexMatcher, LongEssaysMatchRepeatedGroups)
+{
+    std::string pairs;
+    for (int i = 0; i < 30000; ++i)
+        pairs += "AB";
+    std::string words;
+    while (words.size() < 60000)
+        words += "A B BA ";
+    const struct {
+        const char* pattern;
+        std::string subject;
+        int offset;
+        size_t length;
+        const char* lastGroup;
+    } cases[] = {
+        {"(A|B)*D", pairs + "D", 0, 60001, "B"},
+        {"(A|B)+D", pairs + "D", 0, 60001, "B"},
+        {"X(A|B)*D", "QX" + pairs + "D", 1, 60002, "B"},
+        {"^(A|B| )*D$", words + "D", 0, words.size() + 1, " "},
+        {"(A|B)*D", pairs + "C", -1, 0, ""},
+        {"^(A|B)*D$", pairs + "CD", -1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CRegexMatcher matcher;
+        ASSERT_NE(matcher.Compile(c.pattern), nullptr) << c.pattern;
+        EXPECT_EQ(matcher.Match(c.subject.c_str()), c.offset) << c.pattern;
+        EXPECT_FALSE(matcher.BudgetExceeded()) << c.pattern;
+        if (c.offset < 0)
+            continue;
+        EXPECT_EQ(static_cast<size_t>(matcher.GetMatchLength()), c.length) << c.pattern;
+        EXPECT_EQ(matcher.BuildReplacement("\\1"), c.lastGroup) << c.pattern;
+    }
+}
+
 TEST(RegexMatcher, ReplacementUsesTheStoredMatch)
 {
     CRegexMatcher matcher;

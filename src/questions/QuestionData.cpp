@@ -43,6 +43,13 @@ std::string NumberedText(const char* prefix, int n)
 
 int Clamp(int value, int most) { return std::clamp(value, 0, most); }
 
+void ExchangePoints(int direction, CDataChunk& chunk, int id, int& points)
+{
+    ExchangeInt(direction, chunk, id, points);
+    if (direction == 0)
+        points = std::clamp(points, -kMaxAnswerPoints, kMaxAnswerPoints);
+}
+
 } // namespace
 
 std::string GetAnswerTypeName(int type)
@@ -128,9 +135,11 @@ void CQuestionData::Exchange(int direction, CDataChunk* chunkPointer)
     ExchangeInt(direction, chunk, 13007, spare);
     ExchangeInt(direction, chunk, 13001, borderType);
     ExchangeInt(direction, chunk, 13012, retryType);
-    ExchangeInt(direction, chunk, 13028, maxPoints);
+    ExchangePoints(direction, chunk, 13028, maxPoints);
     ExchangeInt(direction, chunk, 13019, edition);
     ExchangeInt(direction, chunk, 13013, retries);
+    if (direction == 0)
+        retries = Clamp(retries, kMaxRetries);
     ExchangeText(direction, chunk, 13008, questionName);
     ExchangeInt(direction, chunk, 13014, useFont);
     ExchangeInt(direction, chunk, 13015, foreColor);
@@ -225,7 +234,7 @@ void CChoiceQuestionData::Exchange(int direction, CDataChunk* chunkPointer)
         } else {
             answer.answerText = chunk.GetString(12200 + i);
         }
-        ExchangeInt(direction, chunk, 12100 + i, answer.points);
+        ExchangePoints(direction, chunk, 12100 + i, answer.points);
         ExchangeInt(direction, chunk, 12300 + i, answer.answerType);
         ExchangeInt(direction, chunk, 12700 + i, answer.objectDate);
         ExchangeInt(direction, chunk, 12800 + i, answer.randomID);
@@ -327,7 +336,7 @@ void CFillInQuestionData::ExchangeTyped(int direction, CDataChunk& chunk, bool e
             chunk.GetInt(9800 + i, answer.objectDate);
             chunk.GetInt(9900 + i, answer.randomID);
         }
-        ExchangeInt(direction, chunk, 9200 + i, answer.points);
+        ExchangePoints(direction, chunk, 9200 + i, answer.points);
         ExchangeActionChunk(direction, chunk, 9300 + i, kJumpChunkName, answer.jump);
         ExchangeActionChunk(direction, chunk, 9400 + i, kFeedbackChunkName, answer.feedback1);
         ExchangeActionChunk(direction, chunk, 9500 + i, kFeedbackChunkName, answer.feedback2);
@@ -434,7 +443,7 @@ void CMatchingQuestionData::Exchange(int direction, CDataChunk* chunkPointer)
             }
             right.answerText = text;
         }
-        ExchangeInt(direction, chunk, 204200 + i, right.points);
+        ExchangePoints(direction, chunk, 204200 + i, right.points);
         ExchangeInt(direction, chunk, 204000 + i, right.objectDate);
         ExchangeInt(direction, chunk, 204100 + i, right.randomID);
     }
@@ -484,7 +493,7 @@ int ReadQuestionChunkMaxPoints(const CDataChunk& stored)
     }
     int points = 0;
     chunk.GetInt(13028, 0, points);
-    return points;
+    return std::clamp(points, -kMaxAnswerPoints, kMaxAnswerPoints);
 }
 
 void InstallQuestionPointsReader() { SetQuestionPointsReader(&ReadQuestionChunkMaxPoints); }

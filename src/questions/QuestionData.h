@@ -19,6 +19,11 @@ constexpr int kMaxChoiceAnswers = 24;
 constexpr int kMaxTypedAnswers = 32;
 constexpr int kMaxAdvancedRows = 24;
 constexpr int kMaxMatchingPairs = 24;
+// The numbers of a chunk are kept within these when it is read, so that no count of attempts
+// and no sum of points can overflow: the retries within the editor's range, an answer's points
+// within a million either way.
+constexpr int kMaxRetries = 10000;
+constexpr int kMaxAnswerPoints = 1000000;
 
 // Kinds of definition (13002), which are also the question type codes of the results.
 constexpr int kChoiceQuestionCode = 1000;

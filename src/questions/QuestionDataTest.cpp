@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -173,6 +174,56 @@ TEST(QuestionData, CountsBeyondTheRecordsAreCut)
     chunk.SetInt(12003, -3);
     loaded.Exchange(0, &chunk);
     EXPECT_EQ(loaded.answerCount, 0);
+}
+
+// Retries and points from a chunk are kept where attempts and sums cannot overflow: every kind,
+// every place a number of points is stored.
+TEST(QuestionData, RetriesAndPointsAreBoundedWhenRead)
+{
+    const struct {
+        int stored;
+        int retries;
+        int points;
+    } cases[] = {{INT_MAX, kMaxRetries, kMaxAnswerPoints},
+                 {INT_MIN, 0, -kMaxAnswerPoints},
+                 {-1, 0, -1},
+                 {7, 7, 7},
+                 {kMaxRetries + 1, kMaxRetries, kMaxRetries + 1}};
+    for (const auto& c : cases) {
+        CDataChunk chunk;
+        CChoiceQuestionData ordered;
+        ordered.type = 2;
+        ordered.Exchange(1, &chunk);
+        chunk.SetInt(13013, c.stored);
+        chunk.SetInt(13028, c.stored);
+        for (int i = 0; i < kMaxChoiceAnswers; ++i)
+            chunk.SetInt(12100 + i, c.stored);
+        CChoiceQuestionData choice;
+        choice.Exchange(0, &chunk);
+        EXPECT_EQ(choice.retries, c.retries) << c.stored;
+        EXPECT_EQ(choice.answers[23].points, c.points) << c.stored;
+        EXPECT_EQ(choice.maxPoints, c.points * kMaxChoiceAnswers) << c.stored;
+
+        CFillInQuestionData typed;
+        typed.answers[0].answerText = "A";
+        typed.Exchange(1, &chunk);
+        chunk.SetInt(9200, c.stored);
+        CEssayQuestionData essay;
+        essay.Exchange(0, &chunk);
+        EXPECT_EQ(essay.answers[0].points, c.points) << c.stored;
+
+        CMatchingQuestionData matching;
+        matching.Exchange(1, &chunk);
+        for (int i = 0; i < matching.pairCount; ++i)
+            chunk.SetInt(204200 + i, c.stored);
+        matching.Exchange(0, &chunk);
+        EXPECT_EQ(matching.rightItems[3].points, c.points) << c.stored;
+        EXPECT_EQ(matching.maxPoints, c.points * 4) << c.stored;
+
+        chunk.SetName("SCORE");
+        chunk.SetInt(13028, c.stored);
+        EXPECT_EQ(ReadQuestionChunkMaxPoints(chunk), c.points) << c.stored;
+    }
 }
 
 TEST(QuestionData, AHugeFontFallsBackToTheDefaultLook)

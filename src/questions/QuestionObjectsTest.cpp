@@ -320,6 +320,42 @@ TEST_F(QuestionPageTest, FillInTakesTypedAnswersByPatternAndEnter)
     EXPECT_EQ(question->GetCurrentAnswer(), -1);
 }
 
+// Pages give typed-answer questions rectangles of any height, and the host keeps a margin of
+// ten pixels round the question: the row of answer box and OK grows to the entry's line (the
+// font's, once the question's own font is read) about its middle, within the host.
+TEST_F(QuestionPageTest, TypedAnswerRowsKeepTheEntrysLineWithinTheHost)
+{
+    struct Case {
+        const char* name;
+        int hostHeight;
+        int fontHeight; // 0: the default font
+    } cases[] = {{"FIB", 26, 0}, {"ESSAY", 30, 0}, {"FIB", 80, 0}, {"FIB", 44, -24}, {"ESSAY", 44, -24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.hostHeight));
+        CEssayQuestionData data;
+        if (c.fontHeight) {
+            data.useFont = 1;
+            data.font.lfHeight = c.fontHeight;
+        }
+        CPageObjectWindow* host = Make(c.name, data, RECT{60, 110, 360, 110 + c.hostHeight});
+        auto* question = host ? dynamic_cast<CTypedQuestion*>(host->GetHostedObject()) : nullptr;
+        ASSERT_NE(question, nullptr);
+        const int floor = question->GetAnswerBox().Entry()->GetMinHeight();
+        EXPECT_EQ(floor, c.fontHeight ? 24 + 24 / 4 + 2 * platform::kTextEntryEdge : 16 + 2 * platform::kTextEntryEdge);
+        const RECT place = question->GetWindowRectInParent();
+        EXPECT_GE(place.top, 0);
+        EXPECT_LE(place.bottom, c.hostHeight);
+        const RECT inside = question->GetClientRect();
+        const RECT box = question->GetAnswerBox().GetWindowRectInParent();
+        const RECT ok = question->GetOkButton()->GetWindowRectInParent();
+        EXPECT_GE(box.bottom - box.top, floor);
+        for (const RECT& r : {box, ok}) {
+            EXPECT_GE(r.top, inside.top);
+            EXPECT_LE(r.bottom, inside.bottom);
+        }
+    }
+}
+
 TEST_F(QuestionPageTest, TypedDecisions)
 {
     // An incorrect answer that matches is a wrong attempt; on the last one its actions run.

@@ -459,113 +459,117 @@ int CRegexMatcher::RepeatCount(uint8_t* node)
     return count;
 }
 
-bool CRegexMatcher::Run(uint8_t* node, int depth)
+bool CRegexMatcher::Run(uint8_t* start)
 {
-    if (depth > kDepthBudget) {
-        m_bBudgetExceeded = true;
-        return false;
+    m_choices.clear();
+    m_trail.clear();
+    uint8_t* scan = start;
+    for (;;) {
+        bool failed = scan == nullptr;
+        if (!failed) {
+            if (!Spend(1))
+                return false;
+            uint8_t* next = NextNode(scan);
+            const uint8_t op = OpOf(scan);
+            switch (op) {
+            case OP_BOL: failed = m_input != m_subjectStart; break;
+            case OP_EOL: failed = *m_input != '\0'; break;
+            case OP_ANY:
+                failed = *m_input == '\0';
+                if (!failed)
+                    ++m_input;
+                break;
+            case OP_EXACTLY:
+                for (const char* run = reinterpret_cast<const char*>(Operand(scan)); *run; ++run, ++m_input)
+                    if (*m_input == '\0' || !SameLetter(*run, *m_input)) {
+                        failed = true;
+                        break;
+                    }
+                break;
+            case OP_ANYOF:
+            case OP_ANYBUT: {
+                const char* list = reinterpret_cast<const char*>(Operand(scan));
+                const bool listed = *m_input != '\0' && std::strchr(list, *m_input);
+                failed = *m_input == '\0' || listed != (op == OP_ANYOF);
+                if (!failed)
+                    ++m_input;
+                break;
+            }
+            case OP_NOTHING:
+            case OP_BACK: break;
+            case OP_BRANCH:
+                // Several alternatives: the later ones wait on the stack until this one fails.
+                if (next && OpOf(next) == OP_BRANCH)
+                    m_choices.push_back({next, m_input, static_cast<uint32_t>(m_trail.size()), 0});
+                next = Operand(scan);
+                break;
+            case OP_STAR:
+            case OP_PLUS: {
+                const char* save = m_input;
+                const int count = RepeatCount(Operand(scan));
+                // The counts are tried from the most down, each as a choice to come back to.
+                m_choices.push_back({scan, save, static_cast<uint32_t>(m_trail.size()), count});
+                failed = true;
+                break;
+            }
+            case OP_END: return true;
+            default:
+                if ((op > OP_OPEN && op <= OP_OPEN + 9) || (op > OP_CLOSE && op <= OP_CLOSE + 9))
+                    m_trail.push_back({op, m_input});
+                else
+                    failed = true;
+                break;
+            }
+            if (!failed) {
+                scan = next;
+                continue;
+            }
+        }
+        if (!Backtrack(scan))
+            return false;
     }
-    uint8_t* scan = node;
-    while (scan) {
-        if (!Spend(1))
+}
+
+bool CRegexMatcher::Backtrack(uint8_t*& scan)
+{
+    while (!m_choices.empty()) {
+        if (m_bBudgetExceeded || !Spend(1))
             return false;
-        uint8_t* next = NextNode(scan);
-        const uint8_t op = OpOf(scan);
-        switch (op) {
-        case OP_BOL:
-            if (m_input != m_subjectStart)
-                return false;
-            break;
-        case OP_EOL:
-            if (*m_input != '\0')
-                return false;
-            break;
-        case OP_ANY:
-            if (*m_input == '\0')
-                return false;
-            ++m_input;
-            break;
-        case OP_EXACTLY: {
-            const char* run = reinterpret_cast<const char*>(Operand(scan));
-            for (; *run; ++run, ++m_input) {
-                if (*m_input == '\0' || !SameLetter(*run, *m_input))
-                    return false;
-            }
-            break;
+        Choice& choice = m_choices.back();
+        m_trail.resize(choice.trail);
+        uint8_t* node = choice.node;
+        if (OpOf(node) == OP_BRANCH) {
+            m_input = choice.input;
+            uint8_t* after = NextNode(node);
+            if (after && OpOf(after) == OP_BRANCH)
+                choice.node = after;
+            else
+                m_choices.pop_back();
+            scan = Operand(node);
+            return true;
         }
-        case OP_ANYOF:
-            if (*m_input == '\0' || !std::strchr(reinterpret_cast<const char*>(Operand(scan)), *m_input))
+        uint8_t* next = NextNode(node);
+        const char nextChar = next && OpOf(next) == OP_EXACTLY ? static_cast<char>(*Operand(next)) : 0;
+        const int least = OpOf(node) == OP_STAR ? 0 : 1;
+        const char* base = choice.input;
+        int count = choice.count;
+        // Counts after which the literal that follows cannot match are passed over.
+        while (count >= least && nextChar != 0 && !SameLetter(base[count], nextChar)) {
+            --count;
+            if (!Spend(1))
                 return false;
-            ++m_input;
-            break;
-        case OP_ANYBUT:
-            if (*m_input == '\0' || std::strchr(reinterpret_cast<const char*>(Operand(scan)), *m_input))
-                return false;
-            ++m_input;
-            break;
-        case OP_NOTHING:
-        case OP_BACK: break;
-        case OP_BRANCH:
-            if (!next || OpOf(next) != OP_BRANCH) {
-                next = Operand(scan); // a single alternative: no choice to remember
-            } else {
-                do {
-                    const char* save = m_input;
-                    if (Run(Operand(scan), depth + 1))
-                        return true;
-                    if (m_bBudgetExceeded)
-                        return false;
-                    m_input = save;
-                    scan = NextNode(scan);
-                } while (scan && OpOf(scan) == OP_BRANCH);
-                return false;
-            }
-            break;
-        case OP_STAR:
-        case OP_PLUS: {
-            char nextChar = 0;
-            if (next && OpOf(next) == OP_EXACTLY)
-                nextChar = static_cast<char>(*Operand(next));
-            const int least = op == OP_STAR ? 0 : 1;
-            const char* save = m_input;
-            int count = RepeatCount(Operand(scan));
-            while (count >= least) {
-                if (m_bBudgetExceeded)
-                    return false;
-                if (nextChar == 0 || SameLetter(*m_input, nextChar)) {
-                    if (Run(next, depth + 1))
-                        return true;
-                }
-                --count;
-                m_input = save + count;
-                if (!Spend(1))
-                    return false;
-            }
-            return false;
         }
-        case OP_END: return true;
-        default:
-            if (op > OP_OPEN && op <= OP_OPEN + 9) {
-                const int number = op - OP_OPEN;
-                const char* save = m_input;
-                if (!Run(next, depth + 1))
-                    return false;
-                if (!m_starts[number])
-                    m_starts[number] = save;
-                return true;
-            }
-            if (op > OP_CLOSE && op <= OP_CLOSE + 9) {
-                const int number = op - OP_CLOSE;
-                const char* save = m_input;
-                if (!Run(next, depth + 1))
-                    return false;
-                if (!m_ends[number])
-                    m_ends[number] = save;
-                return true;
-            }
-            return false;
+        if (count < least) {
+            m_choices.pop_back();
+            continue;
         }
+        if (count == least)
+            m_choices.pop_back();
+        else
+            choice.count = count - 1;
+        m_input = base + count;
         scan = next;
+        return true;
     }
     return false;
 }
@@ -575,8 +579,15 @@ bool CRegexMatcher::TryAt(const char* position)
     m_input = position;
     std::fill(std::begin(m_starts), std::end(m_starts), nullptr);
     std::fill(std::begin(m_ends), std::end(m_ends), nullptr);
-    if (!Run(m_program.data(), 0))
+    if (!Run(m_program.data()))
         return false;
+    // A group passed more than once keeps its last pass, the one nearest the match's end.
+    for (auto mark = m_trail.rbegin(); mark != m_trail.rend(); ++mark) {
+        const bool open = mark->op < OP_CLOSE;
+        const char*& slot = open ? m_starts[mark->op - OP_OPEN] : m_ends[mark->op - OP_CLOSE];
+        if (!slot)
+            slot = mark->input;
+    }
     m_starts[0] = position;
     m_ends[0] = m_input;
     return true;

@@ -1,8 +1,9 @@
 // The typed-answer pattern matcher: literal characters, ".", bracket lists with ranges, "^",
 // "$", groups, alternation and the postfixes "*", "+" and "?". A pattern is compiled into a
 // small node program that is searched for the leftmost match, first alternative first and
-// repeats greedy. Learner text never makes it run away: a search gives up, as no match, after a
-// fixed number of steps or levels of nesting.
+// repeats greedy. The search keeps the places it may come back to on a stack of its own, so a
+// long answer is no deeper than a short one; learner text never makes it run away: a search gives
+// up, as no match, after a fixed number of steps.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,8 @@
 
 class CRegexMatcher {
 public:
-    // The most steps and the deepest nesting one Match may take before it answers no match.
+    // The most steps one Match may take before it answers no match.
     static constexpr uint32_t kStepBudget = 1000000;
-    static constexpr int kDepthBudget = 10000;
     // Programs are addressed by signed 16-bit links.
     static constexpr size_t kMaxProgramSize = 32767;
 
@@ -54,7 +54,10 @@ private:
 
     // Matching.
     bool TryAt(const char* position);
-    bool Run(uint8_t* node, int depth);
+    // Runs the program from the node at the input position: true when it reaches its end.
+    bool Run(uint8_t* start);
+    // Resumes the latest choice that has a way left to try; false when none has.
+    bool Backtrack(uint8_t*& scan);
     int RepeatCount(uint8_t* node);
     bool Spend(uint32_t steps);
     bool SameLetter(char a, char b) const;
@@ -80,6 +83,22 @@ private:
     const char* m_subjectStart = nullptr;
     uint32_t m_steps = 0;
     bool m_bBudgetExceeded = false;
+
+    // A place the search may come back to: the next alternative of a branch, or the next smaller
+    // count of a star or plus node, with the input and the group marks as they were there.
+    struct Choice {
+        uint8_t* node;
+        const char* input;
+        uint32_t trail;
+        int count;
+    };
+    // Where a group node was passed on the way to the current node.
+    struct GroupMark {
+        uint8_t op;
+        const char* input;
+    };
+    std::vector<Choice> m_choices;
+    std::vector<GroupMark> m_trail;
 };
 
 // The first place where part occurs in text, letters compared in upper case; text itself for

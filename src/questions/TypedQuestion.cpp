@@ -136,6 +136,33 @@ void CTypedQuestion::OnInitDialog()
     m_pOkButton->Create("O&K", WS_CHILD | WS_VISIBLE | WS_TABSTOP, ok, this, IDOK);
 }
 
+int CTypedQuestion::RowFloor() const
+{
+    const platform::TextEntryControl* entry = m_answerBox.Entry();
+    return entry ? entry->GetMinHeight() : 0;
+}
+
+RECT CTypedQuestion::GrowForRow(const RECT& rect, int needed) const
+{
+    if (rect.bottom - rect.top >= needed)
+        return rect;
+    RECT grown = rect;
+    grown.top = (rect.top + rect.bottom - needed) / 2;
+    grown.bottom = grown.top + needed;
+    if (m_pHost && m_pHost->IsWindow()) {
+        const LONG hostHeight = m_pHost->GetClientRect().bottom;
+        if (grown.bottom > hostHeight) {
+            grown.top -= grown.bottom - hostHeight;
+            grown.bottom = hostHeight;
+        }
+        if (grown.top < 0) {
+            grown.top = 0;
+            grown.bottom = std::min<LONG>(needed, hostHeight);
+        }
+    }
+    return grown;
+}
+
 RECT CTypedQuestion::TemplateRect() const { return ToPixels(m_bEssay ? kEssayTemplate : kFillInTemplate); }
 
 void CTypedQuestion::ShowChildren(int showCommand)
@@ -440,11 +467,13 @@ CEssayQuestion::CEssayQuestion(CPageObjectWindow* host) : CTypedQuestion(host, t
 
 void CEssayQuestion::MoveQuestion(const RECT& rect, BOOL repaint)
 {
-    MoveWindow(rect, repaint);
-    if (!m_pOkButton || !m_answerBox.IsWindow())
+    if (!m_pOkButton || !m_answerBox.IsWindow()) {
+        MoveWindow(rect, repaint);
         return;
-    const RECT client = GetClientRect();
+    }
     const RECT ok = m_pOkButton->GetWindowRectInParent();
+    MoveWindow(GrowForRow(rect, std::max<int>(RowFloor(), ok.bottom - ok.top + 1)), repaint);
+    const RECT client = GetClientRect();
     const RECT box = m_answerBox.GetWindowRectInParent();
     const int okWidth = ok.right - ok.left;
     const int okHeight = ok.bottom - ok.top;
@@ -456,3 +485,8 @@ void CEssayQuestion::MoveQuestion(const RECT& rect, BOOL repaint)
 }
 
 CFillInQuestion::CFillInQuestion(CPageObjectWindow* host) : CTypedQuestion(host, false) {}
+
+void CFillInQuestion::MoveQuestion(const RECT& rect, BOOL repaint)
+{
+    CTypedQuestion::MoveQuestion(GrowForRow(rect, RowFloor()), repaint);
+}

@@ -87,6 +87,11 @@ protected:
     int SyncResult();
     void ApplyLook();
     platform::TextEntryOptions EntryOptions() const;
+    // Pages give questions rectangles of any height, and the host keeps a margin round them:
+    // the question's rectangle grows about its middle to the height its row of answer box and
+    // OK button needs (at least the entry's line), within the rectangle of its host.
+    RECT GrowForRow(const RECT& rect, int needed) const;
+    int RowFloor() const;
 
     bool m_bEssay = false;
     CAnswerBox m_answerBox;
@@ -123,6 +128,8 @@ public:
 class CFillInQuestion : public CTypedQuestion {
 public:
     explicit CFillInQuestion(CPageObjectWindow* host);
+    // The children scaled in proportion, on a rectangle grown to the row's floor.
+    void MoveQuestion(const RECT& rect, BOOL repaint) override;
     CFillInQuestionData& Data() override { return m_data; }
     const CFillInQuestionData& Data() const override { return m_data; }
 

@@ -140,6 +140,24 @@ TEST_F(BookmarkTest, PasswordKeptInTheClearStillOpensAndIsHashedAtTheNextWrite)
     EXPECT_TRUE(m_dialog.m_bLoggedIn);
 }
 
+// A digest another tool wrote at a cost the program never uses: the real password opens, the
+// digest's own text does not, and a save keeps it as it is instead of hashing it again.
+TEST_F(BookmarkTest, ForeignDigestIsKeptAndChecked)
+{
+    const std::string digest = corvanta::testing::CryptDigest("Tulip", corvanta::testing::CryptSetting("$y$", 7));
+    std::ofstream(m_path) << "[Main]\r\nCount=1\r\nType=User\r\nChildren=Yes\r\nUser0=Cy\r\n"
+                             "[Cy]\r\nCount=0\r\nType=BookMark\r\nPassword="
+                          << digest << "\r\nChildren=No\r\n";
+    LogIn("Cy", digest);
+    EXPECT_FALSE(m_dialog.m_bLoggedIn);
+    LogIn("Cy", "Tulip");
+    ASSERT_TRUE(m_dialog.m_bLoggedIn);
+    m_dialog.OnAdd();
+    EXPECT_EQ(File().GetString("Cy", "Password", ""), digest);
+    LogIn("Cy", "Tulip");
+    EXPECT_TRUE(m_dialog.m_bLoggedIn);
+}
+
 TEST_F(BookmarkTest, NamesThatWouldShareOrBreakASectionAreRefused)
 {
     LogIn("Ada", "x");

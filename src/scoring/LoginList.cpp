@@ -155,17 +155,24 @@ bool IsLoginFieldPassword(const CLoginList& config, int field)
     return config.GetField(LOGIN_PASSWORD, field) == "1";
 }
 
-std::string DigestLoginPassword(const std::string& value)
+std::string DigestLoginPassword(const std::string& value, const CLoginList& users)
 {
+    // One salt for the whole list: an entry then costs one digest however many learners share
+    // the list, so a long list of access codes checks as fast as a short one.
+    for (const std::string& record : users)
+        for (int i = 0; i < kLoginFieldCount; ++i) {
+            const std::string stored = CLoginList::GetField(record, i);
+            if (IsOwnDigest(stored))
+                return HashSecret(UpperAscii(value), stored);
+        }
     return HashSecret(UpperAscii(value));
 }
 
 BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const LoginValues& entered)
 {
-    // Each digest check takes real time and memory; a list that names the same learner over and
-    // over must not turn one OK into minutes.
-    constexpr int kMaxDigestChecks = 16;
-    int digestChecks = 0;
+    // Each digest takes real time and memory; the checker computes a salt shared by many records
+    // once and bounds the work of a list whose every record has a salt of its own.
+    CSecretChecker digests(kLoginDigestBudget);
     bool compared[kLoginFieldCount] = {};
     for (int i = 0; i < kLoginFieldCount; ++i)
         compared[i] = IsLoginFieldRequired(config, i) || IsLoginFieldPassword(config, i);
@@ -181,15 +188,12 @@ BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const Log
             else
                 plainMatch = EqualNoCaseAscii(entered[static_cast<size_t>(i)], stored);
         }
-        if (!plainMatch || (!digestFields.empty() && digestChecks >= kMaxDigestChecks))
+        if (!plainMatch)
             continue;
-        if (!digestFields.empty())
-            ++digestChecks;
         // The costly digests only for a record whose names already matched.
         bool digestsMatch = true;
         for (int i : digestFields)
-            digestsMatch = CheckHashedSecret(UpperAscii(entered[static_cast<size_t>(i)]),
-                                             CLoginList::GetField(record, i)) &&
+            digestsMatch = digests.Check(UpperAscii(entered[static_cast<size_t>(i)]), CLoginList::GetField(record, i)) &&
                            digestsMatch;
         if (digestsMatch)
             return TRUE;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "scoring/PasswordHash.h"
 
 class CPmtFile;
 
@@ -64,8 +66,13 @@ bool IsLoginFieldPassword(const CLoginList& config, int field);
 // password fields all match passes. Names compare without regard to ASCII letter case; a
 // password field kept as a digest compares through the digest of the entered value in upper
 // case, after the plain fields of the record matched. No list, or no match, fails.
+// The digests of one check share one bound on their work: a list written by the program shares
+// one salt and costs a single digest; records of other makers with salts of their own are
+// checked up to the bound (about four of the costliest digests, a thousand of the cheapest).
 BOOL IsUserListed(CPmtFile* container, const CLoginList& config, const LoginValues& entered);
 BOOL IsUserListedIn(const CLoginList& users, const CLoginList& config, const LoginValues& entered);
+constexpr uint64_t kLoginDigestBudget = 4 * kMaxDigestWork;
 
-// The stored form of a password field of the user list: the digest of the value in upper case.
-std::string DigestLoginPassword(const std::string& value);
+// The stored form of a password field of the user list: the digest of the value in upper case,
+// with the salt the list's digests already share.
+std::string DigestLoginPassword(const std::string& value, const CLoginList& users);

@@ -153,7 +153,7 @@ BOOL CLoginUsersPageModel::OnSaveRecord()
         }
         // A secret is kept as its digest; one left as it was shown is its digest already.
         if (IsLoginFieldPassword(g_loginConfig, i) && value != m_shownValues[static_cast<size_t>(i)])
-            value = DigestLoginPassword(value);
+            value = DigestLoginPassword(value, m_users);
     }
     m_users[static_cast<size_t>(m_nCurrent)] = CLoginList::FormatRecord(stored);
     m_bChanged = false;

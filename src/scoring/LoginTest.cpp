@@ -9,6 +9,8 @@
 
 namespace {
 
+using corvanta::testing::CryptDigest;
+using corvanta::testing::CryptSetting;
 using corvanta::testing::ScoringEnvironment;
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -211,7 +213,7 @@ TEST_F(LoginTest, PasswordFieldIsComparedRequiredOrNotAndThroughItsDigest)
     const std::string flags = R"("1", "", "", "", "", "", "", "")";
     const std::string show = R"("1", "1", "", "", "", "", "", "")";
     const std::string password = R"("", "1", "", "", "", "", "", "")";
-    const std::string digest = DigestLoginPassword("Tulip");
+    const std::string digest = DigestLoginPassword("Tulip", CLoginList());
     ASSERT_TRUE(IsHashedSecret(digest));
     Open(Config(flags, show, password),
          Lines({CLoginList::FormatRecord({"Ada", digest, "", "", "", "", "", ""}),
@@ -225,6 +227,41 @@ TEST_F(LoginTest, PasswordFieldIsComparedRequiredOrNotAndThroughItsDigest)
     };
     for (const auto& [entered, listed] : cases)
         EXPECT_EQ(IsUserListed(&m_container, config, entered) != FALSE, listed) << entered[0] << "/" << entered[1];
+}
+
+// An access-code list: only the password field is compared, so every record is a candidate and
+// only its digest tells them apart. All thousand learners log in, the last as the first.
+TEST(LoginList, AThousandHashedAccessCodesAllLogIn)
+{
+    CLoginList config;
+    config.assign({R"("Access Code", "", "", "", "", "", "", "")", R"("1", "", "", "", "", "", "", "")",
+                   R"("1", "", "", "", "", "", "", "")", R"("1", "", "", "", "", "", "", "")"});
+    // One salt for the list, as the users page writes it (at libxcrypt's cheapest cost, to
+    // make the list quickly).
+    const std::string setting = CryptSetting("$y$", 1);
+    CLoginList users;
+    for (int i = 0; i < 1000; ++i)
+        users.AddRecord({CryptDigest("CODE" + std::to_string(i), setting)});
+    for (int i : {0, 15, 16, 17, 500, 998, 999}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(IsUserListedIn(users, config, {"code" + std::to_string(i)}));
+    }
+    EXPECT_FALSE(IsUserListedIn(users, config, {"code1000"}));
+    EXPECT_FALSE(IsUserListedIn(users, config, {users.GetField(999, 0)}));
+}
+
+// A digest another tool made at a cost the program never writes is still a digest.
+TEST_F(LoginTest, ForeignYescryptDigestIsCheckedAndItsTextIsNoPassword)
+{
+    const std::string required = R"("1", "1", "", "", "", "", "", "")";
+    const std::string digest = CryptDigest("TULIP", CryptSetting("$y$", 7));
+    ASSERT_EQ(digest.compare(0, 7, "$y$jBT$"), 0);
+    Open(Config(required, required, R"("", "1", "", "", "", "", "", "")"),
+         Lines({CLoginList::FormatRecord({"Ada", digest})}));
+    CLoginList config;
+    ASSERT_TRUE(config.Load(&m_container, kLoginConfigFile));
+    EXPECT_TRUE(IsUserListed(&m_container, config, {"ada", "tulip"}));
+    EXPECT_FALSE(IsUserListed(&m_container, config, {"ada", digest}));
 }
 
 TEST_F(LoginTest, RefusedLearnerMayTryAgainUntilTheFifthRefusal)
@@ -317,6 +354,15 @@ TEST_F(LoginTest, UsersPageBrowsesEditsAndHashesPasswords)
     page.m_values[0] = "Bea";
     ASSERT_TRUE(page.OnSaveRecord());
     EXPECT_EQ(page.m_users.GetField(1, 1), stored); // unchanged: not hashed twice
+    // A second password takes the salt the list's first one has.
+    page.ShowRecord(0);
+    page.OnEdit();
+    page.m_values[1] = "other";
+    ASSERT_TRUE(page.OnSaveRecord());
+    const std::string second = page.m_users.GetField(0, 1);
+    EXPECT_TRUE(IsOwnDigest(second));
+    EXPECT_NE(second, stored);
+    EXPECT_EQ(second.substr(0, second.rfind('$')), stored.substr(0, stored.rfind('$')));
     ASSERT_TRUE(page.OnOK());
     CLoginForm form;
     form.m_pPmtFile = &m_container;

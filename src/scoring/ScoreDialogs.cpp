@@ -25,11 +25,6 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-double Percent(uint32_t part, uint32_t whole)
-{
-    return whole != 0 ? static_cast<double>(part) / static_cast<double>(whole) * 100.0 : 0.0;
-}
-
 // Puts the text into the line from the column, over what stood there.
 void PutAt(std::string& line, size_t column, const std::string& text)
 {
@@ -122,8 +117,8 @@ std::vector<std::string> ScoreSummaryRows(const CScoreTracker& tracker, bool wit
         if (ShowsLoginField(tracker.m_loginCaptions[i], tracker.m_loginValues[i]))
             rows.push_back(tracker.m_loginCaptions[i] + ":\\" + tracker.m_loginValues[i]);
     const bool byQuestions = tracker.m_nScoringMethod == 1;
-    const double percent = byQuestions ? Percent(tracker.m_nCorrect, tracker.m_nIncluded)
-                                       : Percent(tracker.m_nPointsEarned, tracker.m_nPointsPossible);
+    const double percent = byQuestions ? ScorePercent(tracker.m_nCorrect, tracker.m_nIncluded)
+                                       : ScorePercent(tracker.m_nPointsEarned, tracker.m_nPointsPossible);
     // The label says how the value was computed.
     const std::string label = !withView     ? MLGetString(284036, "Percent Correct")
                               : byQuestions ? MLGetString(284053, "Percent Questions Correct")
@@ -181,7 +176,7 @@ std::vector<ScorePrintItem> ScorePrintout(const CScoreTracker& tracker, int dx, 
     // The paper gives the percentage by questions whatever the method of the score.
     const std::vector<std::string> summary = {
         Format("%s   : %u", MLGetString(284033, "Total Questions").c_str(), tracker.m_nIncluded),
-        Format("Percent Correct   : %3.2f%%", Percent(tracker.m_nCorrect, tracker.m_nIncluded)),
+        Format("Percent Correct   : %3.2f%%", ScorePercent(tracker.m_nCorrect, tracker.m_nIncluded)),
         Format("Points Earned     : %u", tracker.m_nPointsEarned),
         Format("Questions Seen    : %u", tracker.m_nSeenIncluded),
         Format("Answered Correctly: %u", tracker.m_nCorrect),

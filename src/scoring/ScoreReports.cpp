@@ -91,12 +91,10 @@ void SendScoreMail(const ScoreReportValues& values, const std::string& recipient
             prompt = g_prompt;
         }
         std::string server = g_ScoringSMTPServer.GetValue();
-        if (prompt && prompt(server) == IDOK) {
+        if (prompt && prompt(server) == IDOK)
             g_ScoringSMTPServer = server;
-        } else {
+        else
             MLMessageBox(231001, "Cannot send email without an SMTP server.", MB_ICONEXCLAMATION);
-            return;
-        }
     }
     const std::string server = g_ScoringSMTPServer.GetValue();
     CScoreMailDlg dialog;

@@ -86,8 +86,12 @@ TEST(ScoreReports, ServerIsAskedForOnceAndBlanksRefuseTheMail)
     {
         platform::ScopedMessageRecorder messages;
         SendScoreMail(values, "teacher@school.test");
-        ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Last().text, "Cannot send email without an SMTP server.");
+        // The refusal, then the blank server that stops the mail.
+        ASSERT_EQ(messages.Count(), 2u);
+        EXPECT_EQ(messages.Requests()[0].id, 231001u);
+        EXPECT_EQ(messages.Requests()[0].text, "Cannot send email without an SMTP server.");
+        EXPECT_EQ(messages.Last().id, 231003u);
+        EXPECT_EQ(messages.Last().text, "Score E-Mail SMTP Server is blank.");
     }
     SetSmtpServerPrompt([&](std::string& server) {
         ++asked;

@@ -127,14 +127,33 @@ int CScoreTracker::GetQuestionsLeft() const
     return left;
 }
 
+double ScorePercent(uint32_t part, uint32_t whole)
+{
+    // part x 100 is exact in a double and the one division is rounded once, so a share that is a
+    // whole percent comes out as exactly that number, and any other share stays clear of it.
+    return whole != 0 ? static_cast<double>(part) * 100.0 / static_cast<double>(whole) : 0.0;
+}
+
+int WholeScorePercent(uint32_t part, uint32_t whole)
+{
+    if (whole == 0)
+        return 0;
+    const uint64_t percent = static_cast<uint64_t>(part) * 100u / whole;
+    return percent > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(percent);
+}
+
 int CScoreTracker::GetWholeScore() const
 {
-    if (m_nScoringMethod == 1)
-        return static_cast<int>(m_dScore);
+    if (m_nScoringMethod == 1) {
+        // The percent the learner is shown, cut towards zero.
+        if (!(m_dScore >= 0.0))
+            return 0;
+        return m_dScore >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(m_dScore);
+    }
     // Without possible points the score lies below every minimum.
     if (m_nPointsPossible == 0)
         return INT_MIN;
-    return static_cast<int>(static_cast<double>(m_nPointsEarned) / static_cast<double>(m_nPointsPossible) * 100.0);
+    return WholeScorePercent(m_nPointsEarned, m_nPointsPossible);
 }
 
 int CScoreTracker::FindQuestion(const CQuestionResult& result) const
@@ -227,13 +246,8 @@ void CScoreTracker::CountAndScore()
         if (result.m_bSeen == 1)
             ++m_nSeen;
     }
-    double numerator = m_nPointsEarned;
-    double denominator = m_nPointsPossible;
-    if (m_nScoringMethod == 1) {
-        numerator = m_nCorrect;
-        denominator = m_nIncluded;
-    }
-    m_dScore = denominator != 0.0 ? numerator / denominator * 100.0 : 0.0;
+    m_dScore = m_nScoringMethod == 1 ? ScorePercent(m_nCorrect, m_nIncluded)
+                                     : ScorePercent(m_nPointsEarned, m_nPointsPossible);
 }
 
 void CScoreTracker::PrepareScoreFile(int64_t now, const CReportOptions& options)

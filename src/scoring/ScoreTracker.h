@@ -34,6 +34,13 @@ struct ScoreTransports {
 };
 ScoreTransports SetScoreTransports(ScoreTransports transports);
 
+// A share as a percentage (0 without a whole), multiplied before it is divided: 29 of 50 is
+// exactly 58, so the percent a learner is shown and the whole percent that picks a certificate
+// or a smart jump agree.
+double ScorePercent(uint32_t part, uint32_t whole);
+// The share's percentage cut towards zero, worked in integers (0 without a whole).
+int WholeScorePercent(uint32_t part, uint32_t whole);
+
 class CScoreTracker : public BookQuestionList, public BookScoreTracker {
 public:
     CScoreTracker() = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 
 #include "scoring/ScoreFile.h"
@@ -102,6 +103,74 @@ TEST(ScoreTracker, CertificateWithTheHighestMinimumNotAboveTheScore)
     EXPECT_FALSE(tracker.FindSmartJump(found, 59));
     EXPECT_TRUE(tracker.FindSmartJump(found, 60));
     EXPECT_EQ(found.m_nBookId, 7);
+}
+
+// Every whole percent k is reached from below, exactly and from above, for small tests (every
+// share) and for large point totals; whichever way the score is counted, the whole percent that
+// picks the certificate is the share cut in exact arithmetic, and a share that is exactly k is
+// shown as k.00 and earns the certificate for k.
+TEST(ScoreTracker, WholePercentAtEveryThresholdIsTheExactShare)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> shares; // earned, possible
+    for (uint32_t possible = 1; possible <= 200; ++possible)
+        for (uint32_t earned = 0; earned <= possible; ++earned)
+            shares.emplace_back(earned, possible);
+    for (const uint32_t possible : {997u, 1000u, 4096u, 99999u, 1u << 20, 4000000000u})
+        for (uint64_t k = 0; k <= 100; ++k) {
+            const auto least = static_cast<uint32_t>((k * possible + 99) / 100);
+            for (const uint32_t earned : {least - 1, least, least + 1})
+                if (earned <= possible)
+                    shares.emplace_back(earned, possible);
+        }
+    CScoreTracker byPoints;
+    byPoints.SetScoringMethod(2);
+    for (int k = 0; k <= 100; ++k)
+        byPoints.AddCertificateValues(CGuid(TRUE), std::to_string(k), k, k);
+    byPoints.Add(Counted(0, 0));
+    byPoints.StartTest();
+    for (const auto& [earned, possible] : shares) {
+        if (possible > INT_MAX)
+            continue; // one record cannot hold it; the share itself is checked below
+        const auto exact = static_cast<int>(uint64_t{earned} * 100 / possible);
+        CQuestionResult result = byPoints.GetAt(0);
+        result.m_nPossiblePoints = static_cast<int>(possible);
+        result.m_nEarnedPoints = static_cast<int>(earned);
+        byPoints.SetAt(0, result);
+        byPoints.CountAndScore();
+        ASSERT_EQ(byPoints.GetWholeScore(), exact) << earned << " of " << possible;
+        CNavBookInfo certificate;
+        ASSERT_TRUE(byPoints.FindCertificate(certificate, byPoints.GetWholeScore()));
+        EXPECT_EQ(certificate.m_nBookId, exact) << earned << " of " << possible;
+    }
+    for (const auto& [earned, possible] : shares) {
+        const auto exact = static_cast<int>(uint64_t{earned} * 100 / possible);
+        EXPECT_EQ(WholeScorePercent(earned, possible), exact) << earned << " of " << possible;
+        EXPECT_EQ(static_cast<int>(ScorePercent(earned, possible)), exact) << earned << " of " << possible;
+        if (uint64_t{earned} * 100 % possible == 0) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%3.2f", ScorePercent(earned, possible));
+            EXPECT_EQ(shown, std::to_string(exact) + ".00");
+        }
+    }
+    // By questions: the score is the share of questions with points, cut the same way.
+    for (uint32_t included = 1; included <= 120; ++included) {
+        CScoreTracker byQuestions;
+        for (uint32_t i = 0; i < included; ++i)
+            byQuestions.Add(Counted(1, 0));
+        byQuestions.StartTest();
+        for (uint32_t correct = 0; correct <= included; ++correct) {
+            if (correct > 0) {
+                CQuestionResult result = byQuestions.GetAt(static_cast<int>(correct - 1));
+                result.m_nEarnedPoints = 1;
+                byQuestions.SetAt(static_cast<int>(correct - 1), result);
+            }
+            byQuestions.CountAndScore();
+            ASSERT_EQ(byQuestions.GetWholeScore(), static_cast<int>(correct * 100 / included))
+                << correct << " of " << included;
+        }
+    }
+    EXPECT_EQ(WholeScorePercent(5, 0), 0);
+    EXPECT_EQ(WholeScorePercent(4000000000u, 1), INT_MAX);
 }
 
 TEST(ScoreTracker, TestIsReportedOnceUntilItStartsAgain)

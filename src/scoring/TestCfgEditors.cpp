@@ -478,6 +478,49 @@ void CPageTestCfgScoreList::OnOK()
     model.m_dMinScore = model.m_certificates.empty() ? 0.0 : model.m_certificates.front().m_dMinScore;
 }
 
+// ---- Certificate page ----
+
+void CPageTestCfgCertificate::OnInitDialog()
+{
+    if (!m_pSheet)
+        return;
+    m_bShowCertificate = m_pSheet->m_model.m_nCertificates;
+    m_dMinScore = m_pSheet->m_model.m_dMinScore;
+    m_strPageName = CaptionOf(m_pSheet->m_pKestrinView, m_pSheet->m_nCertBookId, m_pSheet->m_certPageGuid);
+}
+
+void CPageTestCfgCertificate::OnSelect()
+{
+    if (!m_pSheet)
+        return;
+    CKestrinView* view = m_pSheet->m_pKestrinView;
+    if (!view) {
+        MLMessageBox(kTestConfigNoViewMessage, "m_pKestrinView is NULL!\nImplementation of this feature is incomplete.",
+                     MB_ICONSTOP);
+        return;
+    }
+    // The chosen page goes into the configuration, which the sheet saves, and into the sheet's
+    // copy, which the page shows when it opens again.
+    CTestConfig& model = m_pSheet->m_model;
+    int bookId = model.m_nCertBookId;
+    CGuid guid = model.m_certPageGuid;
+    std::string name;
+    if (view->OnViewToc(bookId, guid, name)) {
+        model.m_nCertBookId = m_pSheet->m_nCertBookId = bookId;
+        model.m_certPageGuid = m_pSheet->m_certPageGuid = guid;
+        model.m_strCertBookName = m_pSheet->m_strCertBookName = name;
+    }
+    m_strPageName = CaptionOf(view, model.m_nCertBookId, model.m_certPageGuid);
+}
+
+void CPageTestCfgCertificate::OnOK()
+{
+    if (!m_pSheet)
+        return;
+    m_pSheet->m_model.m_nCertificates = m_bShowCertificate;
+    m_pSheet->m_model.m_dMinScore = m_dMinScore;
+}
+
 // ---- Score jump ----
 
 void CSmartJumpModel::OnInitDialog()

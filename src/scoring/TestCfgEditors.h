@@ -1,7 +1,8 @@
 // The test configuration editors without their windows: the Test Selection list of a course's
 // ".TST" files, the sheet that edits one configuration with its Settings, Books, Multiple
-// Certificates and Smart Jump pages, the score jump dialog, the book list's in-place editing
-// rules, and the one-dialog editor with its test book dialog. The windows in scoring/ui only
+// Certificates and Smart Jump pages (and the Certificate and Scoring pages that no sheet of this
+// program shows), the score jump dialog, the book list's in-place editing rules, and the
+// one-dialog editor with its test book dialog. The windows in scoring/ui only
 // show these. Everything here is reached only through the authoring command "Configure Tests".
 #pragma once
 
@@ -187,6 +188,32 @@ public:
     int m_bCertificates;
     // The score jump dialog's window over its model.
     std::function<int(class CSmartJumpModel& model)> m_runJumpDialog;
+};
+
+// Certificate page (365): the single certificate, its switch and its least score. No sheet of this
+// program adds it; the Multiple Certificates page serves instead.
+class CPageTestCfgCertificate {
+public:
+    explicit CPageTestCfgCertificate(CSheetTestCfg* sheet) : m_pSheet(sheet) {}
+    void OnInitDialog();
+    // The range check of the score (0 to 100).
+    BOOL Validate() const { return m_dMinScore >= 0.0 && m_dMinScore <= 100.0; }
+    // Select: the table of contents chooses the certificate page; 256005 without a view.
+    void OnSelect();
+    void OnOK();
+
+    CSheetTestCfg* m_pSheet;
+    int m_bShowCertificate = 0;
+    double m_dMinScore = 0.0;
+    std::string m_strPageName;
+};
+
+// Scoring page (430): a choice of scoring type that no field of the configuration keeps. No
+// sheet of this program adds it.
+class CPageTestCfgScoring {
+public:
+    enum ScoringType : int { PERCENT_BASED = 0, POINT_BASED = 1, PASS_FAIL = 2, LETTER_SCORE = 3 };
+    int m_nScoringType = PERCENT_BASED;
 };
 
 // "Edit Smart Score Jump" (368).

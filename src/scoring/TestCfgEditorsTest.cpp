@@ -269,6 +269,75 @@ TEST_F(EditorsTest, ScoreListsShowTheirScoresAndCertificatesCountOnOk)
     EXPECT_EQ(jumps.Rows(), std::vector<std::string>{"72.5|More|M1"});
 }
 
+TEST_F(EditorsTest, CertificatePageChoosesTheSingleCertificate)
+{
+    CSheetTestCfg sheet;
+    Prepare(sheet, "EXAM.TST");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    CNavObjBase* more = m_view.m_books.FindBookById(2);
+    sheet.m_nCertBookId = 2;
+    sheet.m_certPageGuid = more->GetPageGuid(0);
+    sheet.m_model.m_nCertificates = 1;
+    sheet.m_model.m_dMinScore = 70.0;
+    CPageTestCfgCertificate page(&sheet);
+    page.OnInitDialog();
+    EXPECT_EQ(page.m_strPageName, "M1");
+    EXPECT_EQ(page.m_bShowCertificate, 1);
+    EXPECT_EQ(page.m_dMinScore, 70.0);
+    for (const auto& [score, valid] : {std::pair{-0.5, false}, {0.0, true}, {100.0, true}, {100.5, false}}) {
+        page.m_dMinScore = score;
+        EXPECT_EQ(page.Validate() != FALSE, valid) << score;
+    }
+
+    // The table of contents chooses the page; a cancelled choice keeps it.
+    ViewServices saved = SetViewServices({});
+    ViewServices services = saved;
+    int answer = IDOK;
+    services.tableOfContents = [&](TocDialogRequest& request) {
+        request.m_pBook = m_view.m_books.FindBookById(1);
+        request.m_nPage = 1;
+        return answer;
+    };
+    SetViewServices(std::move(services));
+    page.OnSelect();
+    EXPECT_EQ(page.m_strPageName, "Q2");
+    EXPECT_EQ(sheet.m_model.m_nCertBookId, 1);
+    EXPECT_EQ(sheet.m_model.m_strCertBookName, "Quiz");
+    answer = IDCANCEL;
+    page.OnSelect();
+    EXPECT_EQ(page.m_strPageName, "Q2");
+    SetViewServices(std::move(saved));
+
+    page.m_bShowCertificate = 0;
+    page.m_dMinScore = 85.0;
+    page.OnOK();
+    EXPECT_EQ(sheet.m_model.m_nCertificates, 0);
+    EXPECT_EQ(sheet.m_model.m_dMinScore, 85.0);
+    ASSERT_TRUE(sheet.Save());
+    CTestConfig reloaded;
+    reloaded.m_pmtData = &m_container;
+    ASSERT_TRUE(reloaded.Load("EXAM.TST"));
+    EXPECT_EQ(reloaded.m_nCertBookId, 1);
+    EXPECT_EQ(reloaded.m_certPageGuid, m_view.m_books.FindBookById(1)->GetPageGuid(1));
+    EXPECT_EQ(reloaded.m_dMinScore, 85.0);
+    EXPECT_EQ(Ids(), std::vector<UINT>{});
+
+    // Without a view nothing can be chosen.
+    sheet.m_pKestrinView = nullptr;
+    page.OnSelect();
+    ASSERT_EQ(m_env.m_messages.Count(), 1u);
+    EXPECT_EQ(m_env.m_messages.Last().id, kTestConfigNoViewMessage);
+    EXPECT_EQ(m_env.m_messages.Last().text, "m_pKestrinView is NULL!\nImplementation of this feature is incomplete.");
+    // A page the framework made without a sheet only initialises its base.
+    CPageTestCfgCertificate bare(nullptr);
+    bare.OnInitDialog();
+    bare.OnSelect();
+    bare.OnOK();
+    EXPECT_EQ(bare.m_strPageName, "");
+    EXPECT_EQ(m_env.m_messages.Count(), 1u);
+    EXPECT_EQ(CPageTestCfgScoring().m_nScoringType, CPageTestCfgScoring::PERCENT_BASED);
+}
+
 TEST_F(EditorsTest, ScoreJumpNeedsAPageBeforeOk)
 {
     CSmartJumpModel fresh;

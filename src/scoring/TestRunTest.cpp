@@ -383,7 +383,7 @@ TEST(SampleCourseTest, TheToursQuizRunsToItsCertificate)
         auto* tracker = dynamic_cast<CScoreTracker*>(&test->GetQuestionList());
         ASSERT_NE(tracker, nullptr);
         ASSERT_EQ(tracker->GetSize(), 2);
-        EXPECT_EQ(tracker->GetTimeLimit(), 120);
+        EXPECT_EQ(tracker->GetTimeLimit(), 180);
         for (int i = 0; i < 2; ++i) {
             CQuestionResult result = tracker->GetAt(i);
             result.m_bSeen = 1;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kSectionOne = "\"Code\",\"Language\"";
 constexpr const char* kSectionTwo = "\"Language\",\"Dialog\",\"ID\",\"Text\"";
+// An image of this many bytes or fewer is refused before its form is looked at.
+constexpr size_t kSmallestImage = 136;
 
 int Compare(const CTranslationEntry& entry, int language, int dialog, int id)
 {
@@ -239,6 +241,8 @@ BOOL CTranslationData::Load(const std::string& path)
         carried = reader.ReadAll("TRANSLATION.DAT", image) != FALSE;
     }
     if (!carried && !ReadFileToBuffer(path, image))
+        return FALSE;
+    if (image.size() <= kSmallestImage)
         return FALSE;
     const size_t headerLength = std::strlen(kHeader) + 1;
     if (image.size() >= headerLength && std::memcmp(image.data(), kHeader, headerLength) == 0) {

@@ -100,6 +100,15 @@ TEST_F(TranslationDataTest, SaveWritesThePackedImageThatLoadReads)
         EXPECT_FALSE(loaded.Load(m_folder.Write("bad.dat", bytes)));
         EXPECT_EQ(Keys(loaded), Keys(table));
     }
+    // A well-formed image of 136 bytes or fewer is refused as well, without a word.
+    CTranslationData small;
+    small.SetText(0, 2, 1, "a");
+    small.AddLanguage(0, "English");
+    const std::string smallPath = m_folder / "SMALL.DAT";
+    ASSERT_TRUE(small.Save(smallPath));
+    ASSERT_LE(TemporaryFolder::Read(smallPath).size(), 136u);
+    EXPECT_FALSE(loaded.Load(smallPath));
+    EXPECT_EQ(Keys(loaded), Keys(table));
     EXPECT_EQ(m_messages.Texts(),
               std::vector<std::string>{"Can't read compressed Translation.dat\nwith compression turned off!"});
 }

@@ -18,6 +18,8 @@ constexpr int kFaceHeight = 60;
 constexpr int kFirst = 256;
 constexpr int kPrevious = 257;
 constexpr int kNext = 258;
+constexpr int kStartTest = 260;
+constexpr int kWordIndex = 15;
 constexpr int kDoNothing = -2;
 
 struct ButtonSpec {
@@ -30,6 +32,7 @@ struct ButtonSpec {
     std::string toolTip;
     std::string face;
     std::string rollover;
+    std::string target; // the action's target: the test file of a test start
 };
 
 CDataChunk Button(const ButtonSpec& spec)
@@ -46,6 +49,7 @@ CDataChunk Button(const ButtonSpec& spec)
     button.m_strToolTip = spec.toolTip;
     button.m_strFaceImage = spec.face;
     button.m_strFocusImage = spec.rollover;
+    button.m_action.m_strJumpPageName = spec.target;
     CFontSpec font = button.GetButtonFont();
     font.lfHeight = -13;
     font.lfWeight = 700;
@@ -87,6 +91,17 @@ void AddNavigation(std::vector<CDataChunk>& objects, bool first, bool previous, 
 }
 
 } // namespace
+
+CDataChunk TestButton(const RECT& rect, const std::string& caption, const std::string& testFile,
+                      const std::string& toolTip)
+{
+    return Button({rect, caption, kStartTest, 0, -1, 0, toolTip, "", "", testFile});
+}
+
+CDataChunk WordIndexButton(const RECT& rect, const std::string& caption, const std::string& toolTip)
+{
+    return Button({rect, caption, kWordIndex, 0, -1, 0, toolTip});
+}
 
 bool AddButtonBook(CoursePlan& plan)
 {

@@ -1,14 +1,20 @@
 #include "QuestionBook.h"
 
+#include "ButtonBook.h"
 #include "objects/text/TextBoxChunk.h"
 #include "questions/QuestionData.h"
+#include "scoring/TestConfig.h"
 #include "storage/FontSpec.h"
 #include "storage/DataChunk.h"
 
 namespace {
 
 constexpr int kQuestionBookId = 8;
+// The tour's test and its certificates take book ids after the picture book's.
+constexpr int kQuizBookId = 5;
+constexpr int kCertificateBookId = 6;
 constexpr const char* kRetry = "Not quite. Try again.";
+constexpr const char* kQuizFile = "QUIZ.TST";
 
 CGuid RightPageGuid()
 {
@@ -29,11 +35,11 @@ CAction JumpToRight()
 
 // The chunk of a question with the host's placement and look.
 template <typename Data>
-CDataChunk QuestionChunk(const char* name, Data& data, const RECT& rect)
+CDataChunk QuestionChunk(const char* name, Data& data, const RECT& rect, int retries = 1)
 {
     CDataChunk chunk;
     chunk.SetName(name);
-    data.retries = 1;
+    data.retries = retries;
     data.retryType = 1;
     data.retryMessage = kRetry;
     data.ComputeMaxPoints();
@@ -70,6 +76,60 @@ PagePlan QuestionPage(const char* caption, const char* question, CDataChunk chun
     PagePlan page{caption, "Questions", first, 0, colour};
     page.objects.push_back(MakeTextBoxChunk(question, RECT{40, 30, 600, 90}));
     page.objects.push_back(std::move(chunk));
+    return page;
+}
+
+// The certificate pages, known before the course is written so that the test can name them.
+CGuid CertificateGuid(uint32_t percent)
+{
+    CGuid guid;
+    guid.SetParts(0x7E47A6E1u, 0x1D2B4C3Au, 0x9F8E7D6Cu, 0x00000C00u + percent);
+    return guid;
+}
+
+// The tour's test: the two pages of the book "Quiz", three minutes (the clock warns when two are
+// left), the score dialog, the review of missed questions, and certificates at 70 and 80 percent
+// in a book of their own.
+std::string TourTest()
+{
+    CTestConfig config;
+    config.m_strTitle = "Tour Quiz";
+    config.m_bShowScoreDialog = 1;
+    config.m_bAllowReview = 1;
+    config.m_bTestCompleteDialog = 1;
+    config.m_bQuestionsLeftDialog = 1;
+    config.m_bLimitTime = 1;
+    config.m_nLimitMinutes = 3;
+    CTestBook book;
+    book.SetInclude(1);
+    book.SetBookFile("QUIZ.NAV");
+    book.SetBookName("Quiz");
+    book.SetQuestionTotal(2);
+    book.SetOrder(TEST_ORDER_FORWARD);
+    config.Add(book);
+    config.m_certificates = {CNavBookInfo(CertificateGuid(70), "Certificates", kCertificateBookId, 70.0),
+                             CNavBookInfo(CertificateGuid(80), "Certificates", kCertificateBookId, 80.0)};
+    config.m_nCertificates = 2;
+    config.m_dMinScore = 70.0;
+    return config.GetChunkFileBytes();
+}
+
+// A page of the quiz: its question, its answers (one right, worth 500 points; one attempt, so
+// that the first press locks the question) and the test's title with the time left.
+PagePlan QuizPage(const char* caption, const char* reportName, const char* question,
+                  const std::vector<const char*>& answers, int correct, int first)
+{
+    CChoiceQuestionData data = Choice(0, answers, correct);
+    data.columns = 2;
+    data.questionName = reportName;
+    data.answers[static_cast<size_t>(correct)].points = 500;
+    // A test keeps the learner on its own pages: the answer jumps nowhere.
+    data.answers[static_cast<size_t>(correct)].jump = CAction();
+    CDataChunk chunk = QuestionChunk("MC", data, RECT{60, 110, 460, 230}, 0);
+    PagePlan page{caption, "Tour quiz", first, 1, RGB(240, 240, 255)};
+    page.objects.push_back(MakeTextBoxChunk(question, RECT{40, 30, 600, 90}));
+    page.objects.push_back(std::move(chunk));
+    page.objects.push_back(ScoreDisplayChunk(RECT{40, 260, 600, 320}, {202017, 202020}));
     return page;
 }
 
@@ -179,9 +239,17 @@ void AddQuestionBook(CoursePlan& plan)
                                  "Click a country, then its capital. Every country needs a capital.",
                                  QuestionChunk("MATCH", matching, RECT{60, 110, 560, 290}), RGB(236, 248, 236)));
 
+    PagePlan quiz{"A timed test - Questions, page 10", "Questions", 0, 0, RGB(236, 240, 252)};
+    quiz.objects.push_back(MakeTextBoxChunk(
+        "The tour's quiz: two questions in three minutes. Press the button to start it; the Score dialog "
+        "shows your result and a certificate page follows.",
+        RECT{40, 30, 600, 110}));
+    quiz.objects.push_back(TestButton(RECT{60, 130, 260, 170}, "Take the quiz", kQuizFile, "Starts the tour's quiz"));
+    pages.push_back(std::move(quiz));
+
     // What a result page shows of the last test: the learner's login, the test's title, the
     // points, the percentage and, while a test runs, the time left.
-    PagePlan score = QuestionPage("Score display - Questions, page 10",
+    PagePlan score = QuestionPage("Score display - Questions, page 11",
                                   "Your last test: login, title, points, percentage and the time left.",
                                   ScoreDisplayChunk(RECT{60, 110, 560, 170}, {202003, 202004, 202017, 202013, 202012,
                                                                               202020}),
@@ -189,4 +257,32 @@ void AddQuestionBook(CoursePlan& plan)
     pages.push_back(std::move(score));
 
     plan.books.push_back({"QUESTIONS.NAV", kQuestionBookId, "Questions", std::move(pages)});
+}
+
+// What a certificate says of the test: the learner's name, the test's title, the points and the
+// percentage.
+CDataChunk CertificateScore()
+{
+    return ScoreDisplayChunk(RECT{40, 40, 600, 100}, {202003, 202017, 202013, 202012});
+}
+
+void AddQuizBooks(CoursePlan& plan)
+{
+    plan.books.push_back(
+        {"QUIZ.NAV", kQuizBookId, "Quiz",
+         {QuizPage("Quiz - question 1", "Quiz 1", "Which planet is known as the red planet?",
+                   {"Venus", "Mars", "Jupiter", "Saturn"}, 1, 1),
+          QuizPage("Quiz - question 2", "Quiz 2", "Which of these numbers is a prime number?", {"4", "6", "7", "9"},
+                   2, 0)}});
+    PagePlan seventy{"Certificate - 70 percent", "Certificates", 1, 1, RGB(255, 250, 220), {CertificateScore()},
+                     CertificateGuid(70)};
+    seventy.objects.push_back(
+        MakeTextBoxChunk("Certificate: you passed the tour's quiz with at least 70 percent.", RECT{40, 130, 600, 190}));
+    PagePlan eighty{"Certificate - 80 percent", "Certificates", 0, 1, RGB(255, 240, 200), {CertificateScore()},
+                    CertificateGuid(80)};
+    eighty.objects.push_back(
+        MakeTextBoxChunk("Certificate: you passed the tour's quiz with at least 80 percent.", RECT{40, 130, 600, 190}));
+    plan.books.push_back({"CERT.NAV", kCertificateBookId, "Certificates", {seventy, eighty}});
+    const std::string test = TourTest();
+    plan.media.push_back({kQuizFile, std::vector<uint8_t>(test.begin(), test.end())});
 }

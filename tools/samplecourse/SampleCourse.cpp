@@ -1,8 +1,9 @@
 // Writes the sample courses: the tour (two books with chapters, pages whose captions say where
 // the learner is, one hidden page, pages that show the backgrounds and effects, a page of
 // formatted text with a hyperlink that jumps and one that opens a pop-up, a book with a picture,
-// its hotspots and markers, a book of function buttons, a timed test of two question pages with
-// its certificates, a book with a page for each kind of question and a page with a web widget;
+// its hotspots and markers, a book of function buttons, a book with a page for each kind of
+// question and a page whose button starts a timed test of two questions with its certificates,
+// and a page with a web widget;
 // given the folder of the media fixtures, a further book shows sound, video and a web page of the
 // course), and with --login the login course that asks the learner's first and last name when it
 // opens and records the session.
@@ -34,7 +35,6 @@
 #include "platform/TestRegistry.h"
 #include "storage/DataChunk.h"
 #include "scoring/LoginList.h"
-#include "scoring/TestConfig.h"
 
 namespace {
 
@@ -279,83 +279,6 @@ bool AddMediaBook(const std::string& folder, CoursePlan& plan)
     return true;
 }
 
-// The tour's test and its certificates take book ids after the picture book's.
-constexpr int kQuizBookId = 5;
-constexpr int kCertificateBookId = 6;
-
-// A question of 500 points as a page file stores it.
-CDataChunk QuizQuestion(const std::string& reportName)
-{
-    CDataChunk chunk;
-    chunk.SetName("MC");
-    chunk.SetInt(13002, 1000);
-    int32_t words[4] = {};
-    CGuid(TRUE).GetParts(&words[0], &words[1], &words[2], &words[3]);
-    for (int k = 0; k < 4; ++k)
-        chunk.SetInt(13022 + k, words[k]);
-    chunk.SetString(13008, reportName);
-    chunk.SetInt(13019, 1);
-    chunk.SetInt(13028, 500);
-    return chunk;
-}
-
-// The certificate pages, known before the course is written so that the test can name them.
-CGuid CertificateGuid(uint32_t percent)
-{
-    CGuid guid;
-    guid.SetParts(0x7E47A6E1u, 0x1D2B4C3Au, 0x9F8E7D6Cu, 0x00000C00u + percent);
-    return guid;
-}
-
-// The tour's test: the two pages of the book "Quiz", two minutes, the score dialog, the review
-// of missed questions, and certificates at 70 and 80 percent in a book of their own.
-std::string TourTest()
-{
-    CTestConfig config;
-    config.m_strTitle = "Tour Quiz";
-    config.m_bShowScoreDialog = 1;
-    config.m_bAllowReview = 1;
-    config.m_bTestCompleteDialog = 1;
-    config.m_bQuestionsLeftDialog = 1;
-    config.m_bLimitTime = 1;
-    config.m_nLimitMinutes = 2;
-    CTestBook book;
-    book.SetInclude(1);
-    book.SetBookFile("QUIZ.NAV");
-    book.SetBookName("Quiz");
-    book.SetQuestionTotal(2);
-    book.SetOrder(TEST_ORDER_FORWARD);
-    config.Add(book);
-    config.m_certificates = {CNavBookInfo(CertificateGuid(70), "Certificates", kCertificateBookId, 70.0),
-                             CNavBookInfo(CertificateGuid(80), "Certificates", kCertificateBookId, 80.0)};
-    config.m_nCertificates = 2;
-    config.m_dMinScore = 70.0;
-    return config.GetChunkFileBytes();
-}
-
-// What a certificate says of the test: the learner's name, the test's title, the points and the
-// percentage.
-CDataChunk CertificateScore()
-{
-    return ScoreDisplayChunk(RECT{40, 40, 600, 100}, {202003, 202017, 202013, 202012});
-}
-
-// The test's questions (they show once question pages are drawn) and its certificates, which the
-// learner reaches only through the test; after every other book, so that turning pages never
-// enters them.
-void AddQuizBooks(CoursePlan& plan)
-{
-    plan.books.push_back({"QUIZ.NAV", kQuizBookId, "Quiz",
-                          {{"Quiz - question 1", "Tour quiz", 1, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 1")}},
-                           {"Quiz - question 2", "Tour quiz", 0, 0, RGB(240, 240, 255), {QuizQuestion("Quiz 2")}}}});
-    plan.books.push_back({"CERT.NAV", kCertificateBookId, "Certificates",
-                          {{"Certificate - 70 percent", "Certificates", 1, 1, RGB(255, 250, 220), {CertificateScore()},
-                            CertificateGuid(70)},
-                           {"Certificate - 80 percent", "Certificates", 0, 1, RGB(255, 240, 200), {CertificateScore()},
-                            CertificateGuid(80)}}});
-    plan.media.push_back({"QUIZ.TST", Bytes(TourTest())});
-}
-
 CoursePlan TourPlan()
 {
     CoursePlan plan;
@@ -386,10 +309,13 @@ CoursePlan TourPlan()
     const RECT textBox{40, 220, 600, 330};
     plan.books[0].pages[0].objects.push_back(
         MakeTextBoxChunk("Welcome to the tour. Find looks up every word of this book and goes to its pages.", textBox));
+    plan.books[0].pages[0].objects.push_back(
+        WordIndexButton(RECT{40, 350, 220, 386}, "Find a word", "Looks a word up in the tour's word index"));
     plan.books[0].pages[1].objects.push_back(
-        MakeTextBoxChunk("Turn the pages of the tour with the arrow keys.", textBox));
+        MakeTextBoxChunk("Turn the pages of the tour with PageDown and PageUp, not with the arrow keys.", textBox));
     plan.books[0].pages[4].objects.push_back(
-        MakeTextBoxChunk("Keys: the arrow keys turn pages, Home and End go to the first and last page of the tour.",
+        MakeTextBoxChunk("Keys: PageDown and PageUp turn the pages of the tour, even while an answer box has the "
+                         "keyboard; there the arrow keys, Home and End move in the typed text.",
                          textBox));
     plan.books[1].pages[0].objects.push_back(
         MakeTextBoxChunk("More pages: backgrounds, effects and the end of the tour. Markup typed into a text box, "

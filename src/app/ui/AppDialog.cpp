@@ -14,6 +14,8 @@
 #include <wx/tooltip.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/HelpFile.h"
@@ -111,6 +113,22 @@ bool ParseInteger(const std::string& text, long long& value)
     return *end == '\0';
 }
 
+bool ParseReal(const std::string& text, double& value)
+{
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    const char* begin = text.c_str() + start;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE || !std::isfinite(value))
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0';
+}
+
 std::string ControlText(wxWindow* control)
 {
     if (auto* entry = dynamic_cast<wxTextEntry*>(control))
@@ -175,6 +193,27 @@ void DDX_Text(CDataExchange& dx, int id, UINT& value)
         return;
     }
     value = static_cast<UINT>(number);
+}
+
+void DDX_Text(CDataExchange& dx, int id, double& value)
+{
+    wxWindow* control = dx.PrepareCtrl(id);
+    if (!control)
+        return;
+    if (!dx.m_bSaveAndValidate) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        SetControlText(control, text);
+        return;
+    }
+    double number = 0.0;
+    if (!ParseReal(ControlText(control), number)) {
+        MLMessageBox(0, "Please enter a number.", MB_OK | MB_ICONEXCLAMATION);
+        control->SetFocus();
+        dx.Fail();
+        return;
+    }
+    value = number;
 }
 
 void DDX_Check(CDataExchange& dx, int id, int& value)
@@ -263,6 +302,14 @@ void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)
     if (dx.m_bSaveAndValidate && (value < minValue || value > maxValue)) {
         MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Please enter an integer between %d and %d.", minValue,
                       maxValue);
+        dx.Fail();
+    }
+}
+
+void DDV_MinMaxDouble(CDataExchange& dx, double value, double minValue, double maxValue)
+{
+    if (dx.m_bSaveAndValidate && !(value >= minValue && value <= maxValue)) {
+        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Please enter a number between %g and %g.", minValue, maxValue);
         dx.Fail();
     }
 }

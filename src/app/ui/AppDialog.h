@@ -56,6 +56,8 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value);
 // A number in an edit; a text that is no number says "Please enter an integer." and fails.
 void DDX_Text(CDataExchange& dx, int id, int& value);
 void DDX_Text(CDataExchange& dx, int id, UINT& value);
+// A real number in an edit; a text that is no number says "Please enter a number." and fails.
+void DDX_Text(CDataExchange& dx, int id, double& value);
 void DDX_Check(CDataExchange& dx, int id, int& value);
 // The index of the checked radio button in the group that starts at firstId; -1 for none.
 void DDX_Radio(CDataExchange& dx, int firstId, int& value);
@@ -64,6 +66,7 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value);
 // Towards the control it limits what can be typed; back from it a longer text fails.
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id);
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue);
+void DDV_MinMaxDouble(CDataExchange& dx, double value, double minValue, double maxValue);
 
 // Building a template: positions and sizes in dialog units of the dialog's font.
 class DialogTemplateBuilder {

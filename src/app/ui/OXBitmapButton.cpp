@@ -3,7 +3,9 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/cursor.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
@@ -23,16 +25,19 @@ std::string Cp1252Of(const wxString& text)
 
 COXBitmapButtonWnd::COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT controlId, const wxString& label,
                                        const wxPoint& pos, const wxSize& size)
-    : wxControl(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS), m_nControlId(controlId)
+    : wxControl(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The dialogs declare these buttons owner-drawn.
+    m_model.m_dwWindowStyle |= BS_OWNERDRAW;
+    m_model.m_nControlId = controlId;
     m_model.SetWindowText(Cp1252Of(label));
     m_model.LoadCaptionFromProfile(controlId);
+    m_model.SetHost(this);
     SetLabel(wxString::FromUTF8(platform::Cp1252ToUtf8(COXBitmapButton::GetCaptionPart(m_model.GetWindowText()))));
-    const std::string tip = COXBitmapButton::GetTipPart(m_model.GetWindowText());
-    if (!tip.empty())
-        SetToolTip(wxString::FromUTF8(platform::Cp1252ToUtf8(tip)));
     Bind(wxEVT_PAINT, &COXBitmapButtonWnd::OnPaint, this);
+    Bind(wxEVT_SIZE, &COXBitmapButtonWnd::OnMoved, this);
+    Bind(wxEVT_MOVE, &COXBitmapButtonWnd::OnMoved, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
                       wxEVT_LEAVE_WINDOW})
         Bind(type, &COXBitmapButtonWnd::OnMouse, this);
@@ -67,7 +72,75 @@ BOOL COXBitmapButtonWnd::SetButtonEnabled(BOOL enabled)
     if (!m_model.m_bOwnEnabledState)
         wxControl::Enable(enabled != FALSE);
     Refresh();
+    UpdateCursor();
     return previous;
+}
+
+RECT COXBitmapButtonWnd::GetRectInParent() const
+{
+    const wxRect r = GetRect();
+    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+void COXBitmapButtonWnd::Resize(SIZE size)
+{
+    SetSize(size.cx, size.cy);
+}
+
+void COXBitmapButtonWnd::InvalidateParent(const RECT& rect)
+{
+    if (wxWindow* parent = GetParent())
+        parent->RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), true);
+}
+
+bool COXBitmapButtonWnd::ReadParentPixels(const RECT& rect, platform::PixelImage& pixels)
+{
+    wxWindow* parent = GetParent();
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (!parent || width <= 0 || height <= 0)
+        return false;
+    // The toolkit draws a dialog's face in its own colour and lets nothing read it back: that
+    // colour is what the button's parent shows behind it.
+    const wxColour face = parent->GetBackgroundColour();
+    pixels = platform::PixelImage(width, height,
+                                  0xFF000000u | static_cast<uint32_t>(face.Red()) << 16 |
+                                      static_cast<uint32_t>(face.Green()) << 8 | face.Blue());
+    return true;
+}
+
+void COXBitmapButtonWnd::Reshow()
+{
+    const bool focused = HasFocus();
+    Hide();
+    Show();
+    if (focused)
+        SetFocus();
+}
+
+void COXBitmapButtonWnd::SetToolTipText(const std::string& text)
+{
+    if (text.empty())
+        UnsetToolTip();
+    else
+        wxControl::SetToolTip(wxString::FromUTF8(platform::Cp1252ToUtf8(text)));
+}
+
+void COXBitmapButtonWnd::OnMoved(wxEvent& event)
+{
+    m_model.OnMoved();
+    event.Skip();
+}
+
+void COXBitmapButtonWnd::UpdateCursor()
+{
+    const platform::ResourceData cursor = m_model.GetCursor();
+    if (!cursor.bytes) {
+        SetCursor(wxNullCursor);
+        return;
+    }
+    wxMemoryInputStream stream(cursor.bytes, cursor.size);
+    const wxImage image(stream, wxBITMAP_TYPE_CUR);
+    SetCursor(image.IsOk() ? wxCursor(image) : wxNullCursor);
 }
 
 bool COXBitmapButtonWnd::Enable(bool enable)
@@ -75,6 +148,7 @@ bool COXBitmapButtonWnd::Enable(bool enable)
     m_model.m_bWindowEnabled = enable ? TRUE : FALSE;
     const bool changed = wxControl::Enable(enable);
     Refresh();
+    UpdateCursor();
     return changed;
 }
 
@@ -106,7 +180,8 @@ void COXBitmapButtonWnd::OnPaint(wxPaintEvent&)
     if (size.x <= 0 || size.y <= 0)
         return;
     platform::Canvas canvas(size.x, size.y);
-    canvas.FillSolidRect(RECT{0, 0, size.x, size.y}, platform::GetSysColor(platform::COLOR_BTNFACE));
+    if (!m_model.EraseBackground())
+        canvas.FillSolidRect(RECT{0, 0, size.x, size.y}, platform::GetSysColor(platform::COLOR_BTNFACE));
     m_model.DrawItem(canvas, SIZE{size.x, size.y}, ItemState());
     canvas.Flush();
     wxImage image(size.x, size.y, false);

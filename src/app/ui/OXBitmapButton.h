@@ -8,7 +8,7 @@
 
 class wxButton;
 
-class COXBitmapButtonWnd : public wxControl {
+class COXBitmapButtonWnd : public wxControl, private COXBitmapButton::Host {
 public:
     // controlId: the program's id of the button (the profile key uses it).
     COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT controlId, const wxString& label, const wxPoint& pos,
@@ -29,14 +29,24 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    // COXBitmapButton::Host
+    void Repaint() override { Refresh(); }
+    RECT GetRectInParent() const override;
+    void Resize(SIZE size) override;
+    void InvalidateParent(const RECT& rect) override;
+    bool ReadParentPixels(const RECT& rect, platform::PixelImage& pixels) override;
+    void Reshow() override;
+    void SetToolTipText(const std::string& text) override;
+
     void OnPaint(wxPaintEvent& event);
+    void OnMoved(wxEvent& event);
+    void UpdateCursor();
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
     UINT ItemState() const;
 
     COXBitmapButton m_model;
-    UINT m_nControlId;
     bool m_bPushed = false;
 };
 

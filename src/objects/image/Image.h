@@ -223,6 +223,7 @@ public:
     void BeginHotspotCapture(UINT command);
     void BeginMarkerCapture(UINT command, int kind);
     BOOL IsCapturing() const { return m_bHotspotCapture || m_bMarkerCapture; }
+    // Both follow where the paint puts the picture, border, scaling, centring and tiles included.
     POINT WindowToPicture(POINT point) const;
     POINT PictureToWindow(POINT point) const;
     RECT PictureRectToWindow(const RECT& rect) const;
@@ -395,6 +396,9 @@ protected:
 
 private:
     PictureLayout Layout() const;
+    // The window rectangle over which the paint draws the whole picture (the first tile for
+    // tiles).
+    RECT DrawnPictureRect() const;
     void ArmTickTimer();
     void KillFrameTimer();
     void ArmFrameTimer();

@@ -9,7 +9,6 @@
 #include "objects/image/Image.h"
 #include "platform/Canvas.h"
 #include "storage/Counters.h"
-#include "storage/Geometry.h"
 
 namespace {
 
@@ -104,84 +103,43 @@ void InvertPixels(platform::Canvas& canvas, std::vector<POINT> pixels)
 
 // ---------------------------------------------------------------- mapping
 
-namespace {
-
-struct Mapping {
-    double sx = 1, sy = 1;
-    double ox = 0, oy = 0;
-};
-
-} // namespace
-
-static Mapping ImageMapping(int W, int H, int cw, int ch, BOOL scale, BOOL centre, BOOL keepAspect, BOOL tile,
-                            int border)
+RECT CImage::DrawnPictureRect() const
 {
-    Mapping m;
-    if (W <= 0 || H <= 0 || cw <= 0 || ch <= 0)
-        return m;
-    if (!scale && !centre && tile) {
-        // Tiles are laid from the top-left corner; the first tile holds the picture's points.
-        m.ox = m.oy = border;
-        return m;
-    }
-    const int mode = (scale ? 1 : 0) + (centre ? 4 : 0) + (keepAspect ? 8 : 0);
-    const double fx = static_cast<double>(cw) / W, fy = static_cast<double>(ch) / H;
-    switch (mode) {
-    case 1:
-    case 5:
-        m.sx = fx;
-        m.sy = fy;
-        break;
-    case 4:
-    case 12: {
-        int d = ch - H;
-        if (ch >= H)
-            d /= 2;
-        m.oy = d;
-        if (cw >= W)
-            m.ox = (cw - W) / 2;
-        break;
-    }
-    case 9:
-    case 13: {
-        const double t = fx > fy ? fy : fx;
-        m.sx = m.sy = t;
-        if (mode == 13) {
-            if (t == fx)
-                m.oy = (ch - Truncate(H * t)) / 2;
-            else
-                m.ox = (cw - Truncate(W * t)) / 2;
-        }
-        break;
-    }
-    default:
-        m.oy = ch - H;
-        break;
-    }
-    return m;
+    const RECT client = GetClientRect();
+    if (m_picture.IsVector())
+        return m_picture.GetVectorDrawnRect(client, m_nBorder);
+    const int W = m_nPictureWidth, H = m_nPictureHeight;
+    const PicturePlacement placement = PlacePicture(W, H, client, Layout());
+    const RECT& d = placement.destination;
+    // Tiles are laid from the first one, which holds the picture's points.
+    if (placement.tiled)
+        return RECT{d.left, d.top, d.left + W, d.top + H};
+    return d;
 }
 
 POINT CImage::PictureToWindow(POINT point) const
 {
-    const RECT client = GetClientRect();
+    const RECT drawn = DrawnPictureRect();
     const int W = m_nPictureWidth, H = m_nPictureHeight;
-    if (!m_bScale && !m_bCenter && m_bTile) {
-        const Mapping m = ImageMapping(W, H, client.right, client.bottom, m_bScale, m_bCenter, m_bKeepAspect, m_bTile,
-                                       m_nBorder);
-        return POINT{Truncate(point.x + m.ox), Truncate(point.y + m.oy)};
-    }
-    const RECT picture{0, 0, W, H};
-    const RECT mapped = FitRectInFrame(picture, picture, client, RECT{point.x, point.y, point.x, point.y}, m_bScale,
-                                       m_bCenter, m_bKeepAspect);
-    return POINT{mapped.left, mapped.top};
+    if (W <= 0 || H <= 0)
+        return point;
+    // A picture point is the edge of its pixel, where the stretch puts that edge.
+    const double x = static_cast<double>(point.x) * (drawn.right - drawn.left) / W;
+    const double y = static_cast<double>(point.y) * (drawn.bottom - drawn.top) / H;
+    return POINT{drawn.left + Truncate(std::round(x)), drawn.top + Truncate(std::round(y))};
 }
 
 POINT CImage::WindowToPicture(POINT point) const
 {
-    const RECT client = GetClientRect();
-    const Mapping m = ImageMapping(m_nPictureWidth, m_nPictureHeight, client.right, client.bottom, m_bScale,
-                                   m_bCenter, m_bKeepAspect, m_bTile, m_nBorder);
-    return POINT{Truncate((point.x - m.ox) / m.sx), Truncate((point.y - m.oy) / m.sy)};
+    const RECT drawn = DrawnPictureRect();
+    const int W = m_nPictureWidth, H = m_nPictureHeight;
+    const int width = drawn.right - drawn.left, height = drawn.bottom - drawn.top;
+    if (W <= 0 || H <= 0 || width <= 0 || height <= 0)
+        return point;
+    // The pixel the stretch shows at a window pixel: the one under the window pixel's centre.
+    const double x = (point.x - drawn.left + 0.5) * W / width;
+    const double y = (point.y - drawn.top + 0.5) * H / height;
+    return POINT{Truncate(std::floor(x)), Truncate(std::floor(y))};
 }
 
 RECT CImage::PictureRectToWindow(const RECT& rect) const

@@ -172,12 +172,17 @@ const char* CImagePicture::FormatName() const
     return "";
 }
 
+RECT CImagePicture::GetVectorDrawnRect(const RECT& target, int border) const
+{
+    if (m_pWmf)
+        return RECT{target.left + border, target.top + border, target.right, target.bottom};
+    return target;
+}
+
 BOOL CImagePicture::DrawVectorPicture(platform::Canvas& canvas, const RECT& target, int border, COLORREF background)
 {
-    if (m_pWmf) {
-        const RECT drawn{target.left + border, target.top + border, target.right, target.bottom};
-        return m_pWmf->Draw(&canvas, drawn, background);
-    }
+    if (m_pWmf)
+        return m_pWmf->Draw(&canvas, GetVectorDrawnRect(target, border), background);
     if (m_pPlt)
         return m_pPlt->Convert(&canvas, target.left, target.top, target.right, target.bottom);
     return FALSE;

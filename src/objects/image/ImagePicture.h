@@ -53,6 +53,8 @@ public:
     // metafile from the target's origin plus the border on the background colour, a plot over
     // the whole target. FALSE when there is none or nothing was drawn.
     BOOL DrawVectorPicture(platform::Canvas& canvas, const RECT& target, int border, COLORREF background);
+    // The rectangle DrawVectorPicture draws over.
+    RECT GetVectorDrawnRect(const RECT& target, int border) const;
     // (0, 0, width, height) of a DIB picture; metafiles, plots and no picture report 320 x 240.
     RECT GetPictureRect();
     // "BMP", "GIF", "JPEG", "PCX", "PNG", "TIFF", "HPGL", "WMF", "EMF", or empty without a picture.

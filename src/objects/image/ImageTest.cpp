@@ -435,6 +435,69 @@ TEST_F(ImageWindowTest, TilesFillTheWindowInsideTheBorder)
     EXPECT_EQ(canvas->GetPixel(1, 1), RGB(128, 128, 128)) << "the border";
 }
 
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    BOOL scale, centre, keepAspect, tile;
+    int border;
+    SIZE window;
+};
+
+class PictureMapping : public ImageWindowTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+} // namespace
+
+// Every window pixel that shows the picture maps to the picture pixel shown there, and a picture
+// point maps back to where that pixel is drawn: hotspots and markers land where the learner sees
+// them, whatever the border and the placement.
+TEST_P(PictureMapping, AgreesWithWhatThePaintShows)
+{
+    const PlacementCase& c = GetParam();
+    const int W = 30, H = 20;
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, c.window.cx, c.window.cy});
+    image->m_bScale = c.scale;
+    image->m_bCenter = c.centre;
+    image->m_bKeepAspect = c.keepAspect;
+    image->m_bTile = c.tile;
+    image->m_nBorder = c.border;
+    ASSERT_TRUE(image->LoadPicture(WritePattern("mapped.png", W, H)));
+    auto canvas = Paint();
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < c.window.cy; ++y)
+        for (int x = 0; x < c.window.cx; ++x) {
+            const COLORREF shown = canvas->GetPixel(x, y);
+            if (GetBValue(shown) != 200)
+                continue; // border, black strips: no picture here
+            const POINT p = image->WindowToPicture(POINT{x, y});
+            const bool inside = p.x >= 0 && p.x < W && p.y >= 0 && p.y < H;
+            if (c.tile && !inside)
+                continue; // a later tile
+            ++checked;
+            wrong += !inside || PatternColour(p.x, p.y) != shown ? 1 : 0;
+        }
+    EXPECT_GT(checked, W * H / 2);
+    EXPECT_EQ(wrong, 0);
+    for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px) {
+            const POINT w = image->PictureToWindow(POINT{px, py});
+            EXPECT_EQ(image->WindowToPicture(w).x, px) << px << "," << py;
+            EXPECT_EQ(image->WindowToPicture(w).y, py) << px << "," << py;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PictureMapping,
+    ::testing::Values(PlacementCase{"BottomEdge", 0, 0, 0, 0, 0, {100, 80}},
+                      PlacementCase{"BottomEdgeBordered", 0, 0, 0, 0, 5, {100, 80}},
+                      PlacementCase{"OwnSizeBordered", 0, 0, 0, 0, 5, {30, 20}},
+                      PlacementCase{"CentredBordered", 0, 1, 0, 0, 5, {100, 80}},
+                      PlacementCase{"ScaledBordered", 1, 0, 0, 0, 5, {100, 80}},
+                      PlacementCase{"KeptAspectBordered", 1, 0, 1, 0, 5, {100, 80}},
+                      PlacementCase{"KeptAspectCentredBordered", 1, 1, 1, 0, 5, {100, 80}},
+                      PlacementCase{"TiledBordered", 0, 0, 0, 1, 5, {100, 80}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(ImageWindowTest, OnlyTheFirstPageImageResizesItselfAndATinyOneNever)
 {
     const std::string path = WritePattern("p.png", 40, 30);

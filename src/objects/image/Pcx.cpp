@@ -174,14 +174,15 @@ BOOL CPcx::ReadFile(const std::string& path)
         return 0;
 
     // Run-length decoding over the scan lines of all planes, every decoded byte placed by its
-    // running position; a run that reaches past the last row spoils the picture.
+    // running position; a run that would reach past the last row spoils the picture before any
+    // of it is written.
     uint8_t* bits = dib->Data() + 40 + table.size();
     const uint64_t scanLine = uint64_t{static_cast<unsigned>(bytesPerLine)} * planes;
     const uint64_t total = scanLine * static_cast<unsigned>(height);
     uint64_t n = 0;
     size_t at = 0;
     bool ok = true;
-    while (n < total && at < data.size() && ok) {
+    while (n < total && at < data.size()) {
         uint8_t value = data[at++];
         uint64_t runLength = 1;
         if ((value & 0xC0) == 0xC0) {
@@ -190,13 +191,13 @@ BOOL CPcx::ReadFile(const std::string& path)
                 break;
             value = data[at++];
         }
+        if (runLength > total - n) {
+            ok = false;
+            break;
+        }
         for (uint64_t k = 0; k < runLength; ++k, ++n) {
             const uint64_t y = n / scanLine;
             uint64_t x = n % scanLine;
-            if (y >= static_cast<uint64_t>(height)) {
-                ok = false;
-                break;
-            }
             uint8_t* row = bits + (static_cast<uint64_t>(height) - 1 - y) * stride;
             if (!planar) {
                 if (x < stride)

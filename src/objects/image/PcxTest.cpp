@@ -103,11 +103,14 @@ TEST(CPcx, RowsArePaddedAndRunsAreChecked)
     EXPECT_EQ(Pixel(crossing.pcx, 0, 1), RGB(255, 255, 255));
     EXPECT_EQ(Pixel(crossing.pcx, 1, 1), RGB(0, 0, 0));
 
-    // A run reaching past the last row spoils the picture.
-    Read past;
-    Load(past, folder, MakePcx(PcxHeader{5, 8, 2, 2, 1, 2}, {0xC0 | 5, 1}));
-    EXPECT_FALSE(past.ok);
-    EXPECT_EQ(past.pcx.GetDib(), nullptr);
+    // A run reaching past the last row spoils the picture, wherever it starts.
+    for (const std::vector<uint8_t>& runs : {std::vector<uint8_t>{0xC0 | 5, 1}, std::vector<uint8_t>{0, 0, 0xC0 | 3, 1},
+                                             std::vector<uint8_t>{0, 0, 0, 0xC0 | 2, 1}}) {
+        Read past;
+        Load(past, folder, MakePcx(PcxHeader{5, 8, 2, 2, 1, 2}, runs));
+        EXPECT_FALSE(past.ok) << runs.size();
+        EXPECT_EQ(past.pcx.GetDib(), nullptr);
+    }
 }
 
 TEST(CPcx, RefusesWhatItDoesNotRead)

@@ -8,12 +8,14 @@
 #include <sstream>
 #include <thread>
 
+#include "course/CourseTestSupport.h"
 #include "objects/media/FlashWindow.h"
 #include "objects/media/MciDevice.h"
 #include "objects/media/MciIo.h"
 #include "objects/media/StreamingMediaWindow.h"
 #include "objects/media/WebBrowserWindow.h"
 #include "platform/File.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -30,7 +32,147 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// A browser engine that keeps what it is asked; one that offers nothing beyond pages answers
+// false to zoom, print and scripts.
+class FakeBrowser : public platform::BrowserControl {
+public:
+    explicit FakeBrowser(bool offers) : m_bOffers(offers) {}
+    void SetPlacement(const RECT&, bool) override {}
+    void Navigate(const std::string& url) override { m_strUrl = url; }
+    void Reload() override { ++reloads; }
+    std::string GetCurrentUrl() const override { return m_strUrl; }
+    bool IsLoading() const override { return false; }
+    std::string GetPageText() const override { return {}; }
+    bool SetZoom(int level) override
+    {
+        if (!m_bOffers || level < 0 || level > 4)
+            return false;
+        zoom = level;
+        return true;
+    }
+    bool Print() override
+    {
+        if (!m_bOffers)
+            return false;
+        ++prints;
+        return true;
+    }
+    bool RunScript(const std::string& script, std::string* result) override
+    {
+        if (!m_bOffers)
+            return false;
+        scripts.push_back(script);
+        if (result)
+            *result = "<!DOCTYPE html>\n<html><body>Caf\xC3\xA9</body></html>";
+        return true;
+    }
+
+    int zoom = -1;
+    int prints = 0;
+    int reloads = 0;
+    std::vector<std::string> scripts;
+
+private:
+    bool m_bOffers;
+    std::string m_strUrl;
+};
+
+// Installs a fake engine for the browsers made while it lives.
+class FakeBrowserFactory {
+public:
+    explicit FakeBrowserFactory(bool offers)
+    {
+        platform::SetBrowserControlFactory(
+            [this, offers](platform::NativeControlSlot&, platform::BrowserEvents, platform::BrowserSite) {
+                auto browser = std::make_unique<FakeBrowser>(offers);
+                made = browser.get();
+                return browser;
+            });
+    }
+    ~FakeBrowserFactory() { platform::SetBrowserControlFactory(nullptr); }
+    FakeBrowser* made = nullptr;
+};
+
 } // namespace
+
+TEST(WebBrowserCommands, CarryOutWhatTheEngineOffersOnALoadedDocument)
+{
+    platform::ScopedMessageRecorder messages;
+    platform::ScopedFileDialogRecorder dialogs;
+    corvanta::testing::TemporaryFolder folder;
+    platform::Window root;
+    ASSERT_TRUE(root.Create(nullptr, RECT{0, 0, 400, 300}, WS_VISIBLE));
+    {
+        // Without an engine there is no document.
+        CWebBrowserWindow browser;
+        ASSERT_TRUE(browser.CreateInside(&root, RECT{0, 0, 300, 100}));
+        EXPECT_FALSE(browser.SetZoomLevel(2));
+        EXPECT_EQ(browser.PrintDocument(), kBrowserCommandFailed);
+    }
+    FakeBrowserFactory factory(true);
+    CWebBrowserWindow browser;
+    ASSERT_TRUE(browser.CreateInside(&root, RECT{0, 0, 300, 100}));
+    ASSERT_NE(factory.made, nullptr);
+    FakeBrowser& engine = *factory.made;
+    EXPECT_EQ(browser.SaveDocumentAs(), kBrowserCommandFailed) << "nothing loaded yet";
+    browser.Navigate();
+
+    EXPECT_TRUE(browser.SetZoomLevel(4));
+    EXPECT_EQ(engine.zoom, 4);
+    EXPECT_FALSE(browser.SetZoomLevel(5));
+    EXPECT_EQ(browser.PrintDocument(), kBrowserCommandDone);
+    EXPECT_EQ(engine.prints, 1);
+    EXPECT_EQ(browser.ExecCommand(nullptr, OLECMDID_REFRESH), kBrowserCommandDone);
+    EXPECT_EQ(engine.reloads, 1);
+    EXPECT_EQ(browser.ExecCommand(nullptr, OLECMDID_STOP), kBrowserCommandDone);
+    EXPECT_EQ(browser.ExecCommand(nullptr, 17), kBrowserCommandNotAvailable);
+    EXPECT_EQ(browser.ShowOptions(), kBrowserCommandNotAvailable);
+
+    // Save As writes the page's source, as the page has it, into the file chosen.
+    EXPECT_EQ(browser.SaveDocumentAs(), kBrowserCommandCancelled);
+    const std::string saved = folder / "page.html";
+    dialogs.QueueAnswer(saved);
+    EXPECT_EQ(browser.SaveDocumentAs(), kBrowserCommandDone);
+    ASSERT_FALSE(dialogs.Requests().empty());
+    EXPECT_TRUE(dialogs.Requests().back().save);
+    EXPECT_EQ(ReadText(saved), "<!DOCTYPE html>\n<html><body>Caf\xC3\xA9</body></html>");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(WebBrowserCommands, AnEngineWithoutThemReportsThemNotAvailable)
+{
+    platform::ScopedFileDialogRecorder dialogs;
+    platform::Window root;
+    ASSERT_TRUE(root.Create(nullptr, RECT{0, 0, 400, 300}, WS_VISIBLE));
+    FakeBrowserFactory factory(false);
+    CWebBrowserWindow browser;
+    ASSERT_TRUE(browser.CreateInside(&root, RECT{0, 0, 300, 100}));
+    browser.Navigate();
+    EXPECT_FALSE(browser.SetZoomLevel(2));
+    EXPECT_EQ(browser.PrintDocument(), kBrowserCommandNotAvailable);
+    EXPECT_EQ(browser.SaveDocumentAs(), kBrowserCommandNotAvailable);
+    EXPECT_TRUE(dialogs.Requests().empty()) << "no file is asked for that cannot be written";
+}
+
+TEST(WebBrowserCommands, EventNameHandlersShowTheirNames)
+{
+    platform::ScopedMessageRecorder messages;
+    CWebBrowserWindow browser;
+    for (int event = 0; event <= static_cast<int>(BrowserEventName::EventRange); ++event)
+        browser.ShowEventName(static_cast<BrowserEventName>(event));
+    const auto& shown = messages.Requests();
+    ASSERT_EQ(shown.size(), 15u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].id, 174006u + i);
+    EXPECT_EQ(shown[0].text, "Event: OnDownloadBeginExplorer");
+    EXPECT_EQ(shown[3].text, "Event: ONFrameNewWindowExplorer");
+    EXPECT_EQ(shown[7].text, "Event: OnPropertyChangeExpolorer");
+    EXPECT_EQ(shown[11].text, "Event");
+    EXPECT_EQ(shown[13].text, "Event: OnWindowResizeExplorer");
+    EXPECT_EQ(shown[14].text, "OnEventRange");
+    EXPECT_EQ(shown[14].style & MB_ICONSTOP, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(shown[0].style & MB_ICONSTOP, 0u);
+}
 
 TEST(WebBrowserGuard, JumpsOffKeepTheBrowserOnItsOwnPage)
 {
@@ -91,6 +233,37 @@ TEST(WebBrowserGuard, StoredUrlsBecomeWebOrCourseAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveBrowserUrl(c.url), c.resolved) << c.url;
+    // In a course's site every file of the course is an address of that site.
+    const struct {
+        const char* url;
+        const char* resolved;
+    } sited[] = {
+        {"tour.html", "course://0123abcd/tour.html"},
+        {"course:///tour.html", "course://0123abcd/tour.html"},
+        {"course://feedbeef/tour.html?x#y", "course://0123abcd/tour.html?x#y"},
+        {"COURSE:tour.html", "course://0123abcd/tour.html"},
+        {"https://example.com/", "https://example.com/"},
+    };
+    for (const auto& c : sited)
+        EXPECT_EQ(ResolveBrowserUrl(c.url, "0123abcd"), c.resolved) << c.url;
+}
+
+TEST(WebBrowserGuard, FramesStayOutOfOtherCoursesSites)
+{
+    struct SiteView : corvanta::testing::RecordingCourseView {
+        platform::BrowserSite GetBrowserSite() override { return {"0123abcd"}; }
+    } view;
+    platform::Window root;
+    ASSERT_TRUE(root.Create(nullptr, RECT{0, 0, 100, 100}, WS_VISIBLE));
+    CWebBrowserWindow browser;
+    browser.SetView(&view);
+    ASSERT_TRUE(browser.CreateInside(&root, RECT{0, 0, 50, 50}));
+    for (const bool mainFrame : {true, false}) {
+        EXPECT_TRUE(browser.OnBeforeNavigate("course://0123abcd/page.html", mainFrame));
+        EXPECT_TRUE(browser.OnBeforeNavigate("course:///page.html", mainFrame));
+        EXPECT_FALSE(browser.OnBeforeNavigate("course://feedbeef/page.html", mainFrame));
+        EXPECT_FALSE(browser.OnBeforeNavigate("Course://FeedBeef/page.html", mainFrame));
+    }
 }
 
 TEST(WebBrowserReload, ShortPeriodsAreRaisedToTwentySeconds)

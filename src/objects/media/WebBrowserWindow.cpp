@@ -9,7 +9,9 @@
 #include "objects/media/MediaHtml.h"
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
+#include "platform/FileDialogs.h"
 #include "storage/FileHelpers.h"
+#include "storage/Guid.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/TextLine.h"
@@ -85,7 +87,7 @@ bool IsBrowserSchemeAllowed(const std::string& url)
     return Upper(url) == "ABOUT:BLANK";
 }
 
-std::string ResolveBrowserUrl(const std::string& url)
+std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
 {
     if (url.empty())
         return kDefaultBrowserUrl;
@@ -99,7 +101,13 @@ std::string ResolveBrowserUrl(const std::string& url)
             name = name.substr(slash + 1);
         if (name.empty())
             return {};
-        return std::string(platform::kCourseScheme) + ":///" + name;
+        return platform::CourseFileAddress(host, name);
+    }
+    std::string named;
+    std::string path;
+    if (!host.empty() && platform::SplitCourseAddress(url, named, path)) {
+        // The course's files are served in its own site only, whatever site the address named.
+        return platform::CourseFileAddress(host, path);
     }
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
@@ -139,7 +147,13 @@ void CWebBrowserWindow::MakeBrowser()
     events.readCourseFile = [this](const std::string& name, std::vector<uint8_t>* bytes) {
         return ReadCourseFile(name, bytes);
     };
-    AttachControl(platform::CreateBrowserControl(*this, std::move(events)));
+    // A browser that serves files of its own keeps nothing; a course's pages keep their data in
+    // the course's site.
+    platform::BrowserSite site;
+    if (!m_fileReader && m_pView)
+        site = m_pView->GetBrowserSite();
+    m_strSiteHost = site.host;
+    AttachControl(platform::CreateBrowserControl(*this, std::move(events), std::move(site)));
 }
 
 platform::BrowserControl* CWebBrowserWindow::GetBrowser() const
@@ -186,7 +200,7 @@ void CWebBrowserWindow::UpdateDataChunk(int direction)
 void CWebBrowserWindow::Navigate()
 {
     if (platform::BrowserControl* browser = GetBrowser()) {
-        const std::string address = ResolveBrowserUrl(url);
+        const std::string address = ResolveBrowserUrl(url, m_strSiteHost);
         browser->Navigate(address.empty() ? std::string(kDefaultBrowserUrl) : address);
     }
     Invalidate();
@@ -218,14 +232,20 @@ BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFra
 
 BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFrame)
 {
-    // Only the web and the course's own files, in every frame.
+    // Only the web and the course's own files, in every frame; an address of another course's
+    // site would be that course's web origin.
     if (!IsBrowserSchemeAllowed(target))
+        return FALSE;
+    std::string host;
+    std::string path;
+    if (!m_strSiteHost.empty() && platform::SplitCourseAddress(target, host, path) && !host.empty() &&
+        host != m_strSiteHost)
         return FALSE;
     // The empty page the browser starts on leaves nothing behind, so it is never a jump.
     if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
     const std::string wanted = Upper(target);
-    std::string own = ResolveBrowserUrl(url);
+    std::string own = ResolveBrowserUrl(url, m_strSiteHost);
     if (own.empty())
         own = url;
     own = Upper(own);
@@ -268,6 +288,90 @@ void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int
     line.SetText(FormatText("<LAYER SRC=\"%s\" CLIP=\"%i,%i\" PAGEX=%i PAGEY=%i></LAYER>", source.c_str(), width,
                             height, left, top))
         .WriteLine(file);
+}
+
+// ---------------------------------------------------------------- the browser's commands
+
+platform::BrowserControl* CWebBrowserWindow::DocumentBrowser() const
+{
+    platform::BrowserControl* browser = GetBrowser();
+    return browser && !browser->GetCurrentUrl().empty() ? browser : nullptr;
+}
+
+BOOL CWebBrowserWindow::SetZoomLevel(int level)
+{
+    platform::BrowserControl* browser = DocumentBrowser();
+    return browser && browser->SetZoom(level) ? TRUE : FALSE;
+}
+
+int32_t CWebBrowserWindow::ExecCommand(const CGuid* group, UINT id)
+{
+    platform::BrowserControl* browser = DocumentBrowser();
+    if (!browser)
+        return kBrowserCommandFailed;
+    // The browser engine here has no options dialog and no command groups of its own.
+    if (group)
+        return kBrowserCommandNotAvailable;
+    switch (id) {
+    case OLECMDID_PRINT: return browser->Print() ? kBrowserCommandDone : kBrowserCommandNotAvailable;
+    case OLECMDID_SAVEAS: return SavePageSource(*browser);
+    case OLECMDID_REFRESH: browser->Reload(); return kBrowserCommandDone;
+    case OLECMDID_STOP:
+        return browser->RunScript("window.stop()", nullptr) ? kBrowserCommandDone : kBrowserCommandNotAvailable;
+    default: return kBrowserCommandNotAvailable;
+    }
+}
+
+int32_t CWebBrowserWindow::ShowOptions()
+{
+    CGuid group;
+    group.Parse(kBrowserOptionsGroup);
+    return ExecCommand(&group, kBrowserOptionsCommand);
+}
+
+int32_t CWebBrowserWindow::SavePageSource(platform::BrowserControl& browser)
+{
+    std::string source;
+    if (!browser.RunScript("(document.doctype ? '<!DOCTYPE ' + document.doctype.name + '>\\n' : '') + "
+                           "(document.documentElement ? document.documentElement.outerHTML : '')",
+                           &source))
+        return kBrowserCommandNotAvailable;
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.filter = "HTML Documents (*.htm;*.html)|*.htm;*.html||";
+    const platform::FileDialogAnswer answer = platform::GetFileDialogService().ChooseFile(request);
+    if (answer.result != IDOK || answer.path.empty())
+        return kBrowserCommandCancelled;
+    return WriteBufferToFile(answer.path, source.data(), static_cast<DWORD>(source.size())) ? kBrowserCommandDone
+                                                                                             : kBrowserCommandFailed;
+}
+
+void CWebBrowserWindow::ShowEventName(BrowserEventName event)
+{
+    static const struct {
+        UINT id;
+        const char* text;
+    } kNames[] = {
+        {174006, "Event: OnDownloadBeginExplorer"},
+        {174007, "Event: OnDownloadCompleteExplorer"},
+        {174008, "Event: OnFrameNavigateCompleteExplorer"},
+        {174009, "Event: ONFrameNewWindowExplorer"},
+        {174010, "Event: OnNavigateCompleteExplorer"},
+        {174011, "Event: OnNewWindowExplorer"},
+        {174012, "Event: OnProgressChangeExplorer"},
+        {174013, "Event: OnPropertyChangeExpolorer"},
+        {174014, "Event: OnQuitExplorer"},
+        {174015, "Event: OnStatusTextChangeExplorer"},
+        {174016, "Event: OnTitleChangeExplorer"},
+        {174017, "Event"},
+        {174018, "Event: OnWindowMoveExplorer"},
+        {174019, "Event: OnWindowResizeExplorer"},
+        {174020, "OnEventRange"},
+    };
+    const size_t index = static_cast<size_t>(event);
+    if (index >= std::size(kNames))
+        return;
+    MLMessageBox(kNames[index].id, kNames[index].text, event == BrowserEventName::EventRange ? MB_ICONSTOP : MB_OK);
 }
 
 void CWebBrowserWindow::OnPaint(platform::Canvas& canvas)

@@ -1,8 +1,9 @@
 // The web-browser page object (host type 2, chunk "EXPLORER"): a live web page in a rectangle of
 // the page, shown by the browser control in the page's native-control slot. It keeps a URL, an
 // automatic reload period, whether links may be followed, and a border switch. The browser goes
-// only to http and https addresses and to files of the open course ("course:"), in every frame;
-// other schemes and new windows are refused. With jumps off it stays on its own URL.
+// only to http and https addresses and to files of the open course ("course:", in the course's
+// own site), in every frame; other schemes, other sites and new windows are refused. With jumps
+// off it stays on its own URL.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "storage/DataChunk.h"
 
 class CFile;
+class CGuid;
 class CourseView;
 
 enum BrowserChunkKey : int {
@@ -25,6 +27,41 @@ enum BrowserChunkKey : int {
 };
 
 constexpr UINT kNavigationRefusedMessage = 174008;
+
+// What the browser's commands report: carried out, failed (no document to carry them out on, or
+// a file that could not be written), cancelled by the user, or not offered by this browser.
+constexpr int32_t kBrowserCommandDone = 0;
+constexpr int32_t kBrowserCommandFailed = static_cast<int32_t>(0x80004005);
+constexpr int32_t kBrowserCommandNotAvailable = static_cast<int32_t>(0x80040100);
+constexpr int32_t kBrowserCommandCancelled = static_cast<int32_t>(0x80040103);
+// Commands of the standard command group.
+constexpr UINT OLECMDID_SAVEAS = 4;
+constexpr UINT OLECMDID_PRINT = 6;
+constexpr UINT OLECMDID_REFRESH = 22;
+constexpr UINT OLECMDID_STOP = 23;
+// The group whose command 3 shows the browser's options.
+constexpr const char* kBrowserOptionsGroup = "ed016940-bd5b-11cf-ba4e-00c04fd70816";
+constexpr UINT kBrowserOptionsCommand = 3;
+
+// The events whose handlers only show their names (174006 to 174020).
+enum class BrowserEventName {
+    DownloadBegin,
+    DownloadComplete,
+    FrameNavigateComplete,
+    FrameNewWindow,
+    NavigateComplete,
+    NewWindow,
+    ProgressChange,
+    PropertyChange,
+    Quit,
+    StatusTextChange,
+    TitleChange,
+    Event,
+    WindowMove,
+    WindowResize,
+    EventRange,
+};
+
 // The URL of a new browser object.
 constexpr const char* kDefaultBrowserUrl = "about:blank";
 
@@ -53,8 +90,9 @@ WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog);
 int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent);
 
 // The address the browser is sent to for a stored URL: http, https and about:blank as they are,
-// a name without a scheme as a file of the course ("course:///NAME"); "" for anything else.
-std::string ResolveBrowserUrl(const std::string& url);
+// a name without a scheme as a file of the course in the course's site ("course://HOST/NAME"),
+// a "course:" address moved into that site; "" for anything else.
+std::string ResolveBrowserUrl(const std::string& url, const std::string& host = std::string());
 // Whether a frame may go to an address at all: http, https, course and about:blank only.
 bool IsBrowserSchemeAllowed(const std::string& url);
 
@@ -93,6 +131,19 @@ public:
     using FileReader = std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)>;
     void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
     platform::BrowserControl* GetBrowser() const;
+
+    // ---- the browser's own commands (nothing in the program reaches them)
+    // The text size of the page, 0 smallest to 4 largest; FALSE without a document or where the
+    // browser has no zoom.
+    BOOL SetZoomLevel(int level);
+    int32_t PrintDocument() { return ExecCommand(nullptr, OLECMDID_PRINT); }
+    // Asks for a file and writes the page's source into it.
+    int32_t SaveDocumentAs() { return ExecCommand(nullptr, OLECMDID_SAVEAS); }
+    // A command of a group (null: the standard group), with one of the results above.
+    int32_t ExecCommand(const CGuid* group, UINT id);
+    int32_t ShowOptions();
+    // The event-name handlers: each shows the event's name in a message box.
+    void ShowEventName(BrowserEventName event);
     int GetRefreshCount() const { return m_nRefreshes; }
     // The addresses the guard let go and those it refused, newest last.
     const std::vector<std::string>& GetAllowed() const { return m_allowed; }
@@ -113,11 +164,16 @@ protected:
 
 private:
     BOOL CheckNavigation(const std::string& target, bool mainFrame);
+    // The browser when it shows a document, else null.
+    platform::BrowserControl* DocumentBrowser() const;
+    int32_t SavePageSource(platform::BrowserControl& browser);
     bool ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes);
     void MakeBrowser();
 
     CourseView* m_pView = nullptr;
     FileReader m_fileReader;
+    // The host of the course's "course:" addresses ("" for a browser that shows no course).
+    std::string m_strSiteHost;
     int m_nTickToggle = 0;
     int m_nRefreshes = 0;
     std::vector<std::string> m_allowed;

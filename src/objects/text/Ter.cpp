@@ -18,11 +18,13 @@
 #include "platform/ByteOrder.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/FileDialogs.h"
 #include "platform/MulDiv.h"
 #include "platform/SystemFolders.h"
 #include "platform/TextClipboard.h"
 #include "platform/TextEncoding.h"
 #include "storage/FontSpec.h"
+#include "storage/MessageBox.h"
 #include "storage/ShellExecute.h"
 #include "storage/WindowFunctions.h"
 
@@ -381,8 +383,70 @@ BOOL CTer::ReadText(TerArchive& archive, size_t length)
     return TRUE;
 }
 
+namespace {
+
+// The kit's file dialogs. The Save As filters are in the order of their save formats; HTML is
+// offered as the HTML add-on is always there.
+constexpr const char* kSaveAsFilter =
+    "SSE Format(*.SSE)|*.SSE|Text Format(*.TXT)|*.TXT|Text with Line Breaks|*.TXT|Rich Text Format(*.RTF)|*.RTF|"
+    "Unicode Text Format(*.TXT)|*.TXT|HTML Format(*.HTM)|*.HTM|";
+constexpr int kSaveAsFormats[] = {SAVE_TER, SAVE_TEXT, SAVE_TEXT_LINES, SAVE_RTF, SAVE_UTF16, SAVE_HTML};
+constexpr const char* kOpenFilter =
+    "SSE Format(*.SSE)|*.SSE|Text Format(*.TXT)|*.TXT|Rich Text Format(*.RTF)|*.RTF|Unicode Text File(*.TXT)|*.TXT|";
+
+int OpenFilterOf(int inputFormat)
+{
+    switch (inputFormat) {
+    case SAVE_TER: return 1;
+    case SAVE_RTF: return 3;
+    case SAVE_UTF16: return 4;
+    default: return 2;
+    }
+}
+
+} // namespace
+
+BOOL CTer::SaveAs()
+{
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.filter = kSaveAsFilter;
+    request.initialPath = m_strTitle;
+    const platform::FileDialogAnswer answer = platform::GetFileDialogService().ChooseFile(request);
+    if (answer.result != IDOK || answer.path.empty())
+        return FALSE;
+    if (answer.filterIndex >= 1 && answer.filterIndex <= static_cast<int>(std::size(kSaveAsFormats)))
+        m_nSaveFormat = kSaveAsFormats[answer.filterIndex - 1];
+    return SaveFile(answer.path);
+}
+
+BOOL CTer::Open()
+{
+    platform::FileDialogRequest request;
+    request.filter = kOpenFilter;
+    request.filterIndex = OpenFilterOf(m_doc.inputFormat);
+    request.initialPath = m_strTitle;
+    const platform::FileDialogAnswer answer = platform::GetFileDialogService().ChooseFile(request);
+    if (answer.result != IDOK || answer.path.empty() || answer.path == m_strTitle)
+        return FALSE;
+    if (m_bModified) {
+        switch (MLMessageBox(kTerSaveChangesMessage, "Save the changes to the current document?",
+                             MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            if (!SaveFile(m_strTitle))
+                return FALSE;
+            break;
+        case IDNO: break;
+        default: return FALSE;
+        }
+    }
+    return ReadFile(answer.path);
+}
+
 BOOL CTer::SaveFile(const std::string& path)
 {
+    if (path.empty())
+        return SaveAs();
     if (!TerSaveFile(m_doc, m_nSaveFormat, path, ReadOptions()))
         return FALSE;
     m_strTitle = path;
@@ -392,6 +456,8 @@ BOOL CTer::SaveFile(const std::string& path)
 
 BOOL CTer::ReadFile(const std::string& path)
 {
+    if (path.empty())
+        return Open();
     CTerDocument doc(m_strDefaultFace, m_nDefaultPoints * 20);
     const BOOL result = TerReadFile(doc, path, ReadOptions());
     m_doc = std::move(doc);
@@ -489,9 +555,11 @@ const CTerLayout& CTer::GetLayout()
     TerLayoutOptions current = m_layout ? m_layout->Options() : TerLayoutOptions{};
     current.width = options.width;
     if (!fits || !(current == options)) {
-        m_layout = std::make_unique<CTerLayout>(m_doc, options);
-        // Text taller than the window leaves room for the scroll bar.
-        if (m_layout->Height() > visible && full > 2 * kScrollBarWidth) {
+        // Text taller than the window leaves room for the scroll bar: the first layout stops as
+        // soon as it is known to be.
+        const bool room = full > 2 * kScrollBarWidth;
+        m_layout = std::make_unique<CTerLayout>(m_doc, options, room ? visible : 0);
+        if (m_layout->Height() > visible && room) {
             options.width = full - kScrollBarWidth;
             m_layout = std::make_unique<CTerLayout>(m_doc, options);
         }

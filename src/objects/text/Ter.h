@@ -118,6 +118,9 @@ struct TerHyperlinkEvent {
     std::string text; // the visible link text
 };
 
+// The kit's question before another document replaces a modified one.
+constexpr UINT kTerSaveChangesMessage = 77011;
+
 class CTer;
 // The kit's event callback: (window, event, two arguments); 1 when handled.
 using TerEventCallback = std::function<int(CTer* window, UINT event, WPARAM wParam, LPARAM lParam)>;
@@ -206,9 +209,16 @@ public:
     BOOL SerializeRaw(TerArchive& archive);
     BOOL WriteText(TerArchive& archive);
     BOOL ReadText(TerArchive& archive, size_t length);
-    // The kit's TerSave and TerRead over disk files.
+    // The kit's TerSave and TerRead over disk files; an empty name asks for one (SaveAs, Open).
     BOOL SaveFile(const std::string& path);
     BOOL ReadFile(const std::string& path);
+    // The kit's Save As dialog: the filter chosen sets the save format, then the file is saved.
+    // FALSE when cancelled or not saved.
+    BOOL SaveAs();
+    // The kit's Open dialog, starting at the filter of the document's input format. Another file
+    // than the window's own replaces the document, after asking whether a modified one is to be
+    // saved first. TRUE when a file was read.
+    BOOL Open();
     // Inserts an RTF or text file at (line, column), -1 and -1 being the caret. FALSE when the
     // file cannot be read.
     BOOL InsertFileAt(const std::string& path, int line, int column, BOOL repaint);

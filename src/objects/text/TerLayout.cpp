@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "objects/text/TerCodePage.h"
 #include "objects/text/TerEdit.h"
@@ -22,6 +26,13 @@ constexpr int64_t kMostLayoutHeight = 1 << 26;
 constexpr size_t kMostNesting = 8;
 constexpr int kDefaultTabPixels = 48; // 720 twips
 constexpr int kMostTabStops = 200;
+constexpr size_t kMostFontDescriptions = 128;
+constexpr size_t kMostRuns = 1000;
+constexpr int kLongestWord = 500;
+// The paragraph layouts a thread keeps: paragraphs of up to so many bytes, so many in all.
+constexpr size_t kMostCachedBytes = 8192;
+constexpr size_t kMostCachedLayouts = 4096;
+constexpr size_t kMostCachedKeyBytes = size_t{1} << 20;
 
 std::mutex g_painterMutex;
 TerMetafilePainter g_metafilePainter;
@@ -203,7 +214,6 @@ struct ParaBox {
     std::vector<PictureRun> pictures;
     std::vector<LeaderRun> leaders;
     std::vector<std::pair<int, int>> boxedRuns; // byte ranges with a character border
-    std::vector<std::pair<int, uint8_t>> stops; // pango position, leader
     int textLeft = 0, textRight = 0, textTop = 0, textBottom = 0; // the paragraph's own area
     COLORREF background = 0;
     bool hasBackground = false;
@@ -285,6 +295,62 @@ private:
     cairo_t* m_cr;
 };
 
+// The pango layouts of the paragraphs this thread laid out lately, by everything that pango
+// took to make each; the least recently used go first. A layout is never changed once made, so
+// every box that shows such a paragraph holds a reference to the one layout.
+class ParagraphLayouts {
+public:
+    ParagraphLayouts() = default;
+    ParagraphLayouts(const ParagraphLayouts&) = delete;
+    ParagraphLayouts& operator=(const ParagraphLayouts&) = delete;
+    ~ParagraphLayouts()
+    {
+        for (auto& [key, layout] : m_order)
+            g_object_unref(layout);
+    }
+
+    // A new reference to the layout made with the key, or null.
+    PangoLayout* Find(const std::string& key)
+    {
+        auto found = m_index.find(std::string_view(key));
+        if (found == m_index.end())
+            return nullptr;
+        m_order.splice(m_order.begin(), m_order, found->second);
+        return static_cast<PangoLayout*>(g_object_ref(found->second->second));
+    }
+
+    void Add(std::string key, PangoLayout* layout)
+    {
+        m_keyBytes += key.size();
+        m_order.emplace_front(std::move(key), static_cast<PangoLayout*>(g_object_ref(layout)));
+        m_index.emplace(std::string_view(m_order.front().first), m_order.begin());
+        while (m_order.size() > kMostCachedLayouts || m_keyBytes > kMostCachedKeyBytes) {
+            auto& [oldest, old] = m_order.back();
+            m_keyBytes -= oldest.size();
+            m_index.erase(std::string_view(oldest));
+            g_object_unref(old);
+            m_order.pop_back();
+        }
+    }
+
+private:
+    using Order = std::list<std::pair<std::string, PangoLayout*>>;
+    Order m_order; // most recently used first
+    std::unordered_map<std::string_view, Order::iterator> m_index;
+    size_t m_keyBytes = 0;
+};
+
+void AppendKey(std::string& key, int32_t value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+ParagraphLayouts& ThreadParagraphLayouts()
+{
+    thread_local ParagraphLayouts layouts;
+    return layouts;
+}
+
 void FillRect(platform::Canvas& canvas, int x, int y, int w, int h, COLORREF color)
 {
     if (w <= 0 || h <= 0)
@@ -334,16 +400,25 @@ struct CTerLayout::Impl {
     std::vector<ParaBox*> paras;       // in document order
     std::vector<int> boxOfParagraph;   // paragraph -> index in paras, -1 without a box
     std::vector<std::pair<int, int>> lines; // (box, line) in document order
-    std::map<int, PangoFontDescription*> fonts;
+    struct FontKey {
+        std::string face;
+        int twips = 0;
+        bool bold = false;
+        bool italic = false;
+        auto operator<=>(const FontKey&) const = default;
+    };
+    std::map<FontKey, PangoFontDescription*> descriptions; // owned
+    std::map<int, PangoFontDescription*> fonts;             // by format id, into descriptions
     std::map<int, int> counters; // numbering by bullet id
     mutable std::map<int, std::vector<uint8_t>> decoded; // linked pictures as packed DIBs
     int width = 0;
-    int contentWidth = 0;
+    int contentWidth = 0; // of the tables and frames
+    int tallest = 0;      // above 0: the text is laid out only until it is taller
 
     Impl(const CTerDocument& d, const TerLayoutOptions& o) : doc(d), options(o), positions(d) {}
     ~Impl()
     {
-        for (auto& [id, description] : fonts)
+        for (auto& [key, description] : descriptions)
             pango_font_description_free(description);
     }
 
@@ -355,7 +430,23 @@ struct CTerLayout::Impl {
     std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth);
     std::unique_ptr<TableBox> Table(int& p, int end, size_t depth, int columnWidth);
     FrameBox Frame(int& p, int end, int anchorY, int columnWidth);
-    void AddAttributes(PangoAttrList* attrs, int format, int startByte, int endByte);
+    // What a character format shows beyond its text, as pango attributes take it.
+    struct Look {
+        const PangoFontDescription* font = nullptr;
+        const FontKey* fontKey = nullptr; // what font is, for the layouts of other text boxes
+        COLORREF color = 0;
+        bool hasBack = false;
+        COLORREF back = 0;
+        int underline = PANGO_UNDERLINE_NONE;
+        bool strike = false;
+        int rise = 0;      // pango units
+        int transform = 0; // 1 capitals, 2 small capitals
+        int spacing = 0;   // pango units
+        std::string key;   // all of the above, the font by what it is: equal keys look alike
+    };
+    std::map<int, Look> looks;
+    const Look& LookOf(int format);
+    void AddAttributes(PangoAttrList* attrs, const Look& look, const PangoFontDescription* base, int startByte, int endByte);
     std::string Prefix(const TerParagraph& para, const TerParaFormat& pf);
     void Place(std::vector<Block>& list, int dx, int dy);
     void PlaceBox(ParaBox& box, int dx, int dy);
@@ -384,19 +475,28 @@ PangoFontDescription* CTerLayout::Impl::Font(int id)
     if (found != fonts.end())
         return found->second;
     const TerCharFormat& f = doc.Font(id).format;
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, FaceOf(f).c_str());
     int64_t twips = f.TwipsSize();
     if (twips <= 0)
         twips = 240;
     twips = std::clamp<int64_t>(twips, 20, 20000);
     if (f.Style() & (TER_SUPSCR | TER_SUBSCR))
         twips = std::max<int64_t>(20, twips * 2 / 3);
-    pango_font_description_set_size(d, static_cast<int>(twips * PANGO_SCALE / 20));
-    pango_font_description_set_weight(d, (f.Style() & TER_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(d, (f.Style() & TER_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    fonts[id] = d;
-    return d;
+    const bool bold = (f.Style() & TER_BOLD) != 0, italic = (f.Style() & TER_ITALIC) != 0;
+    FontKey key{FaceOf(f), static_cast<int>(twips), bold, italic};
+    auto same = descriptions.find(key);
+    if (same == descriptions.end()) {
+        // Each description the text shows costs fontconfig a match the first time pango meets
+        // it: a text of more than the most a text box shows takes its default font for the rest.
+        if (descriptions.size() >= kMostFontDescriptions && id != 0)
+            return fonts[id] = Font(0);
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, key.face.c_str());
+        pango_font_description_set_size(d, static_cast<int>(twips * PANGO_SCALE / 20));
+        pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        same = descriptions.emplace(std::move(key), d).first;
+    }
+    return fonts[id] = same->second;
 }
 
 std::vector<int32_t> CTerLayout::Impl::CellChain(int32_t cell) const
@@ -413,47 +513,79 @@ std::vector<int32_t> CTerLayout::Impl::CellChain(int32_t cell) const
     return up;
 }
 
-void CTerLayout::Impl::AddAttributes(PangoAttrList* attrs, int format, int startByte, int endByte)
+const CTerLayout::Impl::Look& CTerLayout::Impl::LookOf(int format)
 {
-    if (startByte >= endByte)
-        return;
+    auto found = looks.find(format);
+    if (found != looks.end())
+        return found->second;
     const TerCharFormat& f = doc.Font(format).format;
     const int32_t style = f.Style();
-    auto add = [&](PangoAttribute* a) {
-        a->start_index = static_cast<guint>(startByte);
-        a->end_index = static_cast<guint>(endByte);
-        pango_attr_list_insert(attrs, a);
-    };
-    add(pango_attr_font_desc_new(Font(format)));
-    const COLORREF color = TextColorOf(f.TextColor());
-    add(pango_attr_foreground_new(static_cast<guint16>(GetRValue(color) * 257), static_cast<guint16>(GetGValue(color) * 257),
-                                  static_cast<guint16>(GetBValue(color) * 257)));
-    if (IsBackground(f.BackColor())) {
-        const COLORREF back = static_cast<COLORREF>(f.BackColor());
-        add(pango_attr_background_new(static_cast<guint16>(GetRValue(back) * 257), static_cast<guint16>(GetGValue(back) * 257),
-                                      static_cast<guint16>(GetBValue(back) * 257)));
+    Look look;
+    look.font = Font(format);
+    for (const auto& [key, description] : descriptions) {
+        if (description == look.font) {
+            look.fontKey = &key;
+            break;
+        }
     }
-    if (style & TER_ULINED)
-        add(pango_attr_underline_new(PANGO_UNDERLINE_DOUBLE));
-    else if (style & TER_ULINE)
-        add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (style & TER_STRIKE)
-        add(pango_attr_strikethrough_new(TRUE));
-    int64_t twips = std::clamp<int64_t>(f.TwipsSize() > 0 ? f.TwipsSize() : 240, 20, 20000);
+    look.color = TextColorOf(f.TextColor());
+    look.hasBack = IsBackground(f.BackColor());
+    look.back = look.hasBack ? static_cast<COLORREF>(f.BackColor()) : 0;
+    look.underline = (style & TER_ULINED) ? PANGO_UNDERLINE_DOUBLE : (style & TER_ULINE) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE;
+    look.strike = (style & TER_STRIKE) != 0;
+    const int64_t twips = std::clamp<int64_t>(f.TwipsSize() > 0 ? f.TwipsSize() : 240, 20, 20000);
     int64_t rise = static_cast<int64_t>(f.Offset()) * PANGO_SCALE / 20;
     if (style & TER_SUPSCR)
         rise += twips * PANGO_SCALE / 20 / 3;
     else if (style & TER_SUBSCR)
         rise -= twips * PANGO_SCALE / 20 / 5;
-    if (rise != 0)
-        add(pango_attr_rise_new(Clamp(rise, -1000 * PANGO_SCALE, 1000 * PANGO_SCALE)));
-    if (style & TER_CAPS)
-        add(pango_attr_text_transform_new(PANGO_TEXT_TRANSFORM_UPPERCASE));
-    else if (style & TER_SCAPS)
-        add(pango_attr_variant_new(PANGO_VARIANT_SMALL_CAPS));
+    look.rise = Clamp(rise, -1000 * PANGO_SCALE, 1000 * PANGO_SCALE);
+    look.transform = (style & TER_CAPS) ? 1 : (style & TER_SCAPS) ? 2 : 0;
     if (f.Expand() != 0)
-        add(pango_attr_letter_spacing_new(Clamp(static_cast<int64_t>(Px(f.Expand())) * PANGO_SCALE, -100 * PANGO_SCALE,
-                                                100 * PANGO_SCALE)));
+        look.spacing = Clamp(static_cast<int64_t>(Px(f.Expand())) * PANGO_SCALE, -100 * PANGO_SCALE, 100 * PANGO_SCALE);
+    look.key = look.fontKey->face;
+    look.key += '\0';
+    for (int32_t v : {look.fontKey->twips, int32_t{look.fontKey->bold}, int32_t{look.fontKey->italic},
+                      static_cast<int32_t>(look.color), int32_t{look.hasBack}, static_cast<int32_t>(look.back),
+                      look.underline, int32_t{look.strike}, look.rise, look.transform, look.spacing})
+        AppendKey(look.key, v);
+    return looks.emplace(format, std::move(look)).first->second;
+}
+
+void CTerLayout::Impl::AddAttributes(PangoAttrList* attrs, const Look& look, const PangoFontDescription* base,
+                                     int startByte, int endByte)
+{
+    if (startByte >= endByte)
+        return;
+    auto add = [&](PangoAttribute* a) {
+        a->start_index = static_cast<guint>(startByte);
+        a->end_index = static_cast<guint>(endByte);
+        pango_attr_list_insert(attrs, a);
+    };
+    // Only what differs from the layout's own font and the painter's black: every attribute
+    // costs pango work on every run of the paragraph.
+    if (look.font != base)
+        add(pango_attr_font_desc_new(look.font));
+    if (look.color != RGB(0, 0, 0))
+        add(pango_attr_foreground_new(static_cast<guint16>(GetRValue(look.color) * 257),
+                                      static_cast<guint16>(GetGValue(look.color) * 257),
+                                      static_cast<guint16>(GetBValue(look.color) * 257)));
+    if (look.hasBack)
+        add(pango_attr_background_new(static_cast<guint16>(GetRValue(look.back) * 257),
+                                      static_cast<guint16>(GetGValue(look.back) * 257),
+                                      static_cast<guint16>(GetBValue(look.back) * 257)));
+    if (look.underline != PANGO_UNDERLINE_NONE)
+        add(pango_attr_underline_new(static_cast<PangoUnderline>(look.underline)));
+    if (look.strike)
+        add(pango_attr_strikethrough_new(TRUE));
+    if (look.rise != 0)
+        add(pango_attr_rise_new(look.rise));
+    if (look.transform == 1)
+        add(pango_attr_text_transform_new(PANGO_TEXT_TRANSFORM_UPPERCASE));
+    else if (look.transform == 2)
+        add(pango_attr_variant_new(PANGO_VARIANT_SMALL_CAPS));
+    if (look.spacing != 0)
+        add(pango_attr_letter_spacing_new(look.spacing));
 }
 
 std::string CTerLayout::Impl::Prefix(const TerParagraph& para, const TerParaFormat& pf)
@@ -521,25 +653,25 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     const int layoutWidth = std::max(1, columnWidth - box->layoutX - right);
     box->textLeft = left;
     box->textRight = columnWidth - right;
+    const int markFormat = para.text.empty() ? para.emptyFormat
+                                             : (para.formats.empty() ? 0 : para.formats[std::min(para.formats.size(), para.text.size()) - 1]);
 
-    // The paragraph's text as pango takes it, with the way back to the model's characters.
+    // The paragraph's text as pango takes it, with the way back to the model's characters, and
+    // its runs of characters that look alike whatever their formats.
     std::string utf8 = Prefix(para, pf);
     box->prefixBytes = static_cast<int>(utf8.size());
     box->byteOfChar.assign(static_cast<size_t>(box->length) + 1, 0);
-    std::vector<int> runFormat;
-    PangoAttrList* attrs = pango_attr_list_new();
-    const int markFormat = para.text.empty() ? para.emptyFormat
-                                             : (para.formats.empty() ? 0 : para.formats[std::min(para.formats.size(), para.text.size()) - 1]);
-    const int firstFormat = !para.formats.empty() ? para.formats[0] : markFormat;
-    if (box->prefixBytes > 0)
-        AddAttributes(attrs, firstFormat, 0, box->prefixBytes);
-    int runStart = static_cast<int>(utf8.size());
-    int runFormatId = -1;
-    auto closeRun = [&] {
-        if (runFormatId >= 0)
-            AddAttributes(attrs, runFormatId, runStart, static_cast<int>(utf8.size()));
-        runFormatId = -1;
+    struct Run {
+        int start, end;
+        const Look* look;
     };
+    std::vector<Run> runs;
+    const Look& markLook = LookOf(markFormat);
+    if (box->prefixBytes > 0)
+        runs.push_back({0, box->prefixBytes, &LookOf(!para.formats.empty() ? para.formats[0] : markFormat)});
+    int lastFormat = -1;
+    const Look* lastLook = nullptr;
+    int sinceBreak = 0; // characters since the last place where a line may break
     for (int i = 0; i < textLength; ++i) {
         const size_t at = static_cast<size_t>(i);
         box->byteOfChar[at] = static_cast<int>(utf8.size());
@@ -563,35 +695,41 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
             const uint32_t u = TerCharacterToUnicode(doc, para, at);
             AppendUtf8(piece, u >= 0x20 && u != 0x2028 && u != 0x2029 ? u : 0x20);
         }
-        if (format != runFormatId) {
-            closeRun();
-            runStart = static_cast<int>(utf8.size());
-            runFormatId = format;
+        // Pango's work on a word too long for its line grows with the square of its length: a
+        // longer run of characters without a space may break after any of these.
+        sinceBreak = c == ' ' || c == '\t' || c == '-' ? 0 : sinceBreak + 1;
+        if (sinceBreak >= kLongestWord) {
+            AppendUtf8(piece, 0x200B);
+            sinceBreak = 0;
         }
-        if (style & TER_PICT) {
-            const SIZE size = PictureSize(entry);
-            PangoRectangle rect{0, -size.cy * PANGO_SCALE, size.cx * PANGO_SCALE, size.cy * PANGO_SCALE};
-            PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
-            shape->start_index = static_cast<guint>(utf8.size());
-            shape->end_index = static_cast<guint>(utf8.size() + piece.size());
-            pango_attr_list_insert(attrs, shape);
-            box->pictures.push_back({static_cast<int>(utf8.size()), format, size});
+        if (format != lastFormat) {
+            lastFormat = format;
+            lastLook = &LookOf(format);
         }
+        const int here = static_cast<int>(utf8.size()), next = here + static_cast<int>(piece.size());
+        // Pango's work on a paragraph grows with its runs times its attributes: past the most
+        // runs a paragraph shows, the rest of it takes the look of its last run.
+        if (!runs.empty() && runs.back().end == here &&
+            (runs.back().look == lastLook || runs.back().look->key == lastLook->key || runs.size() >= kMostRuns))
+            runs.back().end = next;
+        else
+            runs.push_back({here, next, lastLook});
+        if (style & TER_PICT)
+            box->pictures.push_back({here, format, PictureSize(entry)});
         if (style & TER_CHAR_BOX) {
-            if (!box->boxedRuns.empty() && box->boxedRuns.back().second == static_cast<int>(utf8.size()))
-                box->boxedRuns.back().second += static_cast<int>(piece.size());
+            if (!box->boxedRuns.empty() && box->boxedRuns.back().second == here)
+                box->boxedRuns.back().second = next;
             else
-                box->boxedRuns.emplace_back(static_cast<int>(utf8.size()), static_cast<int>(utf8.size() + piece.size()));
+                box->boxedRuns.emplace_back(here, next);
         }
         utf8 += piece;
     }
-    closeRun();
     for (int i = textLength; i <= box->length; ++i)
         box->byteOfChar[static_cast<size_t>(i)] = static_cast<int>(utf8.size());
     if (options.showParagraphMarks && mark != 0) {
         const int at = static_cast<int>(utf8.size());
         AppendUtf8(utf8, mark == TER_CELL_CHAR ? 0x00A4 : 0x00B6);
-        AddAttributes(attrs, markFormat, at, static_cast<int>(utf8.size()));
+        runs.push_back({at, static_cast<int>(utf8.size()), &markLook});
     }
     box->charAtByte.assign(utf8.size() + 1, textLength);
     {
@@ -608,37 +746,10 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
         }
     }
 
-    {
-        // The kit breaks a word too long for its line without adding a hyphen.
-        PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
-        noHyphens->start_index = 0;
-        noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
-        pango_attr_list_insert_before(attrs, noHyphens);
-    }
-    PangoLayout* layout = pango_layout_new(EngineContext());
-    box->layout = layout;
-    pango_layout_set_font_description(layout, Font(markFormat));
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-    if (pf.MoreFlags() & 0x10)
-        pango_layout_set_width(layout, -1);
-    else
-        pango_layout_set_width(layout, layoutWidth * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_indent(layout, first * PANGO_SCALE);
-    if (flags & TER_PARA_CENTER)
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-    else if (flags & TER_PARA_RIGHT)
-        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-    else
-        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-    if (flags & TER_PARA_JUSTIFY)
-        pango_layout_set_justify(layout, TRUE);
-
     // Tab stops count from the box's left; pango's from the layout's.
+    std::vector<std::pair<int, PangoTabAlign>> tabs;
+    std::vector<std::pair<int, uint8_t>> stops; // pango position, leader
     {
-        std::vector<std::pair<int, PangoTabAlign>> tabs;
         const int32_t tabId = pf.TabId();
         int last = 0;
         if (tabId > 0 && static_cast<size_t>(tabId) < doc.tabs.size()) {
@@ -653,14 +764,14 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
                                             : kind == 3 ? PANGO_TAB_DECIMAL
                                                         : PANGO_TAB_LEFT;
                 tabs.emplace_back(at, align);
-                box->stops.emplace_back(at, set.Leader(i));
+                stops.emplace_back(at, set.Leader(i));
                 last = at;
             }
         }
         // A hanging indent is a stop of its own, so that a bullet's tab reaches the text.
         if (first < 0 && tabs.empty() && -first > 0) {
             tabs.emplace_back(-first, PANGO_TAB_LEFT);
-            box->stops.emplace_back(-first, 0);
+            stops.emplace_back(-first, 0);
             last = -first;
         }
         for (int at = (last + box->layoutX) / kDefaultTabPixels * kDefaultTabPixels + kDefaultTabPixels;
@@ -668,9 +779,71 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
              at += kDefaultTabPixels) {
             if (at - box->layoutX > last) {
                 tabs.emplace_back(at - box->layoutX, PANGO_TAB_LEFT);
-                box->stops.emplace_back(at - box->layoutX, 0);
+                stops.emplace_back(at - box->layoutX, 0);
             }
         }
+    }
+    const int wrapWidth = (pf.MoreFlags() & 0x10) ? -1 : layoutWidth * PANGO_SCALE;
+    const PangoAlignment alignment = (flags & TER_PARA_CENTER)  ? PANGO_ALIGN_CENTER
+                                     : (flags & TER_PARA_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                                : PANGO_ALIGN_LEFT;
+    const bool justify = (flags & TER_PARA_JUSTIFY) != 0;
+
+    // A paragraph that this thread has laid out before with everything that pango takes the
+    // same is not laid out again: text boxes are laid out anew when they come into view, are
+    // resized or change, and most of their paragraphs are then as they were.
+    std::string key;
+    const bool cached = utf8.size() <= kMostCachedBytes;
+    if (cached) {
+        for (int32_t v : {wrapWidth, first, int32_t{alignment}, int32_t{justify}, static_cast<int32_t>(tabs.size())})
+            AppendKey(key, v);
+        for (const auto& [at, align] : tabs) {
+            AppendKey(key, at);
+            AppendKey(key, align);
+        }
+        key += markLook.key;
+        AppendKey(key, static_cast<int32_t>(utf8.size()));
+        key += utf8;
+        for (const Run& run : runs) {
+            AppendKey(key, run.start);
+            AppendKey(key, run.end);
+            key += run.look->key;
+        }
+        for (const PictureRun& picture : box->pictures) {
+            AppendKey(key, picture.byteIndex);
+            AppendKey(key, picture.size.cx);
+            AppendKey(key, picture.size.cy);
+        }
+    }
+    ParagraphLayouts& layouts = ThreadParagraphLayouts();
+    PangoLayout* layout = cached ? layouts.Find(key) : nullptr;
+    if (!layout) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        for (const Run& run : runs)
+            AddAttributes(attrs, *run.look, markLook.font, run.start, run.end);
+        for (const PictureRun& picture : box->pictures) {
+            const SIZE size = picture.size;
+            PangoRectangle rect{0, -size.cy * PANGO_SCALE, size.cx * PANGO_SCALE, size.cy * PANGO_SCALE};
+            PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
+            shape->start_index = static_cast<guint>(picture.byteIndex);
+            shape->end_index = static_cast<guint>(picture.byteIndex + 3); // U+FFFC
+            pango_attr_list_insert(attrs, shape);
+        }
+        // The kit breaks a word too long for its line without adding a hyphen.
+        PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
+        noHyphens->start_index = 0;
+        noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+        pango_attr_list_insert_before(attrs, noHyphens);
+        layout = pango_layout_new(EngineContext());
+        pango_layout_set_font_description(layout, markLook.font);
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+        pango_layout_set_width(layout, wrapWidth);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_indent(layout, first * PANGO_SCALE);
+        pango_layout_set_alignment(layout, alignment);
+        pango_layout_set_justify(layout, justify);
         PangoTabArray* array = pango_tab_array_new(static_cast<gint>(tabs.size()), TRUE);
         for (size_t i = 0; i < tabs.size(); ++i) {
             pango_tab_array_set_tab(array, static_cast<gint>(i), tabs[i].second, tabs[i].first);
@@ -679,7 +852,10 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
         }
         pango_layout_set_tabs(layout, array);
         pango_tab_array_free(array);
+        if (cached)
+            layouts.Add(std::move(key), layout);
     }
+    box->layout = layout;
 
     // Lines, spaced as the paragraph says.
     const int before = std::clamp(Px(pf.SpaceBefore()), 0, 2000);
@@ -716,16 +892,12 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     box->textBottom = Clamp(y, 0, kMostLayoutHeight);
     box->height = Clamp(y + after, 0, kMostLayoutHeight);
 
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout, nullptr, &ink);
-    contentWidth = std::max(contentWidth, box->layoutX + ink.x + ink.width);
-
     // Tab leaders: each tab takes the leader of the stop it reaches.
     for (LeaderRun& leader : box->leaders) {
         PangoRectangle pos;
         pango_layout_index_to_pos(layout, leader.byteIndex, &pos);
         const int end = (pos.x + pos.width) / PANGO_SCALE;
-        for (const auto& [at, kind] : box->stops) {
+        for (const auto& [at, kind] : stops) {
             if (at >= end - 1) {
                 leader.leader = kind;
                 break;
@@ -943,7 +1115,7 @@ std::vector<Block> CTerLayout::Impl::Column(int first, int end, size_t depth, in
     std::vector<Block> list;
     int64_t y = 0;
     int p = first;
-    while (p < end) {
+    while (p < end && !(withFrames && tallest > 0 && y > tallest)) {
         const TerParagraph& para = doc.paragraphs[static_cast<size_t>(p)];
         if (withFrames && depth == 0 && para.frameId > 0 && static_cast<size_t>(para.frameId) < doc.frames.size() &&
             frames.size() < 1000) {
@@ -1003,10 +1175,11 @@ void CTerLayout::Impl::Place(std::vector<Block>& list, int dx, int dy)
     }
 }
 
-CTerLayout::CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options)
+CTerLayout::CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options, int tallest)
     : m_doc(doc), m_options(options), m_impl(std::make_unique<Impl>(doc, m_options))
 {
     Impl& impl = *m_impl;
+    impl.tallest = tallest;
     impl.width = std::clamp(options.width, 1, static_cast<int>(kMostPixels));
     m_options.width = impl.width;
     int height = 0;
@@ -1040,10 +1213,21 @@ CTerLayout::CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options)
     for (const FrameBox& frame : impl.frames)
         bottom = std::max(bottom, Clamp(static_cast<int64_t>(frame.y) + frame.height, 0, kMostLayoutHeight));
     m_height = bottom;
-    m_contentWidth = impl.contentWidth;
 }
 
 CTerLayout::~CTerLayout() = default;
+
+int CTerLayout::ContentWidth() const
+{
+    // The paragraphs are measured only when asked: a shared layout is measured once for all.
+    int width = m_impl->contentWidth;
+    for (const ParaBox* box : m_impl->paras) {
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(box->layout, nullptr, &logical);
+        width = std::max(width, box->layoutX + logical.x + logical.width);
+    }
+    return width;
+}
 
 // ---------------------------------------------------------------- painting
 

@@ -56,7 +56,9 @@ struct TerPaintOptions {
 
 class CTerLayout {
 public:
-    CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options);
+    // tallest above 0: the layout stops once its text is taller than that, and then serves only
+    // to tell so (Height() is above tallest).
+    CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options, int tallest = 0);
     ~CTerLayout();
     CTerLayout(const CTerLayout&) = delete;
     CTerLayout& operator=(const CTerLayout&) = delete;
@@ -65,7 +67,7 @@ public:
     const CTerDocument& Document() const { return m_doc; }
     // The height of the laid-out text and the widest thing in it, in pixels.
     int Height() const { return m_height; }
-    int ContentWidth() const { return m_contentWidth; }
+    int ContentWidth() const;
 
     // Paints the layout with its top left corner at (x, y) of the canvas; only what meets the
     // clip rectangle (canvas coordinates) is drawn.
@@ -98,7 +100,6 @@ private:
     TerLayoutOptions m_options;
     std::unique_ptr<Impl> m_impl;
     int m_height = 0;
-    int m_contentWidth = 0;
 };
 
 // A picture of the text (a font-table entry) drawn at the size the text shows it, as the bytes

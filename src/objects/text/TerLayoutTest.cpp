@@ -347,3 +347,99 @@ TEST(TerLayout, RichDocumentAtEveryWidth)
         }
     }
 }
+
+TEST(TerLayout, TextOfMoreFontsThanABoxShowsTakesItsDefaultFontForTheRest)
+{
+    // A paragraph in the default font, then one in each of 200 fonts, each larger than the last:
+    // fonts past the most a text box shows stand in the default font, as the first paragraph.
+    CTerDocument doc("Arial", 240);
+    doc.paragraphs = {Para("x\x15", 0)};
+    for (int i = 1; i <= 200; ++i) {
+        TerFontEntry font = MakeTextFont("Face" + std::to_string(i), 240 + 10 * i);
+        doc.paragraphs.push_back(Para("x\x15", doc.AddFont(font)));
+    }
+    CTerLayout layout(doc, {.width = 200});
+    auto lineHeight = [&](int paragraph) {
+        const RECT caret = layout.CaretRect(2 * paragraph);
+        return caret.bottom - caret.top;
+    };
+    EXPECT_GT(lineHeight(100), lineHeight(50));
+    EXPECT_GT(lineHeight(50), lineHeight(0));
+    EXPECT_EQ(lineHeight(200), lineHeight(0));
+}
+
+TEST(TerLayout, AParagraphLaidOutBeforeIsTakenAgainOnlyWhenItWouldLayOutTheSame)
+{
+    const std::string text = "Words that wrap in a narrow box but not in a wide one.\x15";
+    CTerDocument plain = Plain(text);
+    CTerDocument bold = Plain(text);
+    const uint16_t heavy = AddStyled(bold, TER_BOLD, 360);
+    bold.paragraphs[0].formats.assign(text.size(), heavy);
+    CTerDocument red = Plain(text);
+    const uint16_t colour = AddStyled(red, 0, 240, 0x0000FF);
+    red.paragraphs[0].formats.assign(text.size(), colour);
+
+    const CTerLayout first(plain, {.width = 200});
+    const CTerLayout again(plain, {.width = 200});
+    EXPECT_EQ(again.LineCount(), first.LineCount());
+    EXPECT_EQ(again.Height(), first.Height());
+    EXPECT_GT(CTerLayout(plain, {.width = 100}).LineCount(), first.LineCount());
+    EXPECT_GT(CTerLayout(bold, {.width = 200}).Height(), first.Height());
+
+    // The same lines in another colour are painted in that colour.
+    const CTerLayout redLayout(red, {.width = 200});
+    auto canvas = Render(redLayout, 200, redLayout.Height(), "red");
+    int reddish = 0;
+    for (int y = 0; y < redLayout.Height(); ++y)
+        for (int x = 0; x < 200; ++x) {
+            const COLORREF c = canvas->GetPixelAt(x, y);
+            reddish += GetRValue(c) > 200 && GetGValue(c) < 100 ? 1 : 0;
+        }
+    EXPECT_GT(reddish, 20);
+}
+
+TEST(TerLayout, AParagraphOfMoreRunsThanItShowsTakesItsLastRunsLookForTheRest)
+{
+    CTerDocument doc("Arial", 240);
+    const uint16_t red = AddStyled(doc, 0, 240, 0x0000FF);
+    const uint16_t blue = AddStyled(doc, 0, 240, 0xFF0000);
+    TerParagraph para;
+    for (int i = 0; i < 1500; ++i)
+        para.Append("x", i % 2 ? blue : red);
+    doc.paragraphs = {para};
+    CTerLayout layout(doc, {.width = 600});
+    ASSERT_GT(layout.LineCount(), 4);
+    auto canvas = Render(layout, 600, layout.Height(), "runs");
+    auto colours = [&](int position) {
+        const RECT line = layout.CaretRect(position);
+        int reds = 0, blues = 0;
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const COLORREF c = canvas->GetPixelAt(x, y);
+                reds += GetRValue(c) > 150 && GetBValue(c) < 100 ? 1 : 0;
+                blues += GetBValue(c) > 150 && GetRValue(c) < 100 ? 1 : 0;
+            }
+        return std::make_pair(reds, blues);
+    };
+    const auto [firstReds, firstBlues] = colours(0);
+    EXPECT_GT(firstReds, 10);
+    EXPECT_GT(firstBlues, 10);
+    const auto [lastReds, lastBlues] = colours(1499);
+    EXPECT_TRUE(lastReds == 0 || lastBlues == 0) << lastReds << " red, " << lastBlues << " blue";
+}
+
+TEST(TerLayout, AWordLongerThanAnyLineWrapsAndKeepsItsPlaces)
+{
+    // A word of 2,000 characters: the places where it may break are the engine's own, so caret,
+    // hit and line moves see only the document's characters.
+    const CTerDocument doc = Plain(std::string(2000, 'm') + "\x15");
+    CTerLayout layout(doc, {.width = 300});
+    ASSERT_GT(layout.LineCount(), 20);
+    for (int position = 0; position <= 2000; position += 7) {
+        const RECT caret = layout.CaretRect(position);
+        EXPECT_EQ(layout.HitTest(POINT{caret.left, caret.top + 1}), position);
+        EXPECT_LE(layout.LineStart(position), position);
+        EXPECT_GE(layout.LineEnd(position), position);
+    }
+    EXPECT_EQ(layout.MoveByLines(0, 1000, 0), layout.LineStart(2000));
+}

@@ -65,8 +65,9 @@ public:
     {
     }
 
-    // nativeFirst: the source is a whole native document, whatever its first bytes say.
-    void Read(std::span<const uint8_t> source, bool nativeFirst);
+    // native: the source has both its info block and its separator line, so it is a whole
+    // native document whatever its first bytes say.
+    void Read(std::span<const uint8_t> source, bool native);
 
 private:
     void ReadTextPart(std::span<const uint8_t> source, bool native, size_t* formatStart);
@@ -110,6 +111,7 @@ private:
     const TerOptions& m_options;
     TerReporter& m_report;
     std::vector<KitLine> m_lines;
+    size_t m_skippedLines = 0; // lines of the text part beyond what a text box holds
     int m_version = 0;
     bool m_native = false;
     std::array<uint8_t, TER_INFO_SIZE> m_info{};
@@ -125,7 +127,7 @@ bool ReadInt(platform::ByteReader& in, int32_t& v)
     return in.ReadInt32(v);
 }
 
-void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
+void TerReader::Read(std::span<const uint8_t> source, bool native)
 {
     m_doc.Reset(m_options.defaultFace, m_options.defaultTwips);
     m_doc.paragraphs.clear();
@@ -134,11 +136,12 @@ void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
         m_doc.inputFormat = SAVE_TER;
         return;
     }
-    int format = ReadFileInfo(source, &m_info);
-    if (nativeFirst) {
+    // A plain text whose tail merely begins as an info block keeps its bytes as they are.
+    int format = SAVE_TER;
+    if (native)
         std::memcpy(m_info.data(), source.data() + source.size() - TER_INFO_SIZE, TER_INFO_SIZE);
-        format = SAVE_TER;
-    }
+    else
+        format = ReadFileInfo(source) == SAVE_UTF16 ? SAVE_UTF16 : SAVE_TEXT;
     if (format == SAVE_UTF16) {
         m_doc.inputFormat = SAVE_UTF16;
         ReadUtf16(source);
@@ -150,8 +153,6 @@ void TerReader::Read(std::span<const uint8_t> source, bool nativeFirst)
         m_version = m_info[2];
     size_t formatStart = std::string::npos;
     ReadTextPart(source, m_native, &formatStart);
-    if (m_native && formatStart == std::string::npos)
-        m_native = false; // no separator line: the whole source was text
     m_doc.inputFormat = m_native ? SAVE_TER : SAVE_TEXT;
 
     std::vector<int32_t> sectionLines;
@@ -193,12 +194,14 @@ void TerReader::ReadTextPart(std::span<const uint8_t> source, bool native, size_
     bool first = true;
     bool crLf = true;
     const bool convertMarks = native && m_version < 9;
+    size_t characters = 0;
+    // Lines are counted as the writer will cut them (with a paragraph mark), so that whatever is
+    // kept here is kept again when it is written and read back.
+    size_t lines = 0;
     while (pos < size) {
         const void* found = std::memchr(data + pos, '\r', size - pos);
         const size_t cr = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - data) : size;
-        KitLine line;
-        line.text.assign(reinterpret_cast<const char*>(data + pos), cr - pos);
-        line.delimited = cr < size;
+        const size_t length = cr - pos;
         size_t next = cr < size ? cr + 1 : size;
         if (cr < size) {
             if (first)
@@ -207,10 +210,26 @@ void TerReader::ReadTextPart(std::span<const uint8_t> source, bool native, size_
                 ++next;
         }
         first = false;
-        if (native && line.text.size() == kSeparatorLength && line.text == kTerSeparator && line.delimited) {
+        if (native && cr < size && length == kSeparatorLength && std::memcmp(data + pos, kTerSeparator, length) == 0) {
             *formatStart = next;
             break;
         }
+        const size_t cut = length / TER_LINE_LIMIT + 1;
+        if (m_skippedLines > 0 || cut > TER_MOST_LINES - lines || length > TER_MOST_CHARACTERS - characters) {
+            if (m_skippedLines == 0)
+                m_report.Report(86, kReadCaption);
+            if (!native)
+                break;
+            // The format part still has its entries for the lines skipped: they are passed over.
+            ++m_skippedLines;
+            pos = next;
+            continue;
+        }
+        characters += length;
+        lines += cut;
+        KitLine line;
+        line.text.assign(reinterpret_cast<const char*>(data + pos), length);
+        line.delimited = cr < size;
         if (convertMarks) {
             for (char& c : line.text) {
                 if (c == static_cast<char>(TER_OLD_PARA_CHAR))
@@ -255,7 +274,12 @@ void TerReader::ReadUtf16(std::span<const uint8_t> source)
     };
     size_t i = 2;
     const size_t size = source.size() & ~static_cast<size_t>(1);
+    size_t characters = 0;
     while (i < size) {
+        if (m_lines.size() >= TER_MOST_PARAGRAPHS || ++characters > TER_MOST_CHARACTERS) {
+            m_report.Report(86, kReadCaption);
+            break;
+        }
         uint32_t c = platform::ReadLittleEndian16(source.data() + i);
         i += 2;
         if (c >= 0xD800 && c <= 0xDBFF && i < size) {
@@ -420,6 +444,20 @@ bool TerReader::ReadCharFormats(platform::ByteReader& in)
             report();
         }
     }
+    for (size_t l = 0; l < m_skippedLines; ++l) {
+        int32_t count = 0;
+        uint8_t b = 0;
+        if (m_version < 3 ? !in.Read8(b) : !ReadInt(in, count)) {
+            report();
+            return false;
+        }
+        if (m_version < 3)
+            count = b;
+        if (count < 0 || !in.Skip(static_cast<size_t>(count) * idSize)) {
+            report();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -430,8 +468,9 @@ bool TerReader::ReadRunSection(platform::ByteReader& in, bool tags)
     if (!in.Read8(marker))
         return Fail(8, caption);
     const size_t entrySize = tags ? 2 : 1;
+    const size_t lines = m_lines.size() + m_skippedLines;
     size_t index = 0;
-    while (index < m_lines.size()) {
+    while (index < lines) {
         int32_t n;
         if (!ReadInt(in, n))
             return Fail(8, caption);
@@ -439,7 +478,13 @@ bool TerReader::ReadRunSection(platform::ByteReader& in, bool tags)
             int32_t skip;
             if (!ReadInt(in, skip) || skip < 1)
                 return Fail(8, caption);
-            index += std::min(static_cast<size_t>(skip), m_lines.size() - index);
+            index += std::min(static_cast<size_t>(skip), lines - index);
+            continue;
+        }
+        if (index >= m_lines.size()) {
+            if (n < 0 || !in.Skip(static_cast<size_t>(n) * entrySize))
+                return Fail(8, caption);
+            ++index;
             continue;
         }
         KitLine& line = m_lines[index];
@@ -644,6 +689,9 @@ bool TerReader::ReadLineParaData(platform::ByteReader& in)
         if (m_version < 33 && line.cell != 0)
             line.frame = 0;
     }
+    const size_t entrySize = m_version < 2 ? 1 : m_version < 11 ? 4 : 12;
+    if (m_skippedLines > in.Remaining() / entrySize || !in.Skip(m_skippedLines * entrySize))
+        return Fail(119);
     return true;
 }
 
@@ -1069,6 +1117,9 @@ void TerReader::FinishFonts()
     std::vector<bool> used;
     MarkUsedFonts(used);
     std::vector<bool> blank(m_doc.fonts.size(), false);
+    // Linked pictures are decoded when they are shown: what they will take is counted here.
+    uint64_t pixelsLeft = TER_MOST_PICTURE_PIXELS;
+    bool tooLarge = false;
     for (size_t i = 0; i < m_doc.fonts.size(); ++i) {
         TerFontEntry& entry = m_doc.fonts[i];
         if (!used[i]) {
@@ -1079,10 +1130,17 @@ void TerReader::FinishFonts()
             continue;
         if (!entry.linkName.empty()) {
             std::vector<uint8_t> bytes;
-            if (m_options.linkLoader && m_options.linkLoader(entry.linkName, bytes)) {
+            const bool loaded = m_options.linkLoader && m_options.linkLoader(entry.linkName, bytes);
+            const uint64_t pixels = loaded ? TerRasterPixels(bytes) : 0;
+            if (pixels > pixelsLeft && !tooLarge) {
+                m_report.Report(108, "Image Data");
+                tooLarge = true;
+            }
+            if (loaded && pixels <= pixelsLeft) {
+                pixelsLeft -= pixels;
                 entry.linkedData = std::move(bytes);
             } else {
-                // A picture whose file is missing shows as a blank in the default font.
+                // A picture whose file is missing or too large shows as a blank in the default font.
                 entry = MakeTextFont(m_options.defaultFace, m_options.defaultTwips);
                 blank[i] = true;
                 continue;
@@ -1156,9 +1214,12 @@ void TerReader::AttachSectionData(std::vector<int32_t>& sectionLines)
             continue;
         const int32_t line = section.Int(32);
         if (line < 0 || static_cast<size_t>(line) >= m_lines.size()) {
-            if (!reported)
+            // A break among the lines skipped went with them, and was reported so.
+            const bool skipped = line >= 0 && static_cast<size_t>(line) < m_lines.size() + m_skippedLines;
+            if (!reported && !skipped) {
                 m_report.Report(82, kReadCaption);
-            reported = true;
+                reported = true;
+            }
             section.SetInt(32, -1);
             continue;
         }
@@ -1377,15 +1438,54 @@ BOOL TerReadFile(CTerDocument& doc, const std::string& path, const TerOptions& o
         reporter.Report(28, kReadCaption);
         return FALSE;
     }
-    std::vector<uint8_t> bytes;
+    // The size is checked before anything is allocated for it: no text box holds a document
+    // larger than this, pictures and all.
+    constexpr uint64_t kMostFileBytes = uint64_t{1} << 30;
     const uint64_t length = file.GetLength();
-    bytes.resize(static_cast<size_t>(length));
-    if (length > 0xFFFFFFFFu || file.Read(bytes.data(), static_cast<UINT>(length)) != length) {
+    std::vector<uint8_t> bytes;
+    if (length <= kMostFileBytes)
+        bytes.resize(static_cast<size_t>(length));
+    if (bytes.size() != length || file.Read(bytes.data(), static_cast<UINT>(length)) != length) {
         TerReporter reporter(options.suppressMessages, messages);
         reporter.Report(29, kReadCaption);
         return FALSE;
     }
     return TerRead(doc, bytes, options, messages);
+}
+
+uint64_t TerRasterPixels(std::span<const uint8_t> bytes)
+{
+    auto big16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at]) << 8 | bytes[at + 1]; };
+    auto big32 = [&](size_t at) { return big16(at) << 16 | big16(at + 2); };
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0 &&
+        std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+        return uint64_t{big32(16)} * big32(20);
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return 0;
+    // JPEG: the segments up to the frame header, which gives the height and the width.
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF)
+            return 0;
+        const uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2; // no length
+            continue;
+        }
+        const size_t length = big16(at + 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return at + 9 <= bytes.size() ? uint64_t{big16(at + 5)} * big16(at + 7) : 0;
+        if (length < 2)
+            return 0;
+        at += 2 + length;
+    }
+    return 0;
 }
 
 TerRasterDecoder SetTerRasterDecoder(TerRasterDecoder decoder)

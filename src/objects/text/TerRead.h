@@ -21,6 +21,15 @@ class CPmtFile;
 constexpr size_t TER_INFO_SIZE = 602;
 // A stored line holds at most this many characters before its delimiter.
 constexpr size_t TER_LINE_LIMIT = 298;
+// What one text box holds. A reader keeps the text up to these and skips the rest with the
+// kit's "Line(s) truncated." (86), so that laying out, painting and saving a text box is bounded
+// work whatever its source; a picture that would take the text box past its pixels is left out
+// with "Ran out of memory." (108). The bound on stored lines takes every document within the
+// other two, as the writer cuts its paragraphs into lines, so what was kept reads back whole.
+constexpr size_t TER_MOST_PARAGRAPHS = 65536;
+constexpr size_t TER_MOST_CHARACTERS = size_t{1} << 20;
+constexpr size_t TER_MOST_LINES = TER_MOST_PARAGRAPHS + TER_MOST_CHARACTERS / TER_LINE_LIMIT + 1;
+constexpr uint64_t TER_MOST_PICTURE_PIXELS = uint64_t{1} << 24;
 // The line between the text part and the format part.
 inline constexpr char kTerSeparator[] = "~`!@#$%^&*()-+|=-TeCfMt";
 constexpr uint8_t TER_SECTION_MARKER = 0xBF;
@@ -72,6 +81,9 @@ using TerRasterDecoder =
     std::function<bool(const std::string& format, std::span<const uint8_t> bytes, std::vector<uint8_t>& packedDib)>;
 TerRasterDecoder SetTerRasterDecoder(TerRasterDecoder decoder);
 TerRasterDecoder GetTerRasterDecoder();
+// The pixels a PNG or JPEG picture declares in its header, before anything is decoded; 0 for
+// bytes that are neither or whose header is cut short.
+uint64_t TerRasterPixels(std::span<const uint8_t> bytes);
 
 // Shared by the reader and the writer: a picture entry's length fields agree with what it holds,
 // and an entry with nothing to show is no picture.

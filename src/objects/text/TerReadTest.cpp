@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "objects/text/TerSave.h"
 #include "objects/text/TerTestSupport.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 
 using corvanta::testing::FixtureLine;
 using corvanta::testing::SetSmallDib;
@@ -206,6 +208,15 @@ TEST(TerReadTest, ShortSourcesAreNeverNative)
     EXPECT_EQ(doc.inputFormat, SAVE_TEXT);
     EXPECT_EQ(doc.paragraphs.at(0).text, "line one\x15");
     EXPECT_EQ(doc.paragraphs.at(1).text, "line two\x15");
+
+    // A tail that looks like the info block of a version below 9 turns no byte into a mark.
+    std::vector<uint8_t> oldLooking = Bytes("price \xA4 5, see \xB6 2\r\n");
+    fixture.version = 4;
+    const std::vector<uint8_t> oldInfo = fixture.InfoBlock();
+    oldLooking.insert(oldLooking.end(), oldInfo.begin(), oldInfo.end());
+    ReadExact(doc, oldLooking, nullptr);
+    EXPECT_EQ(doc.inputFormat, SAVE_TEXT);
+    EXPECT_EQ(doc.paragraphs.at(0).text, "price \xA4 5, see \xB6 2\x15");
 }
 
 TEST(TerReadTest, PlainTextLinesBecomeParagraphs)
@@ -396,6 +407,18 @@ TEST(TerReadTest, LinkedPicturesComeFromTheLoaderOrBecomeBlanks)
     EXPECT_FALSE(again.fonts[1].IsPicture());
     EXPECT_EQ(again.paragraphs[0].text, " x\x15");
     EXPECT_EQ(again.fonts[1].format.FaceName(), "Arial");
+
+    // A file whose picture would take more pixels than a text box holds is not kept either.
+    options.linkLoader = [](const std::string&, std::vector<uint8_t>& data) {
+        data = corvanta::testing::PngHeader(8192, 8192);
+        return true;
+    };
+    std::vector<TerMessage> messages;
+    ReadExact(doc, bytes, &messages, options);
+    EXPECT_FALSE(doc.fonts[1].IsPicture());
+    EXPECT_TRUE(doc.fonts[1].linkedData.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 108u);
 }
 
 TEST(TerReadTest, OldSectionBreaksGetTheirSectionTag)
@@ -457,6 +480,73 @@ TEST(TerReadTest, HostileCountsFailWithoutReadingOn)
     messages.clear();
     EXPECT_FALSE(ReadExact(doc, f.Write(), &messages));
     EXPECT_EQ(messages.at(0).code, 167u);
+}
+
+// A text box holds so many lines and characters: the rest of a source is skipped with the kit's
+// "Line(s) truncated.", and a native document keeps the formatting of the lines it kept.
+TEST(TerReadTest, TextBeyondWhatATextBoxHoldsIsSkipped)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t paragraphs;
+    };
+    std::vector<uint8_t> longLine(TER_MOST_CHARACTERS + 1, 'x');
+    longLine.insert(longLine.begin(), {'a', '\r'});
+    const Case cases[] = {
+        {"line breaks", std::vector<uint8_t>(TER_MOST_LINES + 10, '\r'), TER_MOST_LINES},
+        {"a line longer than the characters left", longLine, 1},
+    };
+    for (const Case& c : cases) {
+        CTerDocument doc;
+        std::vector<TerMessage> messages;
+        EXPECT_FALSE(ReadExact(doc, c.bytes, &messages)) << c.what;
+        EXPECT_EQ(doc.paragraphs.size(), c.paragraphs) << c.what;
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages[0].code, 86u);
+        EXPECT_EQ(messages[0].caption, "TerRead");
+    }
+
+    // The skipped lines' entries of the per-line sections (formats per character, tag ids,
+    // lead bytes, paragraph data) are passed over, so the tables after them read as written.
+    TerFixture f;
+    f.fonts.push_back(MakeTextFont("Courier New", 240));
+    TerTag tag;
+    tag.record.SetInt(0, 1);
+    tag.record.SetInt(8, TER_TAG_BOOKMARK);
+    tag.name = "mark";
+    f.tags = {TerTag{}, tag};
+    f.lines.assign(TER_MOST_LINES, Line("ab\x15", 1));
+    FixtureLine skipped = Line("cd\x15");
+    skipped.formats = {1, 0, 1};
+    skipped.tags = {1, 0, 0};
+    skipped.leads = {0x81, 0, 0};
+    skipped.para = 1;
+    f.lines.push_back(skipped);
+    f.lines.push_back(Line("ef\x15", 1));
+    CTerDocument doc;
+    std::vector<TerMessage> messages;
+    ReadExact(doc, f.Write(), &messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 86u);
+    EXPECT_EQ(doc.inputFormat, SAVE_TER);
+    ASSERT_EQ(doc.paragraphs.size(), TER_MOST_LINES);
+    EXPECT_EQ(doc.paragraphs.back().formats, (std::vector<uint16_t>{1, 1, 1}));
+    EXPECT_EQ(doc.fonts.at(1).format.FaceName(), "Courier New");
+    ASSERT_EQ(doc.tagTable.size(), 2u);
+    EXPECT_EQ(doc.tagTable[1].name, "mark");
+}
+
+TEST(TerReadTest, AFileLargerThanATextBoxHoldsIsRefusedBeforeItIsRead)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string path = folder.Write("huge.ter");
+    std::filesystem::resize_file(path, uint64_t{5} << 30); // sparse: nothing is written
+    CTerDocument doc;
+    std::vector<TerMessage> messages;
+    EXPECT_FALSE(TerReadFile(doc, path, Quiet(), &messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 29u);
 }
 
 TEST(TerReadTest, ChainsEndEvenWhenTheyLoop)

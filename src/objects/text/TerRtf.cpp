@@ -5,6 +5,7 @@
 // JPEG through the picture layer's decoders). Destinations it does not know are skipped, and the
 // nesting of groups is bounded, so no input can drive it off its data.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -136,6 +137,9 @@ private:
     void EndRow();
     int32_t ParaFormatId();
     void FinishPicture();
+    void PictureTooLarge();
+    // Room for more text; beyond what a text box holds the rest of the source is skipped.
+    bool Room(size_t characters);
     void SkipBinary(int32_t count);
 
     Group& Top() { return m_groups.back(); }
@@ -168,6 +172,10 @@ private:
     std::vector<int32_t> m_rowCells;
 
     PictureState m_picture;
+    uint64_t m_pixelsLeft = TER_MOST_PICTURE_PIXELS;
+    bool m_pictureReported = false;
+    size_t m_characters = 0;
+    bool m_truncated = false;
     std::string m_infoText;
 
     std::unordered_map<std::string, uint16_t> m_formatIds;
@@ -407,6 +415,8 @@ void RtfReader::StartCellIfNeeded()
 
 void RtfReader::EndParagraph(uint8_t mark)
 {
+    if (!Room(1))
+        return;
     if (m_para.inTable)
         StartCellIfNeeded();
     m_current.Append(std::string(1, static_cast<char>(mark)), FormatId(Top().chars));
@@ -419,6 +429,8 @@ void RtfReader::EndParagraph(uint8_t mark)
 
 void RtfReader::EndRow()
 {
+    if (!Room(1))
+        return;
     if (m_rowId == 0)
         StartCellIfNeeded();
     if (m_rowId == 0)
@@ -458,6 +470,8 @@ void RtfReader::TextByte(uint8_t byte, uint8_t lead, const CharState& chars, uin
 {
     if (byte == '\r')
         return; // a CR inside a line would become a line end when the document is written
+    if (!Room(1))
+        return;
     if (m_para.inTable)
         StartCellIfNeeded();
     m_started = true;
@@ -568,6 +582,26 @@ void RtfReader::SkipBinary(int32_t count)
     m_pos += n;
 }
 
+void RtfReader::PictureTooLarge()
+{
+    if (!m_pictureReported)
+        m_report.Report(108, "Image Data");
+    m_pictureReported = true;
+}
+
+bool RtfReader::Room(size_t characters)
+{
+    if (m_doc.paragraphs.size() < TER_MOST_PARAGRAPHS && characters <= TER_MOST_CHARACTERS - m_characters) {
+        m_characters += characters;
+        return true;
+    }
+    if (!m_truncated)
+        m_report.Report(86, kRtfCaption);
+    m_truncated = true;
+    m_pos = m_in.size();
+    return false;
+}
+
 void RtfReader::FinishPicture()
 {
     PictureState picture = std::move(m_picture);
@@ -587,10 +621,24 @@ void RtfReader::FinishPicture()
         entry.format.SetPictureHeight(MulDiv(picture.height, 1440, 2540));
         kept = true;
     } else if (picture.kind == "png" || picture.kind == "jpeg") {
+        // What a decoded picture takes is counted against the text box's pixels, by its header
+        // before it is decoded and by what it became after.
+        if (TerRasterPixels(picture.data) > m_pixelsLeft) {
+            PictureTooLarge();
+            return;
+        }
         const TerRasterDecoder decoder = GetTerRasterDecoder();
         std::vector<uint8_t> dib;
         if (decoder && decoder(picture.kind, picture.data, dib))
             kept = SetDibPicture(entry, dib);
+        const uint64_t pixels = static_cast<uint64_t>(std::abs(int64_t{entry.format.PictureWidth()})) *
+                                static_cast<uint64_t>(std::abs(int64_t{entry.format.PictureHeight()}));
+        if (kept && pixels > m_pixelsLeft) {
+            PictureTooLarge();
+            return;
+        }
+        if (kept)
+            m_pixelsLeft -= pixels;
         if (kept && picture.kind == "jpeg") {
             entry.sourceData = picture.data;
             entry.format.SetInt(151, 5);
@@ -610,7 +658,7 @@ void RtfReader::FinishPicture()
     entry.displayHeight = MulDiv(height, std::clamp(picture.scaleY, 1, 10000), 100);
     entry.format.SetCrop(picture.cropLeft, picture.cropRight, picture.cropTop, picture.cropBottom);
     NormalizeFontEntry(entry);
-    if (m_doc.fonts.size() >= 0xFFFF)
+    if (m_doc.fonts.size() >= 0xFFFF || !Room(1))
         return;
     m_doc.fonts.push_back(std::move(entry));
     const uint16_t id = static_cast<uint16_t>(m_doc.fonts.size() - 1);

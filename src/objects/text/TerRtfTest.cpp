@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objects/text/TerRead.h"
 #include "objects/text/TerSave.h"
 #include "objects/text/TerTestSupport.h"
@@ -185,4 +187,63 @@ TEST(TerRtfTest, PngAndJpegGoThroughTheRasterHook)
     ASSERT_TRUE(picture.IsPicture());
     EXPECT_EQ(picture.format.SourceFormat(), 5);
     EXPECT_EQ(picture.sourceData, (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9}));
+}
+
+// A text box holds so much: paragraphs beyond it are skipped, and decoded pictures are counted
+// against its pixels by their header before they are decoded and by what they became after.
+TEST(TerRtfTest, TextAndPicturesBeyondWhatATextBoxHoldsAreLeftOut)
+{
+    std::string many = "{\\rtf1 ";
+    for (size_t i = 0; i < TER_MOST_PARAGRAPHS + 5; ++i)
+        many += "\\par ";
+    many += "}";
+    std::vector<TerMessage> messages;
+    EXPECT_EQ(ReadRtfText(many, &messages).paragraphs.size(), TER_MOST_PARAGRAPHS);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, 86u);
+
+    // Every picture decodes to 3000 x 3000 pixels, whatever its header says.
+    int decoded = 0;
+    TerRasterDecoder previous = SetTerRasterDecoder([&](const std::string&, std::span<const uint8_t>, std::vector<uint8_t>& dib) {
+        ++decoded;
+        constexpr uint32_t kSide = 3000, kStride = (kSide + 31) / 32 * 4;
+        dib.assign(40 + 8 + kStride * kSide, 0);
+        platform::WriteLittleEndian32(dib.data(), 40);
+        platform::WriteLittleEndian32(dib.data() + 4, kSide);
+        platform::WriteLittleEndian32(dib.data() + 8, kSide);
+        platform::WriteLittleEndian16(dib.data() + 12, 1);
+        platform::WriteLittleEndian16(dib.data() + 14, 1);
+        return true;
+    });
+    auto pict = [](const std::string& kind, const std::vector<uint8_t>& bytes) {
+        std::string out = "{\\pict\\" + kind + " ";
+        for (uint8_t b : bytes)
+            out += FormatText("%02x", b);
+        return out + "}";
+    };
+    const std::string big = pict("pngblip", corvanta::testing::PngHeader(8192, 8192));
+    const std::string fits = pict("pngblip", corvanta::testing::PngHeader(3000, 3000));
+    const std::string unsized = pict("jpegblip", {0xFF, 0xD8, 0xFF, 0xD9});
+    struct Case {
+        std::string pictures;
+        int decoded;
+        int kept;
+    };
+    const Case cases[] = {
+        {big, 0, 0},                     // refused by its header
+        {fits + fits, 1, 1},             // the second header no longer fits
+        {unsized + unsized, 2, 1},       // the second is refused once decoded
+    };
+    for (const Case& c : cases) {
+        decoded = 0;
+        messages.clear();
+        const CTerDocument doc = ReadRtfText("{\\rtf1 " + c.pictures + "\\par}", &messages);
+        EXPECT_EQ(decoded, c.decoded) << c.pictures.substr(0, 40);
+        EXPECT_EQ(std::count_if(doc.fonts.begin(), doc.fonts.end(), [](const TerFontEntry& e) { return e.IsPicture(); }),
+                  c.kept);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, 108u);
+        EXPECT_EQ(messages[0].caption, "Image Data");
+    }
+    SetTerRasterDecoder(previous);
 }

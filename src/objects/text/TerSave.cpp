@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -593,15 +594,39 @@ BOOL TerSave(const CTerDocument& doc, int selector, std::vector<uint8_t>& out, c
     case SAVE_UTF16:
         WriteUtf16(doc, out);
         return TRUE;
+    case SAVE_RTF: {
+        const std::string rtf = TerToRtf(doc);
+        out.assign(rtf.begin(), rtf.end());
+        return TRUE;
+    }
     case SAVE_HTML: {
         const std::string html = TerToHtml(doc, TerHtmlOptions{});
         out.assign(html.begin(), html.end());
         return TRUE;
     }
     default:
-        return FALSE; // RTF has no writer here
+        return FALSE;
     }
 }
+
+namespace {
+
+// Whether two names are one file: the same name in any letter case, as the Windows design sees
+// names, or two names of one file on disk.
+bool NamesTheSameFile(const std::string& first, const std::string& second)
+{
+    if (first.size() == second.size() &&
+        std::equal(first.begin(), first.end(), second.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
 
 std::string TerBackupName(const std::string& path)
 {
@@ -649,23 +674,22 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
         reporter.Report(result == WriteResult::notCreated ? 28 : 31, kSaveCaption);
         return FALSE;
     }
-    if (exists) {
-        if (options.deleteOldFile) {
-            std::remove(target.c_str());
-        } else {
-            const std::string backup = TerBackupName(target);
-            std::remove(backup.c_str());
-            if (std::rename(target.c_str(), backup.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                reporter.Report(31, kSaveCaption);
-                return FALSE;
-            }
+    // The old file is kept as the backup unless asked otherwise, or unless the backup's name is
+    // the file's own (a file named "*.BU"): it then simply gives way to the new one.
+    const std::string backup = TerBackupName(target);
+    const bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, target);
+    if (keepBackup) {
+        std::remove(backup.c_str());
+        if (std::rename(target.c_str(), backup.c_str()) != 0) {
+            std::remove(temporary.c_str());
+            reporter.Report(31, kSaveCaption);
+            return FALSE;
         }
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
-        if (exists && !options.deleteOldFile)
-            std::rename(TerBackupName(target).c_str(), target.c_str());
+        if (keepBackup)
+            std::rename(backup.c_str(), target.c_str());
         reporter.Report(31, kSaveCaption);
         return FALSE;
     }

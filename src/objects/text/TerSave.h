@@ -1,5 +1,5 @@
 // The writer of the editor kit's forms: the native document format (always the version 52
-// layout), plain text, text with line breaks, UTF-16 text and HTML. RTF is not written here.
+// layout), plain text, text with line breaks, RTF (TerRtfWriter.cpp), UTF-16 text and HTML.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "platform/WinTypes.h"
 
 // Writes the document in the form the selector names (SAVE_TER ... SAVE_UTF16; SAVE_DEFAULT is
-// the form it was read in). FALSE for RTF, which this kit does not write.
+// the form it was read in).
 BOOL TerSave(const CTerDocument& doc, int selector, std::vector<uint8_t>& out, const TerOptions& options = {},
              std::vector<TerMessage>* messages = nullptr);
 
@@ -40,6 +40,11 @@ struct TerLinePiece {
 // How the writer cuts the paragraphs into kit lines: pieces of at most 298 characters, an empty
 // paragraph as one empty line, and never a line that the reader would take for the separator.
 std::vector<TerLinePiece> CutIntoLines(const CTerDocument& doc);
+
+// The document as RTF: its text with fonts, sizes, styles and colours, and the paragraphs'
+// alignment, indents and spacing; a table row becomes one line of its cells apart by tabs, and
+// pictures and embedded objects are left out.
+std::string TerToRtf(const CTerDocument& doc);
 
 // Plain text with the paragraph marks as line ends (selector 1 in a wrapping window), the
 // line ends being "\r\n".

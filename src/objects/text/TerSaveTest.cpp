@@ -194,11 +194,58 @@ TEST(TerSaveTest, TextFormsOfTheDocument)
     EXPECT_NE(plain.find("A1\r\nB1\r\n\r\nA2\r\n"), std::string::npos);
     const std::string lines = AsText(Save(doc, SAVE_TEXT_LINES));
     EXPECT_NE(lines.find(std::string(298, 'x') + "\r\n"), std::string::npos);
-    std::vector<uint8_t> rtf;
-    EXPECT_FALSE(TerSave(doc, SAVE_RTF, rtf));
+    // RTF: a table row is one line of its cells apart by tabs; pictures are left out.
+    const std::string rtf = AsText(Save(doc, SAVE_RTF));
+    EXPECT_EQ(rtf.substr(0, 6), "{\\rtf1");
+    EXPECT_NE(rtf.find("A1}\\tab"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\pict"), std::string::npos);
     CTerDocument text;
     TerRead(text, std::vector<uint8_t>{'h', 'i', '\r', '\n'}, Quiet());
     EXPECT_EQ(AsText(Save(text, SAVE_DEFAULT)), "hi\r\n");
+}
+
+TEST(TerSaveTest, RtfReadsBackWithItsTextFontsStylesAndParagraphs)
+{
+    CTerDocument doc("Arial", 240);
+    TerFontEntry title = MakeTextFont("Times New Roman", 280);
+    title.format.SetStyle(TER_BOLD | TER_ULINE);
+    title.format.SetTextColor(0x0000FF);
+    const uint16_t fTitle = doc.AddFont(title);
+    TerFontEntry marked = MakeTextFont("Arial", 240);
+    marked.format.SetBackColor(0x800000);
+    const uint16_t fMarked = doc.AddFont(marked);
+    TerParaFormat centred = MakeDefaultParaFormat();
+    centred.SetFlags(TER_PARA_CENTER);
+    centred.SetLeftIndent(360);
+    doc.paraFormats.push_back(centred);
+    doc.paragraphs.clear();
+    TerParagraph first;
+    first.Append("Title\x15", fTitle);
+    first.paraId = static_cast<int32_t>(doc.paraFormats.size() - 1);
+    TerParagraph second;
+    second.Append("Caf\xE9 {x} \\ a\tb", 0);
+    second.Append("\x0F", 0);
+    second.Append("word", fMarked);
+    doc.paragraphs = {first, second};
+
+    const std::string rtf = AsText(Save(doc, SAVE_RTF));
+    CTerDocument read;
+    ASSERT_TRUE(TerRead(read, std::vector<uint8_t>(rtf.begin(), rtf.end()), Quiet())) << rtf;
+    EXPECT_EQ(read.inputFormat, SAVE_RTF);
+    ASSERT_EQ(read.paragraphs.size(), 2u) << rtf;
+    EXPECT_EQ(read.paragraphs[0].text, "Title\x15");
+    EXPECT_EQ(read.paragraphs[1].text, "Caf\xE9 {x} \\ a\tb\x0Fword");
+    const TerCharFormat& t = read.Font(read.paragraphs[0].formats[0]).format;
+    EXPECT_EQ(t.FaceName(), "Times New Roman");
+    EXPECT_EQ(t.TwipsSize(), 280);
+    EXPECT_EQ(t.Style() & (TER_BOLD | TER_ULINE), TER_BOLD | TER_ULINE);
+    EXPECT_EQ(t.TextColor(), 0x0000FF);
+    EXPECT_EQ(read.Font(read.paragraphs[1].formats.back()).format.BackColor(), 0x800000);
+    EXPECT_EQ(read.Font(read.paragraphs[1].formats[0]).format.Style() & TER_BOLD, 0);
+    const TerParaFormat& para = read.ParaFormat(read.paragraphs[0].paraId);
+    EXPECT_NE(para.Flags() & TER_PARA_CENTER, 0);
+    EXPECT_EQ(para.LeftIndent(), 360);
+    EXPECT_EQ(read.ParaFormat(read.paragraphs[1].paraId).Flags() & TER_PARA_CENTER, 0);
 }
 
 TEST(TerSaveTest, FileSaveKeepsABackupAndRefusesReadOnlyFiles)
@@ -228,6 +275,31 @@ TEST(TerSaveTest, FileSaveKeepsABackupAndRefusesReadOnlyFiles)
     EXPECT_EQ(messages.Last().text, "Read only file. Can not save.");
     EXPECT_EQ(messages.Last().caption, "TerRead");
     EXPECT_FALSE(TerSaveFile(doc, SAVE_TER, ""));
+}
+
+TEST(TerSaveTest, FileWhoseBackupIsItselfIsReplacedWithoutABackup)
+{
+    CTerDocument doc;
+    TerRead(doc, std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}, Quiet());
+    for (const char* name : {"notes.BU", "NOTES.bu"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const std::string path = folder.Write(name, "old notes");
+        platform::ScopedMessageRecorder messages;
+        EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path));
+        EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+        EXPECT_EQ(messages.Count(), 0u);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << "no backup beside it, nothing left over";
+    }
+    // A backup name that is another name of the same file is no backup either.
+    TemporaryFolder folder;
+    const std::string path = folder.Write("text.ter", "old");
+    std::filesystem::create_hard_link(path, folder / "text.BU");
+    EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path, Quiet()));
+    EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
 }
 
 TEST(TerSaveTest, BackupNames)

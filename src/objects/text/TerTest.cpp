@@ -8,7 +8,9 @@
 #include "objects/text/TerTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
 #include "platform/TextClipboard.h"
 
 using namespace corvanta::testing;
@@ -244,4 +246,100 @@ TEST_F(TerWindow, FieldRecordCarriesWhatTheKitKeeps)
     EXPECT_EQ(field.caretLine, 1);
     EXPECT_EQ(field.caretColumn, 2);
     EXPECT_EQ(field.caretLineLength, 4);
+}
+
+TEST_F(TerWindow, SaveAsFilterChoosesTheFormatAndAnEmptyNameAsksForOne)
+{
+    TemporaryFolder folder;
+    platform::ScopedFileDialogRecorder dialogs;
+    Load(Lines({"First line\x15", "Second"}));
+    // Without a name the kit asks; cancelled, nothing is written.
+    EXPECT_FALSE(ter.SaveFile(""));
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(dialogs.Requests()[0].save);
+    EXPECT_EQ(dialogs.Requests()[0].filter,
+              "SSE Format(*.SSE)|*.SSE|Text Format(*.TXT)|*.TXT|Text with Line Breaks|*.TXT|Rich Text "
+              "Format(*.RTF)|*.RTF|Unicode Text Format(*.TXT)|*.TXT|HTML Format(*.HTM)|*.HTM|");
+
+    const struct {
+        int filter;
+        int format;
+        const char* starts; // the file's first bytes
+    } cases[] = {
+        {1, SAVE_TER, "First line\x15\r\nSecond\r\n~`!@#$%^&*()-+|=-TeCfMt"},
+        {2, SAVE_TEXT, "First line\r\nSecond"},
+        {3, SAVE_TEXT_LINES, "First line\r\nSecond"},
+        {4, SAVE_RTF, "{\\rtf1"},
+        {5, SAVE_UTF16, "\xFF\xFE" "F\0i\0r\0"},
+        {6, SAVE_HTML, "<"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / ("doc" + std::to_string(c.filter));
+        dialogs.QueueAnswer(path, c.filter);
+        ASSERT_TRUE(ter.SaveFile("")) << c.filter;
+        EXPECT_EQ(ter.GetSaveFormat(), c.format);
+        EXPECT_EQ(ter.GetTitle(), path);
+        const std::string bytes = TemporaryFolder::Read(path);
+        const std::string starts(c.starts, std::char_traits<char>::length(c.starts) + (c.format == SAVE_UTF16 ? 3 : 0));
+        EXPECT_EQ(bytes.substr(0, starts.size()), starts) << c.filter;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TerWindow, OpenStartsAtTheInputFormatAndAsksBeforeAModifiedDocumentGoes)
+{
+    TemporaryFolder folder;
+    platform::ScopedFileDialogRecorder dialogs;
+    const std::string other = folder.Write("other.txt", "Other text");
+    const std::string own = folder / "own.ter";
+    Load(Lines({"Own text"}));
+    ASSERT_TRUE(ter.SaveFile(own));
+
+    // The dialog starts at the filter of the input format: native 1, RTF 3, UTF-16 4, else 2.
+    const struct {
+        const char* bytes;
+        size_t length;
+        int filter;
+    } formats[] = {{"plain", 5, 2}, {"{\\rtf1 x}", 9, 3}, {"\xFF\xFEx\0", 4, 4}};
+    for (const auto& f : formats) {
+        ter.SetText(reinterpret_cast<const uint8_t*>(f.bytes), f.length);
+        EXPECT_FALSE(ter.Open());
+        EXPECT_EQ(dialogs.Requests().back().filterIndex, f.filter) << f.bytes;
+    }
+    ASSERT_TRUE(ter.ReadFile(own));
+    EXPECT_FALSE(ter.ReadFile(""));
+    EXPECT_EQ(dialogs.Requests().back().filterIndex, 1);
+    EXPECT_EQ(dialogs.Requests().back().filter,
+              "SSE Format(*.SSE)|*.SSE|Text Format(*.TXT)|*.TXT|Rich Text Format(*.RTF)|*.RTF|Unicode Text "
+              "File(*.TXT)|*.TXT|");
+
+    // The window's own file is not read again.
+    ter.SetModified(TRUE);
+    dialogs.QueueAnswer(own);
+    EXPECT_FALSE(ter.Open());
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // A modified document: Cancel keeps it, No lets it go.
+    messages.QueueAnswer(IDCANCEL);
+    dialogs.QueueAnswer(other);
+    EXPECT_FALSE(ter.Open());
+    EXPECT_EQ(ter.GetTitle(), own);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Requests()[0].id, kTerSaveChangesMessage);
+    messages.QueueAnswer(IDNO);
+    dialogs.QueueAnswer(other);
+    EXPECT_TRUE(ter.Open());
+    EXPECT_EQ(ter.GetTitle(), other);
+    EXPECT_EQ(ter.GetDocument().GetText(), "Other text");
+    EXPECT_EQ(TemporaryFolder::Read(own).substr(0, 8), "Own text") << "not saved";
+
+    // Yes saves it first, where it came from.
+    ter.SetText(reinterpret_cast<const uint8_t*>("Changed"), 7);
+    ter.SetSaveFormat(SAVE_TEXT);
+    ter.SetModified(TRUE);
+    messages.QueueAnswer(IDYES);
+    dialogs.QueueAnswer(own);
+    EXPECT_TRUE(ter.Open());
+    EXPECT_EQ(TemporaryFolder::Read(other), "Changed");
+    EXPECT_EQ(ter.GetTitle(), own);
 }

@@ -421,6 +421,18 @@ inline void SetSmallDib(TerFontEntry& entry)
     SetDibPicture(entry, dib);
 }
 
+// The start of a PNG file up to its header's width and height: what a picture declares before
+// it is decoded.
+inline std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<uint8_t>(v >> shift));
+    png.insert(png.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
 // A document that uses every table of the format: fonts and pictures of kinds 0, 1, 9 and 6 with
 // an animation chain, paragraphs with tabs and bullets, a 2 x 2 table, a frame, sections, styles,
 // tags, lead bytes, lists and document information. It reads back equal to itself.

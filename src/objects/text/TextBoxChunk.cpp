@@ -13,6 +13,11 @@ CDataChunk MakeTextBoxChunk(std::string_view text, const RECT& rect)
     TerParagraph para;
     para.Append(text, 0);
     doc.paragraphs.push_back(para);
+    return MakeTextBoxChunk(doc, rect);
+}
+
+CDataChunk MakeTextBoxChunk(const CTerDocument& doc, const RECT& rect)
+{
     std::vector<uint8_t> bytes;
     TerSave(doc, SAVE_TER, bytes);
 

@@ -37,6 +37,8 @@ WindowHostPanel::~WindowHostPanel()
         ReleaseMouse();
 }
 
+void WindowHostPanel::SetCanFocus(bool) { wxPanel::SetCanFocus(true); }
+
 POINT WindowHostPanel::GetScreenOrigin() const
 {
     wxPoint p = ClientToScreen(wxPoint(0, 0));
@@ -131,8 +133,10 @@ void WindowHostPanel::OnMouseEvent(wxMouseEvent& e)
         else if (type == wxEVT_MIDDLE_DOWN) message = WM_MBUTTONDOWN;
         else if (type == wxEVT_MIDDLE_UP) message = WM_MBUTTONUP;
         else if (type == wxEVT_MIDDLE_DCLICK) message = WM_MBUTTONDBLCLK;
+        // A click on the page takes the keys back from a native control over it (a panel's
+        // own SetFocus would hand them straight back to that child).
         if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
-            SetFocus();
+            SetFocusIgnoringChildren();
         if (message)
             MouseButton(message, flags, p);
     }

@@ -20,6 +20,11 @@ public:
     // The wx key code of a key event as a virtual key code (0 when it has none).
     static UINT VirtualKeyFromWx(int keyCode);
 
+    // The page stays able to take the keys while native controls stand over it: wx would make a
+    // panel with focusable children unfocusable itself, and a click on the page could then
+    // never take the keys back from an answer box.
+    void SetCanFocus(bool canFocus) override;
+
 protected:
     void OnInvalidate() override;
     void OnPresent(const RECT& rect) override;

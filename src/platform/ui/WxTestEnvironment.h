@@ -1,8 +1,10 @@
 // Test support for gui tests: starts wx once for the test program (under Xvfb in CI) and runs its
-// event loop until a condition holds. Include it in one test file of a gui test program.
+// event loop until a condition holds. Include it in one test file of a gui test program. A failed
+// wx assertion fails the running test (the toolkit's own box would wait for an answer instead).
 #pragma once
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -25,6 +27,7 @@ public:
         // the one that started it ends it.
         if (wxTheApp)
             return;
+        wxSetAssertHandler(FailOnAssertion);
         wxApp::SetInstance(new wxApp());
         m_started = wxEntryStart(argc, argv);
         ASSERT_TRUE(m_started) << "wx could not start (no display?)";
@@ -38,6 +41,14 @@ public:
             return;
         wxTheApp->OnExit();
         wxEntryCleanup();
+    }
+
+    static void FailOnAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                                const wxString& message)
+    {
+        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+            << "wx assertion \"" << condition.utf8_string() << "\" failed in " << function.utf8_string()
+            << "(): " << message.utf8_string();
     }
 
 private:

@@ -13,16 +13,37 @@ namespace platform {
 
 namespace {
 
+// GTK draws an entry at its theme's natural height (about twice a line of text) and shows no
+// text at all below it; pages place answer boxes on rectangles of their own, so the entry asks
+// only for its line and a thin edge.
+class AnswerTextCtrl : public wxTextCtrl {
+public:
+    AnswerTextCtrl(wxWindow* parent, const wxString& text, long style)
+        : wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, wxSize(100, 24), style)
+    {
+        if (!IsMultiLine())
+            GTKApplyCssStyle(kEntryStyle);
+    }
+
+private:
+    // One pixel of border and two of padding make the edge of kTextEntryEdge.
+    static constexpr const char* kEntryStyle = "entry { min-height: 0; padding-top: 2px; padding-bottom: 2px; }";
+};
+
 class WxTextEntry : public TextEntryControl {
 public:
-    WxTextEntry(wxWindow* parent, const TextEntryOptions& options) : m_parent(parent), m_options(options)
+    WxTextEntry(wxPanel* parent, const TextEntryOptions& options) : m_parent(parent), m_options(options)
     {
         Make(wxString());
     }
     ~WxTextEntry() override
     {
-        if (m_ctrl)
-            m_ctrl->Destroy();
+        if (!m_ctrl)
+            return;
+        // The page's keys go on reaching the view when the box that had them goes.
+        if (m_ctrl->HasFocus() && m_parent)
+            m_parent->SetFocusIgnoringChildren();
+        m_ctrl->Destroy();
     }
 
     void SetPlacement(const RECT& rect, bool visible) override
@@ -41,8 +62,13 @@ public:
     }
     void SetText(const std::string& text) override
     {
-        if (m_ctrl)
-            m_ctrl->ChangeValue(wxString::FromUTF8(Cp1252ToUtf8(text)));
+        if (!m_ctrl)
+            return;
+        wxString value = wxString::FromUTF8(Cp1252ToUtf8(text));
+        if (m_options.multiLine && m_options.limit && value.length() > m_options.limit)
+            value.Truncate(m_options.limit);
+        m_ctrl->ChangeValue(value);
+        m_accepted = value;
     }
     void SetOptions(const TextEntryOptions& options) override
     {
@@ -53,8 +79,8 @@ public:
             m_ctrl->Destroy();
             Make(text);
             SetPlacement(m_rect, m_visible);
-        } else if (m_ctrl) {
-            m_ctrl->SetMaxLength(static_cast<unsigned long>(m_options.limit));
+        } else {
+            ApplyLimit();
         }
     }
     void SetEnabled(bool enabled) override
@@ -85,18 +111,25 @@ public:
         m_ctrl->SetForegroundColour(wxColour(GetRValue(color), GetGValue(color), GetBValue(color)));
     }
 
+    int GetMinHeight() const override
+    {
+        const int line = m_ctrl ? m_ctrl->GetCharHeight() : 0;
+        return line + 2 * kTextEntryEdge;
+    }
+
 private:
     void Make(const wxString& text)
     {
         if (!m_parent)
             return;
         long style = wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB;
+        // A multi-line box shows its text as it is, as the classic edit control does.
         if (m_options.multiLine)
             style |= wxTE_MULTILINE;
-        if (m_options.password)
+        else if (m_options.password)
             style |= wxTE_PASSWORD;
-        m_ctrl = new wxTextCtrl(m_parent, wxID_ANY, text, wxDefaultPosition, wxSize(100, 24), style);
-        m_ctrl->SetMaxLength(static_cast<unsigned long>(m_options.limit));
+        m_ctrl = new AnswerTextCtrl(m_parent, text, style);
+        ApplyLimit();
         // Enter posts the question's OK instead of a line break; Tab does too when asked.
         m_ctrl->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
             const int key = event.GetKeyCode();
@@ -117,11 +150,60 @@ private:
             if (m_options.onCommand)
                 m_options.onCommand();
         });
+        if (m_options.multiLine)
+            m_ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+                KeepMultiLineLimit();
+                event.Skip();
+            });
+        m_accepted = text;
     }
 
-    wxWindow* m_parent = nullptr;
+    // The toolkit limits only single-line entries (asked of a multi-line one, it asserts).
+    void ApplyLimit()
+    {
+        if (m_ctrl && !m_options.multiLine)
+            m_ctrl->SetMaxLength(static_cast<unsigned long>(m_options.limit));
+        KeepMultiLineLimit();
+    }
+
+    // A multi-line box takes of an insertion only what fits under the limit, as the classic
+    // edit control does, whether the text was typed or pasted.
+    void KeepMultiLineLimit()
+    {
+        if (!m_ctrl || !m_options.multiLine)
+            return;
+        const wxString now = m_ctrl->GetValue();
+        const size_t limit = m_options.limit;
+        if (limit == 0 || now.length() <= limit) {
+            m_accepted = now;
+            return;
+        }
+        // The insertion is what lies between the part before and the part after that the text
+        // shares with the last accepted one.
+        size_t before = 0;
+        const size_t shortest = std::min(now.length(), m_accepted.length());
+        while (before < shortest && now[before] == m_accepted[before])
+            ++before;
+        size_t after = 0;
+        while (after < shortest - before &&
+               now[now.length() - 1 - after] == m_accepted[m_accepted.length() - 1 - after])
+            ++after;
+        const size_t kept = before + after;
+        const size_t room = limit > kept ? limit - kept : 0;
+        const size_t inserted = std::min(now.length() - kept, room);
+        wxString fitted = now.Left(before) + now.Mid(before, inserted) + now.Right(after);
+        if (fitted.length() > limit)
+            fitted.Truncate(limit);
+        m_accepted = fitted;
+        m_ctrl->ChangeValue(fitted);
+        m_ctrl->SetInsertionPoint(static_cast<long>(std::min(before + inserted, fitted.length())));
+        wxBell();
+    }
+
+    wxPanel* m_parent = nullptr;
     wxWeakRef<wxTextCtrl> m_ctrl;
     TextEntryOptions m_options;
+    wxString m_accepted; // the text as the limit last let it be
     RECT m_rect{};
     bool m_visible = false;
 };

@@ -229,7 +229,6 @@ private:
     int m_nAnswerIndex = 0;
 };
 
-constexpr int kMaxRetries = 10000;
 constexpr int kMaxCharLimit = 65535;
 
 // Answer parsing, border, styles, font and colours (template 291).

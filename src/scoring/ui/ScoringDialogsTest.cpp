@@ -1,13 +1,16 @@
 // The scoring layer's dialogs on the screen: the login course played as a learner plays it (the
 // login dialog shown, both names typed, the course closed, its score file printed by the course
-// tool), the login dialog's rows closing up over hidden fields, and the bookmark dialog.
+// tool), the login dialog's rows closing up over hidden fields, the bookmark dialog, and the test
+// configuration's Certificate and Scoring pages.
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -25,10 +28,12 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/testing/ScreenCapture.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ui/BookmarkLoginDlg.h"
 #include "scoring/ui/LoginDlg.h"
 #include "scoring/ui/ScoringDialogs.h"
+#include "scoring/ui/TestCfgDialogs.h"
 #include "storage/InstanceChecker.h"
 
 static ::testing::Environment* const g_wx =
@@ -232,6 +237,52 @@ TEST(ScoringDialogs, HiddenFieldClosesUpTheRowsBelowIt)
     EXPECT_FALSE(dialog.GetEdit(2)->IsShown());
     EXPECT_EQ(dialog.GetClientSize().y, dialog.ConvertDialogToPixels(wxSize(192, 295)).y - step);
     container.Close();
+}
+
+// The two pages no sheet of the program adds, on a sheet of their own: the certificate's values
+// shown and taken back within 0 to 100, the scoring type as a radio group.
+TEST(ScoringDialogs, CertificateAndScoringPagesExchangeTheirValues)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CSheetTestCfg model;
+    model.m_model.m_nCertificates = 1;
+    model.m_model.m_dMinScore = 72.5;
+    CPageTestCfgCertificateWnd certificate(&model);
+    CPageTestCfgScoringWnd scoring;
+    CAppPropertySheet sheet(std::string("Test Configuration"), nullptr);
+    sheet.AddPage(&certificate);
+    sheet.AddPage(&scoring);
+    auto edit = [](CAppPropertyPage& page, int id) { return dynamic_cast<wxTextCtrl*>(page.GetDlgItem(id)); };
+    auto click = [](wxWindow* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    };
+    sheet.CallAfter([&] {
+        ASSERT_NE(edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE), nullptr);
+        EXPECT_EQ(edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->GetValue(), "72.5");
+        EXPECT_TRUE(dynamic_cast<wxCheckBox*>(certificate.GetDlgItem(CPageTestCfgCertificateWnd::IDC_SHOW))->GetValue());
+        corvanta::testing::Shot(&sheet, "test-certificate-page");
+        // Without a view the page cannot choose a certificate.
+        click(certificate.GetDlgItem(CPageTestCfgCertificateWnd::IDC_SELECT));
+        EXPECT_EQ(messages.Last().id, 256005u);
+        sheet.SetActivePage(1);
+        EXPECT_TRUE(dynamic_cast<wxRadioButton*>(scoring.GetDlgItem(CPageTestCfgScoringWnd::IDC_PERCENT_BASED))->GetValue());
+        corvanta::testing::Shot(&sheet, "test-scoring-page");
+        dynamic_cast<wxRadioButton*>(scoring.GetDlgItem(CPageTestCfgScoringWnd::IDC_LETTER))->SetValue(true);
+        sheet.SetActivePage(0);
+        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue("150");
+        click(sheet.FindWindow(wxID_OK));
+        EXPECT_TRUE(sheet.IsModal());
+        EXPECT_EQ(messages.Last().text, "Please enter a number between 0 and 100.");
+        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue("80");
+        click(sheet.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(model.m_model.m_dMinScore, 80.0);
+    EXPECT_EQ(model.m_model.m_nCertificates, 1);
+    EXPECT_EQ(scoring.m_model.m_nScoringType, CPageTestCfgScoring::LETTER_SCORE);
 }
 
 } // namespace

@@ -410,6 +410,89 @@ void CPageTestCfgScoreListWnd::OnOK()
     m_model.OnOK();
 }
 
+void CPageTestCfgCertificateWnd::CreateControls()
+{
+    SetCaption("Certificate");
+    SetTemplateSize(250, 190);
+    auto t = Template();
+    t.Group(34082, "Certificate Options", 7, 7, 236, 92);
+    t.Check(IDC_SHOW, "Show Certificate", 14, 20, 200, 10);
+    t.Text(34083, "Minimum Percent Score", 14, 36, 200, 8);
+    t.Edit(IDC_MIN_SCORE, 14, 46, 40, 12);
+    t.Text(34085, "%", 58, 48, 10, 8);
+    t.Text(34084, "Certificate Page Name", 14, 64, 200, 8);
+    t.Edit(IDC_PAGE_NAME, 14, 74, 160, 12, wxTE_READONLY);
+    t.Button(IDC_SELECT, "Select", 180, 73, 50, 14);
+    GetWindow()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(); }, IDC_SELECT);
+}
+
+void CPageTestCfgCertificateWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Check(dx, IDC_SHOW, m_model.m_bShowCertificate);
+    DDX_Text(dx, IDC_MIN_SCORE, m_model.m_dMinScore);
+    DDV_MinMaxDouble(dx, m_model.m_dMinScore, 0.0, 100.0);
+    DDX_Text(dx, IDC_PAGE_NAME, m_model.m_strPageName);
+}
+
+BOOL CPageTestCfgCertificateWnd::OnInitDialog()
+{
+    CAppPropertyPage::OnInitDialog();
+    m_model.OnInitDialog();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CPageTestCfgCertificateWnd::OnSelect()
+{
+    if (!UpdateData(TRUE))
+        return;
+    m_model.OnSelect();
+    UpdateData(FALSE);
+}
+
+void CPageTestCfgCertificateWnd::OnOK()
+{
+    m_model.OnOK();
+}
+
+void CPageTestCfgScoringWnd::CreateControls()
+{
+    SetCaption("Scoring");
+    SetTemplateSize(250, 190);
+    auto t = Template();
+    t.Group(34080, "Scoring Type", 7, 7, 236, 176);
+    // The four buttons first, so that they make one group in window order.
+    t.Radio(IDC_PERCENT_BASED, "Percent Based (Corvanta 5.x/6.x compatible)", 14, 20, 220, 10, true);
+    t.Radio(IDC_POINT_BASED, "Point based scoring", 14, 34, 220, 10, false);
+    t.Radio(IDC_PASS_FAIL, "Pass / Fail based ", 14, 48, 220, 10, false);
+    t.Radio(IDC_LETTER, "Letter Score", 14, 80, 220, 10, false);
+    t.Text(wxID_ANY, "Passing Score Percentage:", 26, 63, 100, 8);
+    t.Edit(IDC_PASSING_SCORE, 130, 61, 36, 12);
+    const struct {
+        int id;
+        const char* letter;
+    } letters[] = {{946, "A"}, {947, "B"}, {948, "C"}, {949, "D"}, {950, "F"}};
+    int top = 95;
+    for (const auto& letter : letters) {
+        t.Text(wxID_ANY, letter.letter, 26, top + 2, 10, 8);
+        t.Edit(letter.id, 40, top, 36, 12);
+        t.Text(wxID_ANY, "Percent", 80, top + 2, 40, 8);
+        top += 17;
+    }
+}
+
+void CPageTestCfgScoringWnd::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Radio(dx, IDC_PERCENT_BASED, m_model.m_nScoringType);
+}
+
+BOOL CPageTestCfgScoringWnd::OnInitDialog()
+{
+    CAppPropertyPage::OnInitDialog();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
 // ---- Selection ----
 
 CTestCfgSelectionDlg::CTestCfgSelectionDlg(wxWindow* parent, CTestSelection& model)

@@ -1,7 +1,8 @@
 // The test configuration editors' windows over their models (scoring/TestCfgEditors.h): the
 // Test Selection dialog (322), the configuration sheet with its Settings (362), Books (363),
-// Multiple Certificates (366) and Smart Jump (369) pages, the score jump dialog (368) and the
-// book list with its in-place editors. Reached only through "Configure Tests", which the
+// Multiple Certificates (366) and Smart Jump (369) pages, the Certificate (365) and Scoring (430)
+// pages that no sheet adds, the score jump dialog (368) and the book list with its in-place
+// editors. Reached only through "Configure Tests", which the
 // edition flag switches off.
 #pragma once
 
@@ -93,6 +94,33 @@ private:
     void Refill();
     int SelectedRow() const;
     int m_nListId;
+};
+
+class CPageTestCfgCertificateWnd : public CAppPropertyPage {
+public:
+    enum ControlId : int { IDC_SELECT = 2105, IDC_PAGE_NAME = 2106, IDC_MIN_SCORE = 2107, IDC_SHOW = 1156 };
+    explicit CPageTestCfgCertificateWnd(CSheetTestCfg* sheet) : CAppPropertyPage(365), m_model(sheet) {}
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnSelect();
+    CPageTestCfgCertificate m_model;
+
+protected:
+    void CreateControls() override;
+    void DoDataExchange(CDataExchange& dx) override;
+};
+
+class CPageTestCfgScoringWnd : public CAppPropertyPage {
+public:
+    enum ControlId : int { IDC_PERCENT_BASED = 2263, IDC_POINT_BASED = 2264, IDC_PASS_FAIL = 2265, IDC_LETTER = 2266,
+                           IDC_PASSING_SCORE = 2343 };
+    CPageTestCfgScoringWnd() : CAppPropertyPage(430) {}
+    BOOL OnInitDialog() override;
+    CPageTestCfgScoring m_model;
+
+protected:
+    void CreateControls() override;
+    void DoDataExchange(CDataExchange& dx) override;
 };
 
 class CTestCfgSelectionDlg : public CAppDialog {

@@ -1,5 +1,6 @@
 // The Index dialog on the screen over the sample course: Find opens it, a typed prefix lists the
-// pages of the keyword it finds, and Display takes the view to the chosen page.
+// pages of the keyword it finds, and Display takes the view to the chosen page, where the word
+// is marked.
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -9,11 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
 #include "app/KestrinView.h"
 #include "app/MainFrame.h"
+#include "course/Page.h"
+#include "course/PageObjectWindow.h"
+#include "objects/text/Editor.h"
+#include "objects/text/TerEdit.h"
+#include "objects/text/TextObjects.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
@@ -65,6 +73,7 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
     platform::ScopedMessageRecorder messages;
     const ViewServices saved = GetViewServices();
     InstallIndexDialog();
+    RegisterTextObjects();
     CMainFrame frame;
     ASSERT_TRUE(frame.OpenDocumentFile(CORVANTA_SAMPLE_COURSE));
     platform::MessageLoop::Current().Advance(333);
@@ -108,8 +117,40 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->GetCurrentPage(), 4);
     EXPECT_EQ(book->GetPageCaption(book->GetCurrentPage()), "Keys - Tour, chapter 2, page 2");
+
+    // The page opens with the chosen word marked in its text: white on dark red, a bookmark on
+    // every occurrence.
+    CPage* page = view.GetPage() ? view.GetPage()->GetCoursePage() : nullptr;
+    ASSERT_NE(page, nullptr);
+    int occurrences = 0;
+    std::vector<std::string> bookmarks;
+    for (auto& host : page->m_hosts) {
+        auto* editor = dynamic_cast<CEditor*>(host->GetHostedObject());
+        if (!editor)
+            continue;
+        const CTerDocument& doc = editor->GetDocument();
+        for (const std::string& name : TerBookmarkNames(doc))
+            bookmarks.push_back(name);
+        for (const TerParagraph& paragraph : doc.paragraphs) {
+            std::string upper = paragraph.text;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (size_t at = upper.find("ARROW"); at != std::string::npos; at = upper.find("ARROW", at + 5)) {
+                ++occurrences;
+                for (size_t i = at; i < at + 5; ++i) {
+                    const TerCharFormat& format = doc.Font(paragraph.formats[i]).format;
+                    EXPECT_EQ(format.TextColor(), 0xFFFFFF);
+                    EXPECT_EQ(format.BackColor(), 128);
+                }
+            }
+        }
+    }
+    EXPECT_GT(occurrences, 0);
+    EXPECT_EQ(bookmarks.size(), static_cast<size_t>(occurrences));
+    EXPECT_NE(std::find(bookmarks.begin(), bookmarks.end(), "IndexBookMark:0"), bookmarks.end());
     frame.CloseFrame();
     platform::MessageLoop::Current().Pump();
+    UnregisterTextObjects();
     SetViewServices(saved);
 }
 

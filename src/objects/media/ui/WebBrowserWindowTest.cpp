@@ -15,11 +15,13 @@
 
 #include "course/CourseTestSupport.h"
 #include "objects/media/ui/MediaUi.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "storage/FileHelpers.h"
 
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
@@ -181,5 +183,28 @@ TEST_F(BrowserPage, CoursePageRendersFromTheCourseFiles)
     ASSERT_TRUE(Shows("Course page"));
     EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course:///tour.html");
     EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(BrowserPage, ZoomAndSaveAsWorkOnTheShownPage)
+{
+    folder.Write("zoom.html", "<html><body><h1>Zoomed page</h1></body></html>");
+    FolderView view(folder);
+    MakeBrowser(&view);
+    browser->url = "zoom.html";
+    browser->Navigate();
+    ASSERT_TRUE(Shows("Zoomed page"));
+    EXPECT_TRUE(browser->SetZoomLevel(4));
+    EXPECT_FALSE(browser->SetZoomLevel(9));
+
+    platform::ScopedFileDialogRecorder dialogs;
+    const std::string saved = folder / "saved.html";
+    dialogs.QueueAnswer(saved);
+    EXPECT_EQ(browser->SaveDocumentAs(), kBrowserCommandDone);
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(ReadFileToBuffer(saved, bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("<h1>Zoomed page</h1>"), std::string::npos) << text;
+    EXPECT_EQ(browser->ShowOptions(), kBrowserCommandNotAvailable);
     EXPECT_EQ(messages.Count(), 0u);
 }

@@ -1,0 +1,29 @@
+#include "app/ui/AssertionTrace.h"
+
+#include <wx/debug.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <cstdio>
+#include <string>
+
+#include "storage/TraceClient.h"
+
+namespace {
+
+void TraceAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message)
+{
+    std::string text = "wx assertion failed: " + file.utf8_string() + "(" + std::to_string(line) + ") in " +
+                       function.utf8_string() + "(): " + condition.utf8_string();
+    if (!message.empty())
+        text += ": " + message.utf8_string();
+    // The trace client belongs to the interface thread; a worker's assertion goes to stderr only.
+    if (wxThread::IsMain())
+        g_trace.Trace(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+} // namespace
+
+void RouteWxAssertionsToTrace() { wxSetAssertHandler(TraceAssertion); }
