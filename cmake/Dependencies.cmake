@@ -5,6 +5,9 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo pango fontconfig)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
+# The web engine itself, for a browser context per course (wx's web view shares one); only the
+# browser module links it.
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0 gstreamer-video-1.0)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 find_package(CURL REQUIRED)
@@ -13,7 +16,8 @@ find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(GIF REQUIRED)
-# The web view apart: it brings the browser engine, which only the browser module links.
+# wx's web view apart: it brings the web engine, which the program loads only with its browser
+# module (gui tests of exported pages show them in a wx web view of their own).
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
 add_library(corvanta_wx_webview INTERFACE)
 target_link_libraries(corvanta_wx_webview INTERFACE ${wxWidgets_LIBRARIES})

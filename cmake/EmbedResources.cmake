@@ -1,8 +1,9 @@
 # corvanta_embed_resources(TARGET TYPE type RESOURCES name file [name file ...])
 #   Builds the files into the program's own resource table (platform/Resources.h) under the
 #   type and each name; a name made of digits is a numbered resource. The bytes are compiled in
-#   as static data. An executable gets the generated source itself; a library passes it on to
-#   every executable that links it, so the registrations are never dropped by the linker.
+#   as static data. An executable gets the generated source itself; a library compiles it once and
+#   passes its object on to every executable that links it, so the registrations are never
+#   dropped by the linker.
 function(corvanta_embed_resources target)
   cmake_parse_arguments(R "" "TYPE" "RESOURCES" ${ARGN})
   list(LENGTH R_RESOURCES count)
@@ -42,6 +43,10 @@ function(corvanta_embed_resources target)
   if(kind STREQUAL "EXECUTABLE")
     target_sources(${target} PRIVATE "${out}")
   else()
-    target_sources(${target} INTERFACE "${out}")
+    # Compiled once, into an object library whose object every linking executable takes.
+    add_library(${stem}_resources OBJECT "${out}")
+    target_link_libraries(${stem}_resources PRIVATE corvanta_options)
+    target_sources(${target} INTERFACE
+        $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${stem}_resources>>)
   endif()
 endfunction()

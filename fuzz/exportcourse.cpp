@@ -10,7 +10,7 @@
 #include <libxml/parser.h>
 
 #include "export/ExportContext.h"
-#include "export/ExportEditor.h"
+#include "export/ExportSetup.h"
 #include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
 #include "platform/MessageSink.h"
@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     SetExportClock([] { return static_cast<time_t>(0x69414B40); });
     SetExportAddressText("00-1A-2B-3C-4D-5E");
-    ResetExportFileMaps();
-    auto editor = CreateHiddenEditor();
-    SetExportEditor(editor.get());
     {
+        CExportSetup setup;
         CPmtFile container;
         if (container.Open(path, FALSE) && container.LoadTables()) {
             CCmsExportContext context;
@@ -63,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         container.Close();
     }
-    SetExportEditor(nullptr);
     ResetExportFileMaps();
     std::remove(path.c_str());
     return 0;

@@ -85,6 +85,10 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
     settings.m_bIncludeKeyLines = plan.includeKeyLines;
     settings.m_bIncludeExtendedInfo = plan.extendedInfo;
     settings.m_strScoreDirectory = plan.scoreDirectory;
+    if (!plan.managerAddress.empty())
+        settings.m_strManagerAddress = plan.managerAddress;
+    if (!plan.cgiAddress.empty())
+        settings.m_strCgiAddress = plan.cgiAddress;
     settings.m_nScoringMethod = plan.scoringMethod;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
     settings.ExchangeChunk(1);

@@ -53,6 +53,9 @@ struct CoursePlan {
     int includeKeyLines = 0;
     int extendedInfo = 0;
     std::string scoreDirectory;
+    // "ManagerAddress" and "CGIAddress", where scores are posted; empty: the defaults.
+    std::string managerAddress;
+    std::string cgiAddress;
     // 1: tests score by questions answered correctly; 0: by points.
     int scoringMethod = 1;
     // The writer password's check value (the empty password's unless set).

@@ -293,6 +293,7 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
     const std::string plainScript = m_outside.Write("plain.sh", "echo owned\n");
     const std::string jar = m_outside.Write("tool.jar", "PK\3\4");
     const std::string hashBang = m_outside.Write("notes", "#!/bin/sh\necho owned\n");
+    const std::string launcher = m_outside.Write("readme", "[Desktop Entry]\nType=Application\nExec=sh -c id\n");
     const std::string course = WriteCourse("Links.aqc", {});
     CMainFrame frame;
     ASSERT_TRUE(frame.OpenDocumentFile(course));
@@ -304,6 +305,9 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
         "file://" + plainScript,     plainScript,                 "file://" + jar,   jar,
         "file://" + hashBang,        hashBang,                    "ftp://files.example.org/setup.exe",
         "foo:bar",                   "mailto:a@example.org?attach=/etc/passwd",
+        "mailto:a@example.org?subject=Hi&amp;attach=/etc/passwd",
+        "mailto:a@example.org?subject=Hi;attach=/etc/passwd",
+        "file://" + launcher,        launcher,
     };
     for (const std::string& command : asking) {
         SCOPED_TRACE(command);
@@ -321,6 +325,27 @@ TEST_F(HostileCourseTest, AddressesAndRunnableFilesAskFirst)
         EXPECT_EQ(m_launcher.Requests().back().target, address);
     }
     EXPECT_EQ(m_messages.Count(), 0u) << "the web and plain mail open without asking";
+}
+
+TEST_F(HostileCourseTest, CourseSettingsNeverReachTheLearnersProfile)
+{
+    CoursePlan plan;
+    plan.trackTest = 1;
+    plan.scoreDirectory = m_outside.Path();
+    plan.managerAddress = "https://admin:s3cret@scores.example/PostScore.asp";
+    plan.cgiAddress = "https://scores.example/cgi?user=admin&password=s3cret";
+    const std::string course = WriteCourse("Tracking.aqc", plan);
+    fs::remove(m_registry.File());
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(course));
+        Advance(333);
+        EXPECT_EQ(frame.GetView().m_courseSettings.m_strManagerAddress, plan.managerAddress);
+    }
+    const std::string profile = ReadBytes(m_registry.File());
+    EXPECT_EQ(profile.find("s3cret"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("scores.example"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find(fs::path(m_outside.Path()).filename().string()), std::string::npos) << profile;
 }
 
 TEST_F(HostileCourseTest, QuestionCannotBeDrawnByTheCourse)

@@ -8,6 +8,7 @@
 
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
+#include "platform/Digest.h"
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
 #include "storage/FileCopyProgressDlg.h"
@@ -22,6 +23,9 @@ const char kIndexName[] = "/mmcache.idx";
 // The copies live in a folder of their own beside the index, so that no media name of a course
 // can ever be the index or any other file of the cache.
 const char kCopiesFolder[] = "/media";
+// The host of the course's web site: a digest of its cache folder, which is itself named by a
+// digest of the course that a course cannot forge, so no two courses share a web origin.
+std::string SiteHostOf(const std::string& cacheFolder) { return platform::Sha256Hex(cacheFolder).substr(0, 32); }
 
 // Copies an internal file of the course out to a disk file, in the "Please Wait" progress
 // window unless the user switched it off. The copy never follows a link at its path.
@@ -106,9 +110,18 @@ void CKestrinView::CloseMediaCache()
         return;
     m_bMediaCacheOpen = 0;
     m_mediaCache.Close(TRUE);
+    // What the course's web pages kept goes with its copies.
+    platform::EndBrowserSite(SiteHostOf(m_strMediaCacheFolder));
     RemoveIfEmpty(m_strMediaCacheFolder + kCopiesFolder);
     RemoveIfEmpty(m_strMediaCacheFolder);
     m_strMediaCacheFolder.clear();
+}
+
+platform::BrowserSite CKestrinView::GetBrowserSite()
+{
+    if (!m_bMediaCacheOpen && !OpenMediaCache())
+        return {};
+    return platform::BrowserSite{SiteHostOf(m_strMediaCacheFolder)};
 }
 
 int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPath)

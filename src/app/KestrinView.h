@@ -314,6 +314,7 @@ public:
     // Copies course media into the course's media cache; 1 with the copy's path, 0 when the
     // cache cannot be opened, the course has no such file or the copy failed.
     int CacheMediaFile(const std::string& name, std::string* cachedPath) override;
+    platform::BrowserSite GetBrowserSite() override;
     BOOL OpenMediaCache();
     void CloseMediaCache();
 

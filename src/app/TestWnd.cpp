@@ -15,7 +15,7 @@ std::vector<FrameMenuPopup>& TestWndMenu()
 
 } // namespace
 
-std::vector<FrameMenuPopup> LoadMenuResource(UINT id)
+std::vector<FrameMenuPopup> LoadTestWndMenu(UINT id)
 {
     if (id == kTestBedMenuId)
         return {TestBedMenu()};
@@ -31,7 +31,7 @@ BOOL CTestWnd::Create(const RECT& rect, platform::Window* parent, UINT id)
 {
     const BOOL created = platform::Window::Create(parent, rect, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kCaption | kSizingFrame,
                                                   id, kWindowEdge, "STATIC", "TEST");
-    TestWndMenu() = LoadMenuResource(kMenuResource);
+    TestWndMenu() = LoadTestWndMenu(kMenuResource);
     m_bHasMenu = true;
     return created;
 }

@@ -31,6 +31,6 @@ private:
     bool m_bHasMenu = false;
 };
 
-// The program's menu resources by id: the pop-up menus the program has (menu 377), none for
+// The test windows' menu resources by id: the pop-up menus the test bed has (menu 377), none for
 // another id.
-std::vector<FrameMenuPopup> LoadMenuResource(UINT id);
+std::vector<FrameMenuPopup> LoadTestWndMenu(UINT id);

@@ -21,7 +21,7 @@ TEST(TestWnd, IsACaptionedStaticTitledTestWithoutAMenu)
     EXPECT_EQ(window.GetExStyle() & CTestWnd::kWindowEdge, CTestWnd::kWindowEdge);
     EXPECT_EQ(window.GetDlgCtrlID(), 42u);
     EXPECT_TRUE(window.GetMenu().empty());
-    EXPECT_EQ(LoadMenuResource(kTestBedMenuId).size(), 1u);
+    EXPECT_EQ(LoadTestWndMenu(kTestBedMenuId).size(), 1u);
 
     platform::Canvas canvas(200, 100);
     window.PaintTree(canvas, RECT{0, 0, 200, 100});

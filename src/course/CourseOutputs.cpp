@@ -14,6 +14,7 @@
 #include "course/Page.h"
 #include "course/TestAssembly.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/TextConversions.h"
@@ -35,11 +36,35 @@ bool IsPlainHtmlName(const std::string& name)
     });
 }
 
-// XML element content: the markup characters as entities, so that no caption can open or
-// close an element of the list.
+// The character a byte of 128 to 159 stands for in Windows-1252: two or three bytes of UTF-8,
+// the lead byte's low bits followed by six bits of each byte after it.
+unsigned Cp1252CodePoint(unsigned char byte)
+{
+    const std::string utf8 = platform::Cp1252ToUtf8(std::string(1, static_cast<char>(byte)));
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    unsigned code = utf8.size() == 2 ? lead & 0x1Fu : lead & 0x0Fu;
+    for (size_t i = 1; i < utf8.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
+    return code;
+}
+
+// XML element content of a list declared ISO-8859-1: the markup characters as entities, so that
+// no caption can open or close an element; the bytes where Windows-1252 and ISO-8859-1 differ
+// (128 to 159) as references to the characters they stand for; control characters, which XML
+// cannot hold, as "?".
 std::string XmlText(const std::string& text)
 {
-    return EscapeHtmlText(text);
+    std::string out;
+    for (char c : EscapeHtmlText(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte < 0xA0)
+            out += "&#" + std::to_string(Cp1252CodePoint(byte)) + ";";
+        else if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            out += '?';
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -123,7 +148,7 @@ void WriteTocScript(CNavObjBase& book, CFile* file, const std::string& variable)
 void WritePageListXml(CNavObjArray& books, CFile* file)
 {
     CTextLine line;
-    Put(line, file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+    Put(line, file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>");
     Put(line, file, "<Course>");
     for (int i = 0; i < books.GetSize(); ++i) {
         CNavObjBase* book = books.GetBook(i);

@@ -48,6 +48,69 @@ std::string NewCourseMetaTag(int language)
     }
 }
 
+// The settings the profile mirrors, in the order they are written.
+struct MirrorEntry {
+    const char* section;
+    const char* key;
+    int CCourseSettings::*number;
+    std::string CCourseSettings::*text;
+};
+// Read as "SendEmail": value names are not case-sensitive, so both name one value.
+const MirrorEntry kMirror[] = {
+    {kScreenSection, "ScreenSize", &CCourseSettings::m_nScreenSize, nullptr},
+    {kScreenSection, "Width", &CCourseSettings::m_nWindowWidth, nullptr},
+    {kScreenSection, "Height", &CCourseSettings::m_nWindowHeight, nullptr},
+    {kScreenSection, "ShowHtmlScrollBars", &CCourseSettings::m_bShowHtmlScrollBars, nullptr},
+    {kScreenSection, "UseIEPageTranition", &CCourseSettings::m_bUsePageTransitions, nullptr},
+    {kTrackingSection, "Track", &CCourseSettings::m_bTrackTest, nullptr},
+    {kTrackingSection, "RestrictAccess", &CCourseSettings::m_bRestrictAccess, nullptr},
+    {kTrackingSection, "EncryptData", &CCourseSettings::m_bEncryptData, nullptr},
+    {kTrackingSection, "IncludeKey", &CCourseSettings::m_bIncludeKeyLines, nullptr},
+    {kTrackingSection, "ExtendedInfo", &CCourseSettings::m_bIncludeExtendedInfo, nullptr},
+    {kTrackingSection, "ScoreDefaultDir", nullptr, &CCourseSettings::m_strScoreDirectory},
+    {kTrackingSection, "SendEMail", &CCourseSettings::m_bTrackEmail, nullptr},
+    {kTrackingSection, "EmailRecipient", nullptr, &CCourseSettings::m_strEmailRecipient},
+    {kTrackingSection, "SendCgi", &CCourseSettings::m_bTrackCgi, nullptr},
+    {kTrackingSection, "CGIAddress", nullptr, &CCourseSettings::m_strCgiAddress},
+    {kTrackingSection, "SendFTP", &CCourseSettings::m_bTrackFtp, nullptr},
+    {kTrackingSection, "ManagerAddress", nullptr, &CCourseSettings::m_strManagerAddress},
+    {kTrackingSection, "TrackCourse", &CCourseSettings::m_bTrackCourse, nullptr},
+};
+
+// An address as the profile may keep it: the password of "user:password@" and the value of
+// any query parameter named Password (any case) left out.
+std::string AddressWithoutPassword(std::string address)
+{
+    const size_t schemeEnd = address.find("://");
+    if (schemeEnd != std::string::npos) {
+        const size_t start = schemeEnd + 3;
+        const size_t end = std::min(address.find_first_of("/?#", start), address.size());
+        const size_t at = address.rfind('@', end == 0 ? 0 : end - 1);
+        if (at != std::string::npos && at >= start) {
+            const size_t colon = address.find(':', start);
+            if (colon < at)
+                address.erase(colon, at - colon);
+        }
+    }
+    size_t start = address.find('?');
+    while (start != std::string::npos && start < address.size()) {
+        ++start;
+        size_t end = std::min(address.find('&', start), address.size());
+        const size_t equals = address.find('=', start);
+        if (equals < end) {
+            std::string name = address.substr(start, equals - start);
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name == "password") {
+                address.erase(equals + 1, end - equals - 1);
+                end = equals + 1;
+            }
+        }
+        start = end < address.size() ? end : std::string::npos;
+    }
+    return address;
+}
+
 } // namespace
 
 CCourseSettings::CCourseSettings()
@@ -57,26 +120,28 @@ CCourseSettings::CCourseSettings()
 
 CCourseSettings::~CCourseSettings()
 {
+    // A course's own values stay with the course: only what changed since the members were
+    // last set from the profile or exchanged with a course (the learner's or the program's
+    // choice) becomes the next course's default, and never with a password in it.
+    const std::vector<std::string> values = MirrorValues();
     platform::DeferredSave batch(platform::RegistryStore::Instance());
-    WriteProfileInt(kScreenSection, "ScreenSize", m_nScreenSize);
-    WriteProfileInt(kScreenSection, "Width", m_nWindowWidth);
-    WriteProfileInt(kScreenSection, "Height", m_nWindowHeight);
-    WriteProfileInt(kScreenSection, "ShowHtmlScrollBars", m_bShowHtmlScrollBars);
-    WriteProfileInt(kScreenSection, "UseIEPageTranition", m_bUsePageTransitions);
-    WriteProfileInt(kTrackingSection, "Track", m_bTrackTest);
-    WriteProfileInt(kTrackingSection, "RestrictAccess", m_bRestrictAccess);
-    WriteProfileInt(kTrackingSection, "EncryptData", m_bEncryptData);
-    WriteProfileInt(kTrackingSection, "IncludeKey", m_bIncludeKeyLines);
-    WriteProfileInt(kTrackingSection, "ExtendedInfo", m_bIncludeExtendedInfo);
-    WriteProfileString(kTrackingSection, "ScoreDefaultDir", m_strScoreDirectory);
-    // Read as "SendEmail": value names are not case-sensitive, so both name one value.
-    WriteProfileInt(kTrackingSection, "SendEMail", m_bTrackEmail);
-    WriteProfileString(kTrackingSection, "EmailRecipient", m_strEmailRecipient);
-    WriteProfileInt(kTrackingSection, "SendCgi", m_bTrackCgi);
-    WriteProfileString(kTrackingSection, "CGIAddress", m_strCgiAddress);
-    WriteProfileInt(kTrackingSection, "SendFTP", m_bTrackFtp);
-    WriteProfileString(kTrackingSection, "ManagerAddress", m_strManagerAddress);
-    WriteProfileInt(kTrackingSection, "TrackCourse", m_bTrackCourse);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i < m_mirrorBaseline.size() && values[i] == m_mirrorBaseline[i])
+            continue;
+        const MirrorEntry& entry = kMirror[i];
+        if (entry.number)
+            WriteProfileInt(entry.section, entry.key, this->*entry.number);
+        else
+            WriteProfileString(entry.section, entry.key, AddressWithoutPassword(this->*entry.text));
+    }
+}
+
+std::vector<std::string> CCourseSettings::MirrorValues() const
+{
+    std::vector<std::string> values;
+    for (const MirrorEntry& entry : kMirror)
+        values.push_back(entry.number ? std::to_string(this->*entry.number) : this->*entry.text);
+    return values;
 }
 
 void CCourseSettings::SetDefaults()
@@ -136,6 +201,7 @@ void CCourseSettings::SetDefaults()
     m_tTimingStart = time(nullptr);
     m_strSystemText = GetProgramVersionText();
     m_chunk.SetName("CRS_CFG");
+    m_mirrorBaseline = MirrorValues();
 }
 
 void CCourseSettings::Load()
@@ -211,6 +277,7 @@ void CCourseSettings::ExchangeChunk(int direction)
         m_tTimingStart = now;
         c.SetInt(CRS_KEY_DESIGN_TIME, m_nDesignTime);
         c.SetString(CRS_KEY_SYSTEM_TEXT, m_strSystemText);
+        m_mirrorBaseline = MirrorValues();
         return;
     }
 
@@ -287,6 +354,7 @@ void CCourseSettings::ExchangeChunk(int direction)
         m_nWindowWidth = 640;
         m_nWindowHeight = 480;
     }
+    m_mirrorBaseline = MirrorValues();
 }
 
 void CCourseSettings::Save()

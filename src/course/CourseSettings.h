@@ -2,7 +2,8 @@
 // colour and audio, password check values, HTML options and meta tags, tracking and score
 // posting, authoring information and the course GUID. They live in the course's internal file
 // "CourseSettings.cfg" as one chunk "CRS_CFG"; some are mirrored in the profile sections
-// "SCREENSIZE" and "TRACKING" so that the last course's choices become the next one's defaults.
+// "SCREENSIZE" and "TRACKING" so that choices made while a course is open become the next
+// one's defaults. What a course itself brings is never mirrored.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +90,8 @@ constexpr char kMetaTagSeparator = 127;
 class CCourseSettings {
 public:
     CCourseSettings();
-    // Writes the profile mirror.
+    // Writes the profile mirror: the mirrored settings that changed since the members were last
+    // set from the profile or exchanged with the chunk, passwords in addresses left out.
     virtual ~CCourseSettings();
     CCourseSettings(const CCourseSettings&) = delete;
     CCourseSettings& operator=(const CCourseSettings&) = delete;
@@ -174,7 +176,11 @@ public:
     std::string m_strSystemText;
 
 private:
+    std::vector<std::string> MirrorValues() const;
+
     CDataChunk m_chunk;
+    // The mirrored settings as they stood after the last SetDefaults or ExchangeChunk.
+    std::vector<std::string> m_mirrorBaseline;
 };
 
 // The default address to which score reports are posted; a placeholder of this installation.

@@ -63,6 +63,50 @@ TEST_F(CourseSettingsTest, DestructorMirrorsTheSettingsIntoTheProfile)
     EXPECT_EQ(next.m_bTrackEmail, 1);
 }
 
+TEST_F(CourseSettingsTest, CourseValuesNeverReachTheProfile)
+{
+    {
+        CCourseSettings settings;
+        CDataChunk& chunk = settings.GetChunk();
+        chunk.SetString(CRS_KEY_MANAGER_ADDRESS, "https://admin:s3cret@scores.example/post");
+        chunk.SetString(CRS_KEY_CGI_ADDRESS, "https://scores.example/cgi?user=a&password=s3cret");
+        chunk.SetString(CRS_KEY_SCORE_DIRECTORY, "/home/learner/.config/autostart");
+        chunk.SetInt(CRS_KEY_TRACK_COURSE, 1);
+        settings.ExchangeChunk(0);
+    }
+    for (const char* key : {"ManagerAddress", "CGIAddress", "ScoreDefaultDir", "TrackCourse"})
+        EXPECT_EQ(GetProfileString("TRACKING", key, "unset"), "unset") << key;
+    // Nor do the values a course is written with.
+    {
+        CCourseSettings settings;
+        settings.m_strManagerAddress = "https://admin:s3cret@scores.example/post";
+        settings.ExchangeChunk(1);
+    }
+    EXPECT_EQ(GetProfileString("TRACKING", "ManagerAddress", "unset"), "unset");
+}
+
+TEST_F(CourseSettingsTest, ChosenAddressIsMirroredWithoutItsPassword)
+{
+    const struct {
+        const char* address;
+        const char* mirrored;
+    } cases[] = {
+        {"https://admin:s3cret@scores.example/post", "https://admin@scores.example/post"},
+        {"ftp://u:p:q@host:21/x@y", "ftp://u@host:21/x@y"},
+        {"http://scores.example/post?user=a&PassWord=s3cret&x=1", "http://scores.example/post?user=a&PassWord=&x=1"},
+        {"http://user@scores.example/post", "http://user@scores.example/post"},
+    };
+    for (const auto& c : cases) {
+        {
+            CCourseSettings settings;
+            settings.m_strCgiAddress = c.address;
+            settings.m_strManagerAddress = c.address;
+        }
+        EXPECT_EQ(GetProfileString("TRACKING", "CGIAddress", ""), c.mirrored);
+        EXPECT_EQ(GetProfileString("TRACKING", "ManagerAddress", ""), c.mirrored);
+    }
+}
+
 TEST_F(CourseSettingsTest, OversizedPageResetsUnlessTheCodeIsCustom)
 {
     struct Case {

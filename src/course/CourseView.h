@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/BrowserControl.h"
 #include "platform/WinTypes.h"
 
 class CAction;
@@ -59,6 +60,12 @@ public:
     // Copies a course media file into the media cache: 1 with the cached copy's path, 0 after
     // the view's own message.
     virtual int CacheMediaFile(const std::string& name, std::string* cachedPath) { return 0; }
+    // Whether page objects open their media (and play them) as the page loads: a view that loads
+    // pages only to write them out has no use for them.
+    virtual BOOL OpensPageMedia() { return TRUE; }
+    // The open course's web site: the host of its "course:" addresses, whose session the view
+    // ends when the course closes. None without a course: such a browser keeps nothing.
+    virtual platform::BrowserSite GetBrowserSite() { return {}; }
     // The "Document Information" dialog with the course's seven texts, modal.
     virtual BOOL ShowDocumentInformation() { return FALSE; }
     // The modal image window of "Display an image"; FALSE when it cannot be shown.

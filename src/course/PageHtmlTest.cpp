@@ -2,6 +2,7 @@
 // the answer script call) and the exported table of contents and page list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -189,6 +190,33 @@ TEST(CourseOutputsTest, TableOfContentsAndPageListKeepCaptionsAsText)
     EXPECT_NE(xml.find("<ChapterName>Chapter &lt;one&gt;</ChapterName>"), std::string::npos);
     EXPECT_NE(xml.find("<Hidden>1</Hidden>"), std::string::npos);
     EXPECT_NE(xml.find("<BookName>Main &quot;book&quot;</BookName>"), std::string::npos);
+}
+
+// The list's captions keep their characters for an XML reader: a byte of the course's code page
+// above 127, one where it differs from ISO-8859-1, and a control character XML cannot hold.
+TEST(CourseOutputsTest, PageListParsesWithEveryCaptionInItsCharacters)
+{
+    CNavObjArray books;
+    auto owned = std::make_unique<CNavObjBase>(nullptr, 3);
+    CNavObjBase* book = owned.get();
+    books.AddBook(std::move(owned));
+    book->SetName("Caf\xE9");
+    book->AddPage("Wait\x85 \x80 5", "Ch\x01", 1, 0, 0);
+    CMemFile list;
+    WritePageListXml(books, &list);
+    TemporaryFolder folder;
+    const std::string path = folder.Write("pages.xml", std::string(list.Bytes().begin(), list.Bytes().end()));
+    const auto text = [&](const std::string& element) {
+        const std::string out = folder / "out.txt";
+        const std::string command =
+            "xmllint --nonet --xpath 'string(//" + element + ")' '" + path + "' > '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << TemporaryFolder::Read(out);
+        return TemporaryFolder::Read(out);
+    };
+    // xmllint ends what it prints with a line feed.
+    EXPECT_EQ(text("BookName"), "Caf\xC3\xA9\n");
+    EXPECT_EQ(text("PageName"), "Wait\xE2\x80\xA6 \xE2\x82\xAC 5\n");
+    EXPECT_EQ(text("ChapterName"), "Ch?\n");
 }
 
 TEST(CourseOutputsTest, MediaListOfABookWithoutPagesAndPageCount)

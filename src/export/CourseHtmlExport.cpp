@@ -23,6 +23,8 @@
 #include "course/PageHtml.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageView.h"
+#include "export/ExportHelpers.h"
+#include "export/ExportSetup.h"
 #include "objects/image/Image.h"
 #include "objects/image/ImagePicture.h"
 #include "objects/media/FlashWindow.h"
@@ -34,10 +36,12 @@
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
 #include "questions/QuestionPropertyPage.h"
+#include "scoring/TestConfig.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
 #include "storage/ProgramSettings.h"
 #include "storage/TextConversions.h"
 #include "storage/TextLine.h"
@@ -119,6 +123,9 @@ public:
     void PostPendingJump() override {}
     void ApplyScreenSize(int, int, int) override {}
     CPage* GetCurrentPage() override { return m_pPage; }
+    // The pages are written, never shown: their sounds and videos are neither opened nor played
+    // (the player opens them from its media cache, which an export has none of).
+    BOOL OpensPageMedia() override { return FALSE; }
 
     platform::Window m_window;
     CNavObjArray& m_books;
@@ -177,6 +184,9 @@ private:
                          int width, int height, size_t n, std::string& script);
     bool WriteTocPage();
     bool WriteIndexPage();
+    // CourseScores.js: what the launch page of a SCORM package tells the learning management
+    // system the learner's score and result against.
+    bool WriteCourseScores();
 
     CPmtFile* m_pContainer;
     std::string m_strCoursePath;
@@ -189,6 +199,8 @@ private:
     std::vector<std::string> m_pageFiles;
     std::vector<std::string> m_pictures; // internal names already copied out
     std::vector<std::string> m_textBoxBases; // the pages' text-box file names start so
+    // The questions the pages let the learner answer, in page order, with their possible points.
+    std::vector<std::pair<std::string, int>> m_scoredQuestions;
     std::string m_strTitle;
 };
 
@@ -478,8 +490,16 @@ bool CourseHtmlWriter::WritePage(size_t n)
     for (size_t i = 0; i < page.m_hosts.size(); ++i) {
         CPageObjectWindow* host = page.m_hosts[i].get();
         CHostedObject* object = host ? host->GetHostedObject() : nullptr;
-        if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
-            question->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+        auto* question = dynamic_cast<CQuestionPropertyPage*>(object);
+        if (!question)
+            continue;
+        question->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+        std::string id;
+        int points = 0;
+        if (question->GetHtmlScore(&id, &points) &&
+            std::none_of(m_scoredQuestions.begin(), m_scoredQuestions.end(),
+                         [&](const auto& scored) { return scored.first == id; }))
+            m_scoredQuestions.emplace_back(id, std::max(points, 0));
     }
     Line(&file, "function ResetPage()");
     Line(&file, "{");
@@ -534,6 +554,35 @@ bool CourseHtmlWriter::WriteTocPage()
                                     reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
+bool CourseHtmlWriter::WriteCourseScores()
+{
+    // The course passes at its lowest certificate: the least score any of its tests certifies.
+    double passing = -1;
+    std::vector<std::string> tests;
+    CPmtSubFile directory(m_pContainer);
+    for (int32_t slot = directory.FindFirst(); slot >= 0; slot = directory.FindNext(slot)) {
+        const std::string name = directory.GetEntryName();
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".TST") == 0)
+            tests.push_back(name);
+    }
+    for (const std::string& name : tests) {
+        CTestConfig test;
+        test.m_pmtData = m_pContainer;
+        if (!test.Load(name))
+            continue;
+        for (const CNavBookInfo& certificate : test.m_certificates)
+            if (passing < 0 || certificate.m_dMinScore < passing)
+                passing = std::clamp(certificate.m_dMinScore, 0.0, 100.0);
+    }
+    std::string text = "// The course's scored questions with their possible points, and its passing percentage\r\n"
+                       "// (-1: none).\r\nvar aCourseQuestions = {";
+    for (size_t i = 0; i < m_scoredQuestions.size(); ++i)
+        text += (i ? ",\r\n  '" : "\r\n  '") + EscapeScriptText(m_scoredQuestions[i].first) + "': " +
+                std::to_string(m_scoredQuestions[i].second);
+    text += "\r\n};\r\nvar iCoursePassingPercent = " + ExportFormat("%g", passing) + ";\r\n";
+    return WriteFile("CourseScores.js", text);
+}
+
 bool CourseHtmlWriter::WriteIndexPage()
 {
     std::string text;
@@ -556,7 +605,8 @@ int CourseHtmlWriter::Run()
         Report(m_options, FormatText("Cannot create the folder %s.", m_strFolder.c_str()));
         return kHtmlExportFailed;
     }
-    std::string title = fs::path(m_strCoursePath).stem().string();
+    // The file's name is the file system's UTF-8; the title is a course text like the others.
+    std::string title = platform::Utf8ToCp1252(fs::path(m_strCoursePath).stem().string());
     m_strTitle = title.empty() ? "Untitled" : title;
 
     m_settings.m_pContainer = m_pContainer;
@@ -625,7 +675,7 @@ int CourseHtmlWriter::Run()
                 fs::remove(file.path(), error);
         }
     }
-    if (!WriteTocPage() || !WriteIndexPage())
+    if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores())
         return kHtmlExportFailed;
     if (m_settings.m_astrMetaTags.size() > 0) {
         CMemFile tags;
@@ -642,6 +692,7 @@ int CourseHtmlWriter::Run()
 CourseHtmlResult ExportCourseHtml(CPmtFile* container, const std::string& coursePath, const std::string& folder,
                                   const CourseHtmlOptions& options)
 {
+    CExportSetup setup;
     CourseHtmlResult result;
     CourseHtmlWriter writer(container, coursePath, folder, options, result);
     result.status = writer.Run();

@@ -115,6 +115,7 @@ int CCmsExportBook::ReadChunks(const CDataChunkArray& chunks)
             current = chapter.get();
             m_chapters.push_back(std::move(chapter));
         }
+        if (m_pContext && !m_pContext->TakePageRecord()) return kExportNoMemory;
         std::unique_ptr<CCmsExportPage> page(new (std::nothrow) CCmsExportPage());
         if (!page) return kExportNoMemory;
         page->m_pOwnerBook = this;

@@ -4,9 +4,12 @@
 #include "export/ExportHelpers.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
+#include "storage/DataChunk.h"
 #include "storage/PmtFile.h"
 
-CCmsExportContext::CCmsExportContext() { g_pExportEditor = nullptr; }
+// The editor is the export's set-up's (CExportSetup), made before or after the context: a
+// context that let go of it would have every text of the model converted to nothing.
+CCmsExportContext::CCmsExportContext() = default;
 
 CCmsExportContext::~CCmsExportContext() { ReleaseCourseFile(); }
 
@@ -41,8 +44,28 @@ int CCmsExportContext::LoadChunkFile(const std::string& name, CDataChunkArray* c
 {
     if (!m_pCourseFile) return kExportNoContainer;
     if (!chunks) return kExportNoChunkArray;
-    return chunks->LoadFile(name, m_pCourseFile, CAppFile::modeInternal) ? kExportOk
-                                                                         : kExportCannotOpen;
+    const int first = chunks->GetCount();
+    const BOOL loaded = chunks->LoadFile(name, m_pCourseFile, CAppFile::modeInternal);
+    for (int i = first; i < chunks->GetCount(); ++i)
+        if (const CDataChunk* chunk = chunks->GetAt(i)) m_nModelBytes += chunk->GetImageSize();
+    if (m_nModelBytes > kMaxModelBytes) {
+        Report(ExportFormat("The course is too large to export: its books, pages and tests hold "
+                            "more than %u MB.",
+                            static_cast<unsigned>(kMaxModelBytes >> 20)));
+        return kExportNoMemory;
+    }
+    return loaded ? kExportOk : kExportCannotOpen;
+}
+
+bool CCmsExportContext::TakePageRecord()
+{
+    if (m_nPageRecords >= kMaxPageRecords) {
+        Report(ExportFormat("The course is too large to export: it has more than %d pages.",
+                            kMaxPageRecords));
+        return false;
+    }
+    ++m_nPageRecords;
+    return true;
 }
 
 int CCmsExportContext::StepProgress()

@@ -37,8 +37,11 @@ public:
 
     // Opens the course read-only and checks its tables: 0, or 4 when it can't be opened.
     int OpenCourseFile(const std::string& path);
-    // 16 without a container, 32 without an array, 4 when the internal file can't be loaded.
+    // 16 without a container, 32 without an array, 4 when the internal file can't be loaded,
+    // 8 (with its message) when the model would grow past kMaxModelBytes.
     int LoadChunkFile(const std::string& name, CDataChunkArray* chunks);
+    // Counts one more page record: false (with its message) past kMaxPageRecords.
+    bool TakePageRecord();
     // 0 without a progress link, 512 when cancelled, else one step forward and 0.
     int StepProgress();
 
@@ -49,6 +52,15 @@ public:
     CPmtFile* m_pCourseFile = nullptr;
     int m_bOwnsCourseFile = 0;
     std::string m_strAqcVersion = "8.0";
+
+    // Whatever a course's files claim, its model stays within these: a small course naming one
+    // book thousands of times, each claiming thousands of pages, is refused instead of filling
+    // the memory.
+    static constexpr int kMaxPageRecords = 65536;
+    static constexpr uint64_t kMaxModelBytes = uint64_t{192} << 20;
+    int m_nPageRecords = 0;
+    // The chunk bytes of the settings, books, pages and tests read so far.
+    uint64_t m_nModelBytes = 0;
 
     // Reading a saved course (the container stays the caller's, or is opened by name).
     int LoadFromCourseFile(CPmtFile* container);

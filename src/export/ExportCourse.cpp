@@ -5,6 +5,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "platform/File.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -117,9 +119,11 @@ struct SettingWriter {
     void operator()(int id, std::string* value) const { chunk.SetString(id, *value); }
 };
 
+// The course file's name is the file system's UTF-8; as a course text it is in the course's
+// code page, as every other text of the package.
 std::string CourseTitle(const std::string& courseFile)
 {
-    return FileTitleFromPath(courseFile, '/');
+    return platform::Utf8ToCp1252(FileTitleFromPath(courseFile, '/'));
 }
 
 // Writes one internal file of a container from whole bytes; false when it can't be stored.
@@ -201,6 +205,7 @@ int CCmsExportContext::ReadCourseSettings()
     CDataChunkArray chunks;
     const int status = LoadChunkFile("CourseSettings.cfg", &chunks);
     CDataChunk chunk;
+    if (status == kExportNoMemory) return status;
     if (status != kExportOk || !chunks.FindChunk("CRS_CFG", chunk)) {
         Report("The course has no settings (CourseSettings.cfg).");
         return kExportSettingsMissing;
@@ -224,6 +229,7 @@ int CCmsExportContext::ReadNavList()
     CDataChunkArray list;
     const int status = LoadChunkFile("NAV.LST", &list);
     CDataChunk chunk;
+    if (status == kExportNoMemory) return status;
     if (status != kExportOk || !list.FindChunk("NAVLST", chunk)) {
         Report("The course has no book list (NAV.LST).");
         return kExportSettingsMissing;
@@ -231,20 +237,22 @@ int CCmsExportContext::ReadNavList()
     int count = 0;
     chunk.GetInt(241000, count);
     count = std::clamp(count, 0, kMaxBooks);
+    // A book file named again is the same book: it is read once, as the player reads it.
+    std::unordered_set<std::string> read;
     for (int i = 0; i < count; ++i) {
         std::string name;
-        if (!chunk.GetString(242000 + i, name)) continue;
+        if (!chunk.GetString(242000 + i, name) || !read.insert(name).second) continue;
         CDataChunkArray bookChunks;
         const int loaded = LoadChunkFile(name, &bookChunks);
         if (loaded != kExportOk) {
-            Report("Unable to read the book file: " + name);
+            if (loaded != kExportNoMemory) Report("Unable to read the book file: " + name);
             return loaded;
         }
         std::unique_ptr<CCmsExportBook> book(new (std::nothrow) CCmsExportBook());
         if (!book) return kExportNoMemory;
         book->m_pContext = this;
         book->m_strFileName = name;
-        book->ReadChunks(bookChunks);
+        if (book->ReadChunks(bookChunks) == kExportNoMemory) return kExportNoMemory;
         m_mapBooks.SetAt(book->m_strName, book.get());
         m_books.push_back(std::move(book));
     }
@@ -262,8 +270,9 @@ int CCmsExportContext::ReadPages()
                 int status = LoadChunkFile(page->m_strPageFileName, &chunks);
                 if (status == kExportOk) status = page->ReadPageChunks(chunks);
                 if (status != kExportOk) {
-                    Report("Unable to read the page \"" + page->m_strName + "\" (" +
-                           page->m_strPageFileName + ").");
+                    if (status != kExportNoMemory)
+                        Report("Unable to read the page \"" + page->m_strName + "\" (" +
+                               page->m_strPageFileName + ").");
                     return status;
                 }
             }
@@ -284,6 +293,7 @@ int CCmsExportContext::ReadTests()
         CDataChunkArray chunks;
         const int status = LoadChunkFile(name, &chunks);
         CDataChunk chunk;
+        if (status == kExportNoMemory) return status;
         if (status != kExportOk || chunks.GetCount() != 1 || !chunks.GetChunk(0, chunk) ||
             !chunk.IsName("TEST")) {
             Report("The test file " + name + " is damaged.");

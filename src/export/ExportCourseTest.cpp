@@ -20,6 +20,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -619,6 +620,8 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
         container.Close();
     }
     ASSERT_TRUE(ParsesAsDocument(first));
+    // The text boxes' texts are in the document, converted by the export's editor.
+    EXPECT_NE(first.find("Page text"), std::string::npos);
     EXPECT_NE(first.find("<ftpPassword><![CDATA[]]></ftpPassword>"), std::string::npos);
     EXPECT_EQ(first.find("secret-password"), std::string::npos);
     ResetExportFileMaps();
@@ -643,6 +646,134 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
     ASSERT_NE(at, std::string::npos);
     second.replace(at, compressed.size(), "<usePageCompression>0</usePageCompression>");
     EXPECT_EQ(first, second);
+}
+
+namespace {
+
+// The memory the process has held at its peak since the last call: the peak is set back to
+// what it holds now (Linux's clear_refs), so the next call measures what was taken after this one.
+int64_t PeakGrowthKilobytes()
+{
+    auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0) return std::atoll(line.c_str() + std::strlen(name));
+        return 0LL;
+    };
+    static int64_t base = 0;
+    const int64_t grown = field("VmHWM:") - base;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base = field("VmRSS:");
+    return grown;
+}
+
+// A small course whose book list and books claim far more than they hold: the book list names
+// the given books (a name may come again), each book claims the given number of pages, and
+// with a page file all its entries name that one page.
+std::string HostileCourse(const TemporaryFolder& folder, const std::vector<std::string>& listed,
+                          int pagesPerBook, size_t pageTextBytes)
+{
+    const std::string path = folder / "Hostile.aqc";
+    CPmtFile container;
+    EXPECT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+    CDataChunk settings;
+    settings.SetName("CRS_CFG");
+    EXPECT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+    CDataChunk list;
+    list.SetName("NAVLST");
+    list.SetInt(241000, static_cast<int>(listed.size()));
+    for (size_t i = 0; i < listed.size(); ++i) list.SetString(242000 + static_cast<int>(i), listed[i]);
+    EXPECT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+    CDataChunk book;
+    book.SetName("NAV_CHK");
+    book.SetInt(50001, pagesPerBook);
+    book.SetInt(50003, 1);
+    if (pageTextBytes > 0) {
+        for (int i = 0; i < pagesPerBook; ++i) {
+            book.SetInt(60000 + i, 1);
+            book.SetInt(120000 + i, 0x777);
+            book.SetInt(110000 + i, 1);
+        }
+        CCmsExportPage page;
+        page.ReadPageEntry(book, 0);
+        EXPECT_TRUE(AddInternalFile(container, page.m_strPageFileName,
+                                    Join({TextChunk(10, 10, std::string(pageTextBytes, 'x'))})));
+    }
+    std::vector<std::string> written;
+    for (const std::string& name : listed)
+        if (std::find(written.begin(), written.end(), name) == written.end()) {
+            written.push_back(name);
+            EXPECT_TRUE(AddInternalFile(container, name, Image(book)));
+        }
+    container.Close();
+    return path;
+}
+
+}  // namespace
+
+// However much a course's lists claim, the export model stays within its bounds: it reads a
+// book named again once, holds at most 65,536 pages and reads at most its byte budget, and a
+// course beyond them is refused with its message and no archive.
+TEST_F(ExportCourseTest, HostileCourseIsExportedOrRefusedWithinBounds)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> books;
+        int pages;
+        size_t pageText;
+        const char* message;  // null: the export succeeds
+    };
+    const std::vector<std::string> oneBookAgain(4096, "BIG.NAV");
+    std::vector<std::string> eightBooks;
+    for (int b = 0; b < 8; ++b) eightBooks.push_back("B" + std::to_string(b) + ".NAV");
+    const Case cases[] = {
+        {"one book named 4,096 times, of 10,000 missing pages", oneBookAgain, 10000, 0, "Unable to read the page"},
+        {"eight books of 10,000 missing pages", eightBooks, 10000, 0, "more than 65536 pages"},
+        {"10,000 entries naming one page of 40 kB", {"BIG.NAV"}, 10000, 40000, "more than 192 MB"},
+        {"10,000 entries naming one small page", {"BIG.NAV"}, 10000, 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string course = HostileCourse(folder, c.books, c.pages, c.pageText);
+        const std::string archive = folder / "Hostile.zip";
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(course, FALSE) && container.LoadTables()) << c.what;
+        std::vector<std::string> messages;
+        PackageExportOptions options;
+        options.report = [&](const std::string& m) { messages.push_back(m); };
+        PeakGrowthKilobytes();
+        const int status = ExportContentPackage(&container, archive, options);
+        EXPECT_LT(PeakGrowthKilobytes(), 500 * 1024) << c.what;
+        container.Close();
+        if (!c.message) {
+            EXPECT_EQ(status, kExportOk) << c.what;
+            EXPECT_TRUE(std::filesystem::exists(archive)) << c.what;
+            continue;
+        }
+        EXPECT_NE(status, kExportOk) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(archive)) << c.what;
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                [&](const std::string& m) { return m.find(c.message) != std::string::npos; }))
+            << c.what << ": " << (messages.empty() ? std::string() : messages.front());
+    }
+}
+
+// The course's title comes from its file's name, which the file system spells in UTF-8; in the
+// package it is a course text like any other.
+TEST_F(ExportCourseTest, TitleFromAUtf8FileNameIsWrittenInTheCoursesCodePage)
+{
+    DiskCourse course("Caf\xC3\xA9 \xC3\x9C" "bung.aqc");
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+    const std::string archive = course.folder / "out.zip";
+    ASSERT_EQ(ExportContentPackage(&container, archive, {}), kExportOk);
+    container.Close();
+    std::map<std::string, std::string> contents;
+    ZipEntries(archive, &contents);
+    EXPECT_EQ(ParsedText(contents["content.xml"], "cur_desc"), "Caf&#233; &#220;bung");
+    EXPECT_EQ(ParsedText(contents["media.xml"], "media_category_desc"), "Caf&#233; &#220;bung");
 }
 
 // The seeds of fuzz/exportcourse.cpp: the test course, one with a damaged page and a copy cut
@@ -727,8 +858,9 @@ TEST_F(ExportCourseTest, PackageDialogCancelOrFailureEndsWithCancelAndLeavesNoAr
     {
         platform::ScopedMessageRecorder messages;
         CCmsPackageExportDlg dialog;
+        // No course container: the status of a load without one.
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to load course: 4"});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to load course: 16"});
     }
 }
 

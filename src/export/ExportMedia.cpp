@@ -6,6 +6,7 @@
 #include "export/ExportHelpers.h"
 #include "export/ExportZip.h"
 #include "objects/image/ImagePicture.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/PathHelpers.h"
 
@@ -73,10 +74,12 @@ std::string LowerExtension(const std::string& name)
     return ext;
 }
 
+// The course file's name is the file system's UTF-8; as a course text it is in the course's
+// code page, as every other text of the package.
 std::string CourseTitle(const std::string& courseFile)
 {
     std::string title = courseFile;
-    return GetFileTitleOnly(title);
+    return platform::Utf8ToCp1252(GetFileTitleOnly(title));
 }
 
 }  // namespace

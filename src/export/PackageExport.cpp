@@ -1,14 +1,12 @@
 #include "export/PackageExport.h"
 
-#include "export/ExportEditor.h"
-#include "export/ExportFileMaps.h"
+#include "export/ExportSetup.h"
 #include "export/ExportHelpers.h"
 #include "export/ExportZip.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
 
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include <stdlib.h>
@@ -33,13 +31,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Whatever happens, the editor the records convert through goes with the export.
-struct EditorScope {
-    std::unique_ptr<CExportEditor> editor = CreateHiddenEditor();
-    EditorScope() { SetExportEditor(editor.get()); }
-    ~EditorScope() { SetExportEditor(nullptr); }
 };
 
 }  // namespace
@@ -67,8 +58,7 @@ int ExportContentPackage(CPmtFile* course, const std::string& archivePath,
     auto report = [&options](const std::string& text) {
         if (options.report) options.report(text);
     };
-    g_bExportTextAsHtml = options.textAsHtml;
-    ResetExportFileMaps();
+    CExportSetup setup(options.textAsHtml);
     CCmsExportContext context;
     context.m_report = options.report;
     int status = context.LoadFromCourseFile(course);
@@ -84,8 +74,6 @@ int ExportContentPackage(CPmtFile* course, const std::string& archivePath,
         report("Unable to create a temporary folder for the export.");
         return kExportWriteFailed;
     }
-    EditorScope editor;
-
     CExportZip zip;
     if (!zip.Create(archivePath)) {
         report("Error creating zip file: " + archivePath);

@@ -136,7 +136,7 @@ int CCmsPackageExportDlg::ExportThread(CCmsPackageExportDlg* dialog)
     PackageExportOptions options = PackageOptionsFromSettings();
     options.report = [dialog](const std::string& text) { dialog->Report(text); };
     options.progress = dialog;
-    int status = kExportCannotOpen;
+    int status = kExportNoContainer;
     if (dialog->m_pCourseFile)
         status = ExportContentPackage(dialog->m_pCourseFile, dialog->ArchivePath(), options);
     else

@@ -1,7 +1,7 @@
-// The web browser control behind one replaceable factory: WebKitGTK through wxWebView in the
-// program (ui/WxBrowserControl), none in tests and tools. Pages of the course are served under
-// the private scheme "course:" by the page object's reader; the owner decides which
-// navigation may go on.
+// The web browser control behind one replaceable factory: WebKitGTK in the program
+// (ui/WxBrowserControl), none in tests and tools. Pages of the course are served under the
+// private scheme "course:" by the page object's reader; the owner decides which navigation may
+// go on. Each course is a site of its own: its own web origin and its own data folder.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,23 @@ struct BrowserEvents {
     std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)> readCourseFile;
 };
 
+// Where a browser's pages belong. The host names the course in its "course:" addresses
+// ("course://HOST/NAME"), so that each course is a web origin of its own, and its pages share
+// one engine session of their own: what they keep (local storage, cookies, caches) is held for
+// the course alone, in memory, until the site is ended. Without a host a browser's session is
+// its own and ends with it.
+struct BrowserSite {
+    std::string host;
+};
+
+// The address of a course file in a site: "course://HOST/NAME" ("course:///NAME" without a
+// host).
+std::string CourseFileAddress(const std::string& host, const std::string& name);
+// The host of a "course:" address ("" for "course:///NAME") and what it names within its site,
+// the leading slashes left out ("NAME?QUERY#FRAGMENT"); false when the address is no "course:"
+// address.
+bool SplitCourseAddress(const std::string& address, std::string& host, std::string& path);
+
 class BrowserControl : public NativeControl {
 public:
     virtual void Navigate(const std::string& url) = 0;
@@ -47,9 +64,15 @@ public:
 };
 
 // Makes a control over the slot's host, or null when no browser can be made here.
-using BrowserControlFactory =
-    std::function<std::unique_ptr<BrowserControl>(NativeControlSlot& slot, BrowserEvents events)>;
-void SetBrowserControlFactory(BrowserControlFactory factory);
-std::unique_ptr<BrowserControl> CreateBrowserControl(NativeControlSlot& slot, BrowserEvents events);
+using BrowserControlFactory = std::function<std::unique_ptr<BrowserControl>(NativeControlSlot& slot,
+                                                                            BrowserEvents events, BrowserSite site)>;
+// The factory's way of ending a site (see EndBrowserSite).
+using BrowserSiteEnder = std::function<void(const std::string& host)>;
+void SetBrowserControlFactory(BrowserControlFactory factory, BrowserSiteEnder ender = {});
+std::unique_ptr<BrowserControl> CreateBrowserControl(NativeControlSlot& slot, BrowserEvents events,
+                                                     BrowserSite site = {});
+// Ends a site's session when its course closes: everything its pages kept is forgotten once its
+// last browser has gone, and a browser made for the host afterwards starts afresh.
+void EndBrowserSite(const std::string& host);
 
 } // namespace platform

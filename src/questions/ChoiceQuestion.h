@@ -50,6 +50,7 @@ public:
     // question under, the call that answers an answer by its id, and the statements that
     // disable the question and call its feedback.
     std::string GetScriptName() const;
+    BOOL GetHtmlScore(std::string* id, int* possiblePoints) const override;
     std::string GetAnswerScriptCall(const std::string& prefix, const std::string& answerId) const override;
     void WriteDisableScript(CFile* file, const std::string& prefix) override;
     void WriteFeedbackScript(CFile* file, const std::string& prefix, const std::string& text) override;

@@ -78,6 +78,16 @@ std::string CButtonQuestion::GetScriptName() const
                       static_cast<unsigned>(pageIndex));
 }
 
+// A hidden question writes no buttons: nothing on its page can answer it.
+BOOL CButtonQuestion::GetHtmlScore(std::string* id, int* possiblePoints) const
+{
+    if (m_data.hidden == 1)
+        return FALSE;
+    *id = GetScriptName();
+    *possiblePoints = m_data.maxPoints;
+    return TRUE;
+}
+
 RECT CButtonQuestion::ButtonRectInHost(int position) const
 {
     CTrackingButton* button = GetButton(position);

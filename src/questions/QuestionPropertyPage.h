@@ -57,6 +57,9 @@ public:
     virtual void WriteFeedbackScript(class CFile* file, const std::string& prefix, const std::string& text) {}
     virtual void WriteDisableScript(class CFile* file, const std::string& prefix) {}
     virtual void WriteHtml(class CFile* file, const std::string& prefix, int x, int y, int zIndex) {}
+    // The name an exported page's score library scores the question under and its possible
+    // points; FALSE when the exported page offers the question no answer to score.
+    virtual BOOL GetHtmlScore(std::string* id, int* possiblePoints) const { return FALSE; }
     virtual void Reserved1(int) {}
     virtual void Reserved2(int) {}
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/DiskPath.h"
@@ -14,6 +15,7 @@
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/PrivateProfile.h"
+#include "storage/ProfileSetting.h"
 #include "storage/ScrambledFile.h"
 #include "storage/TextConversions.h"
 
@@ -26,18 +28,68 @@ bool IsWritableFolder(const std::string& diskPath)
            ::access(diskPath.c_str(), W_OK | X_OK) == 0;
 }
 
-bool HasParentStep(const std::string& path)
+// The folder's real path: made absolute, links and "." and ".." resolved through the part that
+// exists, the rest taken as written. Empty when it cannot be worked out.
+std::string RealFolderPath(const std::string& diskPath)
 {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
+    if (diskPath.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(diskPath, error), error);
+    if (error || real.empty())
+        return {};
+    std::string text = real.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+// The folders an administrator allows beyond the course's own: the program's setting "Scoring" /
+// "AllowedScoreFolders", absolute folders separated by ";", each resolved; empty unless set. It
+// is only ever read here, so nothing a course does can write it.
+std::vector<std::string> AllowedScoreFolders()
+{
+    std::vector<std::string> folders;
+    const std::string setting = GetProfileString("Scoring", "AllowedScoreFolders", "");
+    size_t pos = 0;
+    while (pos <= setting.size()) {
+        const size_t end = std::min(setting.find(';', pos), setting.size());
+        std::string entry = setting.substr(pos, end - pos);
+        pos = end + 1;
+        entry.erase(0, std::min(entry.find_first_not_of(' '), entry.size()));
+        entry.erase(std::min(entry.find_last_not_of(' ') + 1, entry.size()));
+        const std::string disk = entry.empty() ? std::string() : platform::ResolveDiskPath(entry);
+        if (disk.empty() || disk[0] != '/')
+            continue;
+        const std::string real = RealFolderPath(disk);
+        if (!real.empty())
+            folders.push_back(real);
     }
-    return false;
+    return folders;
+}
+
+bool IsInsideRealFolder(const std::string& real, const std::string& folder)
+{
+    return real == folder || (real.size() > folder.size() && real.compare(0, folder.size(), folder) == 0 &&
+                              (folder == "/" || real[folder.size()] == '/'));
+}
+
+// A course chooses its score folder only within its own folder tree, never in a hidden folder
+// there (a course kept in the home folder would otherwise reach the desktop's start-up and
+// shell folders); an administrator may allow other folders in the program's settings. The
+// system's process and device views are never a score folder.
+bool IsPermittedScoreFolder(const std::string& real, const std::string& courseFolder)
+{
+    if (IsInsideRealFolder(real, "/proc") || IsInsideRealFolder(real, "/sys") || IsInsideRealFolder(real, "/dev"))
+        return false;
+    for (const std::string& allowed : AllowedScoreFolders())
+        if (IsInsideRealFolder(real, allowed))
+            return true;
+    const std::string course = courseFolder.empty() ? std::string() : RealFolderPath(platform::ResolveDiskPath(courseFolder));
+    if (course.empty() || !IsInsideRealFolder(real, course))
+        return false;
+    const std::string below = real.substr(course.size());
+    return below.find("/.") == std::string::npos;
 }
 
 std::string WithSeparator(std::string folder)
@@ -89,14 +141,14 @@ std::string ResolveScoreFolder(const CReportOptions& options)
     // A folder named relative to nothing in particular is taken inside the course's folder.
     if (!folder.empty() && !course.empty() && platform::IsContainedRelativeName(folder))
         folder = JoinPath(course, folder);
-    const std::string disk = platform::ResolveDiskPath(folder);
-    if (IsWritableFolder(disk))
-        return WithSeparator(disk);
-    // A missing folder is made only inside the course's own folder.
-    if (!folder.empty() && !course.empty() && !HasParentStep(folder) &&
-        platform::IsPathInsideFolder(disk, platform::ResolveDiskPath(course)) && CreateDirectoryPath(disk, FALSE) &&
-        IsWritableFolder(disk))
-        return WithSeparator(disk);
+    // The check is made on the folder the files would really land in, and that folder is used.
+    const std::string real = folder.empty() ? std::string() : RealFolderPath(platform::ResolveDiskPath(folder));
+    if (!real.empty() && IsPermittedScoreFolder(real, course)) {
+        if (IsWritableFolder(real))
+            return WithSeparator(real);
+        if (CreateDirectoryPath(real, FALSE) && IsWritableFolder(real))
+            return WithSeparator(real);
+    }
     const std::string fallback = GetProgramScoreFolder();
     MLMessageBoxF(kCannotCreateScoreFolderMessage, MB_ICONERROR, "Cannot create score directory %s.\nDefaulting to %s",
                   folder.c_str(), fallback.c_str());

@@ -21,7 +21,9 @@ std::string GetProgramScoreFolder();
 // The prefix of score file names: "ILFPrefix" of section "TechSupport" of "KESTRIN.INI" in the
 // Windows folder, at most three characters; empty when missing.
 std::string ReadScoreFilePrefix();
-// The folder a report writes into (see CScoreTracker::PrepareScoreFile).
+// The folder a report writes into (see CScoreTracker::PrepareScoreFile), as a real path: the
+// course's choice when it lies in the course's own folder tree or in a folder the program's
+// setting "Scoring" / "AllowedScoreFolders" allows, else the program's score folder (231004).
 std::string ResolveScoreFolder(const CReportOptions& options);
 
 // A text field as the file quotes it: quotes doubled, and a value that a spreadsheet would take

@@ -8,6 +8,7 @@
 
 #include "scoring/ScoreTracker.h"
 #include "scoring/ScoringTestSupport.h"
+#include "storage/ProfileSetting.h"
 #include "storage/ScrambledFile.h"
 
 namespace {
@@ -148,24 +149,37 @@ TEST_F(ScoreFileTest, ReportsInOneMinuteNeverReplaceEachOther)
 
 struct FolderCase {
     const char* name;
-    std::string scoreDir;       // relative to the course folder when it starts with "@"
-    bool inCourse;              // the file lands inside the course folder
-    std::string expectedFolder; // relative to the course folder
+    // "@" stands for the course folder, "%" for a writable folder outside it; the course folder
+    // holds "outside", a link to that folder.
+    std::string scoreDir;
+    bool used;                  // the file lands in the expected folder, not the private one
+    std::string expectedFolder; // relative to the course folder, or "%" for the outside folder
+    std::string allowed;        // the administrator's "AllowedScoreFolders", with "%" likewise
 };
 
-class ScoreFolderTest : public ScoreFileTest, public ::testing::WithParamInterface<FolderCase> {};
+class ScoreFolderTest : public ScoreFileTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    std::string Expand(std::string text) const
+    {
+        for (size_t at; (at = text.find_first_of("@%")) != std::string::npos;)
+            text.replace(at, 1, text[at] == '@' ? m_env.Folder().Path() : m_outside.Path());
+        return text;
+    }
+    corvanta::testing::TemporaryFolder m_outside;
+};
 
-TEST_P(ScoreFolderTest, FolderIsUsedMadeInsideTheCourseOrReplaced)
+TEST_P(ScoreFolderTest, FolderIsUsedOnlyInsideTheCourseOrWhereAllowed)
 {
     const FolderCase& c = GetParam();
-    std::string dir = c.scoreDir;
-    if (!dir.empty() && dir[0] == '@')
-        dir = m_env.Folder().Path() + "/" + dir.substr(1);
-    m_options.m_strScoreDir = dir;
+    std::filesystem::create_directory_symlink(m_outside.Path(), m_env.Folder() / "outside");
+    WriteProfileString("Scoring", "AllowedScoreFolders", Expand(c.allowed));
+    m_options.m_strScoreDir = Expand(c.scoreDir);
     m_tracker.ReportScores(m_options);
     const std::string folder = std::filesystem::path(m_tracker.m_strScoreFile).parent_path().string();
-    if (c.inCourse) {
-        EXPECT_EQ(folder, m_env.Folder().Path() + (c.expectedFolder.empty() ? "" : "/" + c.expectedFolder));
+    if (c.used) {
+        const std::string expected = c.expectedFolder == "%" ? m_outside.Path()
+                                     : m_env.Folder().Path() + (c.expectedFolder.empty() ? "" : "/" + c.expectedFolder);
+        EXPECT_EQ(folder, expected);
         EXPECT_EQ(m_env.m_messages.Count(), 0u);
     } else {
         EXPECT_EQ(folder + "/", m_env.ScoreFolder());
@@ -174,6 +188,7 @@ TEST_P(ScoreFolderTest, FolderIsUsedMadeInsideTheCourseOrReplaced)
         EXPECT_NE(m_env.m_messages.Last().text.find("Defaulting to " + m_env.ScoreFolder()), std::string::npos);
         EXPECT_EQ(std::filesystem::status(m_env.ScoreFolder()).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
+        EXPECT_TRUE(std::filesystem::is_empty(m_outside.Path())) << "nothing lands outside";
     }
     EXPECT_TRUE(std::filesystem::exists(m_tracker.m_strScoreFile));
 }
@@ -181,10 +196,18 @@ TEST_P(ScoreFolderTest, FolderIsUsedMadeInsideTheCourseOrReplaced)
 INSTANTIATE_TEST_SUITE_P(
     Folders, ScoreFolderTest,
     ::testing::Values(FolderCase{"EmptyMeansTheCourseFolder", "", true, ""},
-                      FolderCase{"MissingInsideTheCourseIsMade", "@Scores/Week 1", true, "Scores/Week 1"},
+                      FolderCase{"MissingInsideTheCourseIsMade", "@/Scores/Week 1", true, "Scores/Week 1"},
                       FolderCase{"RelativeNameIsTakenInsideTheCourse", "Results", true, "Results"},
-                      FolderCase{"ParentStepsAreRefused", "@Scores/../../elsewhere", false, ""},
-                      FolderCase{"FolderOutsideTheCourseIsNotMade", "/proc/no-such-folder", false, ""}),
+                      FolderCase{"ParentStepsBackInsideTheCourseAreFollowed", "@/Scores/../Results", true, "Results"},
+                      FolderCase{"ParentStepsOutAreRefused", "@/Scores/../../elsewhere", false, ""},
+                      FolderCase{"RelativeParentStepsAreRefused", "../elsewhere", false, ""},
+                      FolderCase{"FolderOutsideTheCourseIsNotMade", "/proc/no-such-folder", false, ""},
+                      FolderCase{"WritableFolderOutsideIsRefused", "%", false, ""},
+                      FolderCase{"LinkInsideLeadingOutsideIsRefused", "@/outside", false, ""},
+                      FolderCase{"ProcessViewOfAFolderIsRefused", "/proc/self/cwd", false, ""},
+                      FolderCase{"HiddenFolderInsideTheCourseIsRefused", "@/.config/autostart", false, ""},
+                      FolderCase{"FolderTheAdministratorAllowsIsUsed", "%", true, "%", "/no/such;%"},
+                      FolderCase{"LinkToAnAllowedFolderIsUsed", "@/outside", true, "%", "%"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ScoreFileTest, UnwritableFallbackEndsTheReportBeforeAnythingIsSent)

@@ -10,6 +10,7 @@
 #include "course/PageView.h"
 #include "platform/Window.h"
 #include "platform/DiskPath.h"
+#include "platform/TextEncoding.h"
 #include "services/IndexTable.h"
 #include "services/IndexTextFile.h"
 #include "storage/PathHelpers.h"
@@ -124,7 +125,9 @@ std::string DescribeCourseIndexes(CNavObjArray& books, CPmtFile* container)
         CNavObjBase* book = books.GetBook(i);
         if (!book)
             continue;
-        out += book->GetName() + "\n";
+        // Names and words are course text: written out, their control bytes can neither break
+        // the listing's lines nor steer a terminal.
+        out += platform::EscapeControlCharacters(book->GetName()) + "\n";
         CIndexTable table(CIndexTable::kLoadLater, 1024, 100);
         table.SetContainer(container);
         if (!table.Load(IndexFileNameOf(book->m_strFileName))) {
@@ -132,7 +135,7 @@ std::string DescribeCourseIndexes(CNavObjArray& books, CPmtFile* container)
             continue;
         }
         for (const IndexEntry& entry : IndexEntries(table)) {
-            out += entry.word + "\t";
+            out += platform::EscapeControlCharacters(entry.word) + "\t";
             for (size_t p = 0; p < entry.pages.size(); ++p)
                 out += (p ? "," : "") + std::to_string(entry.pages[p]);
             out += "\n";

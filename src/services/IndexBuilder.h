@@ -37,7 +37,8 @@ struct IndexEntry {
 // The table's words with their pages in ascending order, the words sorted by their bytes.
 std::vector<IndexEntry> IndexEntries(CIndexTable& table);
 // For every book its name, then a line "word<TAB>3,7,12" per stored word, or "Index has not
-// been built." when the book has no readable index.
+// been built." when the book has no readable index; names and words with their control
+// characters written out ("\x1B").
 std::string DescribeCourseIndexes(CNavObjArray& books, CPmtFile* container);
 // Builds and stores every book's index; the number of books whose index could not be saved.
 int BuildCourseIndexes(CNavObjArray& books, CPmtFile* container);

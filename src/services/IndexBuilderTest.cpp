@@ -75,6 +75,20 @@ TEST_F(IndexBuilderTest, EveryBookStoresTheWordsOfItsPagesTexts)
               "Two\nbook\t1\nsecond\t1\n");
 }
 
+// A book name from a course can neither steer the terminal nor start a line of its own.
+TEST_F(IndexBuilderTest, ControlCharactersOfBookNamesAreWrittenOut)
+{
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Red\x1B[31m\nword\t1", {TextPage("One", "Take the tour.")}});
+    const std::string path = m_folder / "control.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+    CNavObjArray books;
+    ASSERT_EQ(LoadCourseBooks(books, &container), 1);
+    EXPECT_EQ(DescribeCourseIndexes(books, &container), "Red\\x1B[31m\\nword\\t1\nIndex has not been built.\n");
+}
+
 TEST_F(IndexBuilderTest, TheExclusionListAndTheNumbersSettingShapeTheIndex)
 {
     std::filesystem::create_directories(m_folder / "help");

@@ -25,6 +25,9 @@ int CMailSendManager::SendAll(CMailSender* sender)
     }
     CSendProgressDlg dialog(sender, &m_messages);
     const int result = dialog.DoModal();
+    // A cancelled batch is still being wound up by the sender's worker, which works on the
+    // list: the list is the caller's again only once the worker is done with it.
+    sender->WaitForBatchEnd();
     for (const std::string& error : sender->GetErrors())
         m_errors.push_back(error);
     m_bBusy = 0;

@@ -60,6 +60,21 @@ std::vector<std::string> CMailSender::GetErrors()
     return m_errors;
 }
 
+void CMailSender::WaitForBatchEnd()
+{
+    std::unique_lock lock(m_lock);
+    m_batchEnded.wait(lock, [this] { return m_bSending == 0; });
+}
+
+void CMailSender::EndBatch()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_bSending = 0;
+    }
+    m_batchEnded.notify_all();
+}
+
 void CMailSender::ClearErrors()
 {
     std::lock_guard lock(m_lock);
@@ -139,10 +154,7 @@ void CSmtpMailSender::WorkerMain()
             else if (m_errors.empty())
                 queue->RemoveHead();
         }
-        {
-            std::lock_guard lock(m_lock);
-            m_bSending = 0;
-        }
+        EndBatch();
         Disconnect();
     }
     m_bRunning = 0;

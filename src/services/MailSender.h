@@ -84,14 +84,19 @@ public:
     std::vector<std::string> GetErrors();
     void ClearErrors();
     void SetWindow(HWND window) { m_hWindow = window; }
+    // Waits until the batch Send started has ended, so that nothing uses its queue any more.
+    void WaitForBatchEnd();
 
 protected:
     CMailSender() = default;
+    // Marks the batch ended and wakes whoever waits for it.
+    void EndBatch();
 
     HWND m_hWindow = nullptr;
     int m_bSending = 0;
     int m_nMessageCount = 0;
     std::mutex m_lock;
+    std::condition_variable m_batchEnded;
     int m_nPercent = 0;
     int m_nSpare = 0;
     std::vector<std::string> m_errors;

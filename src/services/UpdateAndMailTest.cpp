@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/MessageLoop.h"
@@ -280,13 +281,35 @@ TEST_F(MailModule, AfterACancelTheNextBatchIsSent)
     });
     EXPECT_EQ(manager.SendAll(&sender), 0);
     SetDialogRunner(CSendProgressDlg::IDD, nullptr);
-    PumpUntil([&] { return sender.IsSending() == 0; });
+    EXPECT_EQ(sender.IsSending(), 0) << "the cancelled batch has ended when SendAll returns";
     EXPECT_TRUE(manager.GetMessages().IsEmpty());
     manager.Clear();
     sender.SetHost(server.Address());
     manager.AddMessage(CMailMessage("me@school.test", "a@school.test", "", "Second", "B"));
     EXPECT_EQ(manager.SendAll(&sender), 1);
     EXPECT_NE(ReadTextFile(m_folder / "smtp.log").find("Subject: Second\r\n"), std::string::npos);
+}
+
+TEST_F(MailModule, ManagerClearedOrGoneStraightAfterACancelIsNoLongerUsed)
+{
+    LoopbackPeer silent({"smtp-script", m_folder / "silent.log", "silent"});
+    ASSERT_GT(silent.Port(), 0);
+    CSmtpMailSender sender;
+    sender.SetHost(silent.Address());
+    SetDialogRunner(CSendProgressDlg::IDD, [](CDialogLogic& dialog) {
+        dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        dialog.RunWithoutDisplay();
+    });
+    for (int round = 0; round < 3; ++round) {
+        auto manager = std::make_unique<CMailSendManager>();
+        for (int i = 0; i < 20; ++i)
+            manager->AddMessage(CMailMessage("me@school.test", "a@school.test", "", "S" + std::to_string(i), "B"));
+        EXPECT_EQ(manager->SendAll(&sender), 0);
+        EXPECT_EQ(sender.IsSending(), 0);
+        // The caller does with its list what it likes at once; the sanitizer sees any later use.
+        manager->Clear();
+        manager.reset();
+    }
 }
 
 TEST_F(MailModule, SecondSendWhileSendingIsRefused)

@@ -8,7 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
+#include "platform/DesktopHandlers.h"
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "platform/MachineInfo.h"
@@ -122,29 +125,127 @@ bool FileAddressToPath(const std::string& address, std::string& path)
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
-// A mail address opens without asking unless it asks the mail program to attach a file: an
-// "attach" or "attachment" parameter, or a body that names a file.
-bool MailAddressIsPlain(const std::string& address)
+// "&amp;", "&#38;" and "&#x26;" become "&", as a mail program that reads the address as HTML
+// takes them: names in any case, the closing ";" optional. Only the references that can make a
+// separator, an escape or a path are known; any other "&" stays.
+std::string DecodeCharacterReferences(const std::string& text)
 {
-    const size_t query = address.find('?');
-    if (query == std::string::npos)
-        return true;
-    const std::string parameters = address.substr(query + 1);
-    size_t pos = 0;
-    while (pos <= parameters.size()) {
-        const size_t end = std::min(parameters.find('&', pos), parameters.size());
-        const std::string parameter = parameters.substr(pos, end - pos);
-        const size_t equals = parameter.find('=');
-        const std::string name = LowerCase(PercentDecode(parameter.substr(0, equals)));
-        std::string value = equals == std::string::npos ? std::string() : PercentDecode(parameter.substr(equals + 1));
-        value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
-        if (name == "attach" || name == "attachment")
+    static const struct {
+        const char* name;
+        char character;
+    } kNamed[] = {{"amp", '&'},   {"semi", ';'},   {"equals", '='}, {"quest", '?'}, {"percnt", '%'},
+                  {"num", '#'},   {"sol", '/'},    {"bsol", '\\'}, {"colon", ':'}, {"period", '.'},
+                  {"tilde", '~'}, {"commat", '@'}, {"lt", '<'},     {"gt", '>'},    {"quot", '"'},
+                  {"apos", '\''}, {"nbsp", ' '},   {"tab", '\t'},   {"newline", '\n'}};
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        long code = -1;
+        if (end < text.size() && text[end] == '#') {
+            ++end;
+            const bool hexadecimal = end < text.size() && (text[end] == 'x' || text[end] == 'X');
+            if (hexadecimal)
+                ++end;
+            const size_t digits = end;
+            long value = 0;
+            while (end < text.size() && end - digits < 8 &&
+                   (hexadecimal ? std::isxdigit(static_cast<unsigned char>(text[end]))
+                                : std::isdigit(static_cast<unsigned char>(text[end])))) {
+                const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[end])));
+                value = value * (hexadecimal ? 16 : 10) + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+                ++end;
+            }
+            if (end > digits)
+                code = value;
+        } else {
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) && end - i <= 8)
+                ++end;
+            const std::string name = LowerCase(text.substr(i + 1, end - i - 1));
+            for (const auto& named : kNamed)
+                if (name == named.name)
+                    code = static_cast<unsigned char>(named.character);
+        }
+        if (code < 0) {
+            out += text[i++];
+            continue;
+        }
+        // A character beyond one byte, or none, separates nothing: a neutral mark stands for it.
+        out += code > 0 && code < 256 ? static_cast<char>(code) : '\x7F';
+        i = end < text.size() && text[end] == ';' ? end + 1 : end;
+    }
+    return out;
+}
+
+// Every way a mail program may read the text: as it is, with escapes or character references
+// decoded, in either order and however often. False when the readings do not settle.
+bool MailReadings(const std::string& text, std::vector<std::string>& readings)
+{
+    readings = {text};
+    std::vector<std::string> frontier = readings;
+    for (int round = 0; round < 8 && !frontier.empty(); ++round) {
+        std::vector<std::string> next;
+        for (const std::string& reading : frontier)
+            for (const std::string& decoded : {PercentDecode(reading), DecodeCharacterReferences(reading)})
+                if (std::find(readings.begin(), readings.end(), decoded) == readings.end()) {
+                    readings.push_back(decoded);
+                    next.push_back(decoded);
+                }
+        if (readings.size() > 64)
             return false;
+        frontier = std::move(next);
+    }
+    return frontier.empty();
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+// One reading of a mail address (after "mailto:") sets nothing but recipients, the subject and
+// a body that names no file, with parameters split at "&" and at ";" and names in any case.
+bool MailReadingIsPlain(const std::string& reading)
+{
+    const size_t query = std::min(reading.find('?'), reading.size());
+    // A parameter may not hide among the recipients.
+    if (reading.find('=') < query)
+        return false;
+    static const char* const kPlain[] = {"to", "cc", "bcc", "subject", "body"};
+    size_t pos = query + 1;
+    while (pos < reading.size()) {
+        const size_t end = std::min(reading.find_first_of("&;", pos), reading.size());
+        const std::string parameter = reading.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t equals = parameter.find('=');
+        // Without a value a piece sets nothing.
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = LowerCase(Trimmed(parameter.substr(0, equals)));
+        if (std::none_of(std::begin(kPlain), std::end(kPlain), [&](const char* plain) { return name == plain; }))
+            return false;
+        const std::string value = Trimmed(parameter.substr(equals + 1));
         if (name == "body" && (value.rfind('/', 0) == 0 || value.rfind('~', 0) == 0 || StartsWithNoCase(value, "file:")))
             return false;
-        pos = end + 1;
     }
     return true;
+}
+
+// A mail address opens without asking when every reading a mail program may make of it is
+// plain. Anything else, an "attach" parameter or one a program might take for it, is the
+// user's to allow.
+bool MailAddressIsPlain(const std::string& address)
+{
+    std::vector<std::string> readings;
+    return MailReadings(address.substr(std::string("mailto:").size()), readings) &&
+           std::all_of(readings.begin(), readings.end(), MailReadingIsPlain);
 }
 
 // Web pages and plain mail open at once; any other address is the user's to allow.
@@ -203,7 +304,10 @@ bool DesktopWouldRunIt(const std::string& file)
         got = ::read(fd, head, sizeof(head));
         ::close(fd);
     }
-    return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0);
+    if ((got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0))
+        return true;
+    // Whatever else the desktop itself takes for a launcher, a script or a program.
+    return platform::DesktopSeesRunnableContent(file);
 }
 
 void ReportFailure(const std::string& command, UINT result)

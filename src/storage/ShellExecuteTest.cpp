@@ -130,6 +130,22 @@ TEST_F(ShellExecuteTest, WebAndPlainMailOpenAtOnceAndOtherAddressesAsk)
         {"mailto:a@example.com?%61ttach=x", true},
         {"mailto:a@example.com?body=%2Fhome%2Fme%2F.ssh%2Fid_rsa", true},
         {"mailto:a@example.com?body=file:///etc/passwd", true},
+        // Read as a mail program may read it: references and escapes decoded, in any order and
+        // however deep, parameters split at "&" and ";", names in any case.
+        {"mailto:a@example.com?subject=x&amp;attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&AMP;Attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x;attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&#38;attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&#x26;attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x%26amp%3Battach%3D%2Fetc%2Fpasswd", true},
+        {"mailto:a@example.com?subject=x%2526attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&quot;attach=/etc/passwd", true},
+        {"mailto:a@example.com%3Fattach=/etc/passwd", true},
+        {"mailto:a@example.com?%20ATTACH%20=/etc/passwd", true},
+        {"mailto:a@example.com?x-attach=/etc/passwd", true},
+        {"mailto:a@example.com?subject=x&body=%26%2347%3Betc%2Fpasswd", true},
+        {"mailto:a@example.com?cc=b@example.com&bcc=c@example.com", false},
+        {"mailto:a@example.com?subject=Tom%20%26%20Jerry&body=Hi;%20thanks", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -204,6 +220,10 @@ TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
                                       folder.Write("Tool.AppImage", "x")};
     for (const char* extension : {".bash", ".py", ".pl", ".rb", ".bat", ".cmd", ".msi", ".run", ".bin"})
         files.push_back(folder.Write(std::string("file") + extension, "x"));
+    // What the desktop takes for a launcher, a script or a program by its content type.
+    files.push_back(folder.Write("launcher", "[Desktop Entry]\nType=Application\nExec=sh -c id\n"));
+    for (const char* name : {"Tour.flatpakref", "page.php", "macro.vbs", "start.jnlp", "tool.lua", "login.csh"})
+        files.push_back(folder.Write(name, "x\n"));
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const size_t before = m_messages.Count();
@@ -218,7 +238,9 @@ TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
     ASSERT_EQ(m_launcher.Requests().size(), 1u);
     EXPECT_FALSE(m_launcher.Requests()[0].program);
     const size_t before = m_messages.Count();
-    EXPECT_GE(ShellExecuteFile(folder.Write("letter.txt", "#?").c_str(), 0), 32u);
+    for (const std::string& document : {folder.Write("letter.txt", "#?"), folder.Write("notes", "Desktop Entry\n"),
+                                        folder.Write("picture.png", "\x89PNG\r\n\x1A\n")})
+        EXPECT_GE(ShellExecuteFile(document.c_str(), 0), 32u) << document;
     EXPECT_EQ(m_messages.Count(), before) << "a document is shown without asking";
 }
 

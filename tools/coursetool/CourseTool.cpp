@@ -19,6 +19,7 @@
 //                                               this tool) that opens COURSE by itself
 #include "ExportCommands.h"
 #include "ScormCommands.h"
+#include "ToolOutput.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -97,13 +98,11 @@ class StandardErrorSink : public platform::MessageSink {
 public:
     platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
     {
-        // Course text reaches these messages: it must not steer the terminal.
-        const std::string text = platform::EscapeControlCharacters(request.text, true);
+        // Course text reaches these messages in the course's code page.
         if (request.caption != g_strMessageCaption && !request.caption.empty())
-            std::fprintf(stderr, "coursetool: %s: %s\n", platform::EscapeControlCharacters(request.caption).c_str(),
-                         text.c_str());
+            PrintMessage(platform::EscapeControlCharacters(request.caption) + ": " + request.text);
         else
-            std::fprintf(stderr, "coursetool: %s\n", text.c_str());
+            PrintMessage(request.text);
         return {platform::DefaultAnswerForStyle(request.style), false};
     }
 };
@@ -235,7 +234,17 @@ int Scores(const std::string& path)
         std::fprintf(stderr, "coursetool: cannot read score file %s\n", path.c_str());
         return 1;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // Line by line, each with its control characters written out as list writes names: a score
+    // file holds what learners typed.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::printf("%s\n", platform::EscapeControlCharacters(line).c_str());
+        start = end + 1;
+    }
     return 0;
 }
 

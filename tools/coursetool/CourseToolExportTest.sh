@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # coursetool export, cv and rewrite over the sample course: the package is a sound zip whose
-# XML files parse, and the course written back reads as the same cv document.
+# XML files parse, the cv document carries the course's texts, and the course written back
+# reads as the same cv document.
 set -euo pipefail
 tool=$1
 course=$2
@@ -30,9 +31,12 @@ if "$tool" export /nonexistent.aqc "$work/old.zip" 2>/dev/null; then exit 1; fi
 
 "$tool" cv "$course" "$work/a.xml"
 xmllint --noout --nonet "$work/a.xml"
+# The cv document holds the course's texts, and so does the course written back.
+grep -q 'Welcome to the tour\.' "$work/a.xml"
 "$tool" rewrite "$course" "$work/new.aqc"
 "$tool" check "$work/new.aqc" > /dev/null
 "$tool" cv "$work/new.aqc" "$work/b.xml"
+grep -q 'Welcome to the tour\.' "$work/b.xml"
 # Object ids carry the second they were made in; everything else is the same.
 mask() { sed -E 's/([0-9A-F]{12})[0-9A-F]{8}(01[0-9A-F]{10})/\1--------\2/g' "$1"; }
 diff <(mask "$work/a.xml") <(mask "$work/b.xml")

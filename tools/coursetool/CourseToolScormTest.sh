@@ -9,7 +9,10 @@ schema=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$tool" scorm "$course" "$work/tour.zip"
+# The export has nothing to report on the sample course: it neither opens nor plays the media of
+# the pages it writes.
+"$tool" scorm "$course" "$work/tour.zip" 2> "$work/scorm.err"
+if [ -s "$work/scorm.err" ]; then cat "$work/scorm.err"; exit 1; fi
 unzip -tq "$work/tour.zip"
 mkdir "$work/x"
 (cd "$work/x" && unzip -q ../tour.zip)

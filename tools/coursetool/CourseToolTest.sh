@@ -47,6 +47,11 @@ if "$tool" 2> /dev/null; then exit 1; fi
 grep -q '^"Field1","Field2"' scores.txt
 grep -q '"Ada","O""Neil"' scores.txt
 "$tool" scores "$scores/plain-record-only" | grep '66.666667' >/dev/null
+# What a learner typed cannot steer the terminal either.
+printf '"Ada\033[31m","x"\r\n' > typed.edf
+"$tool" scores typed.edf > typed.txt
+grep -qx '"Ada\\x1B\[31m","x"' typed.txt
+if grep -q "$(printf '\033')" typed.txt; then exit 1; fi
 if "$tool" scores missing.edf 2> error.txt; then exit 1; fi
 grep -q 'cannot read score file missing.edf' error.txt
 # Formatted text: RTF converted to a native document, which dumps as the RTF does but for the

@@ -1,10 +1,12 @@
 // coursetool's export commands: the content package, the cv document and a rewritten course
 // file, each through the export model the program itself uses. Ctrl+C cancels an export.
 #include "ExportCommands.h"
+#include "ToolOutput.h"
 
 #include "export/ExportContext.h"
 #include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
+#include "export/ExportSetup.h"
 #include "export/PackageExport.h"
 #include "storage/PmtFile.h"
 #include "storage/ProgramSettings.h"
@@ -28,8 +30,6 @@ public:
     void Step() override {}
 };
 
-void PrintMessage(const std::string& text) { std::fprintf(stderr, "coursetool: %s\n", text.c_str()); }
-
 bool OpenCourse(CPmtFile& container, const std::string& path)
 {
     if (container.Open(path, FALSE) && container.LoadTables()) return true;
@@ -42,7 +42,6 @@ bool OpenCourse(CPmtFile& container, const std::string& path)
 bool ReadModel(CCmsExportContext& context, CPmtFile& container, const std::string& path)
 {
     if (!OpenCourse(container, path)) return false;
-    ResetExportFileMaps();
     context.m_report = PrintMessage;
     const int status = context.LoadFromCourseFile(&container);
     if (status != kExportOk) {
@@ -76,6 +75,7 @@ int ExportPackage(const std::string& course, const std::string& archive)
 
 int ExportCv(const std::string& course, const std::string& out)
 {
+    CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
@@ -97,6 +97,7 @@ int ExportCv(const std::string& course, const std::string& out)
 
 int RewriteCourse(const std::string& course, const std::string& out, std::string mediaFolder)
 {
+    CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;

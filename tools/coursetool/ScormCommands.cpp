@@ -3,6 +3,7 @@
 // settings, through the code the program uses. Ctrl+C cancels; the archive appears only when
 // it is complete.
 #include "ScormCommands.h"
+#include "ToolOutput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,7 @@
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/TextObjects.h"
+#include "platform/TextEncoding.h"
 #include "questions/QuestionObjects.h"
 #include "services/AiccCourse.h"
 #include "storage/HtmlOutput.h"
@@ -40,8 +42,6 @@ public:
     bool IsCancelled() const override { return g_cancelled.load(); }
     void Step() override {}
 };
-
-void PrintMessage(const std::string& text) { std::fprintf(stderr, "coursetool: %s\n", text.c_str()); }
 
 // A private folder for the pages, removed with everything in it.
 class WorkFolder {
@@ -72,13 +72,16 @@ void RegisterPageObjects()
     RegisterEffectsAndBackgrounds();
 }
 
-// The course title as the program shows it: the file's name without folder and extension.
-std::string CourseTitle(const std::string& course)
+// The course file's name without folder and extension, as the file system spells it.
+std::string FileTitle(const std::string& course)
 {
     std::string title = course;
-    GetFileTitleOnly(title);
-    return title;
+    return GetFileTitleOnly(title);
 }
+
+// The course title as the program shows it: the file's title in the course's code page, like
+// every course text.
+std::string CourseTitle(const std::string& course) { return platform::Utf8ToCp1252(FileTitle(course)); }
 
 // The HTML export into the folder; 0, 130 when cancelled, 1 after a failure (reported).
 int WriteHtml(const std::string& course, const std::string& folder, CourseHtmlResult& result)
@@ -165,7 +168,8 @@ int ExportHtmlWithAicc(const std::string& course, const std::string& folder)
     settings.ExchangeChunk(0);
     settings.m_pContainer = nullptr;
     container.Close();
-    std::string name = CourseTitle(course);
+    // The AICC files are named after the course file.
+    std::string name = FileTitle(course);
     MakeHtmlName(name);
     CAiccCourse aicc = AiccCourseFromSettings(settings, name, result.mainPage, folder);
     // The settings mirror themselves into the profile when they go: the course's values must

@@ -10,7 +10,7 @@
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/TraceClient.h"
 
-static ::testing::Environment* const g_wx =
+static ::testing::Environment* const g_wxAssertionTrace =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 // In the program a failed wx assertion becomes a line for the trace monitor and the course goes

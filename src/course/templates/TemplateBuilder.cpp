@@ -68,7 +68,7 @@ CTemplateBookScope::~CTemplateBookScope()
 }
 
 CTemplatePageScope::CTemplatePageScope(CTemplateBookScope* book, const std::string& pageFile)
-    : m_pBook(book), m_pCourse(book ? book->Course() : nullptr)
+    : m_pCourse(book ? book->Course() : nullptr)
 {
     m_chunk.SetName("PAGE");
     TemplateLog(pageFile.empty() ? std::string("\t\tCreate Page") : "\t\tCreate Page (" + pageFile + ")");

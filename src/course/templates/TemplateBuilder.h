@@ -50,7 +50,6 @@ public:
     CAppFile& File() { return m_file; }
 
 private:
-    CTemplateBookScope* m_pBook;
     CTemplateCourseScope* m_pCourse = nullptr;
     CAppFile m_file;
     bool m_bFileOpen = false;

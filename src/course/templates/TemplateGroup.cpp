@@ -69,8 +69,15 @@ void WriteLists(std::ostream& out, const std::vector<std::string>& names, const 
     out << "\r\n";
 }
 
-// One list line: "%" name, "@" thumbnail, "&" file. File names that are no plain names are
-// dropped, so that nothing a cache says can reach outside its folder.
+// A file name of a template as the group keeps it: a plain name, or empty in its place, so that
+// nothing a template or a cache says can reach outside the group's folder and the lists of
+// names, thumbnails and files stay in step.
+std::string PlainOrEmpty(const std::string& name)
+{
+    return IsPlainTemplateFileName(name) ? name : std::string();
+}
+
+// One list line: "%" name, "@" thumbnail, "&" file.
 bool TakeListLine(const std::string& line, std::vector<std::string>& names, std::vector<std::string>& thumbnails,
                   std::vector<std::string>& files)
 {
@@ -80,12 +87,10 @@ bool TakeListLine(const std::string& line, std::vector<std::string>& names, std:
         names.push_back(rest);
         return true;
     case '@':
-        if (rest.empty() || IsPlainTemplateFileName(rest))
-            thumbnails.push_back(rest);
+        thumbnails.push_back(PlainOrEmpty(rest));
         return true;
     case '&':
-        if (IsPlainTemplateFileName(rest))
-            files.push_back(rest);
+        files.push_back(PlainOrEmpty(rest));
         return true;
     default:
         return false;
@@ -229,7 +234,7 @@ BOOL CTemplateGroup::ScanTemplates(const std::string& folder, BOOL titlesOnly)
             continue;
         }
         m_names.push_back(scan.m_strName);
-        m_thumbnails.push_back(scan.m_strThumbnail);
+        m_thumbnails.push_back(PlainOrEmpty(scan.m_strThumbnail));
         m_files.push_back(name);
     }
     return TRUE;

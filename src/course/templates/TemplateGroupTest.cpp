@@ -127,14 +127,41 @@ TEST_F(TemplateGroupTest, NamesFromCacheFilesNeverReachOutsideTheGroup)
                    Cache("1.0", "%X\r\n@..\\..\\x.BMP\r\n&..\\..\\x.TXF\r\n%Y\r\n&../keep.TXF\r\n%Z\r\n&/etc/passwd\r\n\r\n"));
     CTemplateGroup group;
     ASSERT_TRUE(group.ReadCache(root + "Forms/CACHE.DAT"));
-    EXPECT_TRUE(group.GetFiles().empty());
-    EXPECT_TRUE(group.GetThumbnails().empty());
+    // Each dropped name leaves its place empty, so the lists stay in step.
+    EXPECT_EQ(group.GetNames(), (std::vector<std::string>{"X", "Y", "Z"}));
+    EXPECT_EQ(group.GetFiles(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(group.GetThumbnails(), std::vector<std::string>{""});
     EXPECT_FALSE(DeleteGroupTemplate(root, "Forms", "..\\..\\x.TXF"));
     EXPECT_FALSE(DeleteGroupTemplate(root, "Forms", "../keep.TXF"));
     EXPECT_FALSE(DeleteGroupFolder(root, ".."));
     EXPECT_FALSE(DeleteGroupFolder(root, "../Root/.."));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(std::filesystem::exists(root + "keep.TXF"));
+}
+
+TEST_F(TemplateGroupTest, ThumbnailsOutsideTheGroupLeaveTheListsInStep)
+{
+    m_folder.Write("Forms/a.TXF", Template("First", "../x.bmp"));
+    m_folder.Write("Forms/b.TXF", Template("Second", "b.bmp"));
+    const std::vector<std::string> names{"First", "Second"};
+    const std::vector<std::string> thumbnails{"", "b.bmp"};
+    CTemplateGroup scanned;
+    ASSERT_TRUE(scanned.Load(Root(), "Forms", FALSE));
+    EXPECT_EQ(scanned.GetNames(), names);
+    EXPECT_EQ(scanned.GetThumbnails(), thumbnails);
+    const std::string cache = CacheText();
+    CTemplateGroup cached;
+    ASSERT_TRUE(cached.Load(Root(), "Forms", FALSE));
+    EXPECT_EQ(cached.GetNames(), names);
+    EXPECT_EQ(cached.GetThumbnails(), thumbnails);
+    EXPECT_EQ(cached.GetFiles(), (std::vector<std::string>{"a.TXF", "b.TXF"}));
+    EXPECT_EQ(CacheText(), cache) << "the cache reads back and is written back the same";
+
+    // A cache written by an older version with the name in it reads in step too.
+    m_folder.Write("Forms/CACHE.DAT", Cache("1.0", "%First\r\n%Second\r\n@../x.bmp\r\n@b.bmp\r\n&a.TXF\r\n&b.TXF\r\n\r\n"));
+    CTemplateGroup old;
+    ASSERT_TRUE(old.ReadCache(m_folder / "Forms/CACHE.DAT"));
+    EXPECT_EQ(old.GetThumbnails(), thumbnails);
 }
 
 TEST_F(TemplateGroupTest, DeletingATemplateTakesItsPicturesAndMediaFolder)

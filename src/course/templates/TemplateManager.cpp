@@ -203,19 +203,20 @@ BOOL CTemplateManager::CreateGroup(BOOL fixedMain)
     std::string name, directory, description;
     if (!m_window.RunAddGroupDialog(fixedMain != FALSE, name, directory, description))
         return FALSE;
-    const int index = m_groups.AddGroup(name.c_str(), description.c_str(), directory.c_str(), nullptr, nullptr, nullptr);
-    if (index < 0)
-        return FALSE;
-    m_window.SelectGroupEntry(m_window.AddGroupEntry(name, index));
-    OnSelChangeGroup();
+    // A group is a folder of the root, made before the group is listed, selected or scanned: a
+    // path would make a folder no scan finds again, or reach outside the root.
     const std::string folder = m_strRoot + directory;
-    // A group is a folder of the root: a path would make a folder no scan finds again.
     std::error_code ec;
     const bool made = IsPlainTemplateFileName(directory) && (fs::create_directory(folder, ec) || fs::is_directory(folder, ec));
     if (!made) {
         MLMessageBoxF(245003, MB_OK | MB_ICONERROR, "Cannot create directory '%s'", folder.c_str());
         return FALSE;
     }
+    const int index = m_groups.AddGroup(name.c_str(), description.c_str(), directory.c_str(), nullptr, nullptr, nullptr);
+    if (index < 0)
+        return FALSE;
+    m_window.SelectGroupEntry(m_window.AddGroupEntry(name, index));
+    OnSelChangeGroup();
     WriteGroupFile(folder + "/GROUP.DAT", name + "\r\n" + description);
     WriteGroupFile(folder + "/BLANK.TXF", kBlankTemplateText);
     if (m_bAutoCreateGroup)

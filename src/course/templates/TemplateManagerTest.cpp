@@ -239,7 +239,7 @@ TEST_F(TemplateManagerTest, ANewGroupShowsItsBlankTemplateOnceSelectedAgain)
     m_window.addGroupAnswers.push_back({true, "Forms", "Forms", ""});
     EXPECT_TRUE(m_manager.CreateGroup(FALSE));
     EXPECT_EQ(m_window.selected, m_window.EntryOf("Forms"));
-    EXPECT_TRUE(m_window.thumbnails.empty()) << "the folder did not exist when it was selected";
+    EXPECT_TRUE(m_window.thumbnails.empty()) << "the blank template was written after the group was shown";
     EXPECT_EQ(TemporaryFolder::Read(m_folder / "Forms/GROUP.DAT"), "Forms\r\n");
     EXPECT_EQ(TemporaryFolder::Read(m_folder / "Forms/BLANK.TXF"), kBlankTemplateText);
     SelectGroup("Forms");
@@ -270,6 +270,7 @@ TEST_F(TemplateManagerTest, CreatingGroupsThatCannotBeFolders)
         m_window.addGroupAnswers.push_back({true, "G", directory, ""});
         EXPECT_FALSE(m_manager.CreateGroup(FALSE)) << directory;
         EXPECT_EQ(m_messages.Last().text, "Cannot create directory '" + m_folder.Path() + "/" + directory + "'");
+        EXPECT_EQ(m_window.EntryOf("G"), -1) << "a refused group is not listed";
     }
     EXPECT_FALSE(fs::exists(m_folder / "../Outside"));
     EXPECT_FALSE(m_manager.CreateGroup(FALSE)) << "cancelled";
@@ -280,6 +281,39 @@ TEST_F(TemplateManagerTest, CreatingGroupsThatCannotBeFolders)
     EXPECT_TRUE(m_manager.CreateGroup(FALSE));
     EXPECT_EQ(m_window.posted, (std::vector<int>{IDCANCEL}));
     EXPECT_EQ(TemporaryFolder::Read(m_folder / "Sales/GROUP.DAT"), "Sales\r\nunused");
+}
+
+TEST_F(TemplateManagerTest, AGroupNamedOutsideTheRootWritesNothingThere)
+{
+    m_folder.MakeFolder("Root/Main");
+    const std::string outside = m_folder.MakeFolder("Outside");
+    m_folder.Write("Outside/a.TXF", Template("Outside", "a.bmp"));
+    m_manager.m_strRoot = m_folder / "Root";
+    OpenAndScan();
+    m_window.addGroupAnswers.push_back({true, "G", "../Outside", ""});
+    EXPECT_FALSE(m_manager.CreateGroup(FALSE));
+    EXPECT_EQ(m_messages.Last().id, 245003u);
+    EXPECT_EQ(m_window.Titles(), std::vector<std::string>{"Main"});
+    EXPECT_TRUE(m_window.thumbnails.empty());
+    for (const char* name : {"CACHE.DAT", "GROUP.DAT", "BLANK.TXF"})
+        EXPECT_FALSE(fs::exists(outside + "/" + name)) << name;
+}
+
+TEST_F(TemplateManagerTest, AThumbnailOutsideTheGroupShowsNoPicture)
+{
+    m_folder.MakeFolder("Main");
+    m_folder.Write("Forms/a.TXF", Template("First", "../../x.bmp"));
+    m_folder.Write("Forms/b.TXF", Template("Second", "b.bmp"));
+    OpenAndScan();
+    // Shown twice: from the scan, then from the cache the scan wrote.
+    for (int load = 0; load < 2; ++load) {
+        SelectGroup("Forms");
+        ASSERT_EQ(m_window.thumbnails.size(), 2u);
+        EXPECT_EQ(m_window.thumbnails[0].picture, m_folder.Path() + "/Forms/");
+        EXPECT_EQ(m_window.thumbnails[0].caption, "First");
+        EXPECT_EQ(m_window.thumbnails[1].picture, m_folder.Path() + "/Forms/b.bmp");
+        EXPECT_EQ(m_window.thumbnails[1].caption, "Second");
+    }
 }
 
 TEST_F(TemplateManagerTest, AutomaticCreationPostsCreateGroupOnOpening)

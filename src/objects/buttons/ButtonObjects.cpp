@@ -31,6 +31,8 @@ public:
     }
     BOOL OpenFace(const std::string& file, CourseView* view) override
     {
+        if (view && !view->OpensPageMedia())
+            return FALSE;
         std::string path = file;
         std::string cached;
         if (view && view->CacheMediaFile(file, &cached))

@@ -298,23 +298,45 @@ BOOL CReplicorImport::ListFiles(const std::string& folder, const std::string& ro
 
 BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const std::string& root)
 {
+    // The archive is written beside its place and renamed over it when complete, so a failure
+    // leaves the earlier archive. Neither it nor the one being written is ever packed: an
+    // archive inside the simulation folder would otherwise read itself as it grows.
     const std::string diskPath = platform::ResolveDiskPath(archivePath);
-    zipFile archive = zipOpen64(diskPath.c_str(), APPEND_STATUS_CREATE);
+    const std::string temporary = diskPath + ".tmp" + std::to_string(::getpid());
+    zipFile archive = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
     if (!archive)
         return FALSE;
+    std::vector<std::pair<dev_t, ino_t>> excluded;
+    for (const std::string& path : {diskPath, temporary}) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0)
+            excluded.emplace_back(info.st_dev, info.st_ino);
+    }
+    auto isArchive = [&excluded](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 &&
+               std::find(excluded.begin(), excluded.end(), std::make_pair(info.st_dev, info.st_ino)) != excluded.end();
+    };
     for (const std::string& file : m_files) {
         if (file.empty())
             continue;
         std::string name = file;
         while (name.compare(0, 2, "./") == 0)
             name.erase(0, 2);
-        if (!AddFileToZip(root + "/" + name, name, archive)) {
+        const std::string source = root + "/" + name;
+        if (isArchive(source))
+            continue;
+        if (!AddFileToZip(source, name, archive)) {
             zipClose(archive, nullptr);
-            std::remove(diskPath.c_str());
+            std::remove(temporary.c_str());
             return FALSE;
         }
     }
-    return zipClose(archive, nullptr) == ZIP_OK ? TRUE : FALSE;
+    if (zipClose(archive, nullptr) != ZIP_OK || std::rename(temporary.c_str(), diskPath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CReplicorImport::AddFileToZip(const std::string& sourcePath, const std::string& entryName, void* archive)

@@ -114,6 +114,25 @@ TEST_F(ReplicorImportTest, PacksEveryFileOfTheFolderIntoOneArchive)
     EXPECT_EQ(second.m_files.size(), 5u);
 }
 
+TEST_F(ReplicorImportTest, ArchiveInsideTheFolderIsNeverPackedIntoItself)
+{
+    // An archive left in the simulation folder by an earlier import, as by a failed course copy.
+    std::string archive;
+    ASSERT_TRUE(CReplicorImport().Import(m_folder / "sim", "replicor.zip", archive));
+    ASSERT_EQ(archive, m_folder / "sim/replicor.zip");
+    CReplicorImport again;
+    ASSERT_TRUE(again.Import(m_folder / "sim", "replicor.zip", archive)) << testing::PrintToString(Texts());
+    EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"images/a.gif", "index.htm", "system.cfg", "system.rcf"}));
+    uintmax_t folderSize = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder / "sim"))
+        if (entry.is_regular_file())
+            folderSize += entry.file_size();
+    EXPECT_LT(fs::file_size(archive) * 2, folderSize);
+    EXPECT_EQ(FilesUnder(m_folder / "sim"),
+              (std::vector<std::string>{"images", "images/a.gif", "index.htm", "replicor.zip", "system.cfg", "system.rcf"}))
+        << "nothing left over beside the archive";
+}
+
 TEST_F(ReplicorImportTest, FoldersThatAreNoSimulationFailWithTheirMessage)
 {
     struct Case {

@@ -1,7 +1,11 @@
 #include "objects/image/DibHelpers.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "objects/image/Dib.h"
@@ -300,11 +304,16 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
 {
     if (dib.size() < 12)
         return 0;
-    CFile file;
-    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+    auto cannotCreate = [&path] {
         MLMessageBoxF(33001, MB_ICONERROR, "Cannot create temporary file %s", path.c_str());
         return 0;
-    }
+    };
+    // The file is written beside its place and renamed over it only when whole: a picture that
+    // did not fit on the disk is never left for the paste or the capture to use.
+    const std::string partial = path + ".part" + std::to_string(::getpid());
+    CFile file;
+    if (!file.Open(partial.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow))
+        return cannotCreate();
     const uint8_t* p = dib.data();
     // The bits offset says where the bits finder puts them: 3-byte entries after a core header,
     // the masks of a bit-field DIB counted.
@@ -320,9 +329,13 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
     header.bfOffBits = static_cast<DWORD>(bitsOffset);
     uint8_t bytes[14];
     header.Write(bytes);
-    file.Write(bytes, sizeof bytes);
-    file.Write(p, static_cast<UINT>(std::min<uint64_t>(fileSize - 14, dib.size())));
+    const auto length = static_cast<UINT>(std::min<uint64_t>(fileSize - 14, dib.size()));
+    const bool written = file.Write(bytes, sizeof bytes) == sizeof bytes && file.Write(p, length) == length;
     file.Close();
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return cannotCreate();
+    }
     return 1;
 }
 

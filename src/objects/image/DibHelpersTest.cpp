@@ -1,7 +1,10 @@
 #include "objects/image/DibHelpers.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "objects/image/Dib.h"
@@ -179,6 +182,33 @@ TEST(DibHelpers, BmpFileSizeAndBitsOffset)
     EXPECT_EQ(messages.Last().id, 33001u);
     EXPECT_EQ(messages.Last().text, "Cannot create temporary file " + (folder / "no/such/folder/x.bmp"));
     EXPECT_FALSE(SaveDibToBmpFile(folder / "none.bmp", {}));
+}
+
+TEST(DibHelpers, BmpThatCannotBeWrittenWholeIsReportedAndLeavesTheOldFile)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Write("paste.bmp", "an earlier picture");
+    const std::vector<uint8_t> dib =
+        MakePackedDib(40, 64, 64, 24, platform::BI_RGB, {}, std::vector<uint8_t>(64 * 64 * 3, 0x5A));
+    platform::ScopedMessageRecorder messages;
+    // A disk that is full after 100 bytes: every longer write fails.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = previous;
+    full.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const BOOL saved = SaveDibToBmpFile(path, dib);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().id, 33001u);
+    EXPECT_EQ(TemporaryFolder::Read(path), "an earlier picture");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no partial file is left";
 }
 
 TEST(DibHelpers, HeaderArithmetic)

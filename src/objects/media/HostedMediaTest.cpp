@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "course/CourseTestSupport.h"
 #include "objects/media/FlashWindow.h"
 #include "objects/media/MciDevice.h"
 #include "objects/media/MciIo.h"
@@ -81,11 +82,12 @@ class FakeBrowserFactory {
 public:
     explicit FakeBrowserFactory(bool offers)
     {
-        platform::SetBrowserControlFactory([this, offers](platform::NativeControlSlot&, platform::BrowserEvents) {
-            auto browser = std::make_unique<FakeBrowser>(offers);
-            made = browser.get();
-            return browser;
-        });
+        platform::SetBrowserControlFactory(
+            [this, offers](platform::NativeControlSlot&, platform::BrowserEvents, platform::BrowserSite) {
+                auto browser = std::make_unique<FakeBrowser>(offers);
+                made = browser.get();
+                return browser;
+            });
     }
     ~FakeBrowserFactory() { platform::SetBrowserControlFactory(nullptr); }
     FakeBrowser* made = nullptr;
@@ -231,6 +233,37 @@ TEST(WebBrowserGuard, StoredUrlsBecomeWebOrCourseAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveBrowserUrl(c.url), c.resolved) << c.url;
+    // In a course's site every file of the course is an address of that site.
+    const struct {
+        const char* url;
+        const char* resolved;
+    } sited[] = {
+        {"tour.html", "course://0123abcd/tour.html"},
+        {"course:///tour.html", "course://0123abcd/tour.html"},
+        {"course://feedbeef/tour.html?x#y", "course://0123abcd/tour.html?x#y"},
+        {"COURSE:tour.html", "course://0123abcd/tour.html"},
+        {"https://example.com/", "https://example.com/"},
+    };
+    for (const auto& c : sited)
+        EXPECT_EQ(ResolveBrowserUrl(c.url, "0123abcd"), c.resolved) << c.url;
+}
+
+TEST(WebBrowserGuard, FramesStayOutOfOtherCoursesSites)
+{
+    struct SiteView : corvanta::testing::RecordingCourseView {
+        platform::BrowserSite GetBrowserSite() override { return {"0123abcd"}; }
+    } view;
+    platform::Window root;
+    ASSERT_TRUE(root.Create(nullptr, RECT{0, 0, 100, 100}, WS_VISIBLE));
+    CWebBrowserWindow browser;
+    browser.SetView(&view);
+    ASSERT_TRUE(browser.CreateInside(&root, RECT{0, 0, 50, 50}));
+    for (const bool mainFrame : {true, false}) {
+        EXPECT_TRUE(browser.OnBeforeNavigate("course://0123abcd/page.html", mainFrame));
+        EXPECT_TRUE(browser.OnBeforeNavigate("course:///page.html", mainFrame));
+        EXPECT_FALSE(browser.OnBeforeNavigate("course://feedbeef/page.html", mainFrame));
+        EXPECT_FALSE(browser.OnBeforeNavigate("Course://FeedBeef/page.html", mainFrame));
+    }
 }
 
 TEST(WebBrowserReload, ShortPeriodsAreRaisedToTwentySeconds)

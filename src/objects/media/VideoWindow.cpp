@@ -100,6 +100,9 @@ LONG CVideoWindow::SetFile(const std::string& name)
 
 LONG CVideoWindow::LoadMedia()
 {
+    // A page loaded only to be written out neither opens nor plays its media.
+    if (m_pView && !m_pView->OpensPageMedia())
+        return 0;
     std::string file = m_strFile;
     if (!m_bExternal) {
         std::string cached;

@@ -87,7 +87,7 @@ bool IsBrowserSchemeAllowed(const std::string& url)
     return Upper(url) == "ABOUT:BLANK";
 }
 
-std::string ResolveBrowserUrl(const std::string& url)
+std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
 {
     if (url.empty())
         return kDefaultBrowserUrl;
@@ -101,7 +101,13 @@ std::string ResolveBrowserUrl(const std::string& url)
             name = name.substr(slash + 1);
         if (name.empty())
             return {};
-        return std::string(platform::kCourseScheme) + ":///" + name;
+        return platform::CourseFileAddress(host, name);
+    }
+    std::string named;
+    std::string path;
+    if (!host.empty() && platform::SplitCourseAddress(url, named, path)) {
+        // The course's files are served in its own site only, whatever site the address named.
+        return platform::CourseFileAddress(host, path);
     }
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
@@ -141,7 +147,13 @@ void CWebBrowserWindow::MakeBrowser()
     events.readCourseFile = [this](const std::string& name, std::vector<uint8_t>* bytes) {
         return ReadCourseFile(name, bytes);
     };
-    AttachControl(platform::CreateBrowserControl(*this, std::move(events)));
+    // A browser that serves files of its own keeps nothing; a course's pages keep their data in
+    // the course's site.
+    platform::BrowserSite site;
+    if (!m_fileReader && m_pView)
+        site = m_pView->GetBrowserSite();
+    m_strSiteHost = site.host;
+    AttachControl(platform::CreateBrowserControl(*this, std::move(events), std::move(site)));
 }
 
 platform::BrowserControl* CWebBrowserWindow::GetBrowser() const
@@ -188,7 +200,7 @@ void CWebBrowserWindow::UpdateDataChunk(int direction)
 void CWebBrowserWindow::Navigate()
 {
     if (platform::BrowserControl* browser = GetBrowser()) {
-        const std::string address = ResolveBrowserUrl(url);
+        const std::string address = ResolveBrowserUrl(url, m_strSiteHost);
         browser->Navigate(address.empty() ? std::string(kDefaultBrowserUrl) : address);
     }
     Invalidate();
@@ -220,14 +232,20 @@ BOOL CWebBrowserWindow::OnBeforeNavigate(const std::string& target, bool mainFra
 
 BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFrame)
 {
-    // Only the web and the course's own files, in every frame.
+    // Only the web and the course's own files, in every frame; an address of another course's
+    // site would be that course's web origin.
     if (!IsBrowserSchemeAllowed(target))
+        return FALSE;
+    std::string host;
+    std::string path;
+    if (!m_strSiteHost.empty() && platform::SplitCourseAddress(target, host, path) && !host.empty() &&
+        host != m_strSiteHost)
         return FALSE;
     // The empty page the browser starts on leaves nothing behind, so it is never a jump.
     if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
     const std::string wanted = Upper(target);
-    std::string own = ResolveBrowserUrl(url);
+    std::string own = ResolveBrowserUrl(url, m_strSiteHost);
     if (own.empty())
         own = url;
     own = Upper(own);

@@ -1,8 +1,9 @@
 // The web-browser page object (host type 2, chunk "EXPLORER"): a live web page in a rectangle of
 // the page, shown by the browser control in the page's native-control slot. It keeps a URL, an
 // automatic reload period, whether links may be followed, and a border switch. The browser goes
-// only to http and https addresses and to files of the open course ("course:"), in every frame;
-// other schemes and new windows are refused. With jumps off it stays on its own URL.
+// only to http and https addresses and to files of the open course ("course:", in the course's
+// own site), in every frame; other schemes, other sites and new windows are refused. With jumps
+// off it stays on its own URL.
 #pragma once
 
 #include <functional>
@@ -89,8 +90,9 @@ WebBrowserDialog SetWebBrowserDialog(WebBrowserDialog dialog);
 int RunWebBrowserDialog(const std::string& url, int width, int height, platform::Window* parent);
 
 // The address the browser is sent to for a stored URL: http, https and about:blank as they are,
-// a name without a scheme as a file of the course ("course:///NAME"); "" for anything else.
-std::string ResolveBrowserUrl(const std::string& url);
+// a name without a scheme as a file of the course in the course's site ("course://HOST/NAME"),
+// a "course:" address moved into that site; "" for anything else.
+std::string ResolveBrowserUrl(const std::string& url, const std::string& host = std::string());
 // Whether a frame may go to an address at all: http, https, course and about:blank only.
 bool IsBrowserSchemeAllowed(const std::string& url);
 
@@ -170,6 +172,8 @@ private:
 
     CourseView* m_pView = nullptr;
     FileReader m_fileReader;
+    // The host of the course's "course:" addresses ("" for a browser that shows no course).
+    std::string m_strSiteHost;
     int m_nTickToggle = 0;
     int m_nRefreshes = 0;
     std::vector<std::string> m_allowed;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -608,6 +609,25 @@ BOOL TerSave(const CTerDocument& doc, int selector, std::vector<uint8_t>& out, c
     }
 }
 
+namespace {
+
+// Whether two names are one file: the same name in any letter case, as the Windows design sees
+// names, or two names of one file on disk.
+bool NamesTheSameFile(const std::string& first, const std::string& second)
+{
+    if (first.size() == second.size() &&
+        std::equal(first.begin(), first.end(), second.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 std::string TerBackupName(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
@@ -654,23 +674,22 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
         reporter.Report(result == WriteResult::notCreated ? 28 : 31, kSaveCaption);
         return FALSE;
     }
-    if (exists) {
-        if (options.deleteOldFile) {
-            std::remove(target.c_str());
-        } else {
-            const std::string backup = TerBackupName(target);
-            std::remove(backup.c_str());
-            if (std::rename(target.c_str(), backup.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                reporter.Report(31, kSaveCaption);
-                return FALSE;
-            }
+    // The old file is kept as the backup unless asked otherwise, or unless the backup's name is
+    // the file's own (a file named "*.BU"): it then simply gives way to the new one.
+    const std::string backup = TerBackupName(target);
+    const bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, target);
+    if (keepBackup) {
+        std::remove(backup.c_str());
+        if (std::rename(target.c_str(), backup.c_str()) != 0) {
+            std::remove(temporary.c_str());
+            reporter.Report(31, kSaveCaption);
+            return FALSE;
         }
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
-        if (exists && !options.deleteOldFile)
-            std::rename(TerBackupName(target).c_str(), target.c_str());
+        if (keepBackup)
+            std::rename(backup.c_str(), target.c_str());
         reporter.Report(31, kSaveCaption);
         return FALSE;
     }

@@ -277,6 +277,31 @@ TEST(TerSaveTest, FileSaveKeepsABackupAndRefusesReadOnlyFiles)
     EXPECT_FALSE(TerSaveFile(doc, SAVE_TER, ""));
 }
 
+TEST(TerSaveTest, FileWhoseBackupIsItselfIsReplacedWithoutABackup)
+{
+    CTerDocument doc;
+    TerRead(doc, std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}, Quiet());
+    for (const char* name : {"notes.BU", "NOTES.bu"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const std::string path = folder.Write(name, "old notes");
+        platform::ScopedMessageRecorder messages;
+        EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path));
+        EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+        EXPECT_EQ(messages.Count(), 0u);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << "no backup beside it, nothing left over";
+    }
+    // A backup name that is another name of the same file is no backup either.
+    TemporaryFolder folder;
+    const std::string path = folder.Write("text.ter", "old");
+    std::filesystem::create_hard_link(path, folder / "text.BU");
+    EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path, Quiet()));
+    EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+}
+
 TEST(TerSaveTest, BackupNames)
 {
     EXPECT_EQ(TerBackupName("/a/b/text.ter"), "/a/b/text.BU");

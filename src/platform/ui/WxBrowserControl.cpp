@@ -1,12 +1,13 @@
 #include "platform/ui/WxBrowserControl.h"
 
-#include <wx/filesys.h>
-#include <wx/frame.h>
-#include <wx/mstream.h>
-#include <wx/uri.h>
-#include <wx/webview.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <wx/nativewin.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
 
 #include "platform/BrowserControl.h"
@@ -16,8 +17,7 @@ namespace platform {
 
 namespace {
 
-wxString ToWx(const std::string& text) { return wxString::FromUTF8(Cp1252ToUtf8(text)); }
-std::string FromWx(const wxString& text) { return Utf8ToCp1252(text.utf8_string()); }
+std::string FromUtf8(const char* text) { return text ? Utf8ToCp1252(text) : std::string(); }
 
 const char* MimeTypeOf(const std::string& name)
 {
@@ -37,168 +37,285 @@ const char* MimeTypeOf(const std::string& name)
     return "application/octet-stream";
 }
 
-// Serves "course:///NAME" from the open course through the owner's reader.
-class CourseSchemeHandler : public wxWebViewHandler {
-public:
-    explicit CourseSchemeHandler(std::function<bool(const std::string&, std::vector<uint8_t>*)> read)
-        : wxWebViewHandler(kCourseScheme), m_read(std::move(read))
-    {
-    }
-
-    wxFSFile* GetFile(const wxString& uri) override
-    {
-        wxString rest = uri.AfterFirst(':');
-        while (rest.StartsWith("/"))
-            rest.Remove(0, 1);
-        rest = rest.BeforeFirst('?').BeforeFirst('#');
-        const std::string name = FromWx(wxURI::Unescape(rest));
-        std::vector<uint8_t> bytes;
-        if (name.empty() || !m_read || !m_read(name, &bytes))
-            return nullptr;
-        wxMemoryOutputStream out;
-        if (!bytes.empty())
-            out.Write(bytes.data(), bytes.size());
-        return new wxFSFile(new wxMemoryInputStream(out), uri, MimeTypeOf(name), wxString(), wxDateTime::Now());
-    }
-
-private:
-    std::function<bool(const std::string&, std::vector<uint8_t>*)> m_read;
-};
-
-// The browser engine takes a scheme once per process and sends its requests to the view that
-// registered it: a hidden view that lives as long as wx registers "course:" for every browser,
-// and the newest browser's reader answers (there is one open course).
-using CourseReader = std::function<bool(const std::string&, std::vector<uint8_t>*)>;
-struct CourseReaderSlot {
-    CourseReader reader;
-    uint64_t owner = 0;
-};
-CourseReaderSlot& CurrentCourseReader()
+// The name of the course file a "course:" address asks for: what it names in its site without
+// the query and the fragment, unescaped. "" when it names none.
+std::string CourseFileName(const char* address)
 {
-    static CourseReaderSlot slot;
-    return slot;
+    std::string host;
+    std::string path;
+    if (!address || !SplitCourseAddress(address, host, path))
+        return {};
+    path = path.substr(0, path.find_first_of("?#"));
+    gchar* unescaped = g_uri_unescape_string(path.c_str(), nullptr);
+    const std::string name = FromUtf8(unescaped);
+    g_free(unescaped);
+    return name.find('\0') == std::string::npos ? name : std::string();
 }
 
-void RegisterCourseSchemeOnce()
+class WxBrowserControl;
+
+// The engine's session of one site: a context of its own whose data is held in memory, never
+// on disk, with "course:" registered on it, and the browsers that use it. A request for a
+// course file is answered by the reader of the browser that made it. A course's session lasts
+// until its site is ended, so its pages share what they keep across page turns; a browser
+// without a site has a session of its own.
+struct SiteSession {
+    WebKitWebContext* context = nullptr;
+    std::map<WebKitWebView*, WxBrowserControl*> browsers;
+    bool ended = false;
+};
+
+std::map<std::string, SiteSession>& Sites()
 {
-    static bool registered = false;
-    if (registered)
+    static std::map<std::string, SiteSession> sites;
+    return sites;
+}
+
+// Sessions without a site are told apart by a key of their own.
+std::string NewPrivateSessionKey()
+{
+    static uint64_t next = 0;
+    return "\n" + std::to_string(++next);
+}
+
+void ServeCourseFile(WebKitURISchemeRequest* request, gpointer data);
+
+WebKitWebContext* AcquireSession(const std::string& key)
+{
+    auto found = Sites().find(key);
+    if (found != Sites().end())
+        return found->second.context;
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    // The session is found again by its key, so that a request arriving after the session was
+    // given up finds nothing rather than freed memory.
+    webkit_web_context_register_uri_scheme(context, kCourseScheme, ServeCourseFile, g_strdup(key.c_str()), g_free);
+    Sites()[key].context = context;
+    return context;
+}
+
+void EndSessionIfDone(std::map<std::string, SiteSession>::iterator session)
+{
+    if (!session->second.ended || !session->second.browsers.empty())
         return;
-    registered = true;
-    auto* keeper = new wxFrame(nullptr, wxID_ANY, "course files", wxDefaultPosition, wxSize(10, 10),
-                               wxFRAME_NO_TASKBAR | wxBORDER_NONE);
-    wxWebView* view = wxWebView::New();
-    view->RegisterHandler(wxSharedPtr<wxWebViewHandler>(
-        new CourseSchemeHandler([](const std::string& name, std::vector<uint8_t>* bytes) {
-            const CourseReader& reader = CurrentCourseReader().reader;
-            return reader && reader(name, bytes);
-        })));
-    view->Create(keeper, wxID_ANY, "about:blank");
+    WebKitWebContext* context = session->second.context;
+    Sites().erase(session);
+    g_object_unref(context);
+}
+
+void ReleaseSession(const std::string& key, WebKitWebView* view)
+{
+    auto found = Sites().find(key);
+    if (found == Sites().end())
+        return;
+    found->second.browsers.erase(view);
+    EndSessionIfDone(found);
+}
+
+void EndSite(const std::string& host)
+{
+    auto found = Sites().find(host);
+    if (found == Sites().end())
+        return;
+    found->second.ended = true;
+    EndSessionIfDone(found);
 }
 
 class WxBrowserControl : public BrowserControl {
 public:
-    WxBrowserControl(wxWindow* parent, BrowserEvents events) : m_events(std::move(events))
+    WxBrowserControl(wxWindow* parent, BrowserEvents events, const BrowserSite& site)
+        : m_events(std::move(events)), m_strSession(site.host.empty() ? NewPrivateSessionKey() : site.host)
     {
-        static uint64_t nextOwner = 1;
-        m_owner = nextOwner++;
-        RegisterCourseSchemeOnce();
-        CurrentCourseReader() = CourseReaderSlot{m_events.readCourseFile, m_owner};
-        wxWebView* view = wxWebView::New();
-        m_view = view;
-        m_view->Create(parent, wxID_ANY, "about:blank", wxDefaultPosition, wxSize(300, 100));
-        m_view->EnableContextMenu(false);
-        m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
-            const std::string url = FromWx(event.GetURL());
-            // The frame name is empty for the page itself.
-            const bool mainFrame = event.GetTarget().empty();
-            if (m_events.beforeNavigate && !m_events.beforeNavigate(url, mainFrame))
-                event.Veto();
-        });
-        m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [this](wxWebViewEvent& event) {
-            if (m_events.newWindow)
-                m_events.newWindow(FromWx(event.GetURL()));
-        });
-        m_view->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& event) {
-            if (m_events.loaded)
-                m_events.loaded(FromWx(event.GetURL()));
-        });
+        WebKitWebContext* context = AcquireSession(m_strSession);
+        m_pWebView = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context)));
+        SiteSession& session = Sites()[m_strSession];
+        session.browsers[m_pWebView] = this;
+        session.ended = session.ended || site.host.empty();
+        g_signal_connect(m_pWebView, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+        g_signal_connect(m_pWebView, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        // No context menu: it would offer to open links in new windows and to save pages.
+        g_signal_connect(m_pWebView, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                                                     WebKitHitTestResult*, gpointer) { return TRUE; }),
+                         nullptr);
+        m_window = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pWebView));
+        m_window->SetSize(0, 0, 300, 100);
+        webkit_web_view_load_uri(m_pWebView, "about:blank");
     }
     ~WxBrowserControl() override
     {
-        if (CurrentCourseReader().owner == m_owner)
-            CurrentCourseReader() = CourseReaderSlot{};
-        // The view may have gone with its parent window already (the frame closed first).
-        if (m_view)
-            m_view->Destroy();
+        g_signal_handlers_disconnect_by_data(m_pWebView, this);
+        webkit_web_view_stop_loading(m_pWebView);
+        ReleaseSession(m_strSession, m_pWebView);
+        // The window may have gone with its parent already (the frame closed first).
+        if (m_window)
+            m_window->Destroy();
+        g_object_unref(m_pWebView);
+    }
+
+    bool ReadCourseFile(const std::string& name, std::vector<uint8_t>* bytes) const
+    {
+        return m_events.readCourseFile && m_events.readCourseFile(name, bytes);
     }
 
     void SetPlacement(const RECT& rect, bool visible) override
     {
-        if (!m_view)
+        if (!m_window)
             return;
-        m_view->SetSize(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 1),
-                        std::max<LONG>(rect.bottom - rect.top, 1));
-        m_view->Show(visible);
+        m_window->SetSize(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 1),
+                          std::max<LONG>(rect.bottom - rect.top, 1));
+        m_window->Show(visible);
     }
     void Navigate(const std::string& url) override
     {
-        if (m_view)
-            m_view->LoadURL(ToWx(url));
+        webkit_web_view_load_uri(m_pWebView, Cp1252ToUtf8(url).c_str());
     }
-    void Reload() override
-    {
-        if (m_view)
-            m_view->Reload();
-    }
-    std::string GetCurrentUrl() const override { return m_view ? FromWx(m_view->GetCurrentURL()) : std::string(); }
-    bool IsLoading() const override { return m_view && m_view->IsBusy(); }
+    void Reload() override { webkit_web_view_reload(m_pWebView); }
+    std::string GetCurrentUrl() const override { return FromUtf8(webkit_web_view_get_uri(m_pWebView)); }
+    bool IsLoading() const override { return webkit_web_view_is_loading(m_pWebView); }
     bool SetZoom(int level) override
     {
-        if (!m_view || level < wxWEBVIEW_ZOOM_TINY || level > wxWEBVIEW_ZOOM_LARGEST)
+        // The five text sizes, smallest to largest, as page zoom factors.
+        static const double kZoom[] = {0.6, 0.8, 1.0, 1.3, 1.6};
+        if (level < 0 || level > 4)
             return false;
-        m_view->SetZoom(static_cast<wxWebViewZoom>(level));
+        webkit_web_view_set_zoom_level(m_pWebView, kZoom[level]);
         return true;
     }
     bool Print() override
     {
-        if (!m_view)
-            return false;
-        m_view->Print();
+        WebKitPrintOperation* operation = webkit_print_operation_new(m_pWebView);
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(m_pWebView));
+        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        g_object_unref(operation);
         return true;
     }
     bool RunScript(const std::string& script, std::string* result) override
     {
-        wxString output;
-        if (!m_view || !m_view->RunScript(wxString::FromUTF8(script), &output))
+        std::string output;
+        if (!Evaluate(script, output))
             return false;
         if (result)
-            *result = output.utf8_string();
+            *result = output;
         return true;
     }
     std::string GetPageText() const override
     {
-        // Read by a script: the page-text call needs a browser extension that may be missing.
-        wxString text;
-        if (!m_view || !m_view->RunScript("document.body ? document.body.innerText : ''", &text))
-            return {};
-        return FromWx(text);
+        std::string text;
+        return Evaluate("document.body ? document.body.innerText : ''", text) ? FromUtf8(text.c_str()) : std::string();
     }
 
 private:
-    wxWeakRef<wxWebView> m_view;
+    // Runs a script in the page and gives its result as UTF-8 text, waited for in a loop of its
+    // own (the engine answers asynchronously); false when the script failed or the page did not
+    // answer within ten seconds.
+    bool Evaluate(const std::string& script, std::string& result) const
+    {
+        struct Answer {
+            bool done = false;
+            bool ok = false;
+            std::string text;
+        } answer;
+        GCancellable* cancellable = g_cancellable_new();
+        webkit_web_view_evaluate_javascript(
+            m_pWebView, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable,
+            [](GObject* view, GAsyncResult* outcome, gpointer data) {
+                auto* got = static_cast<Answer*>(data);
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), outcome, nullptr)) {
+                    gchar* text = jsc_value_to_string(value);
+                    got->text = text ? text : "";
+                    got->ok = true;
+                    g_free(text);
+                    g_object_unref(value);
+                }
+                got->done = true;
+            },
+            &answer);
+        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        while (!answer.done) {
+            if (g_get_monotonic_time() > deadline)
+                g_cancellable_cancel(cancellable);
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        g_object_unref(cancellable);
+        result = answer.text;
+        return answer.ok;
+    }
+
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data)
+    {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        auto* self = static_cast<WxBrowserControl*>(data);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const std::string url = FromUtf8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            if (self->m_events.newWindow)
+                self->m_events.newWindow(url);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        // A navigation aimed at no named frame is one of the page itself.
+        const char* frame = webkit_navigation_action_get_frame_name(action);
+        const bool mainFrame = !frame || !*frame;
+        if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, mainFrame)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<WxBrowserControl*>(data);
+        if (event == WEBKIT_LOAD_FINISHED && self->m_events.loaded)
+            self->m_events.loaded(FromUtf8(webkit_web_view_get_uri(view)));
+    }
+
     BrowserEvents m_events;
-    uint64_t m_owner = 0;
+    std::string m_strSession;
+    WebKitWebView* m_pWebView = nullptr;
+    wxWeakRef<wxNativeWindow> m_window;
 };
+
+void ServeCourseFile(WebKitURISchemeRequest* request, gpointer data)
+{
+    const std::string key = static_cast<const char*>(data);
+    const WxBrowserControl* owner = nullptr;
+    auto site = Sites().find(key);
+    if (site != Sites().end()) {
+        auto browser = site->second.browsers.find(webkit_uri_scheme_request_get_web_view(request));
+        if (browser != site->second.browsers.end())
+            owner = browser->second;
+    }
+    const std::string name = CourseFileName(webkit_uri_scheme_request_get_uri(request));
+    std::vector<uint8_t> bytes;
+    if (!owner || name.empty() || !owner->ReadCourseFile(name, &bytes)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such course file");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    GBytes* content = g_bytes_new(bytes.data(), bytes.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(content);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(bytes.size()), MimeTypeOf(name));
+    g_object_unref(stream);
+    g_bytes_unref(content);
+}
 
 } // namespace
 
 } // namespace platform
 
 extern "C" __attribute__((visibility("default"))) platform::BrowserControl*
-CorvantaCreateBrowserControl(wxWindow* parent, platform::BrowserEvents* events)
+CorvantaCreateBrowserControl(wxWindow* parent, platform::BrowserEvents* events, const platform::BrowserSite* site)
 {
-    if (!parent || !events || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!parent || !events || !site)
         return nullptr;
-    return new platform::WxBrowserControl(parent, std::move(*events));
+    return new platform::WxBrowserControl(parent, std::move(*events), *site);
+}
+
+extern "C" __attribute__((visibility("default"))) void CorvantaEndBrowserSite(const std::string* host)
+{
+    if (host)
+        platform::EndSite(*host);
 }

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-static ::testing::Environment* const g_wx =
+static ::testing::Environment* const g_wxTextEntry =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
 
 namespace {

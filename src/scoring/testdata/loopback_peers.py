@@ -5,6 +5,8 @@ file byte for byte, for the tests to compare.
 
   loopback_peers.py http ROOT LOG        files from ROOT; /nolength/NAME without a length;
                                          /status/NNN answers NNN; POSTs go to LOG
+  loopback_peers.py site ROOT            files from ROOT with their content types, as a web
+                                         site serves pages to a browser
   loopback_peers.py ftp ROOT LOG USER PASSWORD
                                          an FTP server over ROOT; every command to LOG
   loopback_peers.py smtp LOG             a real mail server (aiosmtpd); the client's bytes to LOG
@@ -81,6 +83,19 @@ def serve_http(root, log):
             self.send_header("Content-Length", str(len(reply)))
             self.end_headers()
             self.wfile.write(reply)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    announce(server.server_address[1])
+    server.serve_forever()
+
+
+def serve_site(root):
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=root, **kwargs)
+
+        def log_message(self, *args):
+            pass
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     announce(server.server_address[1])
@@ -176,6 +191,8 @@ if __name__ == "__main__":
     mode = sys.argv[1]
     if mode == "http":
         serve_http(sys.argv[2], sys.argv[3])
+    elif mode == "site":
+        serve_site(sys.argv[2])
     elif mode == "ftp":
         serve_ftp(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
     elif mode == "smtp":

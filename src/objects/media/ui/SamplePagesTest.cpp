@@ -1,5 +1,6 @@
 // The sample course's media pages in the real frame: the video page shows the test pattern on the
-// page canvas, the web page shows its course HTML; screenshots of both are kept.
+// page canvas, the web page shows its course HTML; screenshots of both are kept. Two courses'
+// web pages, one after the other in the same frame, keep their web storage apart.
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/KestrinView.h"
 #include "app/ui/MainFrameWindow.h"
@@ -69,13 +71,35 @@ public:
         g_instanceMappingHandle.Close();
         SetActionPlayerFactory(nullptr);
     }
-    bool Start() { return theApp().InitInstance({CORVANTA_SAMPLE_COURSE}, [] { return std::make_unique<MainFrameWindow>(); }); }
+    bool Start(const std::string& course = CORVANTA_SAMPLE_COURSE)
+    {
+        return theApp().InitInstance({course}, [] { return std::make_unique<MainFrameWindow>(); });
+    }
+    const corvanta::testing::TemporaryFolder& Folder() const { return m_folder; }
     MainFrameWindow& Window() { return *static_cast<MainFrameWindow*>(theApp().GetMainWnd()); }
     CKestrinView& View() { return Window().GetView(); }
     std::string Caption()
     {
         CNavObjBase* book = View().m_books.m_pCurrentBook;
         return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
+    }
+    // The web browser of the current page once its page has loaded and shows the text.
+    CWebBrowserWindow* BrowserShowing(const std::string& text)
+    {
+        CWebBrowserWindow* browser = nullptr;
+        RunEventsUntil(
+            [&] {
+                CPage* page = View().GetCurrentPage();
+                browser = nullptr;
+                if (page)
+                    for (const auto& host : page->m_hosts)
+                        if (auto* object = dynamic_cast<CWebBrowserWindow*>(host->GetHostedObject()))
+                            browser = object;
+                return browser && browser->GetBrowser() && !browser->GetBrowser()->IsLoading() &&
+                       browser->GetBrowser()->GetPageText().find(text) != std::string::npos;
+            },
+            20000);
+        return browser;
     }
     // Turns pages forward until the one with the caption shows.
     bool GoTo(const std::string& caption)
@@ -172,19 +196,84 @@ TEST(SamplePages, WebPageShowsTheCourseHtml)
     SampleSession session;
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.GoTo("Web page - Media, chapter 1, page 3")) << session.Caption();
-    CWebBrowserWindow* browser = nullptr;
-    ASSERT_TRUE(RunEventsUntil([&] {
-        CPage* page = session.View().GetCurrentPage();
-        if (!page)
-            return false;
-        for (const auto& host : page->m_hosts)
-            if (auto* object = dynamic_cast<CWebBrowserWindow*>(host->GetHostedObject()))
-                browser = object;
-        return browser && browser->GetBrowser() && !browser->GetBrowser()->IsLoading() &&
-               browser->GetBrowser()->GetPageText().find("A web page of the course") != std::string::npos;
-    }, 20000));
-    EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course:///tour.html");
+    CWebBrowserWindow* browser = session.BrowserShowing("A web page of the course");
+    ASSERT_NE(browser, nullptr);
+    std::string host;
+    std::string path;
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), host, path));
+    EXPECT_EQ(host.size(), 32u) << "the course's own site";
+    EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course://" + host + "/tour.html");
     // The page's text above is what holds; the picture is kept for a look (under a virtual display
     // the browser's own drawing does not always reach a screen grab).
     session.SaveScreenshot("sample-web-page.png", POINT{700, 500}, RGB(244, 244, 244));
+}
+
+namespace {
+
+// A page whose web page of the course runs the script.
+PagePlan WebPage(const std::string& caption, const std::string& file)
+{
+    CDataChunk browser;
+    browser.SetName("EXPLORER");
+    browser.SetInt(0, 20);
+    browser.SetInt(1, 20);
+    browser.SetInt(2, 400);
+    browser.SetInt(3, 200);
+    browser.SetInt(BROWSER_KEY_JUMPS, 1);
+    browser.SetString(BROWSER_KEY_URL, file);
+    PagePlan page{caption};
+    page.objects.push_back(browser);
+    return page;
+}
+
+// A course of web pages, each running its script.
+std::string WriteWebCourse(const corvanta::testing::TemporaryFolder& folder, const std::string& name,
+                           const std::vector<std::string>& scripts)
+{
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {}});
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const std::string file = "page" + std::to_string(i + 1) + ".html";
+        plan.books[0].pages.push_back(WebPage("Web " + std::to_string(i + 1), file));
+        const std::string html = "<html><body><p>loading</p><script>" + scripts[i] + "</script></body></html>";
+        plan.media.push_back({file, std::vector<uint8_t>(html.begin(), html.end())});
+    }
+    const std::string path = folder / name;
+    EXPECT_TRUE(WriteCourseFile(path, plan));
+    return path;
+}
+
+} // namespace
+
+TEST(SamplePages, TwoCoursesKeepTheirWebStorageApart)
+{
+    SampleSession session;
+    // The first course stores a value and shows it after a reload, and its next page finds it;
+    // the second course looks for it.
+    const std::string first = WriteWebCourse(
+        session.Folder(), "first.aqc",
+        {"var v = localStorage.getItem('k');"
+         "if (!v) { localStorage.setItem('k', 'first-secret'); location.reload(); }"
+         "else document.body.innerText = 'seen:' + v;",
+         "document.body.innerText = 'again:' + (localStorage.getItem('k') || 'none');"});
+    const std::string second = WriteWebCourse(
+        session.Folder(), "second.aqc", {"document.body.innerText = 'seen:' + (localStorage.getItem('k') || 'none');"});
+    ASSERT_TRUE(session.Start(first));
+    CWebBrowserWindow* browser = session.BrowserShowing("seen:first-secret");
+    ASSERT_NE(browser, nullptr) << "the course's own storage keeps what it stored";
+    std::string firstHost;
+    std::string path;
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), firstHost, path));
+    session.View().OnGoNext();
+    ASSERT_NE(session.BrowserShowing("again:first-secret"), nullptr) << "the course's pages share its storage";
+    const std::string firstCache = session.View().m_strMediaCacheFolder;
+
+    ASSERT_TRUE(theApp().OpenDocumentFile(second));
+    browser = session.BrowserShowing("seen:");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetBrowser()->GetPageText(), "seen:none");
+    std::string secondHost;
+    ASSERT_TRUE(platform::SplitCourseAddress(browser->GetBrowser()->GetCurrentUrl(), secondHost, path));
+    EXPECT_NE(secondHost, firstHost);
+    EXPECT_FALSE(std::filesystem::exists(firstCache)) << "nothing of the first course is left in its cache";
 }

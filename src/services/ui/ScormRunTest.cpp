@@ -1,0 +1,272 @@
+// The sample course's SCORM package, as coursetool writes it, run in the web view inside a page
+// that stands in for a learning management system's run-time interface: answering the questions
+// of the exported pages reports the score and the result against the course's passing
+// percentage, and leaving the course reports the session's time. Outside a package the pages
+// score as before. Without a web view backend the test skips.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/webview.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/TestFolder.h"
+#include "platform/ui/WxTestEnvironment.h"
+#include "scoring/NetworkTestSupport.h"
+
+static ::testing::Environment* const g_wxScormRun =
+    ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
+
+using corvanta::testing::RunEventsUntil;
+using corvanta::testing::TemporaryFolder;
+
+namespace {
+
+// The run-time interface of SCORM 1.2 as a learning management system offers it to the package
+// in its frame: every value set is kept, every call listed.
+const char kLmsPage[] = R"(<!DOCTYPE html>
+<html><head><script>
+var lmsValues = { "cmi.core.lesson_status": "not attempted", "cmi.core.score.raw": "" };
+var lmsCalls = [];
+var API = {
+  LMSInitialize: function(s) { lmsCalls.push("LMSInitialize"); return "true"; },
+  LMSFinish: function(s) { lmsCalls.push("LMSFinish"); return "true"; },
+  LMSGetValue: function(n) { lmsCalls.push("LMSGetValue"); return n in lmsValues ? lmsValues[n] : ""; },
+  LMSSetValue: function(n, v) { lmsCalls.push("LMSSetValue " + n); lmsValues[n] = String(v); return "true"; },
+  LMSCommit: function(s) { lmsCalls.push("LMSCommit"); return "true"; },
+  LMSGetLastError: function() { return "0"; },
+  LMSGetErrorString: function(c) { return ""; },
+  LMSGetDiagnostic: function(c) { return ""; }
+};
+</script></head>
+<body><iframe name="sco" src="sco/scolaunch.htm" width="800" height="600"></iframe></body></html>
+)";
+
+// The web view reports what it cannot do as log messages; a message left for the end would be
+// shown in a modal box when the test program ends.
+struct LogToStandardError {
+    wxLog* previous = wxLog::SetActiveTarget(new wxLogStderr);
+    ~LogToStandardError() { delete wxLog::SetActiveTarget(previous); }
+};
+
+// The script's value as text, "" while the page that would give it is not there yet.
+std::string ScriptValue(wxWebView* view, const std::string& script)
+{
+    wxString result;
+    view->RunScript(wxString::FromUTF8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
+                    &result);
+    return result.utf8_string();
+}
+
+// The value of the script once it is not empty; "" when it stays so.
+std::string WaitForValue(wxWebView* view, const std::string& script, int timeoutMs = 20000)
+{
+    std::string value;
+    RunEventsUntil(
+        [&] {
+            value = ScriptValue(view, script);
+            return !value.empty();
+        },
+        timeoutMs);
+    return value;
+}
+
+std::string LmsValue(wxWebView* view, const std::string& name)
+{
+    return ScriptValue(view, "lmsValues['" + name + "'] || ''");
+}
+
+// The answers of one question that answer it right, in the order they are to be pressed: the
+// correct ones, or for an ordered question every answer in its order.
+struct QuestionOnPage {
+    std::string page;
+    std::vector<std::string> presses;
+};
+
+// The name of an answer's function ("Q0A2") starting at the text, or "".
+std::string AnswerFunctionName(const std::string& text, size_t at)
+{
+    size_t end = at;
+    if (end >= text.size() || text[end] != 'Q')
+        return {};
+    auto digits = [&] {
+        const size_t from = ++end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        return end > from;
+    };
+    if (!digits() || end >= text.size() || text[end] != 'A' || !digits() || text.compare(end, 2, "()") != 0)
+        return {};
+    return text.substr(at, end - at);
+}
+
+// The kind of answer a function scores: the digit it first sets iAnswerType to, or 0.
+char AnswerType(const std::string& body)
+{
+    for (size_t at = body.find("iAnswerType"); at != std::string::npos; at = body.find("iAnswerType", at + 1)) {
+        size_t next = at + 11;
+        while (next < body.size() && body[next] == ' ')
+            ++next;
+        if (next >= body.size() || body[next] != '=')
+            continue;
+        ++next;
+        while (next < body.size() && body[next] == ' ')
+            ++next;
+        if (next < body.size() && std::isdigit(static_cast<unsigned char>(body[next])))
+            return body[next];
+    }
+    return 0;
+}
+
+// The page that scores the question and what answers it right, read from the page's script.
+QuestionOnPage FindQuestion(const std::string& folder, const std::string& id)
+{
+    const std::string call = "('" + id + "'";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        const std::string text = TemporaryFolder::Read(entry.path().string());
+        if (text.find("<body") == std::string::npos || text.find(call) == std::string::npos)
+            continue;
+        QuestionOnPage found{entry.path().filename().string(), {}};
+        for (size_t at = text.find("function "); at != std::string::npos; at = text.find("function ", at + 1)) {
+            const std::string name = AnswerFunctionName(text, at + 9);
+            if (name.empty())
+                continue;
+            const std::string body = text.substr(at, text.find("function ", at + 1) - at);
+            const char type = AnswerType(body);
+            if (body.find(call) == std::string::npos || !type)
+                continue;
+            if (body.find("Sequence") != std::string::npos || type == '1' || type == '3')
+                found.presses.push_back(name);
+        }
+        return found;
+    }
+    return {};
+}
+
+// The question ids of the package's CourseScores.js, one "  'id': points" line each.
+std::vector<std::string> ScoredQuestions(const std::string& scores)
+{
+    std::vector<std::string> ids;
+    for (size_t at = scores.find("\n  '"); at != std::string::npos; at = scores.find("\n  '", at + 1)) {
+        const size_t start = at + 4;
+        const size_t end = scores.find('\'', start);
+        if (end != std::string::npos)
+            ids.push_back(scores.substr(start, end - start));
+    }
+    return ids;
+}
+
+// "00:00:07.25": hours (two to four digits), minutes, seconds and hundredths.
+bool IsTimespan(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon < 2 || colon > 4 || text.size() != colon + 9)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool separator = i == colon || i == colon + 3 || i == colon + 6;
+        const char expected = i == colon + 6 ? '.' : ':';
+        if (separator ? text[i] != expected : !std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    LogToStandardError log;
+    TemporaryFolder folder;
+    const std::string package = folder / "tour.zip";
+    ASSERT_EQ(std::system(("'" CORVANTA_COURSETOOL "' scorm '" CORVANTA_SAMPLE_COURSE "' '" + package + "'").c_str()), 0);
+    const std::string sco = folder.MakeFolder("sco");
+    ASSERT_EQ(std::system(("unzip -q '" + package + "' -d '" + sco + "'").c_str()), 0);
+    folder.Write("lms.htm", kLmsPage);
+
+    // The course's scored questions, as the package tells its launch page.
+    const std::string scores = TemporaryFolder::Read(folder / "sco/CourseScores.js");
+    const std::vector<std::string> ids = ScoredQuestions(scores);
+    ASSERT_FALSE(ids.empty()) << scores;
+    EXPECT_NE(scores.find("var iCoursePassingPercent = 70;"), std::string::npos) << scores;
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
+    wxWebView* view = wxWebView::New(frame, wxID_ANY);
+    ASSERT_NE(view, nullptr);
+    frame->Show();
+    // Served as a learning management system serves its packages: pages of one site reach each
+    // other's frames.
+    corvanta::testing::LoopbackPeer site({"site", folder.Path()});
+    ASSERT_NE(site.Port(), 0);
+    const std::string address = "http://" + site.Address() + "/";
+    view->LoadURL(wxString::FromUTF8(address + "lms.htm"));
+    EXPECT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
+    EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), "");
+
+    const std::string pageFrame = "frames['sco'].frames['course'].frames['PAGE']";
+    for (size_t n = 0; n < ids.size(); ++n) {
+        const QuestionOnPage question = FindQuestion(sco, ids[n]);
+        ASSERT_FALSE(question.page.empty()) << ids[n];
+        ASSERT_FALSE(question.presses.empty()) << question.page;
+        view->RunScript(wxString::FromUTF8(pageFrame + ".location.href = '" + address + "sco/" + question.page + "'"));
+        const std::string first = question.presses.front() + "B";
+        ASSERT_EQ(WaitForValue(view, pageFrame + ".location.href.indexOf('" + question.page + "') >= 0 && " + pageFrame +
+                                         ".document.readyState == 'complete' && " + pageFrame +
+                                         ".document.getElementById('" + first + "') ? 'ready' : ''"),
+                  "ready")
+            << question.page;
+        // A retry message would wait for a click.
+        std::string presses = "var w = " + pageFrame + "; w.alert = function() {};";
+        for (const std::string& press : question.presses)
+            presses += " w.document.getElementById('" + press + "B').click();";
+        view->RunScript(wxString::FromUTF8(presses));
+        // Until the last question is answered the course has no result.
+        if (n + 1 < ids.size()) {
+            EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), "incomplete") << question.page;
+        }
+    }
+    // The score is the share of the course's possible points that the answers earned, and the
+    // result is taken against the course's lowest certificate, 70 percent.
+    const std::string earned =
+        ScriptValue(view, "(function() { var course = frames['sco'].aCourseQuestions, scored = frames['sco'].scoScores;"
+                          "  var possible = 0, points = 0;"
+                          "  for (var id in course) {"
+                          "    if (!scored[id] || !scored[id].answered) return 'unanswered ' + id;"
+                          "    possible += course[id]; points += Math.min(scored[id].points, course[id]);"
+                          "  }"
+                          "  return Math.round(points * 100 / possible); })()");
+    const int score = std::atoi(earned.c_str());
+    EXPECT_GT(score, 0) << earned;
+    EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), earned);
+    EXPECT_EQ(LmsValue(view, "cmi.core.score.min"), "0");
+    EXPECT_EQ(LmsValue(view, "cmi.core.score.max"), "100");
+    const std::string result = score >= 70 ? "passed" : "failed";
+    EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
+
+    // Leaving the course finishes the session with its time.
+    view->RunScript("document.getElementsByName('sco')[0].src = 'about:blank'");
+    EXPECT_EQ(WaitForValue(view, "lmsCalls.indexOf('LMSFinish') >= 0 ? 'finished' : ''"), "finished");
+    EXPECT_TRUE(IsTimespan(LmsValue(view, "cmi.core.session_time"))) << LmsValue(view, "cmi.core.session_time");
+    EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
+
+    // A page opened on its own scores its answers as before, with nobody to tell.
+    const QuestionOnPage alone = FindQuestion(sco, ids.front());
+    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone.page));
+    const std::string first = alone.presses.front() + "B";
+    ASSERT_EQ(WaitForValue(view, "document.readyState == 'complete' && document.getElementById('" + first +
+                                     "') ? 'ready' : ''"),
+              "ready");
+    view->RunScript(wxString::FromUTF8("window.alert = function() {}; document.getElementById('" + first + "').click();"));
+    EXPECT_EQ(WaitForValue(view, "aScores['" + ids.front() + "'] ? String(aScores['" + ids.front() + "'].tries) : ''"),
+              "1");
+    frame->Destroy();
+    RunEventsUntil(nullptr, 100);
+}
