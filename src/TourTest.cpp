@@ -1,12 +1,14 @@
 // The sample course as a learner meets it, through the real frame with everything the program
 // installs: the whole tour turned with PageDown alone, the answer boxes of the fill-in and essay
-// pages (legible, with the page keys working from inside them) and the tour's quiz taken from
-// its button to the Score dialog and the certificate page.
+// pages (legible, with the page keys working from inside them), the page keys after a click in
+// the web page, and the tour's quiz taken from its button to the Score dialog and the
+// certificate page.
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
+#include <wx/nativewin.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -49,11 +51,15 @@ using corvanta::testing::TemporaryFolder;
 
 namespace {
 
+constexpr int kMediaBook = 3;
+constexpr int kWebPage = 2;
 constexpr int kQuestionBook = 8;
 constexpr int kFillInPage = 5;
 constexpr int kQuizStartPage = 9;
 const char* const kFirstCaption = "Welcome - Tour, chapter 1, page 1";
 const char* const kTurningCaption = "Turning pages - Tour, chapter 1, page 2";
+const char* const kVideoCaption = "Video - Media, chapter 1, page 2";
+const char* const kWebCaption = "Web page - Media, chapter 1, page 3";
 const char* const kFillInCaption = "Fill in the blank - Questions, page 6";
 const char* const kEssayCaption = "Essay - Questions, page 7";
 const char* const kQuizStartCaption = "A timed test - Questions, page 10";
@@ -180,14 +186,15 @@ public:
                 return question;
         return nullptr;
     }
-    bool GoToQuestionPage(int index, const std::string& caption)
+    bool GoToPage(int bookId, int index, const std::string& caption)
     {
-        CNavObjBase* book = View().FindBook(kQuestionBook);
-        if (!book || !View().SetPendingJump(0, book->GetPageGuid(index), caption, kQuestionBook, 0))
+        CNavObjBase* book = View().FindBook(bookId);
+        if (!book || !View().SetPendingJump(0, book->GetPageGuid(index), caption, bookId, 0))
             return false;
         View().PostPendingJump();
         return WaitForCaption(caption);
     }
+    bool GoToQuestionPage(int index, const std::string& caption) { return GoToPage(kQuestionBook, index, caption); }
     // A key as the learner presses it, to whatever has the keyboard: the pointer rests on an
     // empty corner of the page, so that the display gives the key to the program's window.
     void Press(int keyCode)
@@ -237,6 +244,14 @@ public:
         for (wxWindow* child : Panel()->GetChildren())
             if (auto* entry = dynamic_cast<wxTextCtrl*>(child); entry && entry->IsShown())
                 return entry;
+        return nullptr;
+    }
+    // The browser of a web page, over the view's panel.
+    wxNativeWindow* Browser()
+    {
+        for (wxWindow* child : Panel()->GetChildren())
+            if (auto* browser = dynamic_cast<wxNativeWindow*>(child); browser && browser->IsShown())
+                return browser;
         return nullptr;
     }
 
@@ -409,6 +424,29 @@ TEST(Tour, AnswerBoxesAreLegibleAndLeaveThePageKeysToThePage)
     EXPECT_EQ(session.Caption(), kEssayCaption);
     session.Press(WXK_PAGEUP);
     EXPECT_TRUE(session.WaitForCaption(kFillInCaption)) << session.Caption();
+    EXPECT_EQ(watcher.m_titles, std::vector<std::string>{});
+    EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{});
+}
+
+TEST(Tour, ThePageKeysComeBackToTheViewWhenTheWebPageThatHadThemGoes)
+{
+    TourSession session;
+    ASSERT_TRUE(session.Start()) << session.Caption();
+    WindowWatcher watcher(session.Frame());
+    ASSERT_TRUE(session.GoToPage(kMediaBook, kWebPage, kWebCaption));
+    wxNativeWindow* browser = nullptr;
+    ASSERT_TRUE(RunEventsUntil([&] { return (browser = session.Browser()) != nullptr; }));
+
+    // A click inside the web page gives it the keys; PageUp still turns the page.
+    session.Click(browser->GetScreenRect().GetPosition() + wxPoint(40, 120));
+    ASSERT_TRUE(RunEventsUntil([&] { return !session.Panel()->HasFocus(); }));
+    session.Press(WXK_PAGEUP);
+    ASSERT_TRUE(session.WaitForCaption(kVideoCaption)) << session.Caption();
+
+    // With the web page gone the keys reach the view again, without a click.
+    EXPECT_TRUE(RunEventsUntil([&] { return session.Panel()->HasFocus(); }));
+    session.Press(WXK_PAGEDOWN);
+    EXPECT_TRUE(session.WaitForCaption(kWebCaption)) << session.Caption();
     EXPECT_EQ(watcher.m_titles, std::vector<std::string>{});
     EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{});
 }

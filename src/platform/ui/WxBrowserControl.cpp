@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/nativewin.h>
+#include <wx/panel.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -146,8 +147,10 @@ public:
         webkit_web_view_stop_loading(m_pWebView);
         ReleaseSession(m_strSession, m_pWebView);
         // The window may have gone with its parent already (the frame closed first).
-        if (m_window)
+        if (m_window) {
+            GiveKeysToPage();
             m_window->Destroy();
+        }
         g_object_unref(m_pWebView);
     }
 
@@ -162,6 +165,8 @@ public:
             return;
         m_window->SetSize(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 1),
                           std::max<LONG>(rect.bottom - rect.top, 1));
+        if (!visible)
+            GiveKeysToPage();
         m_window->Show(visible);
     }
     void Navigate(const std::string& url) override
@@ -204,6 +209,17 @@ public:
     }
 
 private:
+    // The page's keys go on reaching the view when the browser that had them goes or hides with
+    // its page: GTK would leave the keyboard with no window of the frame, and the page keys
+    // would stay dead until the learner clicked the page. (A panel's own SetFocus would hand
+    // them straight back to this child.)
+    void GiveKeysToPage()
+    {
+        auto* page = m_window ? dynamic_cast<wxPanel*>(m_window->GetParent()) : nullptr;
+        if (page && gtk_widget_is_focus(GTK_WIDGET(m_pWebView)))
+            page->SetFocusIgnoringChildren();
+    }
+
     // Runs a script in the page and gives its result as UTF-8 text, waited for in a loop of its
     // own (the engine answers asynchronously); false when the script failed or the page did not
     // answer within ten seconds.
