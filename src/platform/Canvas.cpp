@@ -144,23 +144,33 @@ struct Canvas::TextEngine {
     bool defaultFont = true;
     int emPixels = 0;
 
-    // Lines of text laid out in their font, newest first: a text drawn again in the same font
-    // (a metafile's labels, a page's captions) is not shaped again. They share the layout's
-    // context, so that a change of the context reaches them too.
+    // Texts laid out in their font and shape, newest first: a text drawn or measured again in
+    // the same font and shape (a metafile's labels, a page's captions, a marker's text) is not
+    // shaped again. They share the layout's context, so that a change of the context reaches
+    // them too.
+    struct Shape {
+        int width = -1; // pango units; -1: one line, however long
+        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+        PangoAlignment alignment = PANGO_ALIGN_LEFT;
+        bool operator==(const Shape&) const = default;
+    };
     struct Line {
         LOGFONT font;
         bool hasFont = false;
         std::string text;
+        Shape shape;
         PangoLayout* layout = nullptr;
     };
     static constexpr size_t kLines = 64;
     std::list<Line> lines;
 
-    // The whole text laid out on one line in the current font.
-    PangoLayout* LineLayout(const std::string& utf8)
+    // The text laid out in the current font: by default the whole of it on one line; with a
+    // width, broken into lines at words (or ellipsized) and aligned.
+    PangoLayout* LineLayout(const std::string& utf8) { return LineLayout(utf8, Shape{}); }
+    PangoLayout* LineLayout(const std::string& utf8, const Shape& shape)
     {
         for (auto it = lines.begin(); it != lines.end(); ++it) {
-            if (it->text == utf8 && it->hasFont == hasFont && (!hasFont || it->font == font)) {
+            if (it->text == utf8 && it->shape == shape && it->hasFont == hasFont && (!hasFont || it->font == font)) {
                 lines.splice(lines.begin(), lines, it);
                 return it->layout;
             }
@@ -173,7 +183,13 @@ struct Canvas::TextEngine {
         pango_layout_set_font_description(line, description);
         pango_layout_set_attributes(line, pango_layout_get_attributes(layout));
         pango_layout_set_text(line, utf8.data(), static_cast<int>(utf8.size()));
-        lines.push_front(Line{font, hasFont, utf8, line});
+        if (shape.width > 0) {
+            pango_layout_set_width(line, shape.width);
+            pango_layout_set_wrap(line, PANGO_WRAP_WORD);
+            pango_layout_set_ellipsize(line, shape.ellipsize);
+            pango_layout_set_alignment(line, shape.alignment);
+        }
+        lines.push_front(Line{font, hasFont, utf8, shape, line});
         return line;
     }
 
@@ -1561,10 +1577,8 @@ LOGFONT Canvas::DeviceFont() const
 SIZE Canvas::GetTextExtent(std::string_view text)
 {
     TextEngine& t = Text();
-    std::string utf8 = Cp1252ToUtf8(text);
-    pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
+    pango_layout_get_pixel_extents(t.LineLayout(Cp1252ToUtf8(text)), nullptr, &logical);
     TEXTMETRIC tm = GetTextMetrics();
     SIZE size{logical.width, std::max<LONG>(logical.height, tm.tmHeight)};
     if (!m_state.identity) {
@@ -1796,8 +1810,6 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     std::string bytes = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text);
     if (format & DT_SINGLELINE)
         std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    std::string utf8 = Cp1252ToUtf8(bytes);
-    pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.size()));
     // Laid out in device pixels over the mapped rectangle.
     RECT d = *rect;
     if (!m_state.identity) {
@@ -1805,18 +1817,18 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
         d = RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
     }
     int width = d.right - d.left;
+    TextEngine::Shape shape;
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && width > 0)
-        pango_layout_set_width(t.layout, width * PANGO_SCALE);
+        shape.width = width * PANGO_SCALE;
     if ((format & DT_END_ELLIPSIS) && width > 0) {
-        pango_layout_set_width(t.layout, width * PANGO_SCALE);
-        pango_layout_set_ellipsize(t.layout, PANGO_ELLIPSIZE_END);
+        shape.width = width * PANGO_SCALE;
+        shape.ellipsize = PANGO_ELLIPSIZE_END;
     }
-    if (pango_layout_get_width(t.layout) > 0)
-        pango_layout_set_alignment(t.layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
-                                             : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
-                                                                   : PANGO_ALIGN_LEFT);
+    if (shape.width > 0)
+        shape.alignment = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+    PangoLayout* const layout = t.LineLayout(Cp1252ToUtf8(bytes), shape);
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(t.layout, nullptr, &logical);
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int textWidth = logical.width, textHeight = logical.height;
     if (format & DT_CALCRECT) {
         if (m_state.identity) {
@@ -1830,7 +1842,7 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
         return textHeight;
     }
     int x = d.left, y = d.top;
-    if (pango_layout_get_width(t.layout) <= 0) {
+    if (shape.width <= 0) {
         if (format & DT_CENTER)
             x = d.left + (width - textWidth) / 2;
         else if (format & DT_RIGHT)
@@ -1855,7 +1867,7 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_GRAY);
     SetSourceColor(m_state.textColor);
     cairo_move_to(m_cr, x, y);
-    pango_cairo_show_layout(m_cr, t.layout);
+    pango_cairo_show_layout(m_cr, layout);
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_restore(m_cr);

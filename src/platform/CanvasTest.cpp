@@ -210,6 +210,40 @@ TEST(Canvas, TextDrawnAgainInAnotherFontShowsThatFont)
     }
 }
 
+TEST(Canvas, TextDrawnAgainInAnotherBoxIsLaidOutForThatBox)
+{
+    // One canvas draws the same text in turn in boxes and formats that lay it out differently;
+    // each must look, and measure, as on a fresh canvas.
+    const char* const text = "A text long enough to break into lines";
+    const struct {
+        LONG width;
+        UINT format;
+    } boxes[] = {{200, DT_WORDBREAK}, {90, DT_WORDBREAK},  {90, DT_WORDBREAK | DT_CENTER},
+                 {90, DT_WORDBREAK | DT_RIGHT}, {90, DT_END_ELLIPSIS | DT_SINGLELINE}, {200, DT_SINGLELINE},
+                 {200, DT_WORDBREAK}};
+    White shared(220, 120);
+    shared.SetBkMode(TRANSPARENT);
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(::testing::Message() << box.width << " " << box.format);
+        shared.FillSolidRect(RECT{0, 0, 220, 120}, kWhite);
+        White fresh(220, 120);
+        fresh.SetBkMode(TRANSPARENT);
+        RECT sharedBox{4, 4, 4 + box.width, 116}, freshBox = sharedBox;
+        EXPECT_EQ(shared.DrawText(text, &sharedBox, box.format | DT_CALCRECT),
+                  fresh.DrawText(text, &freshBox, box.format | DT_CALCRECT));
+        EXPECT_EQ(sharedBox, freshBox);
+        sharedBox = freshBox = RECT{4, 4, 4 + box.width, 116};
+        shared.DrawText(text, &sharedBox, box.format);
+        fresh.DrawText(text, &freshBox, box.format);
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 220; ++x)
+                differing += shared.GetPixel(x, y) != fresh.GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(shared.GetTextExtent(text).cx, fresh.GetTextExtent(text).cx);
+    }
+}
+
 TEST(Canvas, WindowsTextBytesAreShownAsTheirCharacters)
 {
     White c(100, 30);

@@ -483,13 +483,20 @@ BOOL DrawMarkerBitmap(platform::Canvas& canvas, int bitmap, const RECT& rect)
         for (int x = box.left; x < box.right; ++x) {
             const int sx = static_cast<int>(static_cast<int64_t>(x - rect.left) * kBitmapSize / width);
             const size_t i = static_cast<size_t>(sy * kBitmapSize + sx);
-            const COLORREF destination = canvas.GetPixelAt(x, y);
-            if (destination == platform::CLR_INVALID)
-                continue;
             // DSTINVERT, then NOTSRCERASE with the mask (~(mask | ~dst) = dst & ~mask), then
             // SRCPAINT with the picture: the picture where the mask is white, the page elsewhere.
-            const COLORREF kept = destination & ~(*mask)[i] & 0xFFFFFF;
-            canvas.SetPixel(x, y, (kept | (*picture)[i]) & 0xFFFFFF);
+            // Where the mask is wholly black or white, the page's pixel need not be read.
+            const COLORREF maskBits = (*mask)[i] & 0xFFFFFF, pictureBits = (*picture)[i] & 0xFFFFFF;
+            if (maskBits == 0 && pictureBits == 0)
+                continue;
+            COLORREF kept = 0;
+            if (maskBits != 0xFFFFFF) {
+                const COLORREF destination = canvas.GetPixelAt(x, y);
+                if (destination == platform::CLR_INVALID)
+                    continue;
+                kept = destination & ~maskBits & 0xFFFFFF;
+            }
+            canvas.SetPixel(x, y, kept | pictureBits);
         }
     }
     return TRUE;
