@@ -7,6 +7,7 @@
 
 #include "scoring/BookMark.h"
 #include "scoring/PasswordHash.h"
+#include "scoring/CryptTestSupport.h"
 #include "scoring/ScoringTestSupport.h"
 #include "storage/PrivateProfile.h"
 

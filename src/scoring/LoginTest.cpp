@@ -4,6 +4,7 @@
 
 #include "scoring/LoginPages.h"
 #include "scoring/PasswordHash.h"
+#include "scoring/CryptTestSupport.h"
 #include "scoring/ScoringTestSupport.h"
 #include "storage/PmtFile.h"
 

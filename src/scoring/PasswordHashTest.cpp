@@ -4,6 +4,7 @@
 
 #include "platform/TestFolder.h"
 #include "platform/TraceSocket.h"
+#include "scoring/CryptTestSupport.h"
 #include "scoring/ScoringTestSupport.h"
 #include "storage/TraceClient.h"
 
