@@ -76,12 +76,18 @@ private:
     std::thread m_thread;
 };
 
-// The first error waiting on a pipeline's bus, as text and as our error number.
+// How long a failed state change may wait for the error that caused it: the streaming thread
+// can report the failure a moment before its error message reaches the bus.
+constexpr GstClockTime kErrorMessageWait = 2 * GST_SECOND;
+
+// The first error on a pipeline whose state change failed, as text and as our error number.
 DWORD TakeBusError(GstElement* pipeline, std::string* text)
 {
     DWORD result = MCIERR_INVALID_FILE;
     GstBus* bus = gst_element_get_bus(pipeline);
-    while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    GstClockTime wait = kErrorMessageWait;
+    while (GstMessage* message = gst_bus_timed_pop_filtered(bus, wait, GST_MESSAGE_ERROR)) {
+        wait = 0;
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
         if (error) {
