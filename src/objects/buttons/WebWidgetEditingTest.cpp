@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +59,12 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain)
     uLongf packedSize = compressBound(plain.size());
     std::vector<uint8_t> packed(packedSize);
     EXPECT_EQ(compress(packed.data(), &packedSize, plain.data(), plain.size()), Z_OK);
-    std::vector<uint8_t> compressed{'!', 0, 0, 0, 0, 0, 0, 0, 0};
+    packed.resize(packedSize);
+    std::vector<uint8_t> compressed(9 + packed.size());
+    compressed[0] = '!';
     platform::WriteLittleEndian32(compressed.data() + 1, static_cast<uint32_t>(plain.size()));
     platform::WriteLittleEndian32(compressed.data() + 5, static_cast<uint32_t>(packedSize));
-    compressed.insert(compressed.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
+    std::copy(packed.begin(), packed.end(), compressed.begin() + 9);
     return compressed;
 }
 
