@@ -181,9 +181,13 @@ TEST(SamplePages, VideoPageShowsTheTestPatternOnTheCanvas)
     platform::WindowHostPanel* panel = session.Panel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(RunEventsUntil([&] { return !panel->HasInvalid(); }, 10000));
+    // The video opens on a worker and its first frame follows the page; on a busy machine it can
+    // come seconds after the page is painted.
+    const POINT firstBar{20 + 40, 20 + 100};
+    RunEventsUntil([&] { return GetRValue(panel->GetCanvas().GetPixel(firstBar.x, firstBar.y)) > 150; }, 20000);
     EXPECT_TRUE(session.SaveScreenshot("sample-video-page.png", POINT{700, 560}, RGB(24, 24, 32)));
     // The test pattern's first bar is light grey, its last black; the page around is dark.
-    const COLORREF first = panel->GetCanvas().GetPixel(20 + 40, 20 + 100);
+    const COLORREF first = panel->GetCanvas().GetPixel(firstBar.x, firstBar.y);
     EXPECT_GT(GetRValue(first), 150);
     EXPECT_GT(GetGValue(first), 150);
     const COLORREF yellow = panel->GetCanvas().GetPixel(20 + 140, 20 + 100);
