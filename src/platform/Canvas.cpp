@@ -6,12 +6,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/CanvasInternal.h"
@@ -510,6 +512,20 @@ void Canvas::UpdateClip(std::shared_ptr<const Region> clipRegion)
 {
     m_state.clipRegion = std::move(clipRegion);
     const RECT canvas{0, 0, m_width, m_height};
+    const Region* meta = m_state.metaRegion.get();
+    const Region* clip = m_state.clipRegion.get();
+    if ((!meta || meta->Kind() != COMPLEXREGION) && (!clip || clip->Kind() != COMPLEXREGION)) {
+        // Rectangles meet in a rectangle, without regions made for it.
+        RECT box = canvas;
+        if (meta)
+            box = IntersectRects(box, meta->Box());
+        if (clip)
+            box = IntersectRects(box, clip->Box());
+        m_state.clip = box;
+        m_state.visible.reset();
+        ApplyClip();
+        return;
+    }
     Region visible = Region::FromRect(canvas);
     if (m_state.metaRegion)
         visible = Region::Combine(visible, *m_state.metaRegion, RGN_AND);
@@ -540,7 +556,14 @@ void Canvas::IntersectClipRect(const RECT& rect)
         const RECT surface{0, 0, m_width, m_height};
         r = Region::FromFigures(points, {4}, WINDING, &surface);
     }
-    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
+    const RECT canvas{0, 0, m_width, m_height};
+    if (r.Kind() == SIMPLEREGION && (!m_state.clipRegion || m_state.clipRegion->Kind() == SIMPLEREGION)) {
+        // A rectangle within a rectangle, as the regions would give it.
+        const RECT both = IntersectRects(m_state.clipRegion ? m_state.clipRegion->Box() : canvas, r.Box());
+        UpdateClip(std::make_shared<const Region>(IsRectEmpty(both) ? Region() : Region::FromRect(both)));
+        return;
+    }
+    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(canvas);
     UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_AND)));
 }
 
@@ -1086,6 +1109,9 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
         CairoStroke(false);
         return;
     }
+    // A line from a point to itself without its last point sets nothing.
+    if (from.x == to.x && from.y == to.y && !lastPoint)
+        return;
     const RECT c = OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
     if ((from.x < c.left && to.x < c.left) || (from.y < c.top && to.y < c.top) ||
         (from.x >= c.right && to.x >= c.right) || (from.y >= c.bottom && to.y >= c.bottom))
@@ -1131,10 +1157,36 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
     m_pixels = Data();
     m_stride = Stride();
     const std::vector<int>& dashes = DashPattern(m_state.pen.style);
+    // What every pixel of a solid pen needs is worked out once for the line.
+    const bool plain = dashes.empty() && !m_state.visible;
+    const uint32_t penPixel = ToPixel(m_state.pen.color);
     int64_t dx = std::abs(int64_t{to.x} - from.x), dy = -std::abs(int64_t{to.y} - from.y);
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
     int64_t err = dx + dy;
     int64_t x = from.x, y = from.y;
+    if (plain && std::min(from.x, to.x) >= c.left && std::max(from.x, to.x) < c.right && std::min(from.y, to.y) >= c.top &&
+        std::max(from.y, to.y) < c.bottom) {
+        // Every pixel of the line lies in the box of its ends, here within the clip: they are
+        // set without a test each.
+        uint8_t* const pixels = m_pixels;
+        const int64_t stride = m_stride, ox = m_state.origin.x, oy = m_state.origin.y;
+        auto set = [&](int64_t px, int64_t py) { reinterpret_cast<uint32_t*>(pixels + (py + oy) * stride)[px + ox] = penPixel; };
+        while (x != to.x || y != to.y) {
+            set(x, y);
+            const int64_t e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        if (lastPoint)
+            set(x, y);
+        return;
+    }
     bool entered = false;
     while (true) {
         bool atEnd = x == to.x && y == to.y;
@@ -1142,7 +1194,10 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
             break;
         if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
             entered = true;
-            PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step, dashes);
+            if (plain)
+                reinterpret_cast<uint32_t*>(m_pixels + static_cast<size_t>(y + m_state.origin.y) * m_stride)[x + m_state.origin.x] = penPixel;
+            else
+                PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step, dashes);
         } else if (entered) {
             break; // a straight line leaves a rectangle only once
         }
@@ -1276,6 +1331,9 @@ void Canvas::DeviceRectangle(int left, int top, int right, int bottom)
         return;
     if (PenIsThin()) {
         POINT corners[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
+        std::optional<PixelBatch> batch; // the four sides brought up to date together
+        if (!m_pdf)
+            batch.emplace(*this);
         for (int i = 0; i < 4; ++i)
             DrawThinLine(corners[i], corners[i + 1], false);
         return;
@@ -1408,6 +1466,29 @@ void Canvas::DeviceRoundRect(int left, int top, int right, int bottom, int ew, i
     CairoStroke(true);
 }
 
+namespace {
+
+constexpr int kMinRingSegments = 8;
+constexpr int kMaxRingSegments = 512;
+
+// The cosine and sine of each corner of a ring of the segments round the unit circle, worked out
+// once per count in each thread: every one-pixel ellipse of that many segments takes them.
+const std::vector<std::pair<double, double>>& UnitRing(int segments)
+{
+    thread_local std::vector<std::vector<std::pair<double, double>>> rings(kMaxRingSegments + 1);
+    std::vector<std::pair<double, double>>& ring = rings[static_cast<size_t>(segments)];
+    if (ring.empty()) {
+        ring.resize(static_cast<size_t>(segments));
+        for (int i = 0; i < segments; ++i) {
+            const double a = 2 * M_PI * i / segments;
+            ring[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+    }
+    return ring;
+}
+
+} // namespace
+
 void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
 {
     left = ClampCoordinate(left), top = ClampCoordinate(top), right = ClampCoordinate(right), bottom = ClampCoordinate(bottom);
@@ -1444,13 +1525,12 @@ void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
     if (PenDraws() && PenIsThin() && !m_pdf) {
         // A one-pixel outline is a ring of short lines along the ellipse.
         cairo_new_path(m_cr);
-        const int segments = std::clamp(static_cast<int>((rx + ry) * 1.2), 8, 512);
+        const int segments = std::clamp(static_cast<int>((rx + ry) * 1.2), kMinRingSegments, kMaxRingSegments);
+        const std::vector<std::pair<double, double>>& unit = UnitRing(segments);
         std::vector<POINT> ring(static_cast<size_t>(segments));
-        for (int i = 0; i < segments; ++i) {
-            const double a = 2 * M_PI * i / segments;
-            ring[i] = POINT{static_cast<LONG>(std::lround(cx - 0.5 + rx * std::cos(a))),
-                            static_cast<LONG>(std::lround(cy - 0.5 + ry * std::sin(a)))};
-        }
+        for (int i = 0; i < segments; ++i)
+            ring[i] = POINT{static_cast<LONG>(std::lround(cx - 0.5 + rx * unit[i].first)),
+                            static_cast<LONG>(std::lround(cy - 0.5 + ry * unit[i].second))};
         DrawThinRing(ring);
         return;
     }
@@ -1503,6 +1583,9 @@ void Canvas::DevicePolygon(const POINT* points, int count)
     CairoFillWithBrush();
     if (PenDraws() && PenIsThin()) {
         cairo_new_path(m_cr);
+        std::optional<PixelBatch> batch;
+        if (!m_pdf)
+            batch.emplace(*this);
         for (int i = 0; i < count; ++i)
             DrawThinLine(points[i], points[(i + 1) % count], false);
         return;
@@ -1977,18 +2060,33 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
         PixelBatch batch(*this);
         uint8_t* data = Data();
         const int stride = Stride();
+        // A span that takes the same source row as the span just above it, when that one was
+        // wholly opaque, is a copy of it: a picture drawn larger repeats each of its rows.
+        int lastY = INT_MIN, lastA = 0, lastB = 0, lastV = -1;
+        bool lastOpaque = false;
         ForEachVisibleSpan(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), [&](int sy, int a, int b) {
             const int row = sy - m_state.origin.y;
             const int v = std::clamp(sy0 + static_cast<int>(std::floor((row + 0.5 - d.top) * uy)), sy0, sy1 - 1);
-            const uint32_t* from = image.Row(v);
             auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
+            const bool repeat = lastOpaque && sy == lastY + 1 && a == lastA && b == lastB && v == lastV;
+            lastY = sy, lastA = a, lastB = b, lastV = v;
+            if (repeat) {
+                std::memcpy(to + a, data + static_cast<size_t>(sy - 1) * stride + static_cast<size_t>(a) * 4,
+                            static_cast<size_t>(b - a) * 4);
+                return;
+            }
+            lastOpaque = true;
+            const uint32_t* from = image.Row(v);
             const int* column = columns.data() + (a - m_state.origin.x - seen.left);
             for (int sx = a; sx < b; ++sx) {
                 const uint32_t p = from[*column++];
                 const uint32_t alpha = p >> 24;
                 if (alpha == 0xFF) {
                     to[sx] = p;
-                } else if (alpha) {
+                    continue;
+                }
+                lastOpaque = false;
+                if (alpha) {
                     // Premultiplied source over the destination, which may itself be see-through.
                     const uint32_t q = to[sx], keep = 255 - alpha;
                     auto channel = [&](int shift) {
