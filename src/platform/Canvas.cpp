@@ -90,19 +90,23 @@ Brush Brush::Picture(std::shared_ptr<const PixelImage> image)
 
 const std::vector<int>& DashPattern(int style)
 {
-    static const std::vector<int> solid;
-    static const std::vector<int> dash{18, 6};
-    static const std::vector<int> dot{3, 3};
-    static const std::vector<int> dashDot{9, 6, 3, 6};
-    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
-    static const std::vector<int> alternate{1, 1};
+    // Made once together, so that a line's look-up of its pattern is only the switch.
+    struct Patterns {
+        std::vector<int> solid;
+        std::vector<int> dash{18, 6};
+        std::vector<int> dot{3, 3};
+        std::vector<int> dashDot{9, 6, 3, 6};
+        std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+        std::vector<int> alternate{1, 1};
+    };
+    static const Patterns patterns;
     switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    case PS_ALTERNATE: return alternate;
-    default: return solid;
+    case PS_DASH: return patterns.dash;
+    case PS_DOT: return patterns.dot;
+    case PS_DASHDOT: return patterns.dashDot;
+    case PS_DASHDOTDOT: return patterns.dashDotDot;
+    case PS_ALTERNATE: return patterns.alternate;
+    default: return patterns.solid;
     }
 }
 
@@ -890,10 +894,12 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
         ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
             const uint32_t* pattern = tile + (((y - m_state.origin.y - m_state.brushOrg.y) % 8 + 8) % 8) * 8;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            int column = ((x0 - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8;
-            for (int x = x0; x < x1; ++x, column = (column + 1) & 7)
-                if (const uint32_t px = pattern[column])
-                    row[x] = px;
+            const int column = ((x0 - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8;
+            // Column by column of the tile, every eighth pixel: a hatch's empty columns cost nothing.
+            for (int k = 0; k < 8 && x0 + k < x1; ++k)
+                if (const uint32_t px = pattern[(column + k) & 7])
+                    for (int x = x0 + k; x < x1; x += 8)
+                        row[x] = px;
         });
         return;
     }
@@ -1171,6 +1177,20 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
         uint8_t* const pixels = m_pixels;
         const int64_t stride = m_stride, ox = m_state.origin.x, oy = m_state.origin.y;
         auto set = [&](int64_t px, int64_t py) { reinterpret_cast<uint32_t*>(pixels + (py + oy) * stride)[px + ox] = penPixel; };
+        if (from.y == to.y) {
+            // A row: the pixels from the start towards the end, the end itself when asked for.
+            const int64_t x0 = sx > 0 ? from.x : int64_t{to.x} + (lastPoint ? 0 : 1);
+            const int64_t x1 = sx > 0 ? int64_t{to.x} + (lastPoint ? 1 : 0) : int64_t{from.x} + 1;
+            std::fill_n(reinterpret_cast<uint32_t*>(pixels + (y + oy) * stride) + (x0 + ox), x1 - x0, penPixel);
+            return;
+        }
+        if (from.x == to.x) {
+            const int64_t y0 = sy > 0 ? from.y : int64_t{to.y} + (lastPoint ? 0 : 1);
+            const int64_t y1 = sy > 0 ? int64_t{to.y} + (lastPoint ? 1 : 0) : int64_t{from.y} + 1;
+            for (int64_t row = y0; row < y1; ++row)
+                set(x, row);
+            return;
+        }
         while (x != to.x || y != to.y) {
             set(x, y);
             const int64_t e2 = 2 * err;
