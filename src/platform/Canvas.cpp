@@ -1170,23 +1170,20 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
     int64_t err = dx + dy;
     int64_t x = from.x, y = from.y;
-    if (plain && std::min(from.x, to.x) >= c.left && std::max(from.x, to.x) < c.right && std::min(from.y, to.y) >= c.top &&
-        std::max(from.y, to.y) < c.bottom) {
+    if (plain && !lastPoint && std::min(from.x, to.x) >= c.left && std::max(from.x, to.x) < c.right &&
+        std::min(from.y, to.y) >= c.top && std::max(from.y, to.y) < c.bottom) {
         // Every pixel of the line lies in the box of its ends, here within the clip: they are
-        // set without a test each.
+        // set without a test each, from the start up to the end, which is left out.
         uint8_t* const pixels = m_pixels;
         const int64_t stride = m_stride, ox = m_state.origin.x, oy = m_state.origin.y;
         auto set = [&](int64_t px, int64_t py) { reinterpret_cast<uint32_t*>(pixels + (py + oy) * stride)[px + ox] = penPixel; };
         if (from.y == to.y) {
-            // A row: the pixels from the start towards the end, the end itself when asked for.
-            const int64_t x0 = sx > 0 ? from.x : int64_t{to.x} + (lastPoint ? 0 : 1);
-            const int64_t x1 = sx > 0 ? int64_t{to.x} + (lastPoint ? 1 : 0) : int64_t{from.x} + 1;
+            const int64_t x0 = sx > 0 ? from.x : int64_t{to.x} + 1, x1 = sx > 0 ? to.x : int64_t{from.x} + 1;
             std::fill_n(reinterpret_cast<uint32_t*>(pixels + (y + oy) * stride) + (x0 + ox), x1 - x0, penPixel);
             return;
         }
         if (from.x == to.x) {
-            const int64_t y0 = sy > 0 ? from.y : int64_t{to.y} + (lastPoint ? 0 : 1);
-            const int64_t y1 = sy > 0 ? int64_t{to.y} + (lastPoint ? 1 : 0) : int64_t{from.y} + 1;
+            const int64_t y0 = sy > 0 ? from.y : int64_t{to.y} + 1, y1 = sy > 0 ? to.y : int64_t{from.y} + 1;
             for (int64_t row = y0; row < y1; ++row)
                 set(x, row);
             return;
@@ -1203,8 +1200,6 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
                 y += sy;
             }
         }
-        if (lastPoint)
-            set(x, y);
         return;
     }
     bool entered = false;
