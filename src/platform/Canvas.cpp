@@ -6,12 +6,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/CanvasInternal.h"
@@ -88,19 +90,23 @@ Brush Brush::Picture(std::shared_ptr<const PixelImage> image)
 
 const std::vector<int>& DashPattern(int style)
 {
-    static const std::vector<int> solid;
-    static const std::vector<int> dash{18, 6};
-    static const std::vector<int> dot{3, 3};
-    static const std::vector<int> dashDot{9, 6, 3, 6};
-    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
-    static const std::vector<int> alternate{1, 1};
+    // Made once together, so that a line's look-up of its pattern is only the switch.
+    struct Patterns {
+        std::vector<int> solid;
+        std::vector<int> dash{18, 6};
+        std::vector<int> dot{3, 3};
+        std::vector<int> dashDot{9, 6, 3, 6};
+        std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+        std::vector<int> alternate{1, 1};
+    };
+    static const Patterns patterns;
     switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    case PS_ALTERNATE: return alternate;
-    default: return solid;
+    case PS_DASH: return patterns.dash;
+    case PS_DOT: return patterns.dot;
+    case PS_DASHDOT: return patterns.dashDot;
+    case PS_DASHDOTDOT: return patterns.dashDotDot;
+    case PS_ALTERNATE: return patterns.alternate;
+    default: return patterns.solid;
     }
 }
 
@@ -510,6 +516,20 @@ void Canvas::UpdateClip(std::shared_ptr<const Region> clipRegion)
 {
     m_state.clipRegion = std::move(clipRegion);
     const RECT canvas{0, 0, m_width, m_height};
+    const Region* meta = m_state.metaRegion.get();
+    const Region* clip = m_state.clipRegion.get();
+    if ((!meta || meta->Kind() != COMPLEXREGION) && (!clip || clip->Kind() != COMPLEXREGION)) {
+        // Rectangles meet in a rectangle, without regions made for it.
+        RECT box = canvas;
+        if (meta)
+            box = IntersectRects(box, meta->Box());
+        if (clip)
+            box = IntersectRects(box, clip->Box());
+        m_state.clip = box;
+        m_state.visible.reset();
+        ApplyClip();
+        return;
+    }
     Region visible = Region::FromRect(canvas);
     if (m_state.metaRegion)
         visible = Region::Combine(visible, *m_state.metaRegion, RGN_AND);
@@ -540,7 +560,14 @@ void Canvas::IntersectClipRect(const RECT& rect)
         const RECT surface{0, 0, m_width, m_height};
         r = Region::FromFigures(points, {4}, WINDING, &surface);
     }
-    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(RECT{0, 0, m_width, m_height});
+    const RECT canvas{0, 0, m_width, m_height};
+    if (r.Kind() == SIMPLEREGION && (!m_state.clipRegion || m_state.clipRegion->Kind() == SIMPLEREGION)) {
+        // A rectangle within a rectangle, as the regions would give it.
+        const RECT both = IntersectRects(m_state.clipRegion ? m_state.clipRegion->Box() : canvas, r.Box());
+        UpdateClip(std::make_shared<const Region>(IsRectEmpty(both) ? Region() : Region::FromRect(both)));
+        return;
+    }
+    Region current = m_state.clipRegion ? *m_state.clipRegion : Region::FromRect(canvas);
     UpdateClip(std::make_shared<const Region>(Region::Combine(current, r, RGN_AND)));
 }
 
@@ -867,10 +894,12 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
         ForEachVisibleSpan(OffsetRectBy(rect, m_state.origin.x, m_state.origin.y), [&](int y, int x0, int x1) {
             const uint32_t* pattern = tile + (((y - m_state.origin.y - m_state.brushOrg.y) % 8 + 8) % 8) * 8;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            int column = ((x0 - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8;
-            for (int x = x0; x < x1; ++x, column = (column + 1) & 7)
-                if (const uint32_t px = pattern[column])
-                    row[x] = px;
+            const int column = ((x0 - m_state.origin.x - m_state.brushOrg.x) % 8 + 8) % 8;
+            // Column by column of the tile, every eighth pixel: a hatch's empty columns cost nothing.
+            for (int k = 0; k < 8 && x0 + k < x1; ++k)
+                if (const uint32_t px = pattern[(column + k) & 7])
+                    for (int x = x0 + k; x < x1; x += 8)
+                        row[x] = px;
         });
         return;
     }
@@ -1086,6 +1115,9 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
         CairoStroke(false);
         return;
     }
+    // A line from a point to itself without its last point sets nothing.
+    if (from.x == to.x && from.y == to.y && !lastPoint)
+        return;
     const RECT c = OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y);
     if ((from.x < c.left && to.x < c.left) || (from.y < c.top && to.y < c.top) ||
         (from.x >= c.right && to.x >= c.right) || (from.y >= c.bottom && to.y >= c.bottom))
@@ -1131,10 +1163,45 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
     m_pixels = Data();
     m_stride = Stride();
     const std::vector<int>& dashes = DashPattern(m_state.pen.style);
+    // What every pixel of a solid pen needs is worked out once for the line.
+    const bool plain = dashes.empty() && !m_state.visible;
+    const uint32_t penPixel = ToPixel(m_state.pen.color);
     int64_t dx = std::abs(int64_t{to.x} - from.x), dy = -std::abs(int64_t{to.y} - from.y);
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
     int64_t err = dx + dy;
     int64_t x = from.x, y = from.y;
+    if (plain && !lastPoint && std::min(from.x, to.x) >= c.left && std::max(from.x, to.x) < c.right &&
+        std::min(from.y, to.y) >= c.top && std::max(from.y, to.y) < c.bottom) {
+        // Every pixel of the line lies in the box of its ends, here within the clip: they are
+        // set without a test each, from the start up to the end, which is left out.
+        uint8_t* const pixels = m_pixels;
+        const int64_t stride = m_stride, ox = m_state.origin.x, oy = m_state.origin.y;
+        auto set = [&](int64_t px, int64_t py) { reinterpret_cast<uint32_t*>(pixels + (py + oy) * stride)[px + ox] = penPixel; };
+        if (from.y == to.y) {
+            const int64_t x0 = sx > 0 ? from.x : int64_t{to.x} + 1, x1 = sx > 0 ? to.x : int64_t{from.x} + 1;
+            std::fill_n(reinterpret_cast<uint32_t*>(pixels + (y + oy) * stride) + (x0 + ox), x1 - x0, penPixel);
+            return;
+        }
+        if (from.x == to.x) {
+            const int64_t y0 = sy > 0 ? from.y : int64_t{to.y} + 1, y1 = sy > 0 ? to.y : int64_t{from.y} + 1;
+            for (int64_t row = y0; row < y1; ++row)
+                set(x, row);
+            return;
+        }
+        while (x != to.x || y != to.y) {
+            set(x, y);
+            const int64_t e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        return;
+    }
     bool entered = false;
     while (true) {
         bool atEnd = x == to.x && y == to.y;
@@ -1142,7 +1209,10 @@ void Canvas::DrawThinLine(POINT from, POINT to, bool lastPoint)
             break;
         if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
             entered = true;
-            PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step, dashes);
+            if (plain)
+                reinterpret_cast<uint32_t*>(m_pixels + static_cast<size_t>(y + m_state.origin.y) * m_stride)[x + m_state.origin.x] = penPixel;
+            else
+                PlotPenPixel(static_cast<int>(x), static_cast<int>(y), step, dashes);
         } else if (entered) {
             break; // a straight line leaves a rectangle only once
         }
@@ -1276,6 +1346,9 @@ void Canvas::DeviceRectangle(int left, int top, int right, int bottom)
         return;
     if (PenIsThin()) {
         POINT corners[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
+        std::optional<PixelBatch> batch; // the four sides brought up to date together
+        if (!m_pdf)
+            batch.emplace(*this);
         for (int i = 0; i < 4; ++i)
             DrawThinLine(corners[i], corners[i + 1], false);
         return;
@@ -1408,6 +1481,29 @@ void Canvas::DeviceRoundRect(int left, int top, int right, int bottom, int ew, i
     CairoStroke(true);
 }
 
+namespace {
+
+constexpr int kMinRingSegments = 8;
+constexpr int kMaxRingSegments = 512;
+
+// The cosine and sine of each corner of a ring of the segments round the unit circle, worked out
+// once per count in each thread: every one-pixel ellipse of that many segments takes them.
+const std::vector<std::pair<double, double>>& UnitRing(int segments)
+{
+    thread_local std::vector<std::vector<std::pair<double, double>>> rings(kMaxRingSegments + 1);
+    std::vector<std::pair<double, double>>& ring = rings[static_cast<size_t>(segments)];
+    if (ring.empty()) {
+        ring.resize(static_cast<size_t>(segments));
+        for (int i = 0; i < segments; ++i) {
+            const double a = 2 * M_PI * i / segments;
+            ring[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+    }
+    return ring;
+}
+
+} // namespace
+
 void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
 {
     left = ClampCoordinate(left), top = ClampCoordinate(top), right = ClampCoordinate(right), bottom = ClampCoordinate(bottom);
@@ -1444,13 +1540,12 @@ void Canvas::DeviceEllipse(int left, int top, int right, int bottom)
     if (PenDraws() && PenIsThin() && !m_pdf) {
         // A one-pixel outline is a ring of short lines along the ellipse.
         cairo_new_path(m_cr);
-        const int segments = std::clamp(static_cast<int>((rx + ry) * 1.2), 8, 512);
+        const int segments = std::clamp(static_cast<int>((rx + ry) * 1.2), kMinRingSegments, kMaxRingSegments);
+        const std::vector<std::pair<double, double>>& unit = UnitRing(segments);
         std::vector<POINT> ring(static_cast<size_t>(segments));
-        for (int i = 0; i < segments; ++i) {
-            const double a = 2 * M_PI * i / segments;
-            ring[i] = POINT{static_cast<LONG>(std::lround(cx - 0.5 + rx * std::cos(a))),
-                            static_cast<LONG>(std::lround(cy - 0.5 + ry * std::sin(a)))};
-        }
+        for (int i = 0; i < segments; ++i)
+            ring[i] = POINT{static_cast<LONG>(std::lround(cx - 0.5 + rx * unit[i].first)),
+                            static_cast<LONG>(std::lround(cy - 0.5 + ry * unit[i].second))};
         DrawThinRing(ring);
         return;
     }
@@ -1503,6 +1598,9 @@ void Canvas::DevicePolygon(const POINT* points, int count)
     CairoFillWithBrush();
     if (PenDraws() && PenIsThin()) {
         cairo_new_path(m_cr);
+        std::optional<PixelBatch> batch;
+        if (!m_pdf)
+            batch.emplace(*this);
         for (int i = 0; i < count; ++i)
             DrawThinLine(points[i], points[(i + 1) % count], false);
         return;
@@ -1977,18 +2075,33 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
         PixelBatch batch(*this);
         uint8_t* data = Data();
         const int stride = Stride();
+        // A span that takes the same source row as the span just above it, when that one was
+        // wholly opaque, is a copy of it: a picture drawn larger repeats each of its rows.
+        int lastY = INT_MIN, lastA = 0, lastB = 0, lastV = -1;
+        bool lastOpaque = false;
         ForEachVisibleSpan(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), [&](int sy, int a, int b) {
             const int row = sy - m_state.origin.y;
             const int v = std::clamp(sy0 + static_cast<int>(std::floor((row + 0.5 - d.top) * uy)), sy0, sy1 - 1);
-            const uint32_t* from = image.Row(v);
             auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
+            const bool repeat = lastOpaque && sy == lastY + 1 && a == lastA && b == lastB && v == lastV;
+            lastY = sy, lastA = a, lastB = b, lastV = v;
+            if (repeat) {
+                std::memcpy(to + a, data + static_cast<size_t>(sy - 1) * stride + static_cast<size_t>(a) * 4,
+                            static_cast<size_t>(b - a) * 4);
+                return;
+            }
+            lastOpaque = true;
+            const uint32_t* from = image.Row(v);
             const int* column = columns.data() + (a - m_state.origin.x - seen.left);
             for (int sx = a; sx < b; ++sx) {
                 const uint32_t p = from[*column++];
                 const uint32_t alpha = p >> 24;
                 if (alpha == 0xFF) {
                     to[sx] = p;
-                } else if (alpha) {
+                    continue;
+                }
+                lastOpaque = false;
+                if (alpha) {
                     // Premultiplied source over the destination, which may itself be see-through.
                     const uint32_t q = to[sx], keep = 255 - alpha;
                     auto channel = [&](int shift) {

@@ -187,12 +187,18 @@ void Canvas::StrokeDevicePath(const DevicePath& path)
         const RECT visible = PadRect(OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y), 2);
         for (const auto& line : path.Flatten(&visible)) {
             const auto& p = line.points;
-            for (size_t i = 0; i + 1 < p.size(); ++i)
-                DrawThinLine(POINT{round(p[i].first), round(p[i].second)},
-                             POINT{round(p[i + 1].first), round(p[i + 1].second)}, false);
-            if (line.closed && p.size() > 1)
-                DrawThinLine(POINT{round(p.back().first), round(p.back().second)},
-                             POINT{round(p[0].first), round(p[0].second)}, false);
+            if (p.size() < 2)
+                continue;
+            // Each point rounded once, as the end of one line and the start of the next.
+            const POINT first{round(p[0].first), round(p[0].second)};
+            POINT previous = first;
+            for (size_t i = 1; i < p.size(); ++i) {
+                const POINT next{round(p[i].first), round(p[i].second)};
+                DrawThinLine(previous, next, false);
+                previous = next;
+            }
+            if (line.closed)
+                DrawThinLine(previous, first, false);
         }
         return;
     }

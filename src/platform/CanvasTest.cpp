@@ -313,6 +313,18 @@ TEST(Canvas, ImageIsMirroredClippedAndLaidOverWhatIsThere)
     EXPECT_EQ(reinterpret_cast<const uint32_t*>(clear.Data())[1], 0x80800000u);
 }
 
+TEST(Canvas, ImageDrawnLargerBlendsEveryRowWithWhatIsUnderIt)
+{
+    // One see-through source row stretched over four rows, the lower two over black: each row
+    // blends with its own pixels, however alike the rows above it came out.
+    White c(4, 4);
+    c.FillSolidRect(RECT{0, 2, 4, 4}, kBlack);
+    PixelImage half(1, 1, 0x80800000u);
+    c.DrawImage(half, 0, 0, 4, 4, 0, 0, 1, 1);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(c.GetPixel(3, y), y < 2 ? RGB(255, 127, 127) : RGB(128, 0, 0)) << "row " << y;
+}
+
 TEST(Canvas, CopiesFromAnotherCanvas)
 {
     White source(4, 4);

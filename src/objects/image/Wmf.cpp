@@ -214,7 +214,9 @@ BOOL CWmf::Draw(platform::Canvas* dc, const RECT& rect, COLORREF background)
 {
     if (!dc)
         return 0;
-    dc->FillSolidRect(rect, background);
+    // An enhanced metafile is played over white, which covers the background wholly.
+    if (m_bWmf || !m_bEmf)
+        dc->FillSolidRect(rect, background);
     if (m_bWmf) {
         const int depth = dc->SaveState();
         dc->SetMapMode(MM_ANISOTROPIC);
