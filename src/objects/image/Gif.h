@@ -16,10 +16,11 @@ struct GifFileType;
 
 // The largest logical screen a GIF may have, in pixels: the bound every decoder puts on a picture.
 constexpr uint64_t kMaxGifScreenPixels = platform::kMaxDibBytes / 4;
-// The pixels one ReadFile may work through: frames decoded and screen areas restored. A run of
-// frames without delays is composed in one call; it ends, as composed so far, where it would pass
-// this, and the next step starts from the first frame.
-constexpr uint64_t kMaxGifDecodeWork = 4 * kMaxGifScreenPixels;
+// The pixels one ReadFile may work through: frames decoded and screen areas restored, as many as
+// two of the largest screens hold. A run of frames without delays is composed in one call; it
+// ends, as composed so far, before the frame that would pass this (the first frame of a call
+// always goes), and the next step starts again from the first frame.
+constexpr uint64_t kMaxGifDecodeWork = 2 * kMaxGifScreenPixels;
 
 class CGif {
 public:
