@@ -515,9 +515,9 @@ int CGif::ReadImage(bool& done)
     // over what is there, once the area of a frame disposed to the background is restored.
     const bool fillScreen = (m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||
                             !m_savedBackground.empty();
-    const uint64_t work = uint64_t{static_cast<uint32_t>(m_nImageWidth)} * static_cast<uint32_t>(m_nImageHeight) +
-                          (fillScreen ? screenPixels : 0) +
-                          (m_bDisposePending ? uint64_t{static_cast<uint32_t>(m_disposeWidth)} * static_cast<uint32_t>(m_disposeHeight) : 0);
+    const auto area = [](int w, int h) { return uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h); };
+    const uint64_t work = area(m_nImageWidth, m_nImageHeight) + (fillScreen ? screenPixels : 0) +
+                          (m_bDisposePending ? area(m_disposeWidth, m_disposeHeight) : 0);
     if (m_nDecodeWork != 0 && m_nDecodeWork + work > kMaxGifDecodeWork) {
         // The picture stays as composed; the next step starts again from the first frame.
         CloseFile();
