@@ -49,6 +49,9 @@ std::unique_ptr<CDataChunk> ReadChunkImage(std::span<const uint8_t> image)
         return nullptr;
     if (!chunk->CheckCrc(FALSE, TRUE))
         return nullptr;
+    // A chunk that was never named is no object: it could not be put on the clipboard again.
+    if (chunk->IsName("UNDEF"))
+        return nullptr;
     // A deep copy: the pasted object owns a chunk of its own, not the attached buffer.
     return std::make_unique<CDataChunk>(*chunk);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "app/ClipboardBlock.h"
@@ -100,6 +101,13 @@ TEST(ClipboardBlockTest, ADamagedBlockGivesNothing)
         {"an object's size past the end", true,
          [](auto& b) { platform::WriteLittleEndian32(b.data() + kClipboardBlockHead, 0xFFFFFFFFu); }},
         {"second object's checksum broken", true, [](auto& b) { b.back() ^= 0x01; }},
+        // The name lies outside the checksum: a chunk never named could not be copied again.
+        {"an unnamed object", false, [](auto& b) { std::memcpy(b.data() + kClipboardBlockHead + 4, "UNDEF", 6); }},
+        {"an unnamed second object", true,
+         [](auto& b) {
+             const size_t second = kClipboardBlockHead + 4 + Word(b, kClipboardBlockHead) + 4;
+             std::memcpy(b.data() + second + 4, "UNDEF", 6);
+         }},
     };
     for (const Case& each : cases) {
         std::vector<uint8_t> block = each.many ? goodMany : good;

@@ -29,7 +29,9 @@ std::string_view Line(std::string_view bytes, size_t& start)
     start = end == std::string_view::npos ? bytes.size() : end + 1;
     while (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    return line.substr(0, kTitleLineLimit);
+    // The title ends at its first NUL, as the full reader takes it.
+    line = line.substr(0, kTitleLineLimit);
+    return line.substr(0, line.find('\0'));
 }
 
 // Decimal value of a cell as the list reads it: leading digits, 0 for none.

@@ -31,6 +31,9 @@ public:
             if (end == std::string::npos)
                 break;
             std::string line = text.substr(start, std::min(end - start, kLegacyLineLimit));
+            // A line ends at its first NUL, as every text of the chunk form does, so that a
+            // configuration written back in that form reads the same.
+            line.resize(std::min(line.size(), line.find('\0')));
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
                 line.pop_back();
             m_lines.push_back(std::move(line));

@@ -4,6 +4,7 @@
 
 #include "app/CourseWriting.h"
 #include "scoring/ScoringTestSupport.h"
+#include "scoring/TestCfgEditors.h"
 #include "storage/PmtFile.h"
 
 namespace {
@@ -226,6 +227,33 @@ TEST(TestConfigLegacy, FileThatEndsEarlyKeepsWhatItHas)
     ASSERT_EQ(config.GetSize(), 1);
     EXPECT_EQ(config.GetAt(0).GetBookFile(), "A.NAV");
     EXPECT_EQ(config.GetAt(0).GetBookName(), "");
+}
+
+TEST(TestConfigLegacy, TextsEndAtTheirFirstNulAndReadBackTheSameInTheChunkForm)
+{
+    ScoringEnvironment env;
+    const std::string nul(1, '\0');
+    CTestConfig config;
+    ASSERT_TRUE(config.LoadFromBytes(LegacyText({"{459FD4D2-B21F-11d3-8AEE-204C4F4F5021}", "Old" + nul + "Test", "1", "1",
+                                                 "50", "1", "1", "3", "7", "8", nul + "Cert", "1", "1",
+                                                 "A.NAV" + nul + "x", "Book" + nul, "1", "1", "0"}),
+                                     "NUL.TST"));
+    EXPECT_EQ(config.GetTitle(), "Old");
+    EXPECT_EQ(config.m_strCertBookName, "");
+    ASSERT_EQ(config.GetSize(), 1);
+    EXPECT_EQ(config.GetAt(0).GetBookFile(), "A.NAV");
+    EXPECT_EQ(config.GetAt(0).GetBookName(), "Book");
+    std::string listed;
+    ASSERT_TRUE(ReadTestTitleFromBytes(LegacyText({"{459FD4D2-B21F-11d3-8AEE-204C4F4F5021}", "Old" + nul + "Test"}), listed));
+    EXPECT_EQ(listed, "Old");
+
+    CTestConfig again;
+    ASSERT_TRUE(again.LoadChunkFromBytes(config.GetChunkFileBytes(), "NUL.TST"));
+    EXPECT_EQ(again.GetTitle(), config.GetTitle());
+    EXPECT_EQ(again.m_strCertBookName, config.m_strCertBookName);
+    ASSERT_EQ(again.GetSize(), 1);
+    EXPECT_EQ(again.GetAt(0).GetBookFile(), "A.NAV");
+    EXPECT_EQ(again.GetAt(0).GetBookName(), "Book");
 }
 
 TEST(TestConfigLegacy, LowerCaseFormatGuidIsNoLegacyFile)

@@ -45,6 +45,7 @@ void CGif::Reset()
     m_nRemainingLoops = 0;
     m_bLoopForever = FALSE;
     m_bRestorePrevious = m_bRestoreBackground = FALSE;
+    m_bDisposePending = false;
     m_bFirstLoad = TRUE;
     m_bInterlace = FALSE;
     m_nInterlaceRow = m_nInterlacePass = 0;
@@ -214,7 +215,8 @@ bool CGif::Restart(const std::string& path)
     m_nCurrentRow = 0;
     m_nDelay = 0;
     m_nTransparent = kNone;
-    m_bRestorePrevious = FALSE;
+    m_bRestorePrevious = m_bRestoreBackground = FALSE;
+    m_bDisposePending = false;
     if (m_pGif) {
         int error = 0;
         DGifCloseFile(m_pGif, &error);
@@ -334,6 +336,38 @@ void CGif::FillBackground()
     std::memset(bits, value, size);
 }
 
+void CGif::FillBackgroundRect(int left, int top, int width, int height)
+{
+    const int right = std::min(left + width, m_nScreenWidth), bottom = std::min(top + height, m_nScreenHeight);
+    left = std::max(left, 0), top = std::max(top, 0);
+    if (!m_pWrite || m_nBackground == kNone || left >= right || top >= bottom)
+        return;
+    const uint8_t index = static_cast<uint8_t>(m_nColours ? m_nBackground % m_nColours : 0);
+    const int bits = 8 / m_nPixelsPerByte;
+    for (int row = top; row < bottom; ++row) {
+        const size_t position = static_cast<size_t>(left) + size_t{m_nStride} * static_cast<size_t>(m_nScreenHeight - 1 - row);
+        if (m_nPixelsPerByte == 1) {
+            std::memset(m_pWrite + position, index, static_cast<size_t>(right - left));
+            continue;
+        }
+        for (size_t at = position; at < position + static_cast<size_t>(right - left); ++at) {
+            uint8_t* byte = m_pWrite + (at >> m_nPositionShift);
+            const int shift = 8 - bits * (static_cast<int>(at & m_nPositionMask) + 1);
+            *byte = static_cast<uint8_t>((*byte & ~(((1 << bits) - 1) << shift)) | (index << shift));
+        }
+    }
+}
+
+void CGif::EndPass()
+{
+    m_nFrameCounter = 0;
+    m_nTargetFrame = -1;
+    m_nCurrentRow = 0;
+    m_nTransparent = kNone;
+    m_bRestorePrevious = m_bRestoreBackground = FALSE;
+    m_bDisposePending = false;
+}
+
 void CGif::NextInterlaceRow()
 {
     static const int steps[4] = {8, 8, 4, 2};
@@ -420,6 +454,10 @@ int CGif::ReadImage(bool& done)
     const int codeSize = m_readBuffer[m_nReadPos + 9 + mapBytes];
     if (DGifGetImageDesc(m_pGif) == GIF_ERROR)
         return 1;
+    // The library keeps a record of every frame it has read, for a reader that takes the whole
+    // file at once; frames are composed here one by one, so the records are let go.
+    GifFreeSavedImages(m_pGif);
+    m_pGif->ImageCount = 0;
     const GifImageDesc& image = m_pGif->Image;
     m_nImageLeft = image.Left;
     m_nImageTop = image.Top;
@@ -454,7 +492,8 @@ int CGif::ReadImage(bool& done)
     m_nBytesPerRow = m_nStride >> m_nPositionShift;
     const uint64_t imageSize = uint64_t{m_nBytesPerRow} * static_cast<uint64_t>(m_nScreenHeight);
     const uint64_t dibSize = 40 + 4ull * colours + imageSize;
-    if (dibSize > platform::kMaxDibBytes) {
+    const uint64_t screenPixels = uint64_t{width} * static_cast<uint64_t>(m_nScreenHeight);
+    if (dibSize > platform::kMaxDibBytes || screenPixels > kMaxGifScreenPixels) {
         MLMessageBox(40004, "Out of memory. #3", MB_OK);
         return 2;
     }
@@ -472,6 +511,21 @@ int CGif::ReadImage(bool& done)
         MLMessageBox(40008, "Invalid GIF image.\nGif Header has inaccurate data.", MB_OK);
         return 2;
     }
+    // The screen starts as the background once per pass; later frames of the pass are composed
+    // over what is there, once the area of a frame disposed to the background is restored.
+    const bool fillScreen = (m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||
+                            !m_savedBackground.empty();
+    const auto area = [](int w, int h) { return uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h); };
+    const uint64_t work = area(m_nImageWidth, m_nImageHeight) + (fillScreen ? screenPixels : 0) +
+                          (m_bDisposePending ? area(m_disposeWidth, m_disposeHeight) : 0);
+    if (m_nDecodeWork != 0 && m_nDecodeWork + work > kMaxGifDecodeWork) {
+        // The picture stays as composed; the next step starts again from the first frame.
+        CloseFile();
+        EndPass();
+        done = true;
+        return 0;
+    }
+    m_nDecodeWork += work;
 
     const bool newColours = m_nFrameCounter == 0 || (m_bLocalMap && m_nFrameCounter == m_nTargetFrame);
     if (!m_hWorkDib) {
@@ -501,11 +555,11 @@ int CGif::ReadImage(bool& done)
         }
     }
     m_pWrite = dib + 40 + 4 * colours;
-    // The screen starts as the background once per pass; later frames of the pass are composed
-    // over what is there.
-    if ((m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||
-        m_bRestoreBackground || !m_savedBackground.empty())
+    if (fillScreen)
         FillBackground();
+    else if (m_bDisposePending)
+        FillBackgroundRect(m_disposeLeft, m_disposeTop, m_disposeWidth, m_disposeHeight);
+    m_bDisposePending = false;
     m_bFreshScreen = FALSE;
 
     m_nInterlaceRow = m_nInterlacePass = 0;
@@ -547,6 +601,13 @@ int CGif::ReadImage(bool& done)
         FreeWorkingDib();
         return 1;
     }
+    // A disposal to the background takes effect after its own frame, on that frame's area.
+    if (m_bRestoreBackground) {
+        m_bDisposePending = true;
+        m_disposeLeft = m_nImageLeft, m_disposeTop = m_nImageTop;
+        m_disposeWidth = m_nImageWidth, m_disposeHeight = m_nImageHeight;
+    }
+    m_bRestoreBackground = FALSE;
     if (m_nDelay != 0) {
         done = m_nFrameCounter == m_nTargetFrame;
         if (m_bStepForward || m_bStepBack) {
@@ -569,6 +630,7 @@ bool CGif::Decode(const std::string& path)
     if (m_bStepBack && m_nTargetFrame > 0)
         --m_nTargetFrame;
     bool ok = true;
+    m_nDecodeWork = 0;
     bool restart = !(!m_bRestorePrevious && m_bFileOpen && m_pGif && m_nTargetFrame != 0 && m_hWorkDib && !m_line.empty());
     // A trailer restarts the animation at most once in a call.
     for (int pass = 0; pass < 3 && ok; ++pass) {
@@ -608,11 +670,7 @@ bool CGif::Decode(const std::string& path)
                         break;
                     }
                 }
-                m_nFrameCounter = 0;
-                m_nTargetFrame = -1;
-                m_nCurrentRow = 0;
-                m_nTransparent = kNone;
-                m_bRestorePrevious = m_bRestoreBackground = FALSE;
+                EndPass();
             } else {
                 if (c >= 0)
                     SkipSubBlocks();
@@ -686,6 +744,8 @@ int CountGifFrames(CPmtFile* container, const std::string& path)
         if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR)
                 break;
+            GifFreeSavedImages(gif);
+            gif->ImageCount = 0;
             ++frames;
             int codeSize = 0;
             if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)

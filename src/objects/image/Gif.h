@@ -14,6 +14,14 @@
 
 struct GifFileType;
 
+// The largest logical screen a GIF may have, in pixels: the bound every decoder puts on a picture.
+constexpr uint64_t kMaxGifScreenPixels = platform::kMaxDibBytes / 4;
+// The pixels one ReadFile may work through: frames decoded and screen areas restored, as many as
+// two of the largest screens hold. A run of frames without delays is composed in one call; it
+// ends, as composed so far, before the frame that would pass this (the first frame of a call
+// always goes), and the next step starts again from the first frame.
+constexpr uint64_t kMaxGifDecodeWork = 2 * kMaxGifScreenPixels;
+
 class CGif {
 public:
     explicit CGif(CPmtFile* container = nullptr);
@@ -45,6 +53,8 @@ public:
     const uint8_t* GetBits() const { return m_pBits; }
     size_t GetBitsBytes() const { return m_pBits ? GetDibBytes() - static_cast<size_t>(m_pBits - GetDib()) : 0; }
     int GetBitCount() const { return m_nBitCount; }
+    // The pixels the last ReadFile worked through (see kMaxGifDecodeWork).
+    uint64_t GetDecodeWork() const { return m_nDecodeWork; }
 
     // What the image window reads and sets.
     std::string m_strFileName;
@@ -70,6 +80,8 @@ private:
     bool PeekBytes(size_t count);
     void SkipSubBlocks();
     void FillBackground();
+    void FillBackgroundRect(int left, int top, int width, int height);
+    void EndPass();
     void PutLine(int row, int left, int right, const uint8_t* line);
     void NextInterlaceRow();
     void FreeWorkingDib();
@@ -82,6 +94,11 @@ private:
     int m_nTransparent = 0xFFFF;
     BOOL m_bRestorePrevious = FALSE;
     BOOL m_bRestoreBackground = FALSE;
+    // The area of the last frame drawn whose disposal restores the background: restored before
+    // the next frame is drawn.
+    bool m_bDisposePending = false;
+    int m_disposeLeft = 0, m_disposeTop = 0, m_disposeWidth = 0, m_disposeHeight = 0;
+    uint64_t m_nDecodeWork = 0;
     BOOL m_bFirstLoad = TRUE;
     BOOL m_bFreshScreen = TRUE;
     BOOL m_bPadShortReads = FALSE;

@@ -253,3 +253,99 @@ TEST_F(GifFixture, FramesAreCountedWithoutDecoding)
     EXPECT_EQ(CountGifFrames(nullptr, path), 3);
     EXPECT_EQ(CountGifFrames(nullptr, folder / "missing.gif"), 0);
 }
+
+namespace {
+
+// The colour index at a pixel of the decoded picture, read from its bits.
+int IndexAt(CGif& gif, int x, int y)
+{
+    const uint8_t* dib = gif.GetDib();
+    const int bits = DibBitCount(dib);
+    const size_t stride = (static_cast<size_t>(DibWidth(dib)) * bits + 31) / 32 * 4;
+    const uint8_t* row = FindDibBits(gif.GetDibSpan()) + stride * static_cast<size_t>(DibHeight(dib) - 1 - y);
+    const size_t bit = static_cast<size_t>(x) * bits;
+    return (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & ((1 << bits) - 1);
+}
+
+} // namespace
+
+TEST_F(GifFixture, DisposalToTheBackgroundRestoresItsOwnFrameOnlyAfterItWasShown)
+{
+    // Without delays all frames are composed at once: the first and the last frame dispose to the
+    // background, the middle one stays.
+    GifFrame first = Solid(1, 1, 1, 0), middle = Solid(1, 1, 2, 0), last = Solid(1, 1, 3, 0);
+    first.disposal = last.disposal = 2;
+    middle.left = 1, last.left = 2;
+    CGif composed;
+    ASSERT_TRUE(composed.ReadFile(Write("composed.gif", MakeGif(4, 1, kFour, {first, middle, last}))));
+    EXPECT_EQ(Pixel(composed, 0, 0), RGB(0, 0, 0)) << "restored before the next frame";
+    EXPECT_EQ(Pixel(composed, 1, 0), RGB(0, 255, 0)) << "kept by the frames after it";
+    EXPECT_EQ(Pixel(composed, 2, 0), RGB(0, 0, 255)) << "the last frame stays as shown";
+
+    // Stepped by the timer: each step shows its frame over what the disposals left.
+    for (GifFrame* f : {&first, &middle, &last})
+        f->delay = 10;
+    last.disposal = 0;
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(Write("stepped.gif", MakeGif(4, 1, kFour, {first, middle, last})), TRUE));
+    CGif& gif = *picture.m_pGif;
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(255, 0, 0));
+    ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+    EXPECT_EQ(Pixel(gif, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(gif, 1, 0), RGB(0, 255, 0));
+    ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE));
+    EXPECT_EQ(Pixel(gif, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(gif, 2, 0), RGB(0, 0, 255));
+}
+
+TEST_F(GifFixture, ThousandsOfFramesDisposedToTheBackgroundCostTheirOwnAreaOnly)
+{
+    // The largest screen a GIF may have and 3,000 one-pixel frames without delays, each disposed
+    // to the background: the screen is filled once, not once a frame.
+    RawGif raw(8192, 8192, 1);
+    const int frames = 3000;
+    for (int i = 0; i < frames; ++i)
+        raw.Frame(i, 0, 1, 1, 2, 0, {1});
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(Write("dispose.gif", raw.Bytes())));
+    EXPECT_EQ(IndexAt(gif, frames - 1, 0), 1) << "the last frame is composed";
+    EXPECT_EQ(IndexAt(gif, frames - 2, 0), 0) << "the one before it restored";
+    EXPECT_LE(gif.GetDecodeWork(), 8192ull * 8192 + 2 * frames);
+}
+
+TEST_F(GifFixture, OneReadWorksThroughABoundedNumberOfPixels)
+{
+    // Twenty frames of the whole screen whose data ends at once, then a frame of one pixel: the
+    // read stops where the next frame would pass the bound, and shows what it has composed.
+    RawGif raw(4096, 4096, 2);
+    for (int i = 0; i < 20; ++i)
+        raw.Frame(0, 0, 4096, 4096, 0, 0, {});
+    raw.Frame(0, 0, 1, 1, 0, 0, {2});
+    CGif gif;
+    ASSERT_TRUE(gif.ReadFile(Write("heavy.gif", raw.Bytes())));
+    EXPECT_LE(gif.GetDecodeWork(), kMaxGifDecodeWork);
+    EXPECT_GT(gif.GetDecodeWork(), kMaxGifDecodeWork - 4096ull * 4096);
+    EXPECT_EQ(IndexAt(gif, 0, 0), 0) << "the last frame lies past the bound";
+
+    // The same frames one at a time, each with a delay, all show.
+    RawGif stepped(4096, 4096, 2);
+    for (int i = 0; i < 20; ++i)
+        stepped.Frame(0, 0, 4096, 4096, 0, 10, {});
+    stepped.Frame(0, 0, 1, 1, 0, 10, {2});
+    CImagePicture picture;
+    ASSERT_TRUE(picture.LoadFile(Write("stepped.gif", stepped.Bytes()), TRUE));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(picture.RestartAnimation(FALSE, TRUE)) << i;
+    EXPECT_EQ(IndexAt(*picture.m_pGif, 0, 0), 2);
+}
+
+TEST_F(GifFixture, ScreenOfMorePixelsThanAPictureMayHoldIsRefused)
+{
+    platform::ScopedMessageRecorder messages;
+    CGif huge;
+    EXPECT_FALSE(huge.ReadFile(Write("huge.gif", RawGif(16000, 16000, 1).Frame(0, 0, 1, 1, 0, 0, {1}).Bytes())));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().id, 40004u);
+    CGif largest;
+    EXPECT_TRUE(largest.ReadFile(Write("largest.gif", RawGif(8192, 8192, 1).Frame(0, 0, 1, 1, 0, 0, {1}).Bytes())));
+}

@@ -228,6 +228,114 @@ inline std::vector<uint8_t> MakeJpeg(int width, int height, int components, cons
     return out;
 }
 
+// A progressive grey JPEG that declares width x height pixels but codes only its first 8 x 8, in
+// `scans` scans: a DC scan, then the same AC scan again and again. Each scan runs out of data at
+// once and still passes over every block of the picture, as a hostile file's tiny scans do.
+inline std::vector<uint8_t> MakeManyScanJpeg(int width, int height, int scans)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = cinfo.image_height = 8;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_scan_info script[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    cinfo.scan_info = script;
+    cinfo.num_scans = 2;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            row[x] = static_cast<JSAMPLE>((x + y) * 16);
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&cinfo, &rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> file(buffer, buffer + size);
+    std::free(buffer);
+
+    auto marker = [&file](uint8_t code, size_t from) {
+        for (size_t i = from; i + 1 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == code)
+                return i;
+        return file.size();
+    };
+    const size_t frame = marker(0xC2, 0);
+    file[frame + 5] = static_cast<uint8_t>(height >> 8), file[frame + 6] = static_cast<uint8_t>(height);
+    file[frame + 7] = static_cast<uint8_t>(width >> 8), file[frame + 8] = static_cast<uint8_t>(width);
+    const size_t second = marker(0xDA, marker(0xDA, 0) + 2);
+    const size_t end = file.size() - 2; // the end-of-image marker
+    const std::vector<uint8_t> scan(file.begin() + static_cast<std::ptrdiff_t>(second),
+                                    file.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 2; i < scans; ++i)
+        out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A GIF put together block by block, for files the library's writer would not make: frames of
+// any declared size carrying a few coded pixels or none. The global map has 2^bits grey entries.
+class RawGif {
+public:
+    RawGif(int width, int height, int bits, int background = 0)
+    {
+        m_bytes = {'G', 'I', 'F', '8', '9', 'a'};
+        Word(width), Word(height);
+        m_bytes.push_back(static_cast<uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+        m_bytes.push_back(static_cast<uint8_t>(background));
+        m_bytes.push_back(0);
+        for (int i = 0; i < (1 << bits); ++i) {
+            const auto grey = static_cast<uint8_t>(i * 255 / ((1 << bits) - 1));
+            m_bytes.insert(m_bytes.end(), {grey, grey, grey});
+        }
+    }
+    // A frame behind a graphic control block; its pixel data holds the given colour indexes
+    // (below 4) and then ends, however large the frame says it is.
+    RawGif& Frame(int left, int top, int width, int height, int disposal, int delay, const std::vector<int>& pixels)
+    {
+        m_bytes.insert(m_bytes.end(), {0x21, 0xF9, 4, static_cast<uint8_t>(disposal << 2)});
+        Word(delay);
+        m_bytes.insert(m_bytes.end(), {0, 0, 0x2C});
+        Word(left), Word(top), Word(width), Word(height);
+        m_bytes.push_back(0);
+        // Code size 2: 3-bit codes, the clear code 4 first and the end code 5 last.
+        std::vector<int> codes{4};
+        codes.insert(codes.end(), pixels.begin(), pixels.end());
+        codes.push_back(5);
+        std::vector<uint8_t> data((codes.size() * 3 + 7) / 8);
+        for (size_t i = 0; i < codes.size(); ++i)
+            for (int b = 0; b < 3; ++b)
+                if (codes[i] >> b & 1)
+                    data[(i * 3 + b) / 8] |= static_cast<uint8_t>(1 << ((i * 3 + b) % 8));
+        m_bytes.push_back(2);
+        m_bytes.push_back(static_cast<uint8_t>(data.size()));
+        m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+        m_bytes.push_back(0);
+        return *this;
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> out = m_bytes;
+        out.push_back(0x3B);
+        return out;
+    }
+
+private:
+    void Word(int value)
+    {
+        m_bytes.push_back(static_cast<uint8_t>(value));
+        m_bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    std::vector<uint8_t> m_bytes;
+};
+
 // A TIFF file of RGB rows (top first).
 inline bool MakeTiff(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                      int rowsPerStrip = 1, int compression = COMPRESSION_NONE)

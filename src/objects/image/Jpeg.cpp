@@ -42,6 +42,38 @@ void ShowFatalError(j_common_ptr cinfo)
 // Warnings (a premature end, for one) have no place to go in a windowed program.
 void DropMessage(j_common_ptr) {}
 
+// A progressive picture is read whole, scan after scan, before its first row comes out, and each
+// scan passes over every block of its components however few bytes it holds. A file of more scans
+// than these bounds allow is refused, as libjpeg-turbo's own tools refuse one when asked: at most
+// kMaxScans scans, and no more than kMaxScanBlocks blocks passed over by them all (32 scans of
+// the largest picture a decoder takes).
+constexpr int kMaxScans = 500;
+constexpr uint64_t kMaxScanBlocks = 32 * (platform::kMaxDibBytes / 4 / 64);
+
+// The message of the refusal, added to the library's own table.
+constexpr int kTooManyScans = 1000;
+const char* const kAddonMessages[] = {"Progressive JPEG image has more than %d scans", nullptr};
+
+struct ScanLimit {
+    jpeg_progress_mgr pub;
+    int scan;
+    uint64_t blocks;
+};
+
+// Called before each row of input the library takes in, and so at the start of every scan.
+void CheckScans(j_common_ptr common)
+{
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* limit = reinterpret_cast<ScanLimit*>(common->progress);
+    if (cinfo->input_scan_number == limit->scan)
+        return;
+    limit->scan = cinfo->input_scan_number;
+    for (int i = 0; i < cinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        limit->blocks += uint64_t{cinfo->cur_comp_info[i]->width_in_blocks} * cinfo->cur_comp_info[i]->height_in_blocks;
+    if (limit->scan > kMaxScans || limit->blocks > kMaxScanBlocks)
+        ERREXIT1(cinfo, kTooManyScans, limit->scan - 1);
+}
+
 struct Source {
     jpeg_source_mgr pub;
     CJpeg* decoder;
@@ -118,12 +150,18 @@ int Decode(CJpeg* decoder, CAppFile* file, DecodeResult* result)
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = ExitOnError;
     err.pub.output_message = DropMessage;
+    err.pub.addon_message_table = kAddonMessages;
+    err.pub.first_addon_message = kTooManyScans;
+    err.pub.last_addon_message = kTooManyScans;
+    ScanLimit limit{};
+    limit.pub.progress_monitor = CheckScans;
     if (setjmp(err.recovery)) {
         jpeg_destroy_decompress(&cinfo);
         result->dib.reset();
         return 0;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &limit.pub;
     AttachSource(&cinfo, decoder, file);
     jpeg_read_header(&cinfo, TRUE);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

@@ -103,6 +103,37 @@ TEST(CJpeg, APngNamedJpgGivesBothMessages)
     EXPECT_EQ(messages.Last().id, 42009u);
 }
 
+TEST(CJpeg, ProgressiveFileOfTooManyScansIsRefused)
+{
+    TemporaryFolder folder;
+    struct Case {
+        const char* what;
+        int width, height, scans;
+        const char* refusal; // empty: the picture loads
+    } cases[] = {
+        {"a small picture of ten scans", 64, 64, 10, ""},
+        {"a small picture of 600 scans", 64, 64, 600, "Progressive JPEG image has more than 500 scans"},
+        // 250,000 blocks a scan: the scans together may pass over 134 times that.
+        {"a large picture of 140 scans", 4000, 4000, 140, "Progressive JPEG image has more than 134 scans"},
+        {"a large picture of 130 scans", 4000, 4000, 130, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder / "scans.jpg";
+        WriteWholeFile(path, MakeManyScanJpeg(c.width, c.height, c.scans));
+        platform::ScopedMessageRecorder messages;
+        CJpeg jpeg;
+        if (!*c.refusal) {
+            EXPECT_TRUE(jpeg.ReadFile(path)) << c.what;
+            EXPECT_EQ(jpeg.GetRect(), (RECT{0, 0, c.width, c.height})) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(jpeg.ReadFile(path)) << c.what;
+        ASSERT_EQ(messages.Count(), 1u) << c.what << ": a JFIF file gives the library's message alone";
+        EXPECT_EQ(messages.Last().caption, "JPEG Fatal Error") << c.what;
+        EXPECT_EQ(messages.Last().text, c.refusal) << c.what;
+    }
+}
+
 TEST(CJpeg, WriterTakesEachDepthItsOwnWay)
 {
     TemporaryFolder folder;

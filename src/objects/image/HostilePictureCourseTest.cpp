@@ -1,0 +1,112 @@
+// Courses whose pictures are made to cost, opened as a learner opens them: the course file
+// written by the program's own writer, opened in the real frame and view with the real image
+// window, and the page painted. Each picture must load within bounded work, or be refused with a
+// message.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CourseWriting.h"
+#include "app/KestrinView.h"
+#include "app/MainFrame.h"
+#include "course/Page.h"
+#include "objects/image/Gif.h"
+#include "objects/image/Image.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ImageTestSupport.h"
+#include "platform/Canvas.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageSink.h"
+#include "platform/TestFolder.h"
+#include "platform/TestRegistry.h"
+
+namespace {
+
+class HostilePictureCourseTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterImageObjects(); }
+    void TearDown() override
+    {
+        platform::MessageLoop::Current().Pump();
+        UnregisterImageObjects();
+    }
+
+    // Opens a course of one page showing the picture, and paints the page; the page's image
+    // window, or none.
+    CImage* Open(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        CoursePlan plan;
+        plan.title = "Pictures";
+        plan.media.push_back({name, bytes});
+        CDataChunk image;
+        image.SetName("IMAGE");
+        image.SetInt(0, 10), image.SetInt(1, 10), image.SetInt(2, 300), image.SetInt(3, 200);
+        image.SetString(CHUNK_KEY_MEDIA_NAME, name);
+        PagePlan page{"P1"};
+        page.objects.push_back(image);
+        plan.books.push_back({"MAIN.NAV", 11, "Main", {page}});
+        const std::string course = m_folder / (name + ".aqc");
+        EXPECT_TRUE(WriteCourseFile(course, plan));
+        EXPECT_TRUE(m_frame.OpenDocumentFile(course));
+        platform::MessageLoop::Current().Advance(333);
+        platform::Canvas canvas(800, 600);
+        m_frame.GetView().GetWindow()->PaintTree(canvas, RECT{0, 0, 800, 600});
+        CPage* shown = m_frame.GetView().GetCurrentPage();
+        if (!shown || shown->m_images.size() != 1)
+            return nullptr;
+        return dynamic_cast<CImage*>(shown->m_images[0].get());
+    }
+    bool Said(const std::string& text) const
+    {
+        for (const platform::MessageBoxRequest& request : m_messages.Requests())
+            if (request.text == text)
+                return true;
+        return false;
+    }
+
+    corvanta::testing::TemporaryRegistry m_registry;
+    platform::ScopedMessageRecorder m_messages;
+    corvanta::testing::TemporaryFolder m_folder;
+    CMainFrame m_frame;
+};
+
+// Thousands of one-pixel frames without delays, each disposed to the background, on a screen of
+// the given size with 256 colours.
+std::vector<uint8_t> DisposingGif(int width, int height, int frames)
+{
+    RawGif gif(width, height, 8);
+    for (int i = 0; i < frames; ++i)
+        gif.Frame(i % width, i / width, 1, 1, 2, 0, {1});
+    return gif.Bytes();
+}
+
+} // namespace
+
+TEST_F(HostilePictureCourseTest, FramesWithoutDelaysDisposedToTheBackgroundLoadWithBoundedWork)
+{
+    CImage* image = Open("frames.gif", DisposingGif(4096, 4096, 5000));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->HasPicture());
+    ASSERT_NE(image->GetPicture().m_pGif, nullptr);
+    EXPECT_LE(image->GetPicture().m_pGif->GetDecodeWork(), 4096ull * 4096 + 2 * 5000);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(HostilePictureCourseTest, ScreenLargerThanAnyPictureIsRefusedWithAMessage)
+{
+    // The hostile course's own geometry: 16,000 x 16,000 pixels.
+    CImage* image = Open("huge.gif", DisposingGif(16000, 16000, 5000));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->HasPicture());
+    EXPECT_TRUE(Said("Out of memory. #3"));
+}
+
+TEST_F(HostilePictureCourseTest, ProgressiveJpegOfThousandsOfScansIsRefusedWithAMessage)
+{
+    CImage* image = Open("scans.jpg", MakeManyScanJpeg(4000, 4000, 5000));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->HasPicture());
+    EXPECT_TRUE(Said("Progressive JPEG image has more than 134 scans"));
+}
