@@ -91,6 +91,12 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         settings.m_strCgiAddress = plan.cgiAddress;
     settings.m_nScoringMethod = plan.scoringMethod;
     settings.m_dwWriterPasswordCrc = plan.writerPasswordCrc;
+    if (plan.screenSize >= 0)
+        settings.m_nScreenSize = plan.screenSize;
+    if (plan.windowWidth >= 0)
+        settings.m_nWindowWidth = plan.windowWidth;
+    if (plan.windowHeight >= 0)
+        settings.m_nWindowHeight = plan.windowHeight;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
     ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));

@@ -42,6 +42,10 @@ struct CoursePlan {
     // Media files stored in the course under their names.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
     std::string backgroundAudio;
+    // The page size code (SCREEN_...) and the custom page's width and height; -1: the defaults.
+    int screenSize = -1;
+    int windowWidth = -1;
+    int windowHeight = -1;
     int loopBackgroundAudio = 0;
     int trackCourse = 0;
     int useWriterPassword = 0;

@@ -6,6 +6,7 @@
 #include "course/CourseFile.h"
 #include "course/CourseView.h"
 #include "course/Edition.h"
+#include "platform/Display.h"
 #include "platform/RegistryStore.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
@@ -22,6 +23,16 @@ namespace {
 constexpr const char* kSettingsFile = "CourseSettings.cfg";
 constexpr const char* kScreenSection = "SCREENSIZE";
 constexpr const char* kTrackingSection = "TRACKING";
+
+// The screen a course window is shown on: the display's own size where one is known, else the
+// size the display checks take.
+SIZE ScreenSize()
+{
+    if (const std::optional<platform::DisplayMetrics> display = platform::GetDisplayMetrics())
+        return SIZE{display->width, display->height};
+    const DisplayMetrics& m = GetDisplayMetrics();
+    return SIZE{m.screenWidth, m.screenHeight};
+}
 
 // The meta tag of a new course, by the interface language.
 std::string NewCourseMetaTag(int language)
@@ -391,6 +402,13 @@ SIZE CCourseSettings::GetWindowSize(int captionAdjust, int previewAdjust, int co
 {
     const DisplayMetrics& m = GetDisplayMetrics();
     SIZE size = GetPageSize(code == -1 ? m_nScreenSize : code);
+    if ((code == -1 ? m_nScreenSize : code) == SCREEN_CUSTOM) {
+        // A course may give its custom page any size, and the view's drawing surface is as
+        // large as the page: the window is made no larger than the screen can show.
+        const SIZE screen = ScreenSize();
+        size.cx = std::clamp<LONG>(size.cx, 1, std::max<LONG>(1, screen.cx));
+        size.cy = std::clamp<LONG>(size.cy, 1, std::max<LONG>(1, screen.cy));
+    }
     if (size.cx != -1 && captionAdjust == 1) {
         size.cy += 19 - m.captionHeight;
         if (previewAdjust == 1) {

@@ -1,6 +1,8 @@
 // Page loading: the page file's chunks become objects, then the master page's objects join them
 // under the master-page mark, the z-order is fixed, and the text boxes of both come last so that
 // they lie above everything else.
+#include <algorithm>
+
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
 #include "course/Edition.h"
@@ -8,6 +10,7 @@
 #include "course/NavObjBase.h"
 #include "course/Page.h"
 #include "course/PageView.h"
+#include "platform/Canvas.h"
 #include "platform/WindowTypes.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
@@ -19,6 +22,40 @@ namespace {
 
 // The navigation code a book's auto-advance gives the page action: "Go to next page".
 constexpr int kGoToNextPage = 258;
+
+// The page's coordinates reach no further than a canvas does either way.
+constexpr int kPageCoordinateLimit = platform::Canvas::kMaxSide;
+
+// Every page object keeps its rectangle under keys 0-3 of its chunk (left, top, width and
+// height; a marker its right and bottom). A course may store any number there, so each is held
+// within the page's coordinates before the object reads it: placing, moving and drawing the
+// object then cannot overflow. Values within the page are left exactly as stored.
+void HoldRectangleWithinPage(CDataChunk& chunk)
+{
+    for (int key = 0; key <= 3; ++key) {
+        int value = 0;
+        if (chunk.GetInt(key, value) && (value < -kPageCoordinateLimit || value > kPageCoordinateLimit))
+            chunk.SetInt(key, std::clamp(value, -kPageCoordinateLimit, kPageCoordinateLimit));
+    }
+}
+
+// Gives a page object the chunk it was loaded from, its rectangle held within the page.
+void TakeChunk(CDataChunk* own, const CDataChunk& chunk)
+{
+    if (!own)
+        return;
+    *own = chunk;
+    HoldRectangleWithinPage(*own);
+    own->SetModified(FALSE);
+}
+
+// The same for a host, which keeps the chunk for its object.
+void TakeChunk(CPageObjectWindow& host, const CDataChunk& chunk)
+{
+    host.SetObjectChunk(chunk);
+    if (CDataChunk* own = host.GetDataChunk())
+        HoldRectangleWithinPage(*own);
+}
 
 // The frame a background picture leaves to the course window: the fixed window metrics of the
 // course's authoring size.
@@ -179,10 +216,7 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
             CPageObject* background =
                 InsertBackgroundImage(0, chunk.GetString(CHUNK_KEY_MEDIA_NAME), &chunk);
             if (background) {
-                if (CDataChunk* own = background->GetDataChunk()) {
-                    *own = chunk;
-                    own->SetModified(FALSE);
-                }
+                TakeChunk(background->GetDataChunk(), chunk);
                 background->UpdateDataChunk(0);
                 background->ReloadContent();
                 PlaceBackground(*background);
@@ -194,10 +228,7 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
             if (FindPageObjectCreator("VIDEO")) {
                 CPageObject* video = InsertVideo(0, chunk.GetString(CHUNK_KEY_MEDIA_NAME), 1, 4);
                 if (video) {
-                    if (CDataChunk* own = video->GetDataChunk()) {
-                        *own = chunk;
-                        own->SetModified(FALSE);
-                    }
+                    TakeChunk(video->GetDataChunk(), chunk);
                     video->UpdateDataChunk(0);
                     video->ReloadContent();
                     made = true;
@@ -214,7 +245,7 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
             else
                 host = InsertFlash(0);
             if (host) {
-                host->SetObjectChunk(chunk);
+                TakeChunk(*host, chunk);
                 host->UpdateDataChunk(0);
                 host->Invalidate(TRUE);
                 host->ShowWindow(SW_SHOW);
@@ -303,7 +334,7 @@ void CPage::CreateQuestionsFrom(CDataChunkArray& chunks)
         // the widget's HTML, and the page keeps their chunks for its HTML writers.
         if (chunk.IsName("WEBWIDGET")) {
             if (CPageObjectWindow* host = InsertWebWidget(0)) {
-                host->SetObjectChunk(chunk);
+                TakeChunk(*host, chunk);
                 host->UpdateDataChunk(0);
                 host->Invalidate(TRUE);
                 host->ShowWindow(host->IsHidden() ? SW_HIDE : SW_SHOW);
@@ -344,7 +375,7 @@ CPageObjectWindow* CPage::CreateTextBoxFromChunk(const CDataChunk& chunk, int ch
     CPageObjectWindow* host = InsertTextBox(0);
     if (!host)
         return nullptr;
-    host->SetObjectChunk(chunk);
+    TakeChunk(*host, chunk);
     if (CDataChunk* own = host->GetDataChunk())
         own->SetModified(FALSE);
     host->UpdateDataChunk(0);
@@ -394,7 +425,7 @@ CPageObjectWindow* CPage::CreateQuestionFromChunk(const CDataChunk& chunk, int c
     CPageObjectWindow* host = InsertObjectWindow(kind->type, 0);
     if (!host)
         return nullptr;
-    host->SetObjectChunk(chunk);
+    TakeChunk(*host, chunk);
     host->UpdateDataChunk(0);
     if (kind->type != PAGE_OBJECT_SCORE_DISPLAY && check == 1 && host->CheckMediaSize() == 0) {
         m_hosts.pop_back();
@@ -411,7 +442,7 @@ CPageObjectWindow* CPage::CreateWebWidgetFromChunk(const CDataChunk& chunk, int 
     CPageObjectWindow* host = InsertWebWidget(0);
     if (!host)
         return nullptr;
-    host->SetObjectChunk(chunk);
+    TakeChunk(*host, chunk);
     host->UpdateDataChunk(0);
     CHostedObject* object = host->GetHostedObject();
     if (object)
@@ -434,10 +465,7 @@ CPageObject* CPage::CreateImageFromChunk(const CDataChunk& chunk, int check)
     CPageObject* image = InsertImage(0, chunk.GetString(CHUNK_KEY_MEDIA_NAME), 1, 2);
     if (!image)
         return nullptr;
-    if (CDataChunk* own = image->GetDataChunk()) {
-        *own = chunk;
-        own->SetModified(FALSE);
-    }
+    TakeChunk(image->GetDataChunk(), chunk);
     image->UpdateDataChunk(0);
     if (check == 1 && CheckMediaSize(image->GetFileName()) != 1) {
         m_images.pop_back();
@@ -454,10 +482,7 @@ CPageObject* CPage::CreateButtonFromChunk(const CDataChunk& chunk, int check)
     if (!button)
         return nullptr;
     button->SetMasterObject(g_bLoadingMasterPage == 1);
-    if (CDataChunk* own = button->GetDataChunk()) {
-        *own = chunk;
-        own->SetModified(FALSE);
-    }
+    TakeChunk(button->GetDataChunk(), chunk);
     button->UpdateDataChunk(0);
     if (check == 1) {
         for (const std::string& file : button->GetMediaFilesToCheck()) {
@@ -512,8 +537,10 @@ CPageObject* CPage::CreateBackgroundFromChunk(const CDataChunk& chunk, int check
         MLMessageBox(168006, "Cannot create image window.", MB_ICONERROR);
         return nullptr;
     }
-    if (CDataChunk* own = background->GetDataChunk())
+    if (CDataChunk* own = background->GetDataChunk()) {
         *own = chunk;
+        HoldRectangleWithinPage(*own);
+    }
     const RECT rect = GetBackgroundRect();
     background->CreateObjectWindow(WS_CHILD | WS_CLIPSIBLINGS, rect, GetViewWindow(),
                                    NextControlId());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
@@ -361,6 +362,10 @@ Canvas::Canvas(cairo_surface_t* surface, int width, int height, bool pdf)
     : m_surface(surface), m_width(width), m_height(height), m_pdf(pdf)
 {
     m_cr = cairo_create(m_surface);
+    // A surface cairo could not make (larger than it takes, or no memory for it) has no pixels:
+    // the canvas then has no size, so that every clip is empty and nothing is ever drawn.
+    if (!IsValid())
+        m_width = m_height = 0;
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     m_state.clip = RECT{0, 0, m_width, m_height};
     // An image surface keeps its pixels where it made them: asked once, not per pixel.
@@ -798,15 +803,17 @@ void Canvas::CairoFillWithBrush()
     cairo_fill_preserve(m_cr);
 }
 
+// Within the device range, so that a width can be taken as a whole number of pixels and padded.
 double Canvas::DevicePenWidth() const
 {
     if (m_state.pen.width <= 0)
         return 1;
     if (m_state.identity)
-        return m_state.pen.width;
+        return std::min<double>(m_state.pen.width, kDeviceLimit);
     const XFORM& m = m_state.toDevice;
     double scale = std::sqrt(std::abs(m.eM11 * m.eM22 - m.eM12 * m.eM21));
-    return std::max(1.0, m_state.pen.width * scale);
+    const double width = m_state.pen.width * scale;
+    return std::isnan(width) ? 1.0 : std::clamp(width, 1.0, static_cast<double>(kDeviceLimit));
 }
 
 bool Canvas::PenIsThin() const { return m_state.pen.width <= 1 || std::lround(DevicePenWidth()) <= 1; }
@@ -1039,7 +1046,8 @@ void Canvas::InvertRect(RECT rect, uint32_t xorMask)
 
 void Canvas::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    RECT r{x, y, x + width, y + height};
+    RECT r{ClampToRange(x, kLogicalLimit), ClampToRange(y, kLogicalLimit), ClampToRange(int64_t{x} + width, kLogicalLimit),
+           ClampToRange(int64_t{y} + height, kLogicalLimit)};
     if (width < 0)
         std::swap(r.left, r.right);
     if (height < 0)
@@ -1622,9 +1630,13 @@ void Canvas::PolyPolygon(const POINT* points, const int* counts, int polygons)
     if (polygons == 1 && !m_pathOpen && m_state.identity) {
         if (counts[0] < 2)
             return;
-        RECT box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+        auto pixel = [&](const POINT& p) {
+            const POINT d = MapToDevice(p.x, p.y);
+            return RECT{d.x, d.y, d.x + 1, d.y + 1};
+        };
+        RECT box = pixel(points[0]);
         for (int i = 1; i < counts[0]; ++i)
-            box = UnionRects(box, RECT{points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
+            box = UnionRects(box, pixel(points[i]));
         MixLayer mix(*this, PadRect(box, static_cast<int>(DevicePenWidth()) + 2));
         DevicePolygon(points, counts[0]);
         return;
@@ -1680,8 +1692,8 @@ SIZE Canvas::GetTextExtent(std::string_view text)
     TEXTMETRIC tm = GetTextMetrics();
     SIZE size{logical.width, std::max<LONG>(logical.height, tm.tmHeight)};
     if (!m_state.identity) {
-        size.cx = static_cast<LONG>(std::lround(size.cx / std::max(1e-9, ScaleX())));
-        size.cy = static_cast<LONG>(std::lround(size.cy / std::max(1e-9, ScaleY())));
+        size.cx = RoundToRange(size.cx / std::max(1e-9, ScaleX()), kLogicalLimit);
+        size.cy = RoundToRange(size.cy / std::max(1e-9, ScaleY()), kLogicalLimit);
     }
     return size;
 }
@@ -1896,7 +1908,8 @@ void Canvas::DrawTextRun(double x, double y, UINT options, const RECT* rect, con
 
     if (m_state.textAlign & TA_UPDATECP) {
         const double moved = width / std::max(1e-9, k);
-        m_state.current.x += static_cast<LONG>(std::lround(m_state.toDevice.eM11 < 0 ? -moved : moved));
+        m_state.current.x = ClampToRange(int64_t{m_state.current.x} + RoundToRange(m_state.toDevice.eM11 < 0 ? -moved : moved, kLogicalLimit),
+                                         std::numeric_limits<int>::max());
     }
 }
 
@@ -1929,15 +1942,11 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int textWidth = logical.width, textHeight = logical.height;
     if (format & DT_CALCRECT) {
-        if (m_state.identity) {
-            rect->right = rect->left + textWidth;
-            rect->bottom = rect->top + textHeight;
-        } else {
-            rect->right = rect->left + static_cast<LONG>(std::lround(textWidth / std::max(1e-9, ScaleX())));
-            rect->bottom = rect->top + static_cast<LONG>(std::lround(textHeight / std::max(1e-9, ScaleY())));
-            return static_cast<int>(std::lround(textHeight / std::max(1e-9, ScaleY())));
-        }
-        return textHeight;
+        const int logicalWidth = m_state.identity ? textWidth : RoundToRange(textWidth / std::max(1e-9, ScaleX()), kLogicalLimit);
+        const int logicalHeight = m_state.identity ? textHeight : RoundToRange(textHeight / std::max(1e-9, ScaleY()), kLogicalLimit);
+        rect->right = ClampToRange(int64_t{rect->left} + logicalWidth, std::numeric_limits<int>::max());
+        rect->bottom = ClampToRange(int64_t{rect->top} + logicalHeight, std::numeric_limits<int>::max());
+        return logicalHeight;
     }
     int x = d.left, y = d.top;
     if (shape.width <= 0) {
@@ -1969,7 +1978,7 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_restore(m_cr);
-    return m_state.identity ? textHeight : static_cast<int>(std::lround(textHeight / std::max(1e-9, ScaleY())));
+    return m_state.identity ? textHeight : RoundToRange(textHeight / std::max(1e-9, ScaleY()), kLogicalLimit);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -2013,7 +2022,7 @@ void Canvas::PaintSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, in
         return;
     }
     if (m_state.axisAligned) {
-        RECT d = MapRect(x, y, x + width, y + height);
+        RECT d = MapRect(x, y, ClampToRange(int64_t{x} + width, kLogicalLimit), ClampToRange(int64_t{y} + height, kLogicalLimit));
         DrawSurface(cr, source, d.left, d.top, d.right - d.left, d.bottom - d.top, srcX, srcY, srcWidth, srcHeight,
                     smooth, opacity);
         return;
@@ -2029,14 +2038,16 @@ void Canvas::PaintSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, in
 
 RECT Canvas::MappedBox(int x, int y, int width, int height) const
 {
+    const double right = static_cast<double>(x) + width, bottom = static_cast<double>(y) + height;
     double xs[4], ys[4];
     MapPoint(x, y, xs[0], ys[0]);
-    MapPoint(x + width, y, xs[1], ys[1]);
-    MapPoint(x, y + height, xs[2], ys[2]);
-    MapPoint(x + width, y + height, xs[3], ys[3]);
-    auto lo = [](const double* v) { return std::floor(std::max(-1e9, *std::min_element(v, v + 4))); };
-    auto hi = [](const double* v) { return std::ceil(std::min(1e9, *std::max_element(v, v + 4))); };
-    return RECT{static_cast<LONG>(lo(xs)), static_cast<LONG>(lo(ys)), static_cast<LONG>(hi(xs)), static_cast<LONG>(hi(ys))};
+    MapPoint(right, y, xs[1], ys[1]);
+    MapPoint(x, bottom, xs[2], ys[2]);
+    MapPoint(right, bottom, xs[3], ys[3]);
+    // Corners all far to one side still give a box in the device range.
+    auto lo = [](const double* v) { return RoundDevice(std::floor(*std::min_element(v, v + 4))); };
+    auto hi = [](const double* v) { return RoundDevice(std::ceil(*std::max_element(v, v + 4))); };
+    return RECT{lo(xs), lo(ys), hi(xs), hi(ys)};
 }
 
 void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int height, int srcX, int srcY,
@@ -2046,14 +2057,16 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
         return;
     // Only the part of the picture that exists is read.
     int sx0 = std::clamp(srcX, 0, image.Width()), sy0 = std::clamp(srcY, 0, image.Height());
-    int sx1 = std::clamp(srcX + srcWidth, 0, image.Width()), sy1 = std::clamp(srcY + srcHeight, 0, image.Height());
+    int sx1 = static_cast<int>(std::clamp<int64_t>(int64_t{srcX} + srcWidth, 0, image.Width()));
+    int sy1 = static_cast<int>(std::clamp<int64_t>(int64_t{srcY} + srcHeight, 0, image.Height()));
     if (sx1 <= sx0 || sy1 <= sy0 || srcWidth <= 0 || srcHeight <= 0)
         return;
     double fx = static_cast<double>(width) / srcWidth, fy = static_cast<double>(height) / srcHeight;
-    int dx = x + static_cast<int>(std::lround((sx0 - srcX) * fx));
-    int dy = y + static_cast<int>(std::lround((sy0 - srcY) * fy));
-    int dw = static_cast<int>(std::lround((sx1 - sx0) * fx));
-    int dh = static_cast<int>(std::lround((sy1 - sy0) * fy));
+    // The destination of the part that exists, its ends in the logical range.
+    const double left = x + std::round((sx0 - srcX) * fx), top = y + std::round((sy0 - srcY) * fy);
+    const int dx = RoundToRange(left, kLogicalLimit), dy = RoundToRange(top, kLogicalLimit);
+    const int dw = RoundToRange(left + std::round((sx1 - sx0) * fx), kLogicalLimit) - dx;
+    const int dh = RoundToRange(top + std::round((sy1 - sy0) * fy), kLogicalLimit) - dy;
     if (rop == SRCCOPY && opacity >= 255 && !m_pdf && m_state.axisAligned && m_state.stretchMode != HALFTONE) {
         // Upright pictures take the nearest source pixel for each device pixel, written
         // straight into the surface: the common case of every DIB a page or metafile draws.

@@ -73,7 +73,12 @@ private:
 
 class Canvas {
 public:
-    // An image canvas of the size, filled black as a new bitmap is.
+    // The widest and highest image canvas cairo makes.
+    static constexpr int kMaxSide = 32767;
+
+    // An image canvas of the size, filled black as a new bitmap is. A size beyond kMaxSide (or
+    // one there is no memory for) gives a canvas that is not valid, of no size, on which
+    // nothing is drawn.
     Canvas(int width, int height);
     // A printing canvas writing one PDF page per EndPage; IsValid() tells whether it opened.
     static std::unique_ptr<Canvas> CreatePdf(const std::filesystem::path& file, int width, int height);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Canvas.h"
+#include "platform/CanvasInternal.h"
 #include "platform/Dib.h"
 
 namespace platform {
@@ -106,42 +107,49 @@ int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int src
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
         return 0;
 
-    // Both rectangles made positive; opposite signs mirror.
+    // Both rectangles made positive (in 64 bits: a metafile may give any of them); opposite
+    // signs mirror.
     bool mirrorX = false, mirrorY = false;
-    if (srcWidth < 0) {
-        srcX += srcWidth;
-        srcWidth = -srcWidth;
+    int64_t sx = srcX, sy = srcY, sWidth = srcWidth, sHeight = srcHeight;
+    int64_t dLeft = x, dTop = y, dWidth = width, dHeight = height;
+    if (sWidth < 0) {
+        sx += sWidth;
+        sWidth = -sWidth;
         mirrorX = !mirrorX;
     }
-    if (width < 0) {
-        x += width;
-        width = -width;
+    if (dWidth < 0) {
+        dLeft += dWidth;
+        dWidth = -dWidth;
         mirrorX = !mirrorX;
     }
-    if (srcHeight < 0) {
-        srcY += srcHeight;
-        srcHeight = -srcHeight;
+    if (sHeight < 0) {
+        sy += sHeight;
+        sHeight = -sHeight;
         mirrorY = !mirrorY;
     }
-    if (height < 0) {
-        y += height;
-        height = -height;
+    if (dHeight < 0) {
+        dTop += dHeight;
+        dHeight = -dHeight;
         mirrorY = !mirrorY;
     }
     // Source rows counted from the top of the picture.
-    int64_t top = layout.topDown ? srcY : int64_t{layout.height} - srcY - srcHeight;
-    int64_t cx0 = std::max<int64_t>(srcX, 0), cx1 = std::min<int64_t>(int64_t{srcX} + srcWidth, layout.width);
-    int64_t cy0 = std::max<int64_t>(top, 0), cy1 = std::min<int64_t>(top + srcHeight, layout.height);
+    int64_t top = layout.topDown ? sy : int64_t{layout.height} - sy - sHeight;
+    int64_t cx0 = std::max<int64_t>(sx, 0), cx1 = std::min<int64_t>(sx + sWidth, layout.width);
+    int64_t cy0 = std::max<int64_t>(top, 0), cy1 = std::min<int64_t>(top + sHeight, layout.height);
     if (cx1 <= cx0 || cy1 <= cy0)
         return 0;
 
-    const double fx = static_cast<double>(width) / srcWidth, fy = static_cast<double>(height) / srcHeight;
-    int64_t lx0 = mirrorX ? int64_t{srcX} + srcWidth - cx1 : cx0 - srcX;
-    int64_t lx1 = mirrorX ? int64_t{srcX} + srcWidth - cx0 : cx1 - srcX;
-    int64_t ly0 = mirrorY ? top + srcHeight - cy1 : cy0 - top;
-    int64_t ly1 = mirrorY ? top + srcHeight - cy0 : cy1 - top;
-    int dx0 = x + static_cast<int>(std::lround(lx0 * fx)), dx1 = x + static_cast<int>(std::lround(lx1 * fx));
-    int dy0 = y + static_cast<int>(std::lround(ly0 * fy)), dy1 = y + static_cast<int>(std::lround(ly1 * fy));
+    const double fx = static_cast<double>(dWidth) / sWidth, fy = static_cast<double>(dHeight) / sHeight;
+    int64_t lx0 = mirrorX ? sx + sWidth - cx1 : cx0 - sx;
+    int64_t lx1 = mirrorX ? sx + sWidth - cx0 : cx1 - sx;
+    int64_t ly0 = mirrorY ? top + sHeight - cy1 : cy0 - top;
+    int64_t ly1 = mirrorY ? top + sHeight - cy0 : cy1 - top;
+    // The destination of the part that exists, its ends in the logical range.
+    auto end = [](int64_t origin, int64_t offset, double scale) {
+        return RoundToRange(static_cast<double>(origin) + std::round(offset * scale), kLogicalLimit);
+    };
+    const int dx0 = end(dLeft, lx0, fx), dx1 = end(dLeft, lx1, fx);
+    const int dy0 = end(dTop, ly0, fy), dy1 = end(dTop, ly1, fy);
     const int rows = static_cast<int>(cy1 - cy0);
     if (dx1 <= dx0 || dy1 <= dy0 || IsClipEmpty())
         return rows;

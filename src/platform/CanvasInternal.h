@@ -6,11 +6,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Canvas.h"
 
 namespace platform {
+
+// Device coordinates and pen widths are kept within this range: far beyond any canvas (cairo
+// makes none wider than 32,767 pixels), yet sums and differences of a few of them stay well
+// within an int. A metafile may give any coordinate, extent, transform or pen width.
+constexpr int kDeviceLimit = 1 << 24;
+// Logical positions worked out from outside numbers (a position plus a stretched extent) are cut
+// to this range, so that an end minus a start still fits an int; mapping then cuts them to the
+// device range.
+constexpr int kLogicalLimit = 1 << 29;
+
+inline int ClampToRange(int64_t v, int limit) { return static_cast<int>(std::clamp<int64_t>(v, -limit, limit)); }
+
+// Rounds to the nearest integer within the range; a value that is not a number counts as 0.
+inline int RoundToRange(double v, int limit)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(v, -static_cast<double>(limit), static_cast<double>(limit))));
+}
+
+inline int ClampDevice(int64_t v) { return ClampToRange(v, kDeviceLimit); }
+inline int RoundDevice(double v) { return RoundToRange(v, kDeviceLimit); }
 
 inline uint32_t ToPixel(COLORREF c)
 {
@@ -181,6 +204,11 @@ void Canvas::FillRowsSolid(double top, double bottom, COLORREF color, F&& span)
     }
 }
 
-inline RECT PadRect(const RECT& r, int pad) { return RECT{r.left - pad, r.top - pad, r.right + pad, r.bottom + pad}; }
+// A rectangle grown by the pad on every side, in the device range.
+inline RECT PadRect(const RECT& r, int pad)
+{
+    return RECT{ClampDevice(int64_t{r.left} - pad), ClampDevice(int64_t{r.top} - pad), ClampDevice(int64_t{r.right} + pad),
+                ClampDevice(int64_t{r.bottom} + pad)};
+}
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // mode's window-to-viewport scaling and the playback transform, kept as one affine transform.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/CanvasInternal.h"
@@ -42,11 +43,8 @@ bool Finite(const XFORM& m)
            std::isfinite(m.eDx) && std::isfinite(m.eDy);
 }
 
-LONG RoundCoordinate(double v)
-{
-    // Far points stay far but within the integer range the drawing code walks safely.
-    return static_cast<LONG>(std::lround(std::clamp(v, -1073741824.0, 1073741824.0)));
-}
+// Logical points turned back from the device stay within the integer range.
+LONG RoundCoordinate(double v) { return RoundToRange(v, 1 << 30); }
 
 } // namespace
 
@@ -78,7 +76,7 @@ void Canvas::AdjustIsotropic()
         return;
     auto shrink = [](LONG& extent, double factor) {
         const LONG sign = extent < 0 ? -1 : 1;
-        LONG v = static_cast<LONG>(std::lround(std::abs(extent) * factor));
+        LONG v = RoundToRange(std::abs(static_cast<double>(extent)) * factor, std::numeric_limits<int>::max());
         extent = sign * std::max<LONG>(1, v);
     };
     if (std::abs(xdim) > std::abs(ydim))
@@ -94,8 +92,8 @@ int Canvas::SetMapMode(int mode)
     const int previous = m_state.mapMode;
     const SIZE mm = m_state.deviceMillimetres, px = m_state.devicePixels;
     auto metric = [&](double unitsPerMillimetre) {
-        m_state.windowExt = SIZE{std::max<LONG>(1, static_cast<LONG>(std::lround(mm.cx * unitsPerMillimetre))),
-                                 std::max<LONG>(1, static_cast<LONG>(std::lround(mm.cy * unitsPerMillimetre)))};
+        m_state.windowExt = SIZE{std::max(1, RoundToRange(mm.cx * unitsPerMillimetre, std::numeric_limits<int>::max())),
+                                 std::max(1, RoundToRange(mm.cy * unitsPerMillimetre, std::numeric_limits<int>::max()))};
         m_state.viewportExt = SIZE{px.cx, -px.cy};
     };
     m_state.mapMode = mode;
@@ -247,13 +245,15 @@ void Canvas::MapPoint(double x, double y, double& dx, double& dy) const
     dy = x * m.eM12 + y * m.eM22 + m.eDy;
 }
 
+// Every device point of a shape is made here, so this is where far points are cut to the
+// device range.
 POINT Canvas::MapToDevice(int x, int y) const
 {
     if (m_state.identity)
-        return POINT{x, y};
+        return POINT{ClampDevice(x), ClampDevice(y)};
     double dx, dy;
     MapPoint(x, y, dx, dy);
-    return POINT{RoundCoordinate(dx), RoundCoordinate(dy)};
+    return POINT{RoundDevice(dx), RoundDevice(dy)};
 }
 
 RECT Canvas::MapRect(int left, int top, int right, int bottom) const

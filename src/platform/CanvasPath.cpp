@@ -162,8 +162,8 @@ RECT Canvas::DeviceBounds(const DevicePath& path) const
         r = std::max(r, n.x);
         b = std::max(b, n.y);
     }
-    auto c = [](double v) { return static_cast<LONG>(std::clamp(v, -1.0e9, 1.0e9)); };
-    return RECT{c(std::floor(l)), c(std::floor(t)), c(std::ceil(r)) + 1, c(std::ceil(b)) + 1};
+    return RECT{RoundDevice(std::floor(l)), RoundDevice(std::floor(t)), RoundDevice(std::ceil(r)) + 1,
+                RoundDevice(std::ceil(b)) + 1};
 }
 
 void Canvas::FillDevicePath(const DevicePath& path, const Brush& brush)
@@ -183,7 +183,7 @@ void Canvas::StrokeDevicePath(const DevicePath& path)
         return;
     if (PenIsThin() && !m_pdf) {
         PixelBatch batch(*this);
-        auto round = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -1.0e9, 1.0e9))); };
+        auto round = [](double v) { return static_cast<LONG>(RoundDevice(v)); };
         const RECT visible = PadRect(OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y), 2);
         for (const auto& line : path.Flatten(&visible)) {
             const auto& p = line.points;
@@ -318,8 +318,7 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
     if (kind == 1) {
         double endX, endY;
         out(cx + rx * std::cos(start + sweep), cy + ry * std::sin(start + sweep), endX, endY);
-        m_state.current = DPtoLP(POINT{static_cast<LONG>(std::lround(std::clamp(endX, -1e9, 1e9))),
-                                       static_cast<LONG>(std::lround(std::clamp(endY, -1e9, 1e9)))});
+        m_state.current = DPtoLP(POINT{RoundDevice(endX), RoundDevice(endY)});
     }
 }
 
@@ -458,8 +457,8 @@ void Canvas::AngleArc(int x, int y, DWORD radius, double startAngle, double swee
                 path.BezierTo(a, b, c, d, e, f);
             },
             x, y, r, r, start, sweep);
-    m_state.current = POINT{static_cast<LONG>(std::lround(x + r * std::cos(start + sweep))),
-                            static_cast<LONG>(std::lround(y + r * std::sin(start + sweep)))};
+    m_state.current = POINT{RoundToRange(x + r * std::cos(start + sweep), kLogicalLimit),
+                            RoundToRange(y + r * std::sin(start + sweep), kLogicalLimit)};
     if (m_pathOpen)
         AppendPath(path);
     else

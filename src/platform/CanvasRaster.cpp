@@ -174,8 +174,8 @@ void Canvas::InvertRgn(const Region& region)
 void Canvas::FrameRgn(const Region& region, const Brush& brush, int width, int height)
 {
     const Region device = ToDeviceRegion(region);
-    const int w = std::max(1, static_cast<int>(std::lround(std::abs(width) * (m_state.identity ? 1.0 : ScaleX()))));
-    const int h = std::max(1, static_cast<int>(std::lround(std::abs(height) * (m_state.identity ? 1.0 : ScaleY()))));
+    const int w = std::max(1, RoundDevice(std::abs(static_cast<double>(width)) * (m_state.identity ? 1.0 : ScaleX())));
+    const int h = std::max(1, RoundDevice(std::abs(static_cast<double>(height)) * (m_state.identity ? 1.0 : ScaleY())));
     Region inner = device;
     for (auto [dx, dy] : {std::pair{w, 0}, std::pair{-w, 0}, std::pair{0, h}, std::pair{0, -h}}) {
         Region moved = device;

@@ -43,8 +43,9 @@ void WindowHost::RootGone(Window* root)
 
 void WindowHost::Resize(int width, int height)
 {
-    width = std::max(1, width);
-    height = std::max(1, height);
+    // A window larger than any canvas shows the part a canvas can hold.
+    width = std::clamp(width, 1, Canvas::kMaxSide);
+    height = std::clamp(height, 1, Canvas::kMaxSide);
     if (width != m_canvas->Width() || height != m_canvas->Height())
         m_canvas = std::make_unique<Canvas>(width, height);
     if (m_root)

@@ -65,7 +65,7 @@ void WindowHostPanel::OnPaintEvent(wxPaintEvent&)
     Canvas& canvas = GetCanvas();
     wxGraphicsContext* context = dc.GetGraphicsContext();
     auto* cr = static_cast<cairo_t*>(context ? context->GetNativeContext() : nullptr);
-    if (!cr)
+    if (!cr || !canvas.IsValid())
         return;
     canvas.Flush();
     // The canvas's own surface is the source: no copy of its pixels is made on the way.

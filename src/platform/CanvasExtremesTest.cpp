@@ -1,0 +1,191 @@
+// Numbers a damaged or hostile picture may hand the canvas: coordinates, extents, transforms and
+// pen widths near the ends of the integer range. Each must draw what can be seen of it (or
+// nothing) without an overflow, which the sanitized builds turn into a failure.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ByteOrder.h"
+#include "platform/Canvas.h"
+#include "platform/Dib.h"
+#include "platform/WindowHost.h"
+
+using namespace platform;
+
+// Named apart from the other canvas tests, which share a unity build with these.
+namespace canvas_extremes {
+
+const COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+
+struct White : Canvas {
+    White() : Canvas(64, 48) { FillSolidRect(RECT{0, 0, 64, 48}, kWhite); }
+};
+
+int Count(const Canvas& c, COLORREF colour)
+{
+    int n = 0;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            n += c.GetPixel(x, y) == colour;
+    return n;
+}
+
+// A 2 x 1 bottom-up 24-bit DIB: red on the left, blue on the right.
+std::vector<uint8_t> RedBlueDib()
+{
+    std::vector<uint8_t> dib(40);
+    BITMAPINFOHEADER h;
+    h.biSize = 40;
+    h.biWidth = 2;
+    h.biHeight = 1;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.Write(dib.data());
+    dib.insert(dib.end(), {0, 0, 255, 255, 0, 0, 0, 0});
+    return dib;
+}
+
+struct Extreme {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+    // The red pixels it leaves on the white canvas; -1: any number.
+    int red;
+};
+
+const PixelImage& RedImage()
+{
+    static const PixelImage image(4, 4, 0xFFFF0000);
+    return image;
+}
+
+const std::vector<Extreme> kExtremes = {
+    {"wide pen through a huge transform",
+     [](Canvas& c) {
+         c.SetGraphicsMode(GM_ADVANCED);
+         c.SetWorldTransform(XFORM{2.4e21, 0, 0, 2.4e21, 0, 0});
+         c.SelectPen(Pen{PS_SOLID, 4, kRed});
+         c.SelectBrush(Brush::Solid(kRed));
+         c.Rectangle(-3, -3, 4, 4);
+     },
+     64 * 48},
+    {"wide pen through a huge turned transform",
+     [](Canvas& c) {
+         c.SetGraphicsMode(GM_ADVANCED);
+         c.SetWorldTransform(XFORM{2.4e21, 1, 1, 2.4e21, 0, 0});
+         c.SelectPen(Pen{PS_SOLID, 4, kRed});
+         c.SelectBrush(Brush::Null());
+         c.Rectangle(1, 1, 4, 4);
+     },
+     -1},
+    {"wide pen ellipse, line and polygon through a huge transform",
+     [](Canvas& c) {
+         c.SetWorldTransform(XFORM{1e12, 0, 0, 1e12, 0, 0});
+         c.SelectPen(Pen{PS_SOLID, 9, kRed});
+         c.SelectBrush(Brush::Null());
+         c.Ellipse(-5, -5, 5, 5);
+         c.MoveTo(-7, 1);
+         c.LineTo(7, 2);
+         const POINT points[3] = {{-9, -9}, {9, -9}, {0, 9}};
+         c.Polygon(points, 3);
+         c.RoundRect(-9, -9, 9, 9, 2, 2);
+     },
+     -1},
+    {"picture placed past the end of the range",
+     [](Canvas& c) { c.DrawImage(RedImage(), 1291845642, 0, 1969841253, 40, 0, 0, 4, 4); }, 0},
+    {"picture stretched from before the start over the canvas",
+     [](Canvas& c) { c.DrawImage(RedImage(), INT_MIN, 0, INT_MAX, 48, 0, 0, 4, 4); }, 0},
+    {"picture under a raster operation with its corners far off",
+     [](Canvas& c) {
+         c.SetGraphicsMode(GM_ADVANCED);
+         c.SetWorldTransform(XFORM{0.8, 0.6, -0.6, 0.8, 0, 0});
+         c.DrawImage(RedImage(), 2000000000, 2000000000, 100000000, 100000000, 0, 0, 4, 4, SRCPAINT);
+     },
+     0},
+    {"source rectangle past the end of the range",
+     [](Canvas& c) { c.DrawImage(RedImage(), 0, 0, 10, 10, INT_MAX - 1, 0, INT_MAX, 4); }, 0},
+    {"pattern block past the end of the range",
+     [](Canvas& c) {
+         c.SelectBrush(Brush::Solid(kRed));
+         c.PatBlt(INT_MAX - 5, 0, 100, 10, PATCOPY);
+         c.PatBlt(INT_MAX - 5, 0, 100, 10, DSTINVERT);
+     },
+     0},
+    {"polygon with a corner at the end of the range",
+     [](Canvas& c) {
+         c.SelectPen(Pen{PS_NULL});
+         c.SelectBrush(Brush::Solid(kRed));
+         const POINT points[3] = {{INT_MAX, INT_MAX}, {10, 0}, {0, 10}};
+         c.Polygon(points, 3);
+     },
+     -1},
+    {"DIB mirrored by the most negative width",
+     [](Canvas& c) {
+         const std::vector<uint8_t> dib = RedBlueDib();
+         c.StretchPackedDib(INT_MAX, 0, INT_MIN, 48, 0, 0, 2, 1, dib.data(), dib.size());
+         c.StretchPackedDib(0, 0, 64, 48, INT_MAX, 0, INT_MIN, 1, dib.data(), dib.size());
+     },
+     -1},
+    {"text measured and drawn at the end of the range",
+     [](Canvas& c) {
+         RECT r{INT_MAX - 2, INT_MAX - 2, INT_MAX, INT_MAX};
+         c.DrawText("Far", &r, DT_CALCRECT);
+         c.SetTextAlign(TA_UPDATECP);
+         c.MoveTo(INT_MAX - 2, 0);
+         c.TextOut(0, 0, "Far");
+     },
+     0},
+};
+
+class CanvasExtremes : public ::testing::TestWithParam<Extreme> {};
+
+TEST_P(CanvasExtremes, DrawsWhatCanBeSeenWithoutOverflow)
+{
+    White canvas;
+    GetParam().draw(canvas);
+    EXPECT_TRUE(canvas.IsValid());
+    if (GetParam().red >= 0) {
+        EXPECT_EQ(Count(canvas, kRed), GetParam().red);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CanvasExtremes, ::testing::ValuesIn(kExtremes),
+                         [](const ::testing::TestParamInfo<Extreme>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
+
+TEST(CanvasSurface, CanvasCairoCannotMakeDrawsNothing)
+{
+    Canvas tooWide(Canvas::kMaxSide + 1, 100);
+    EXPECT_FALSE(tooWide.IsValid());
+    EXPECT_EQ(tooWide.Width(), 0);
+    EXPECT_EQ(tooWide.Height(), 0);
+    tooWide.FillSolidRect(RECT{0, 0, 40000, 100}, kRed);
+    tooWide.SelectBrush(Brush::Hatched(HS_CROSS, kBlue));
+    tooWide.Rectangle(0, 0, 500, 100);
+    tooWide.Ellipse(0, 0, 500, 100);
+    tooWide.DrawImage(RedImage(), 0, 0, 400, 100, 0, 0, 4, 4);
+    tooWide.SetPixel(5, 5, kRed);
+    EXPECT_EQ(tooWide.GetPixel(5, 5), CLR_INVALID);
+}
+
+TEST(CanvasSurface, WindowHostKeepsItsCanvasWithinWhatCairoMakes)
+{
+    WindowHost host;
+    host.Resize(40000, 100);
+    Canvas& canvas = host.GetCanvas();
+    ASSERT_TRUE(canvas.IsValid());
+    EXPECT_EQ(canvas.Width(), Canvas::kMaxSide);
+    EXPECT_EQ(canvas.Height(), 100);
+    host.PaintAll();
+    EXPECT_EQ(canvas.GetPixel(Canvas::kMaxSide - 1, 99), kWhite);
+}
+
+} // namespace canvas_extremes
