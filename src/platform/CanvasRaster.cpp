@@ -1,8 +1,10 @@
 // Raster work of the canvas done pixel by pixel: mixes (SetROP2) and ternary raster operations
 // through the layer, region painting, gradients and flood fills.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/CanvasInternal.h"
 
@@ -227,29 +229,78 @@ void Canvas::GradientRect(const RECT& rect, COLORREF from, COLORREF to, bool ver
     cairo_restore(m_cr);
 }
 
+namespace {
+
+// A corner of a shaded polygon: its place and its colour, each component from 0 to 1.
+struct ShadedCorner {
+    double x, y, r, g, b;
+};
+
+ShadedCorner Between(const ShadedCorner& a, const ShadedCorner& b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
+            a.b + (b.b - a.b) * t};
+}
+
+// Cuts a polygon to the side of one edge of a box where inside(corner) holds; where(corner) gives the
+// corner's distance past that edge (negative inside). Colours along a cut edge follow the edge, as the
+// shading of the whole triangle does.
+template <typename Distance>
+std::vector<ShadedCorner> CutAtEdge(const std::vector<ShadedCorner>& in, Distance where)
+{
+    std::vector<ShadedCorner> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const ShadedCorner& a = in[i];
+        const ShadedCorner& b = in[(i + 1) % in.size()];
+        const double da = where(a), db = where(b);
+        if (da <= 0)
+            out.push_back(a);
+        if ((da <= 0) != (db <= 0))
+            out.push_back(Between(a, b, da / (da - db)));
+    }
+    return out;
+}
+
+} // namespace
+
 void Canvas::GradientTriangle(const POINT corners[3], const COLORREF colors[3])
 {
     if (!corners || !colors)
         return;
-    double x[3], y[3];
+    std::vector<ShadedCorner> shape;
     for (int i = 0; i < 3; ++i) {
-        MapPoint(corners[i].x, corners[i].y, x[i], y[i]);
-        x[i] = std::clamp(x[i], -4.0e6, 4.0e6) + 0.5;
-        y[i] = std::clamp(y[i], -4.0e6, 4.0e6) + 0.5;
+        double x, y;
+        MapPoint(corners[i].x, corners[i].y, x, y);
+        shape.push_back({std::clamp(x, -4.0e6, 4.0e6) + 0.5, std::clamp(y, -4.0e6, 4.0e6) + 0.5,
+                         GetRValue(colors[i]) / 255.0, GetGValue(colors[i]) / 255.0, GetBValue(colors[i]) / 255.0});
     }
+    // cairo shades the whole of a mesh patch however little of it can be seen, so a triangle that
+    // reaches past what is drawn on is first cut to it (with a pixel to spare), its colours taken
+    // where the cuts fall.
+    double left, top, right, bottom;
+    cairo_clip_extents(m_cr, &left, &top, &right, &bottom);
+    left -= 1, top -= 1, right += 1, bottom += 1;
+    shape = CutAtEdge(shape, [&](const ShadedCorner& c) { return left - c.x; });
+    shape = CutAtEdge(shape, [&](const ShadedCorner& c) { return c.x - right; });
+    shape = CutAtEdge(shape, [&](const ShadedCorner& c) { return top - c.y; });
+    shape = CutAtEdge(shape, [&](const ShadedCorner& c) { return c.y - bottom; });
+    if (shape.size() < 3)
+        return;
     cairo_pattern_t* mesh = cairo_pattern_create_mesh();
-    cairo_mesh_pattern_begin_patch(mesh);
-    cairo_mesh_pattern_move_to(mesh, x[0], y[0]);
-    cairo_mesh_pattern_line_to(mesh, x[1], y[1]);
-    cairo_mesh_pattern_line_to(mesh, x[2], y[2]);
-    for (int i = 0; i < 3; ++i)
-        cairo_mesh_pattern_set_corner_color_rgb(mesh, static_cast<unsigned>(i), GetRValue(colors[i]) / 255.0,
-                                                GetGValue(colors[i]) / 255.0, GetBValue(colors[i]) / 255.0);
-    cairo_mesh_pattern_end_patch(mesh);
+    for (size_t i = 1; i + 1 < shape.size(); ++i) {
+        const ShadedCorner* patch[3] = {&shape[0], &shape[i], &shape[i + 1]};
+        cairo_mesh_pattern_begin_patch(mesh);
+        cairo_mesh_pattern_move_to(mesh, patch[0]->x, patch[0]->y);
+        cairo_mesh_pattern_line_to(mesh, patch[1]->x, patch[1]->y);
+        cairo_mesh_pattern_line_to(mesh, patch[2]->x, patch[2]->y);
+        for (unsigned k = 0; k < 3; ++k)
+            cairo_mesh_pattern_set_corner_color_rgb(mesh, k, patch[k]->r, patch[k]->g, patch[k]->b);
+        cairo_mesh_pattern_end_patch(mesh);
+    }
     cairo_new_path(m_cr);
-    cairo_move_to(m_cr, x[0], y[0]);
-    cairo_line_to(m_cr, x[1], y[1]);
-    cairo_line_to(m_cr, x[2], y[2]);
+    cairo_move_to(m_cr, shape[0].x, shape[0].y);
+    for (size_t i = 1; i < shape.size(); ++i)
+        cairo_line_to(m_cr, shape[i].x, shape[i].y);
     cairo_close_path(m_cr);
     cairo_set_source(m_cr, mesh);
     cairo_fill(m_cr);

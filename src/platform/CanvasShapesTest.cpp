@@ -243,6 +243,26 @@ TEST(CanvasShapes, GradientsRunBetweenTheirColours)
     EXPECT_EQ(t.GetPixel(90, 90), kWhite);
 }
 
+// A triangle reaching far past the canvas is shaded as the whole triangle would be where it is seen.
+TEST(CanvasShapes, FarGradientTriangleKeepsItsColoursWhereSeen)
+{
+    White t;
+    const POINT corners[3] = {{-3000000, -1000000}, {3000000, -1000000}, {0, 1000000}};
+    const COLORREF colours[3] = {kBlack, kBlack, kWhite};
+    t.GradientTriangle(corners, colours);
+    // Half way from the black edge to the white corner, at every column.
+    for (int x : {0, 50, 99})
+        EXPECT_NEAR(GetRValue(t.GetPixel(x, 0)), 128, 3) << x;
+
+    White inside;
+    const POINT within[3] = {{-10, -10}, {120, 50}, {-10, 110}};
+    const COLORREF mixed[3] = {kRed, kBlue, kBlack};
+    inside.GradientTriangle(within, mixed);
+    // Cut to the canvas, the part seen is still red near the red corner and dark near the black one.
+    EXPECT_GT(GetRValue(inside.GetPixel(0, 0)), 200);
+    EXPECT_LT(GetRValue(inside.GetPixel(0, 99)) + GetBValue(inside.GetPixel(0, 99)), 40);
+}
+
 TEST(CanvasShapes, FarAwayPointsDrawOnlyWhatIsSeen)
 {
     White c;
