@@ -33,7 +33,7 @@ private:
     bool Setup(const RECT& rect);
 
     platform::Canvas& Dc() { return *m_dc; }
-    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), m_palette); }
+    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), *m_palette); }
     RECT Rect(RecordReader& r, size_t offset)
     {
         return RECT{r.I32(offset), r.I32(offset + 4), r.I32(offset + 8), r.I32(offset + 12)};
@@ -56,9 +56,9 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
-    std::vector<platform::PALETTEENTRY> m_palette;
+    SharedPalette m_palette = MakePalette({});
     std::vector<int> m_saved;
-    std::vector<std::vector<platform::PALETTEENTRY>> m_savedPalettes;
+    std::vector<SharedPalette> m_savedPalettes;
     XFORM m_playback; // the picture's device to the canvas's device
 };
 
@@ -248,7 +248,7 @@ void EmfPlayer::Select(uint32_t index)
     case MetaObject::kPen: Dc().SelectPen(object->pen); break;
     case MetaObject::kBrush: Dc().SelectBrush(object->brush); break;
     case MetaObject::kFont: Dc().SelectFont(object->font); break;
-    case MetaObject::kPalette: m_palette = object->palette; break;
+    case MetaObject::kPalette: m_palette = MakePalette(object->palette); break;
     default: break;
     }
 }
@@ -276,7 +276,7 @@ bool EmfPlayer::RecordDibAt(RecordReader& r, uint32_t offBmi, uint32_t cbBmi, ui
     // Offsets count from the record's start, 8 bytes before its parameters.
     if (offBmi < 8 || offBits < 8 || !r.Has(offBmi - 8, cbBmi) || !r.Has(offBits - 8, cbBits))
         return false;
-    return ReadRecordDib(r.Data() + offBmi - 8, cbBmi, r.Data() + offBits - 8, cbBits, usage, m_palette, dib);
+    return ReadRecordDib(r.Data() + offBmi - 8, cbBmi, r.Data() + offBits - 8, cbBits, usage, *m_palette, dib);
 }
 
 // An EMRTEXT at the offset: reference point, characters, options, rectangle and advances.
@@ -660,6 +660,8 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
 
     // ------------------------------------------------ state
     case EMR_SAVEDC:
+        if (m_saved.size() >= kMostSavedStates)
+            break;
         m_saved.push_back(dc.SaveState());
         m_savedPalettes.push_back(m_palette);
         break;
@@ -879,7 +881,7 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
     case EMR_RESIZEPALETTE: {
         const uint32_t index = r.U32(0), count = r.U32(4);
         if (MetaObject* palette = m_objects.Get(index))
-            palette->palette.resize(std::min<uint32_t>(count, 1024));
+            palette->palette.resize(std::min<size_t>(count, kMostResizedPaletteEntries));
         break;
     }
     case EMR_SELECTPALETTE: Select(r.U32(0)); break;

@@ -75,6 +75,22 @@ struct MetaObject {
     platform::Region region;
 };
 
+// The palette a metafile has selected, which its saved states keep too. It does not change in
+// place: a record that changes it makes a new one, so that a save shares the palette it finds
+// instead of copying it.
+using SharedPalette = std::shared_ptr<const std::vector<platform::PALETTEENTRY>>;
+inline SharedPalette MakePalette(std::vector<platform::PALETTEENTRY> entries)
+{
+    return std::make_shared<const std::vector<platform::PALETTEENTRY>>(std::move(entries));
+}
+
+// Saved states go this deep; a save beyond it fails, and the records after it play on.
+constexpr size_t kMostSavedStates = 1024;
+
+// A resize record makes a palette at most this large (a logical palette's most): a Windows
+// metafile's larger resize is refused, an enhanced metafile's is cut to it.
+constexpr size_t kMostResizedPaletteEntries = 1024;
+
 // The object table: a fixed number of slots, as the metafile's header gives.
 class ObjectTable {
 public:
