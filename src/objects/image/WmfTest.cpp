@@ -2,9 +2,11 @@
 // the player draws of the records.
 #include "objects/image/Wmf.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "objects/image/ImagePicture.h"
 #include "objects/image/MetafilePlayer.h"
@@ -219,12 +221,25 @@ TEST(MetafilePlayer, SaveAndRestoreBringBackObjectsAndMapping)
     EXPECT_EQ(p.At(60, 60), kWhite);
 }
 
-// Peak memory of the process so far, in bytes.
-size_t PeakMemory()
+// The memory the process took at its peak since the last call, in bytes: each call sets the
+// peak back to what the process holds now (Linux's clear_refs), so that what earlier tests took
+// does not hide what the next one takes.
+size_t PeakGrowth()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<size_t>(usage.ru_maxrss) * 1024;
+    auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0)
+                return size_t(std::atoll(line.c_str() + std::strlen(name))) * 1024;
+        return size_t{0};
+    };
+    static size_t base = 0;
+    const size_t peak = field("VmHWM:");
+    const size_t grown = peak > base ? peak - base : 0;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base = field("VmRSS:");
+    return grown;
 }
 
 TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)
@@ -236,10 +251,10 @@ TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)
     for (int i = 0; i < 5000; ++i)
         w.SaveDC();
     const std::vector<uint8_t> many = w.Bytes();
-    const size_t before = PeakMemory();
+    PeakGrowth();
     platform::Canvas canvas(100, 100);
     EXPECT_EQ(PlayWindowsMetafile(canvas, many), 5003);
-    EXPECT_LT(PeakMemory() - before, size_t{300} << 20);
+    EXPECT_LT(PeakGrowth(), size_t{300} << 20);
 
     // The same in an enhanced metafile.
     EmfWriter e = Emf();
@@ -252,10 +267,10 @@ TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)
     for (int i = 0; i < 5000; ++i)
         e.SaveDC();
     const std::vector<uint8_t> enhanced = e.Bytes();
-    const size_t beforeEnhanced = PeakMemory();
+    PeakGrowth();
     platform::Canvas enhancedCanvas(100, 50);
     EXPECT_GT(PlayEnhancedMetafile(enhancedCanvas, enhanced, RECT{0, 0, 100, 50}), 5000);
-    EXPECT_LT(PeakMemory() - beforeEnhanced, size_t{300} << 20);
+    EXPECT_LT(PeakGrowth(), size_t{300} << 20);
 
     // The saves go 1,024 deep: the 1,025th fails, so a restore to it does nothing.
     WmfWriter deep;

@@ -1,12 +1,13 @@
 // Courses whose sounds and pictures are made to hurt, opened as a learner opens them: written by
 // the program's own writers and played in the real frame and view, with the real wave player and
 // picture object, under the sanitizers.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,12 +35,25 @@ using corvanta::testing::WmfWriter;
 
 namespace {
 
-// Peak memory of the process so far, in bytes.
-size_t PeakMemory()
+// The memory the process took at its peak since the last call, in bytes: each call sets the
+// peak back to what the process holds now (Linux's clear_refs), so that what earlier tests took
+// does not hide what the next one takes.
+size_t PeakGrowth()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<size_t>(usage.ru_maxrss) * 1024;
+    auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0)
+                return size_t(std::atoll(line.c_str() + std::strlen(name))) * 1024;
+        return size_t{0};
+    };
+    static size_t base = 0;
+    const size_t peak = field("VmHWM:");
+    const size_t grown = peak > base ? peak - base : 0;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base = field("VmRSS:");
+    return grown;
 }
 
 class HostileMediaCourseTest : public ::testing::Test {
@@ -169,12 +183,12 @@ TEST_F(HostileMediaCourseTest, APictureOfManySavesOverALargePaletteShowsInBounde
     plan.media = {{"saves.wmf", w.Bytes()}};
     plan.books.push_back({"MAIN.NAV", 1, "Main", {page}});
 
-    const size_t before = PeakMemory();
+    PeakGrowth();
     CKestrinView* view = Open(plan);
     ASSERT_NE(view, nullptr);
     platform::PixelImage picture;
     ASSERT_TRUE(view->RenderPagePicture(picture));
-    EXPECT_LT(PeakMemory() - before, size_t{300} << 20);
+    EXPECT_LT(PeakGrowth(), size_t{300} << 20);
     EXPECT_EQ(picture.Row(150)[140] & 0xFFFFFFu, 0xFF0000u) << "the metafile played to its end";
     EXPECT_EQ(m_messages.Count(), 0u);
 }
