@@ -33,7 +33,7 @@ private:
     bool Setup(const RECT& rect);
 
     platform::Canvas& Dc() { return *m_dc; }
-    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), *m_palette); }
+    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), m_palette); }
     RECT Rect(RecordReader& r, size_t offset)
     {
         return RECT{r.I32(offset), r.I32(offset + 4), r.I32(offset + 8), r.I32(offset + 12)};
@@ -56,9 +56,9 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
-    SharedPalette m_palette = MakePalette({});
+    MetaPalette m_palette;
     std::vector<int> m_saved;
-    std::vector<SharedPalette> m_savedPalettes;
+    std::vector<MetaPalette> m_savedPalettes;
     XFORM m_playback; // the picture's device to the canvas's device
 };
 
@@ -248,7 +248,7 @@ void EmfPlayer::Select(uint32_t index)
     case MetaObject::kPen: Dc().SelectPen(object->pen); break;
     case MetaObject::kBrush: Dc().SelectBrush(object->brush); break;
     case MetaObject::kFont: Dc().SelectFont(object->font); break;
-    case MetaObject::kPalette: m_palette = MakePalette(object->palette); break;
+    case MetaObject::kPalette: m_palette = object->palette; break;
     default: break;
     }
 }
@@ -276,7 +276,7 @@ bool EmfPlayer::RecordDibAt(RecordReader& r, uint32_t offBmi, uint32_t cbBmi, ui
     // Offsets count from the record's start, 8 bytes before its parameters.
     if (offBmi < 8 || offBits < 8 || !r.Has(offBmi - 8, cbBmi) || !r.Has(offBits - 8, cbBits))
         return false;
-    return ReadRecordDib(r.Data() + offBmi - 8, cbBmi, r.Data() + offBits - 8, cbBits, usage, *m_palette, dib);
+    return ReadRecordDib(r.Data() + offBmi - 8, cbBmi, r.Data() + offBits - 8, cbBits, usage, m_palette, dib);
 }
 
 // An EMRTEXT at the offset: reference point, characters, options, rectangle and advances.
@@ -860,10 +860,12 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
             return false;
         MetaObject object;
         object.kind = MetaObject::kPalette;
+        std::vector<platform::PALETTEENTRY> entries;
         for (uint16_t i = 0; i < count; ++i) {
             const uint8_t* e = r.Data() + 8 + 4 * i;
-            object.palette.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
+            entries.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
+        object.palette = MetaPalette(entries);
         m_objects.Put(index, std::move(object));
         break;
     }
@@ -874,14 +876,14 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
         if (MetaObject* palette = m_objects.Get(index))
             for (uint32_t i = 0; i < count && uint64_t{start} + i < palette->palette.size(); ++i) {
                 const uint8_t* e = r.Data() + 12 + 4 * size_t{i};
-                palette->palette[start + i] = platform::PALETTEENTRY{e[0], e[1], e[2], e[3]};
+                palette->palette.Set(start + i, platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
             }
         break;
     }
     case EMR_RESIZEPALETTE: {
         const uint32_t index = r.U32(0), count = r.U32(4);
         if (MetaObject* palette = m_objects.Get(index))
-            palette->palette.resize(std::min<size_t>(count, kMostResizedPaletteEntries));
+            palette->palette.Resize(std::min<size_t>(count, kMostResizedPaletteEntries));
         break;
     }
     case EMR_SELECTPALETTE: Select(r.U32(0)); break;

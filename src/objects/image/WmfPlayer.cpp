@@ -55,7 +55,7 @@ private:
     bool Record(uint16_t function, RecordReader& r);
 
     platform::Canvas& Dc() { return *m_dc; }
-    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), *m_palette); }
+    COLORREF Color(RecordReader& r, size_t offset) { return RecordColor(r.U32(offset), m_palette); }
     bool HasBitmap(uint16_t function) const { return m_recordWords != static_cast<uint32_t>(function >> 8) + 3; }
 
     void Select(uint16_t index);
@@ -69,10 +69,10 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
-    SharedPalette m_palette = MakePalette({});
+    MetaPalette m_palette;
     int m_selectedPalette = -1;
     std::vector<int> m_saved; // canvas depths of the metafile's saves
-    std::vector<SharedPalette> m_savedPalettes;
+    std::vector<MetaPalette> m_savedPalettes;
     uint32_t m_recordWords = 0;
 };
 
@@ -99,7 +99,7 @@ void WmfPlayer::Select(uint16_t index)
     case MetaObject::kBrush: Dc().SelectBrush(object->brush); break;
     case MetaObject::kFont: Dc().SelectFont(object->font); break;
     case MetaObject::kPalette:
-        m_palette = MakePalette(object->palette);
+        m_palette = object->palette;
         m_selectedPalette = index;
         break;
     case MetaObject::kRegion: SelectClip(object); break;
@@ -396,10 +396,12 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             return false;
         MetaObject object;
         object.kind = MetaObject::kPalette;
+        std::vector<platform::PALETTEENTRY> entries;
         for (uint16_t i = 0; i < count; ++i) {
             const uint8_t* e = r.Data() + 4 + 4 * i;
-            object.palette.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
+            entries.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
+        object.palette = MetaPalette(entries);
         m_objects.Add(std::move(object));
         break;
     }
@@ -415,9 +417,9 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             break;
         for (uint16_t i = 0; i < count && size_t{start} + i < palette->palette.size(); ++i) {
             const uint8_t* e = r.Data() + 4 + 4 * i;
-            palette->palette[start + i] = platform::PALETTEENTRY{e[0], e[1], e[2], e[3]};
+            palette->palette.Set(start + i, platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
-        m_palette = MakePalette(palette->palette);
+        m_palette = palette->palette;
         break;
     }
     case META_RESIZEPALETTE: {
@@ -425,7 +427,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         MetaObject* palette =
             m_selectedPalette >= 0 ? m_objects.Get(static_cast<uint64_t>(m_selectedPalette)) : nullptr;
         if (palette && count <= kMostResizedPaletteEntries)
-            palette->palette.resize(count);
+            palette->palette.Resize(count);
         break;
     }
     case META_CREATEREGION: return CreateRegion(r);
@@ -436,8 +438,8 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         RecordDib dib;
         std::vector<uint8_t> packed;
         const bool read = style == BS_PATTERN ? Bitmap16(r, 4, packed) &&
-                                                    ReadPackedRecordDib(packed.data(), packed.size(), 0, *m_palette, dib)
-                                              : ReadPackedRecordDib(r.Data() + 4, r.Size() - 4, usage, *m_palette, dib);
+                                                    ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib)
+                                              : ReadPackedRecordDib(r.Data() + 4, r.Size() - 4, usage, m_palette, dib);
         object.brush = read ? DibPatternBrush(dib) : platform::Brush::Solid(RGB(0, 0, 0));
         m_objects.Add(std::move(object));
         break;
@@ -453,7 +455,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             std::vector<uint8_t> rebuilt(r.Data(), r.Data() + 10);
             rebuilt.insert(rebuilt.end(), r.Data() + 32, r.Data() + r.Size());
             RecordReader pattern(rebuilt.data(), rebuilt.size());
-            read = Bitmap16(pattern, 0, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, *m_palette, dib);
+            read = Bitmap16(pattern, 0, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib);
         }
         object.brush = read ? DibPatternBrush(dib) : platform::Brush::Solid(RGB(0, 0, 0));
         m_objects.Add(std::move(object));
@@ -595,8 +597,8 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         RecordDib dib;
         std::vector<uint8_t> packed;
         const bool read = function == META_BITBLT
-                              ? Bitmap16(r, 16, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, *m_palette, dib)
-                              : ReadPackedRecordDib(r.Data() + 16, r.Size() - 16, 0, *m_palette, dib);
+                              ? Bitmap16(r, 16, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib)
+                              : ReadPackedRecordDib(r.Data() + 16, r.Size() - 16, 0, m_palette, dib);
         if (read)
             DrawRecordDib(dc, dib, xDest, yDest, width, height, xSrc, ySrc, width, height, rop);
         break;
@@ -615,8 +617,8 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         RecordDib dib;
         std::vector<uint8_t> packed;
         const bool read = function == META_STRETCHBLT
-                              ? Bitmap16(r, 20, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, *m_palette, dib)
-                              : ReadPackedRecordDib(r.Data() + 20, r.Size() - 20, 0, *m_palette, dib);
+                              ? Bitmap16(r, 20, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib)
+                              : ReadPackedRecordDib(r.Data() + 20, r.Size() - 20, 0, m_palette, dib);
         if (read)
             DrawRecordDib(dc, dib, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, rop);
         break;
@@ -629,7 +631,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         if (r.Short() || r.Size() < 22)
             return false;
         RecordDib dib;
-        if (ReadPackedRecordDib(r.Data() + 22, r.Size() - 22, usage, *m_palette, dib))
+        if (ReadPackedRecordDib(r.Data() + 22, r.Size() - 22, usage, m_palette, dib))
             DrawRecordDib(dc, dib, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, rop);
         break;
     }
@@ -641,7 +643,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         if (r.Short() || r.Size() < 18)
             return false;
         RecordDib dib;
-        if (ReadPackedRecordDib(r.Data() + 18, r.Size() - 18, usage, *m_palette, dib)) {
+        if (ReadPackedRecordDib(r.Data() + 18, r.Size() - 18, usage, m_palette, dib)) {
             // The bits hold the scan lines from `start` on: the header is made to say so.
             if (scans > 0 && scans < dib.Height() && dib.info.size() >= 40) {
                 platform::WriteLittleEndian32(dib.info.data() + 8, static_cast<uint32_t>(dib.layout.topDown ? -scans : scans));

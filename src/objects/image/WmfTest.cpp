@@ -256,6 +256,17 @@ TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)
     EXPECT_EQ(PlayWindowsMetafile(canvas, many), 5003);
     EXPECT_LT(PeakGrowth(), size_t{300} << 20);
 
+    // An entry changed before each save: the saves share all but the block of entries changed.
+    WmfWriter changing;
+    changing.SetWindowExt(100, 100).CreatePalette(65535, kGreen).SelectObject(0);
+    for (int i = 0; i < 1024; ++i)
+        changing.Record(metafile::META_SETPALENTRIES, {i * 64, 1, i, 0}).SaveDC();
+    const std::vector<uint8_t> changed = changing.Bytes();
+    PeakGrowth();
+    platform::Canvas changedCanvas(100, 100);
+    EXPECT_EQ(PlayWindowsMetafile(changedCanvas, changed), 3 + 2 * 1024);
+    EXPECT_LT(PeakGrowth(), size_t{100} << 20);
+
     // The same in an enhanced metafile.
     EmfWriter e = Emf();
     std::vector<uint8_t> palette;
