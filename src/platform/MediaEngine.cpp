@@ -1010,6 +1010,47 @@ std::vector<uint8_t> MakeWaveHeader(const WaveFormat& format, uint32_t dataBytes
     return header;
 }
 
+std::vector<uint8_t> RewriteWaveFile(const uint8_t* data, size_t size)
+{
+    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return {};
+    const uint64_t formEnd = std::min<uint64_t>(8 + uint64_t{ReadLittleEndian32(data + 4)}, size);
+    // The first chunk of each kind counts, as the file players find them.
+    const uint8_t* format = nullptr;
+    uint64_t formatSize = 0;
+    uint64_t samplesAt = 0;
+    uint64_t samples = 0;
+    for (uint64_t at = 12; at + 8 <= formEnd;) {
+        const uint64_t chunkSize = ReadLittleEndian32(data + at + 4);
+        if (!format && std::memcmp(data + at, "fmt ", 4) == 0) {
+            format = data + at + 8;
+            formatSize = chunkSize;
+        } else if (!samplesAt && std::memcmp(data + at, "data", 4) == 0) {
+            samplesAt = at + 8;
+            samples = std::min<uint64_t>(chunkSize, size - samplesAt);
+        }
+        at += 8 + chunkSize + (chunkSize & 1);
+    }
+    if (!format || formatSize < 16 || formatSize > 256 || format + formatSize > data + size || samples == 0)
+        return {};
+    WaveFormat f;
+    f.tag = ReadLittleEndian16(format);
+    f.channels = ReadLittleEndian16(format + 2);
+    f.samplesPerSecond = ReadLittleEndian32(format + 4);
+    f.bytesPerSecond = ReadLittleEndian32(format + 8);
+    f.blockAlign = ReadLittleEndian16(format + 12);
+    f.bitsPerSample = ReadLittleEndian16(format + 14);
+    if (formatSize >= 18) {
+        const size_t extra = std::min<size_t>(ReadLittleEndian16(format + 16), formatSize - 18);
+        f.extra.assign(format + 18, format + 18 + extra);
+    }
+    if (!IsPlausibleWaveFormat(f))
+        return {};
+    std::vector<uint8_t> wave = MakeWaveHeader(f, static_cast<uint32_t>(samples));
+    wave.insert(wave.end(), data + samplesAt, data + samplesAt + samples);
+    return wave;
+}
+
 namespace {
 
 // The raw caps of a PCM or floating-point format this output plays straight; none for others.

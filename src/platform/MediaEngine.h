@@ -173,6 +173,11 @@ bool IsPlausibleWaveFormat(const WaveFormat& format);
 // (never copied from the file) with a data chunk of dataBytes.
 std::vector<uint8_t> MakeWaveHeader(const WaveFormat& format, uint32_t dataBytes);
 
+// A RIFF WAVE file held in memory, as a wave parser is given it: a header written from its
+// format block, then the samples of its data chunk as far as the file holds them. Empty when
+// the file has no format or no samples within its form, or a format that is not plausible.
+std::vector<uint8_t> RewriteWaveFile(const uint8_t* data, size_t size);
+
 // Results of the wave output.
 constexpr UINT MMSYSERR_NOERROR = 0;
 constexpr UINT MMSYSERR_ERROR = 1;

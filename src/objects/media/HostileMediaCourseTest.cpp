@@ -28,6 +28,7 @@
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/Sound.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 
@@ -131,13 +132,17 @@ std::vector<uint8_t> HostileWave()
 
 } // namespace
 
-TEST_F(HostileMediaCourseTest, AWaveWhoseFormatDisagreesWithItselfIsRefusedWhenItsActionPlaysIt)
+TEST_F(HostileMediaCourseTest, AWaveWhoseFormatDisagreesWithItselfIsRefusedAsBackgroundSoundAndByItsAction)
 {
+    // The course's background sound is the same file: the view plays it when the course opens.
     CoursePlan plan;
     plan.media = {{"hostile.wav", HostileWave()}};
+    plan.backgroundAudio = "hostile.wav";
     plan.books.push_back({"MAIN.NAV", 1, "Main", {{"Sound"}}});
     CKestrinView* view = Open(plan);
     ASSERT_NE(view, nullptr);
+    PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(platform::SoundOutput::Instance().IsPlaying());
 
     // "Play audio file", as a page object's action runs it: the wave player reads the file from
     // the course and plays it through the one wave output.
