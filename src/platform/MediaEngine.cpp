@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ByteOrder.h"
 #include "platform/Canvas.h"
 #include "platform/GstSupport.h"
 #include "platform/MessageLoop.h"
@@ -894,6 +895,164 @@ std::vector<WaveOutDevice> ListWaveOutDevices()
 
 namespace {
 
+constexpr uint16_t kTagPcm = 1;
+constexpr uint16_t kTagFloat = 3;
+constexpr uint16_t kTagMsAdpcm = 2;
+constexpr uint16_t kTagAlaw = 6;
+constexpr uint16_t kTagMulaw = 7;
+constexpr uint16_t kTagImaAdpcm = 0x11;
+constexpr uint16_t kTagGsm = 0x31;
+constexpr uint16_t kTagMpeg = 0x50;
+constexpr uint16_t kTagMp3 = 0x55;
+constexpr uint16_t kTagExtensible = 0xFFFE;
+
+// A coded block longer than this is no codec's: the decoders stall or fail on such blocks.
+constexpr unsigned kMostCodedBlockBytes = 4096;
+// The rates a sound may have.
+constexpr uint32_t kMostSamplesPerSecond = 384000;
+
+uint16_t ExtraWord(const WaveFormat& format, size_t offset)
+{
+    return offset + 2 <= format.extra.size() ? platform::ReadLittleEndian16(format.extra.data() + offset) : 0;
+}
+
+// The kind of samples an extensible block holds: PCM or floating point by its sub-format, 0
+// for any other.
+uint16_t ExtensibleSampleTag(const WaveFormat& format)
+{
+    // The sub-format is a GUID whose first word is the tag, followed by this fixed tail.
+    static const uint8_t kTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (format.extra.size() < 22 || std::memcmp(format.extra.data() + 8, kTail, sizeof kTail) != 0 ||
+        ExtraWord(format, 0) > format.bitsPerSample)
+        return 0;
+    const uint16_t tag = ExtraWord(format, 6);
+    return tag == kTagPcm || tag == kTagFloat ? tag : 0;
+}
+
+// Whole samples of a PCM or floating-point kind, interleaved: their block is one sample a channel.
+bool PlausibleLinear(uint16_t tag, const WaveFormat& format)
+{
+    const unsigned bits = format.bitsPerSample;
+    const bool sized = tag == kTagPcm ? bits == 8 || bits == 16 || bits == 24 || bits == 32 : bits == 32 || bits == 64;
+    return sized && format.blockAlign == format.channels * bits / 8;
+}
+
+} // namespace
+
+bool IsPlausibleWaveFormat(const WaveFormat& format)
+{
+    const unsigned channels = format.channels;
+    const unsigned align = format.blockAlign;
+    if (channels < 1 || format.samplesPerSecond < 1 || format.samplesPerSecond > kMostSamplesPerSecond || align == 0)
+        return false;
+    if (format.tag == kTagExtensible) {
+        const uint16_t tag = ExtensibleSampleTag(format);
+        return tag != 0 && channels <= 8 && PlausibleLinear(tag, format);
+    }
+    if (channels > 2)
+        return false;
+    switch (format.tag) {
+    case kTagPcm:
+    case kTagFloat: return PlausibleLinear(format.tag, format);
+    case kTagAlaw:
+    case kTagMulaw: return format.bitsPerSample == 8 && align == channels;
+    case kTagMsAdpcm: {
+        // Each block: a 7-byte header a channel (whose two samples are the first two), then
+        // 4-bit samples. The extension gives the samples per block and a coefficient table of at
+        // least the seven standard pairs.
+        const unsigned coefficients = ExtraWord(format, 2);
+        return format.bitsPerSample == 4 && align >= 7 * channels && align <= kMostCodedBlockBytes &&
+               format.extra.size() >= 4 && ExtraWord(format, 0) == (align - 7 * channels) * 2 / channels + 2 &&
+               coefficients >= 7 && format.extra.size() >= 4 + 4 * size_t{coefficients};
+    }
+    case kTagImaAdpcm:
+        // Each block: a 4-byte header a channel (holding the first sample), then 4-bit samples
+        // in words of each channel in turn. The extension gives the samples per block.
+        return format.bitsPerSample == 4 && align > 4 * channels && align <= kMostCodedBlockBytes &&
+               (align - 4 * channels) % (4 * channels) == 0 && format.extra.size() >= 2 &&
+               ExtraWord(format, 0) == (align - 4 * channels) * 2 / channels + 1;
+    case kTagGsm:
+        // Blocks of 65 bytes that hold 320 samples, one channel.
+        return channels == 1 && align == 65 && (format.extra.size() < 2 || ExtraWord(format, 0) == 320);
+    case kTagMpeg:
+    case kTagMp3: return align <= kMostCodedBlockBytes && format.bytesPerSecond > 0;
+    default: return false;
+    }
+}
+
+std::vector<uint8_t> MakeWaveHeader(const WaveFormat& format, uint32_t dataBytes)
+{
+    const size_t extra = std::min<size_t>(format.extra.size(), 0xFFFF);
+    const uint32_t formatBytes = static_cast<uint32_t>(18 + extra);
+    const uint32_t formatPadded = formatBytes + (formatBytes & 1);
+    std::vector<uint8_t> header;
+    ByteWriter w(header);
+    w.WriteBytes("RIFF", 4);
+    // The form ends with the data, however long that is.
+    const uint64_t form = 4 + 8 + uint64_t{formatPadded} + 8 + dataBytes + (dataBytes & 1);
+    w.Write32(static_cast<uint32_t>(std::min<uint64_t>(form, 0xFFFFFFFFu)));
+    w.WriteBytes("WAVEfmt ", 8);
+    w.Write32(formatBytes);
+    w.Write16(format.tag);
+    w.Write16(format.channels);
+    w.Write32(format.samplesPerSecond);
+    w.Write32(format.bytesPerSecond);
+    w.Write16(format.blockAlign);
+    w.Write16(format.bitsPerSample);
+    w.Write16(static_cast<uint16_t>(extra));
+    if (extra > 0)
+        w.WriteBytes(format.extra.data(), extra);
+    if (formatBytes & 1)
+        w.Write8(0);
+    w.WriteBytes("data", 4);
+    w.Write32(dataBytes);
+    return header;
+}
+
+std::vector<uint8_t> RewriteWaveFile(const uint8_t* data, size_t size)
+{
+    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return {};
+    const uint64_t formEnd = std::min<uint64_t>(8 + uint64_t{ReadLittleEndian32(data + 4)}, size);
+    // The first chunk of each kind counts, as the file players find them.
+    const uint8_t* format = nullptr;
+    uint64_t formatSize = 0;
+    uint64_t samplesAt = 0;
+    uint64_t samples = 0;
+    for (uint64_t at = 12; at + 8 <= formEnd;) {
+        const uint64_t chunkSize = ReadLittleEndian32(data + at + 4);
+        if (!format && std::memcmp(data + at, "fmt ", 4) == 0) {
+            format = data + at + 8;
+            formatSize = chunkSize;
+        } else if (!samplesAt && std::memcmp(data + at, "data", 4) == 0) {
+            samplesAt = at + 8;
+            samples = std::min<uint64_t>(chunkSize, size - samplesAt);
+        }
+        at += 8 + chunkSize + (chunkSize & 1);
+    }
+    if (!format || formatSize < 16 || formatSize > 256 || format + formatSize > data + size || samples == 0)
+        return {};
+    WaveFormat f;
+    f.tag = ReadLittleEndian16(format);
+    f.channels = ReadLittleEndian16(format + 2);
+    f.samplesPerSecond = ReadLittleEndian32(format + 4);
+    f.bytesPerSecond = ReadLittleEndian32(format + 8);
+    f.blockAlign = ReadLittleEndian16(format + 12);
+    f.bitsPerSample = ReadLittleEndian16(format + 14);
+    if (formatSize >= 18) {
+        const size_t extra = std::min<size_t>(ReadLittleEndian16(format + 16), formatSize - 18);
+        f.extra.assign(format + 18, format + 18 + extra);
+    }
+    if (!IsPlausibleWaveFormat(f))
+        return {};
+    std::vector<uint8_t> wave = MakeWaveHeader(f, static_cast<uint32_t>(samples));
+    wave.insert(wave.end(), data + samplesAt, data + samplesAt + samples);
+    return wave;
+}
+
+namespace {
+
 // The raw caps of a PCM or floating-point format this output plays straight; none for others.
 GstCaps* RawCapsOf(const WaveFormat& format)
 {
@@ -909,8 +1068,7 @@ GstCaps* RawCapsOf(const WaveFormat& format)
     } else if (format.tag == 3) {
         name = format.bitsPerSample == 32 ? "F32LE" : format.bitsPerSample == 64 ? "F64LE" : nullptr;
     }
-    if (!name || format.channels < 1 || format.channels > 2 || format.samplesPerSecond == 0 ||
-        format.samplesPerSecond > 384000 || format.blockAlign != format.channels * (format.bitsPerSample / 8))
+    if (!name || !IsPlausibleWaveFormat(format))
         return nullptr;
     return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, name, "layout", G_TYPE_STRING,
                                "interleaved", "rate", G_TYPE_INT, static_cast<int>(format.samplesPerSecond),
@@ -964,12 +1122,14 @@ bool WaveOutput::CanPlayFormat(const WaveFormat& format)
 {
     if (!StartGStreamer())
         return false;
+    if (!IsPlausibleWaveFormat(format))
+        return false;
     if (GstCaps* raw = RawCapsOf(format)) {
         gst_caps_unref(raw);
         return true;
     }
-    if (format.tag == 1 || format.tag == 3 || format.tag == 0xFFFE)
-        return format.channels >= 1 && format.blockAlign > 0; // the wave parser reads these itself
+    if (format.tag == kTagExtensible)
+        return true; // the wave parser reads these itself
     GstCaps* caps = CodedCapsOf(format);
     if (!caps)
         return false;
@@ -982,18 +1142,16 @@ bool WaveOutput::CanPlayFormat(const WaveFormat& format)
     return found;
 }
 
-UINT WaveOutput::Open(const WaveFormat& format, const std::vector<uint8_t>& header, size_t blockBytes,
-                      HWND notify)
+UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t blockBytes, HWND notify)
 {
     if (m_state)
         return MMSYSERR_ALLOCATED;
     if (!StartGStreamer())
         return MMSYSERR_NODRIVER;
-    if (format.channels == 0 || format.blockAlign == 0)
+    // Nothing reaches GStreamer that does not agree with itself.
+    if (!CanPlayFormat(format))
         return WAVERR_BADFORMAT;
     GstCaps* raw = RawCapsOf(format);
-    if (!raw && !CanPlayFormat(format))
-        return WAVERR_BADFORMAT;
 
     auto state = std::make_shared<State>();
     state->notify = notify;
@@ -1066,7 +1224,8 @@ UINT WaveOutput::Open(const WaveFormat& format, const std::vector<uint8_t>& head
     m_bytesWritten = 0;
     m_state = std::move(state);
     SetVolume(m_dwVolume);
-    if (!raw && !header.empty()) {
+    if (!raw) {
+        const std::vector<uint8_t> header = MakeWaveHeader(format, dataBytes);
         GstBuffer* buffer = gst_buffer_new_memdup(header.data(), header.size());
         gst_app_src_push_buffer(GST_APP_SRC(m_state->source), buffer);
     }
@@ -1137,9 +1296,11 @@ UINT WaveOutput::Write(const uint8_t* data, size_t size)
     if (raw && straight)
         ApplyVolume(map.data, size);
     gst_buffer_unmap(buffer, &map);
-    if (straight && m_format.bytesPerSecond > 0) {
-        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_bytesWritten, GST_SECOND, m_format.bytesPerSecond);
-        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(size, GST_SECOND, m_format.bytesPerSecond);
+    if (straight) {
+        // Straight samples keep time by their rate, whatever the block says of its bytes a second.
+        const uint64_t perSecond = uint64_t{m_format.samplesPerSecond} * m_format.blockAlign;
+        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_bytesWritten, GST_SECOND, perSecond);
+        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(size, GST_SECOND, perSecond);
     }
     m_bytesWritten += size;
     ++m_nWrites;
@@ -1199,8 +1360,11 @@ UINT WaveOutput::GetPosition(DWORD* bytes) const
         return MMSYSERR_INVALPARAM;
     gint64 position = 0;
     uint64_t played = 0;
+    const bool straight = m_format.tag == kTagPcm || m_format.tag == kTagFloat;
+    const uint64_t perSecond =
+        straight ? uint64_t{m_format.samplesPerSecond} * m_format.blockAlign : uint64_t{m_format.bytesPerSecond};
     if (gst_element_query_position(m_state->pipeline, GST_FORMAT_TIME, &position) && position > 0)
-        played = gst_util_uint64_scale(static_cast<uint64_t>(position), m_format.bytesPerSecond, GST_SECOND);
+        played = gst_util_uint64_scale(static_cast<uint64_t>(position), perSecond, GST_SECOND);
     *bytes = static_cast<DWORD>(std::min<uint64_t>(played, m_bytesWritten));
     return MMSYSERR_NOERROR;
 }

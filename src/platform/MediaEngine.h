@@ -159,7 +159,24 @@ struct WaveFormat {
     uint32_t bytesPerSecond = 11025;
     uint16_t blockAlign = 1;
     uint16_t bitsPerSample = 8;
+    // The bytes after the block's extension size, as far as the extension size says and the
+    // block holds (the ADPCM formats keep their samples per block and coefficients there).
+    std::vector<uint8_t> extra;
 };
+
+// Whether a format block is one that plays as it says: its channels, rate, sample size, block
+// alignment and the extension its kind needs agree with one another. Only PCM, floating point,
+// a-law, mu-law, MS and IMA ADPCM, GSM 6.10, MPEG and the extensible form of PCM can.
+bool IsPlausibleWaveFormat(const WaveFormat& format);
+
+// The RIFF WAVE header a wave parser is given for a coded format, written from the format block
+// (never copied from the file) with a data chunk of dataBytes.
+std::vector<uint8_t> MakeWaveHeader(const WaveFormat& format, uint32_t dataBytes);
+
+// A RIFF WAVE file held in memory, as a wave parser is given it: a header written from its
+// format block, then the samples of its data chunk as far as the file holds them. Empty when
+// the file has no format or no samples within its form, or a format that is not plausible.
+std::vector<uint8_t> RewriteWaveFile(const uint8_t* data, size_t size);
 
 // Results of the wave output.
 constexpr UINT MMSYSERR_NOERROR = 0;
@@ -198,8 +215,9 @@ struct WaveOutDevice {
 std::vector<WaveOutDevice> ListWaveOutDevices();
 
 // A wave output device over GStreamer. PCM samples are played as given, with the volume applied
-// to each channel's samples; other formats (the file's own header then comes first) go through
-// GStreamer's wave parser and a decoder.
+// to each channel's samples; other formats go through GStreamer's wave parser and a decoder,
+// behind a header written from their checked format block. A format that is not plausible is
+// refused.
 //
 // Blocks: the owner writes blocks; while it is expected to write more, a block that has been
 // taken leaves room and the output posts MM_WOM_DONE (lParam 0) so that the owner writes the
@@ -212,14 +230,13 @@ public:
     WaveOutput(const WaveOutput&) = delete;
     WaveOutput& operator=(const WaveOutput&) = delete;
 
-    // Whether a decoder exists for a coded format (PCM and floating point always play).
+    // Whether the format is plausible and, for a coded one, a decoder exists for it.
     static bool CanPlayFormat(const WaveFormat& format);
 
-    // Opens the device for the format; header holds the file's bytes up to its sample data for
-    // coded formats (ignored for PCM). blockBytes is the size of one written block. A result of
-    // MMSYSERR_ or WAVERR_.
-    UINT Open(const WaveFormat& format, const std::vector<uint8_t>& header, size_t blockBytes,
-              HWND notify);
+    // Opens the device for the format; dataBytes is how much sample data will be written (the
+    // wave parser of a coded format is told it). blockBytes is the size of one written block. A
+    // result of MMSYSERR_ or WAVERR_.
+    UINT Open(const WaveFormat& format, uint32_t dataBytes, size_t blockBytes, HWND notify);
     bool IsOpen() const;
     // Hands one block over; MMSYSERR_INVALHANDLE when not open.
     UINT Write(const uint8_t* data, size_t size);

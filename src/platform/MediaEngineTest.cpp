@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/Canvas.h"
 #include "platform/TestFolder.h"
 #include "platform/Window.h"
@@ -246,6 +247,166 @@ TEST(WaveOutputTest, BlocksPlayAndTheEndIsPosted)
     EXPECT_EQ(out.Close(), MMSYSERR_NOERROR);
     EXPECT_FALSE(out.IsOpen());
     EXPECT_EQ(out.Write(block.data(), block.size()), MMSYSERR_INVALHANDLE);
+}
+
+TEST(WaveOutputTest, FormatsAgreeWithThemselvesOrAreRefused)
+{
+    auto format = [](uint16_t tag, uint16_t channels, uint16_t align, uint16_t bits, std::vector<uint8_t> extra = {}) {
+        WaveFormat f;
+        f.tag = tag;
+        f.channels = channels;
+        f.samplesPerSecond = 22050;
+        f.bytesPerSecond = 22050u * align;
+        f.blockAlign = align;
+        f.bitsPerSample = bits;
+        f.extra = std::move(extra);
+        return f;
+    };
+    // Samples per block, then the number of coefficient pairs and the pairs.
+    auto adpcm = [](uint16_t samples, int pairs = -1) {
+        std::vector<uint8_t> extra{uint8_t(samples & 0xFF), uint8_t(samples >> 8)};
+        if (pairs >= 0) {
+            extra.push_back(uint8_t(pairs));
+            extra.push_back(0);
+            extra.resize(extra.size() + 4 * size_t(pairs));
+        }
+        return extra;
+    };
+    auto cut = [](std::vector<uint8_t> bytes, size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    auto withExtra = [](WaveFormat f, std::vector<uint8_t> extra) {
+        f.extra = std::move(extra);
+        return f;
+    };
+    auto withRate = [](WaveFormat f, uint32_t rate) {
+        f.samplesPerSecond = rate;
+        return f;
+    };
+    std::vector<uint8_t> extensible(22);
+    extensible[0] = 16; // valid bits
+    const uint8_t pcmGuid[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    std::copy(std::begin(pcmGuid), std::end(pcmGuid), extensible.begin() + 6);
+    std::vector<uint8_t> foreignGuid = extensible;
+    foreignGuid[21] = 0x72;
+    const struct {
+        const char* name;
+        WaveFormat format;
+        bool plausible;
+    } cases[] = {
+        {"PCM 16-bit stereo", format(1, 2, 4, 16), true},
+        {"PCM 8-bit mono", format(1, 1, 1, 8), true},
+        {"PCM 24-bit", format(1, 2, 6, 24), true},
+        {"PCM block too large", format(1, 1, 4, 16), false},
+        {"PCM of 12 bits", format(1, 1, 2, 12), false},
+        {"PCM of 3 channels", format(1, 3, 6, 16), false},
+        {"float 32-bit", format(3, 2, 8, 32), true},
+        {"float 16-bit", format(3, 1, 2, 16), false},
+        {"mu-law", format(7, 1, 1, 8), true},
+        {"a-law stereo block of 1", format(6, 2, 1, 8), false},
+        {"MS ADPCM 512 mono", format(2, 1, 512, 4, adpcm(1012, 7)), true},
+        {"MS ADPCM 2048 stereo", format(2, 2, 2048, 4, adpcm(2036, 7)), true},
+        {"MS ADPCM 4096 stereo", format(2, 2, 4096, 4, adpcm(4084, 7)), true},
+        {"MS ADPCM 65535", format(2, 1, 65535, 4, adpcm(65535, 7)), false},
+        {"MS ADPCM 8192", format(2, 1, 8192, 4, adpcm(16372, 7)), false},
+        {"MS ADPCM wrong samples", format(2, 1, 512, 4, adpcm(1013, 7)), false},
+        {"MS ADPCM short table", format(2, 1, 512, 4, adpcm(1012, 6)), false},
+        {"MS ADPCM table cut off", withExtra(format(2, 1, 512, 4), cut(adpcm(1012, 7), 20)), false},
+        {"MS ADPCM block under its header", format(2, 2, 13, 4, adpcm(0, 7)), false},
+        {"IMA ADPCM 512 mono", format(0x11, 1, 512, 4, adpcm(1017)), true},
+        {"IMA ADPCM 2048 stereo", format(0x11, 2, 2048, 4, adpcm(2041)), true},
+        {"IMA ADPCM 65535", format(0x11, 1, 65535, 4, adpcm(65535)), false},
+        {"IMA ADPCM part words", format(0x11, 2, 2044, 4, adpcm(2037)), false},
+        {"IMA ADPCM no extension", format(0x11, 1, 512, 4), false},
+        {"IMA ADPCM header only", format(0x11, 1, 4, 4, adpcm(1)), false},
+        {"GSM", format(0x31, 1, 65, 0, adpcm(320)), true},
+        {"GSM stereo", format(0x31, 2, 65, 0, adpcm(320)), false},
+        {"MP3", format(0x55, 2, 1, 0), true},
+        {"MP3 huge frames", format(0x55, 2, 65535, 0), false},
+        {"extensible PCM", format(0xFFFE, 2, 4, 16, extensible), true},
+        {"extensible of another kind", format(0xFFFE, 2, 4, 16, foreignGuid), false},
+        {"extensible cut off", format(0xFFFE, 2, 4, 16, cut(extensible, 20)), false},
+        {"no rate", withRate(format(1, 1, 2, 16), 0), false},
+        {"rate beyond any device", withRate(format(1, 1, 2, 16), 1000000), false},
+        {"unknown kind", format(0x7777, 1, 1, 8), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlausibleWaveFormat(c.format), c.plausible);
+        if (!c.plausible) {
+            EXPECT_FALSE(WaveOutput::CanPlayFormat(c.format));
+            WaveOutput out;
+            EXPECT_EQ(out.Open(c.format, 4096, 4096, nullptr), WAVERR_BADFORMAT);
+            EXPECT_FALSE(out.IsOpen());
+        }
+    }
+}
+
+TEST(WaveOutputTest, CodedFormatsGetAHeaderWrittenFromTheirFormat)
+{
+    WaveFormat format;
+    format.tag = 0x11;
+    format.samplesPerSecond = 22050;
+    format.bytesPerSecond = 11100;
+    format.blockAlign = 512;
+    format.bitsPerSample = 4;
+    format.extra = {0xF9, 0x03, 0xAB}; // an odd extension is padded to whole words
+    const std::vector<uint8_t> header = MakeWaveHeader(format, 2049);
+    ASSERT_EQ(header.size(), 12u + 8 + 22 + 8);
+    EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RIFF");
+    EXPECT_EQ(ReadLittleEndian32(header.data() + 4), 4u + 8 + 22 + 8 + 2050);
+    EXPECT_EQ(std::string(header.begin() + 8, header.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(ReadLittleEndian32(header.data() + 16), 21u);
+    EXPECT_EQ(ReadLittleEndian16(header.data() + 20), 0x11);
+    EXPECT_EQ(ReadLittleEndian16(header.data() + 22), 1);
+    EXPECT_EQ(ReadLittleEndian32(header.data() + 24), 22050u);
+    EXPECT_EQ(ReadLittleEndian32(header.data() + 28), 11100u);
+    EXPECT_EQ(ReadLittleEndian16(header.data() + 32), 512);
+    EXPECT_EQ(ReadLittleEndian16(header.data() + 34), 4);
+    EXPECT_EQ(ReadLittleEndian16(header.data() + 36), 3);
+    EXPECT_EQ(header[40], 0xAB);
+    EXPECT_EQ(header[41], 0) << "the pad byte";
+    EXPECT_EQ(std::string(header.begin() + 42, header.begin() + 46), "data");
+    EXPECT_EQ(ReadLittleEndian32(header.data() + 46), 2049u);
+}
+
+TEST(WaveOutputTest, AdpcmPlaysToItsEndBehindItsWrittenHeader)
+{
+    ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);
+    WaveFormat ms;
+    ms.tag = 2;
+    ms.samplesPerSecond = 22050;
+    ms.bytesPerSecond = 11155;
+    ms.blockAlign = 512;
+    ms.bitsPerSample = 4;
+    ms.extra = {0xF4, 0x03, 7, 0}; // 1,012 samples a block, the seven standard pairs
+    for (const int16_t v : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232}) {
+        ms.extra.push_back(static_cast<uint8_t>(v & 0xFF));
+        ms.extra.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    WaveFormat ima = ms;
+    ima.tag = 0x11;
+    ima.bytesPerSecond = 11100;
+    ima.extra = {0xF9, 0x03}; // 1,017 samples a block
+    for (const WaveFormat& format : {ms, ima}) {
+        SCOPED_TRACE(format.tag);
+        ASSERT_TRUE(IsPlausibleWaveFormat(format));
+        NoticeWindow window;
+        ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+        WaveOutput out;
+        ASSERT_EQ(out.Open(format, 2048, 2048, window.GetSafeHwnd()), MMSYSERR_NOERROR);
+        const std::vector<uint8_t> blocks(2048, 0);
+        ASSERT_EQ(out.Write(blocks.data(), blocks.size()), MMSYSERR_NOERROR);
+        out.EndOfData();
+        LPARAM how = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& notice : window.notices)
+                how = how ? how : notice.second;
+            return how != 0;
+        }));
+        EXPECT_EQ(how, 1) << "played to its end, not failed";
+    }
 }
 
 TEST(WaveOutputTest, CodedFormatsNeedADecoder)

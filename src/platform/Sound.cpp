@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include "platform/GstSupport.h"
+#include "platform/MediaEngine.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -183,9 +184,11 @@ int SoundOutput::GetRoundCount()
     return m_current ? m_current->rounds.load() : 0;
 }
 
-BOOL SoundOutput::PlayWave(std::vector<uint8_t> data, UINT flags)
+BOOL SoundOutput::PlayWave(std::vector<uint8_t> file, UINT flags)
 {
-    if (!LooksLikeWave(data.data(), data.size()) || !HasDevice())
+    // The wave parser sees only a format that agrees with itself, and samples the file holds.
+    std::vector<uint8_t> data = RewriteWaveFile(file.data(), file.size());
+    if (data.empty() || !HasDevice())
         return FALSE;
     std::unique_lock lock(m_mutex);
     if ((flags & SND_NOSTOP) && m_current && m_current->playing)

@@ -37,9 +37,10 @@ public:
 
     // Plays a RIFF WAVE held in memory. SND_ASYNC returns at once (SND_LOOP then repeats it
     // until stopped); otherwise the call returns when the sound has ended. SND_NOSTOP refuses to
-    // interrupt a sound that is playing. FALSE when the data is no wave, cannot be played or
-    // the sound failed while played synchronously.
-    BOOL PlayWave(std::vector<uint8_t> data, UINT flags);
+    // interrupt a sound that is playing. FALSE when the data is no wave, its format does not
+    // agree with itself (IsPlausibleWaveFormat), it cannot be played or the sound failed while
+    // played synchronously.
+    BOOL PlayWave(std::vector<uint8_t> file, UINT flags);
     // The same for a wave file (read whole; at most 64 MB).
     BOOL PlayWaveFile(const std::filesystem::path& file, UINT flags);
     void Stop();

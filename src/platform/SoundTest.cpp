@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
 #include "platform/ByteOrder.h"
+#include "platform/MediaEngine.h"
 
 using namespace platform;
 
@@ -82,4 +84,28 @@ TEST_F(FakeSink, DamagedWavesAreRefusedWithoutHanging)
         garbage[i] = static_cast<uint8_t>(i * 37);
     EXPECT_FALSE(out.PlayWave(garbage, SND_SYNC | SND_MEMORY));
     EXPECT_FALSE(out.PlayWaveFile("/nonexistent/corvanta.wav", SND_SYNC));
+
+    // MS ADPCM in blocks of 65,535 bytes, with a data chunk that claims far more than there is:
+    // GStreamer's wave parser wrote through a null buffer on such a file.
+    std::vector<uint8_t> adpcm = MakeWave(256);
+    WriteLittleEndian16(adpcm.data() + 20, 2);
+    WriteLittleEndian16(adpcm.data() + 32, 0xFFFF);
+    WriteLittleEndian16(adpcm.data() + 34, 32);
+    WriteLittleEndian32(adpcm.data() + 40, 0x90000000);
+    EXPECT_FALSE(out.PlayWave(adpcm, SND_ASYNC | SND_MEMORY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(out.IsPlaying());
+}
+
+TEST_F(FakeSink, AWaveThatClaimsMoreThanItHoldsPlaysWhatItHolds)
+{
+    SoundOutput& out = SoundOutput::Instance();
+    std::vector<uint8_t> longer = MakeWave(800);
+    WriteLittleEndian32(longer.data() + 40, 0x90000000);
+    WriteLittleEndian32(longer.data() + 4, 0xFFFFFFF0);
+    EXPECT_TRUE(out.PlayWave(longer, SND_SYNC | SND_MEMORY));
+    const std::vector<uint8_t> rewritten = RewriteWaveFile(longer.data(), longer.size());
+    ASSERT_EQ(rewritten.size(), 46u + 800);
+    EXPECT_EQ(ReadLittleEndian32(rewritten.data() + 42), 800u);
+    EXPECT_TRUE(std::equal(rewritten.begin() + 46, rewritten.end(), longer.begin() + 44));
 }

@@ -56,9 +56,9 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
-    std::vector<platform::PALETTEENTRY> m_palette;
+    MetaPalette m_palette;
     std::vector<int> m_saved;
-    std::vector<std::vector<platform::PALETTEENTRY>> m_savedPalettes;
+    std::vector<MetaPalette> m_savedPalettes;
     XFORM m_playback; // the picture's device to the canvas's device
 };
 
@@ -660,6 +660,8 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
 
     // ------------------------------------------------ state
     case EMR_SAVEDC:
+        if (m_saved.size() >= kMostSavedStates)
+            break;
         m_saved.push_back(dc.SaveState());
         m_savedPalettes.push_back(m_palette);
         break;
@@ -858,10 +860,12 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
             return false;
         MetaObject object;
         object.kind = MetaObject::kPalette;
+        std::vector<platform::PALETTEENTRY> entries;
         for (uint16_t i = 0; i < count; ++i) {
             const uint8_t* e = r.Data() + 8 + 4 * i;
-            object.palette.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
+            entries.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
+        object.palette = MetaPalette(entries);
         m_objects.Put(index, std::move(object));
         break;
     }
@@ -872,14 +876,14 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
         if (MetaObject* palette = m_objects.Get(index))
             for (uint32_t i = 0; i < count && uint64_t{start} + i < palette->palette.size(); ++i) {
                 const uint8_t* e = r.Data() + 12 + 4 * size_t{i};
-                palette->palette[start + i] = platform::PALETTEENTRY{e[0], e[1], e[2], e[3]};
+                palette->palette.Set(start + i, platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
             }
         break;
     }
     case EMR_RESIZEPALETTE: {
         const uint32_t index = r.U32(0), count = r.U32(4);
         if (MetaObject* palette = m_objects.Get(index))
-            palette->palette.resize(std::min<uint32_t>(count, 1024));
+            palette->palette.Resize(std::min<size_t>(count, kMostResizedPaletteEntries));
         break;
     }
     case EMR_SELECTPALETTE: Select(r.U32(0)); break;

@@ -70,7 +70,7 @@ size_t AnnouncedColors(const uint8_t* info, size_t infoSize)
 } // namespace
 
 bool ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, UINT usage,
-                   const std::vector<platform::PALETTEENTRY>& palette, RecordDib& out)
+                   const MetaPalette& palette, RecordDib& out)
 {
     if (!info || infoSize < 12)
         return false;
@@ -104,7 +104,7 @@ bool ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, si
     return true;
 }
 
-bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const std::vector<platform::PALETTEENTRY>& palette,
+bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const MetaPalette& palette,
                          RecordDib& out)
 {
     if (!dib || size < 12)
@@ -162,7 +162,41 @@ void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int
 
 // ---------------------------------------------------------------- colours and objects
 
-COLORREF RecordColor(uint32_t value, const std::vector<platform::PALETTEENTRY>& palette)
+MetaPalette::MetaPalette(const std::vector<platform::PALETTEENTRY>& entries)
+{
+    Resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        Own(i / kBlock)[i % kBlock] = entries[i];
+}
+
+MetaPalette::Block& MetaPalette::Own(size_t block)
+{
+    std::shared_ptr<Block>& shared = m_blocks[block];
+    if (shared.use_count() > 1)
+        shared = std::make_shared<Block>(*shared);
+    return *shared;
+}
+
+void MetaPalette::Set(size_t index, platform::PALETTEENTRY entry)
+{
+    if (index < m_size)
+        Own(index / kBlock)[index % kBlock] = entry;
+}
+
+void MetaPalette::Resize(size_t size)
+{
+    // Blocks of zeros are shared until written.
+    static const std::shared_ptr<Block> zeros = std::make_shared<Block>();
+    const size_t blocks = (size + kBlock - 1) / kBlock;
+    if (size < m_size && size % kBlock != 0) {
+        Block& last = Own(size / kBlock);
+        std::fill(last.begin() + static_cast<std::ptrdiff_t>(size % kBlock), last.end(), platform::PALETTEENTRY{});
+    }
+    m_blocks.resize(blocks, zeros);
+    m_size = size;
+}
+
+COLORREF RecordColor(uint32_t value, const MetaPalette& palette)
 {
     if ((value >> 24) == 1) {
         const size_t index = value & 0xFFFF;

@@ -2,6 +2,7 @@
 // records, colours and text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -64,6 +65,35 @@ private:
     bool m_short = false;
 };
 
+// The entries of a metafile's palette, kept in blocks that copies share. A copy (a selection
+// takes the object's palette, a save keeps the selected one) costs a pointer a block, and a
+// change copies only the block it touches when another palette shares it, so that saves and
+// changes cost what their records hold rather than the palette's size.
+class MetaPalette {
+public:
+    MetaPalette() = default;
+    explicit MetaPalette(const std::vector<platform::PALETTEENTRY>& entries);
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const platform::PALETTEENTRY& operator[](size_t index) const
+    {
+        return (*m_blocks[index / kBlock])[index % kBlock];
+    }
+    void Set(size_t index, platform::PALETTEENTRY entry);
+    // New entries are zero, as a resized vector's are.
+    void Resize(size_t size);
+
+private:
+    static constexpr size_t kBlock = 256;
+    using Block = std::array<platform::PALETTEENTRY, kBlock>;
+    Block& Own(size_t block);
+
+    // Entries past the size in the last block are zero.
+    std::vector<std::shared_ptr<Block>> m_blocks;
+    size_t m_size = 0;
+};
+
 // One object of a metafile's table.
 struct MetaObject {
     enum Kind { kNone, kPen, kBrush, kFont, kPalette, kRegion, kOther };
@@ -71,9 +101,16 @@ struct MetaObject {
     platform::Pen pen;
     platform::Brush brush;
     LOGFONT font;
-    std::vector<platform::PALETTEENTRY> palette;
+    MetaPalette palette;
     platform::Region region;
 };
+
+// Saved states go this deep; a save beyond it fails, and the records after it play on.
+constexpr size_t kMostSavedStates = 1024;
+
+// A resize record makes a palette at most this large (a logical palette's most): a Windows
+// metafile's larger resize is refused, an enhanced metafile's is cut to it.
+constexpr size_t kMostResizedPaletteEntries = 1024;
 
 // The object table: a fixed number of slots, as the metafile's header gives.
 class ObjectTable {
@@ -104,9 +141,9 @@ struct RecordDib {
 // A header and bits given apart (enhanced metafiles); usage DIB_RGB_COLORS (0) or
 // DIB_PAL_COLORS (1, 16-bit indices into the palette). False for what the system cannot draw.
 bool ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, UINT usage,
-                   const std::vector<platform::PALETTEENTRY>& palette, RecordDib& out);
+                   const MetaPalette& palette, RecordDib& out);
 // A packed DIB (header, colour table and bits in one run, as Windows metafiles hold them).
-bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const std::vector<platform::PALETTEENTRY>& palette,
+bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const MetaPalette& palette,
                          RecordDib& out);
 // The DIB's pixels, opaque; with alpha, its fourth bytes are kept as premultiplied alpha.
 std::shared_ptr<platform::PixelImage> DibPixels(const RecordDib& dib, bool alpha = false);
@@ -117,7 +154,7 @@ void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int
                    int srcY, int srcWidth, int srcHeight, DWORD rop);
 
 // A colour of a record: an explicit RGB, or an entry of the palette in use.
-COLORREF RecordColor(uint32_t value, const std::vector<platform::PALETTEENTRY>& palette);
+COLORREF RecordColor(uint32_t value, const MetaPalette& palette);
 
 // The stock objects of the system (WHITE_BRUSH = 0 ... DC_PEN = 19), for enhanced metafiles.
 bool StockObject(uint32_t index, MetaObject& object);

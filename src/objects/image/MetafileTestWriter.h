@@ -83,6 +83,17 @@ public:
         p.push_back(0);
         return Raw(metafile::META_CREATEFONTINDIRECT, p);
     }
+    // A palette of count entries, all of the colour.
+    WmfWriter& CreatePalette(int count, COLORREF c)
+    {
+        ++m_objects;
+        std::vector<uint8_t> p;
+        Put16(p, 0x300);
+        Put16(p, static_cast<uint16_t>(count));
+        for (int i = 0; i < count; ++i)
+            Put32(p, c & 0x00FFFFFF);
+        return Raw(metafile::META_CREATEPALETTE, p);
+    }
     WmfWriter& CreateRegion(const std::vector<RECT>& bands)
     {
         ++m_objects;

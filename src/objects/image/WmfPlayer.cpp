@@ -69,10 +69,10 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
-    std::vector<platform::PALETTEENTRY> m_palette;
+    MetaPalette m_palette;
     int m_selectedPalette = -1;
     std::vector<int> m_saved; // canvas depths of the metafile's saves
-    std::vector<std::vector<platform::PALETTEENTRY>> m_savedPalettes;
+    std::vector<MetaPalette> m_savedPalettes;
     uint32_t m_recordWords = 0;
 };
 
@@ -279,6 +279,8 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
     switch (function) {
     // ------------------------------------------------ state
     case META_SAVEDC:
+        if (m_saved.size() >= kMostSavedStates)
+            break;
         m_saved.push_back(dc.SaveState());
         m_savedPalettes.push_back(m_palette);
         break;
@@ -394,10 +396,12 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             return false;
         MetaObject object;
         object.kind = MetaObject::kPalette;
+        std::vector<platform::PALETTEENTRY> entries;
         for (uint16_t i = 0; i < count; ++i) {
             const uint8_t* e = r.Data() + 4 + 4 * i;
-            object.palette.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
+            entries.push_back(platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
+        object.palette = MetaPalette(entries);
         m_objects.Add(std::move(object));
         break;
     }
@@ -413,15 +417,17 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             break;
         for (uint16_t i = 0; i < count && size_t{start} + i < palette->palette.size(); ++i) {
             const uint8_t* e = r.Data() + 4 + 4 * i;
-            palette->palette[start + i] = platform::PALETTEENTRY{e[0], e[1], e[2], e[3]};
+            palette->palette.Set(start + i, platform::PALETTEENTRY{e[0], e[1], e[2], e[3]});
         }
         m_palette = palette->palette;
         break;
     }
     case META_RESIZEPALETTE: {
         const uint16_t count = r.U16(0);
-        if (MetaObject* palette = m_selectedPalette >= 0 ? m_objects.Get(static_cast<uint64_t>(m_selectedPalette)) : nullptr)
-            palette->palette.resize(count);
+        MetaObject* palette =
+            m_selectedPalette >= 0 ? m_objects.Get(static_cast<uint64_t>(m_selectedPalette)) : nullptr;
+        if (palette && count <= kMostResizedPaletteEntries)
+            palette->palette.Resize(count);
         break;
     }
     case META_CREATEREGION: return CreateRegion(r);

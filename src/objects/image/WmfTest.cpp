@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
 #include "objects/image/ImagePicture.h"
 #include "objects/image/MetafilePlayer.h"
 #include "objects/image/MetafileTestWriter.h"
@@ -215,6 +219,90 @@ TEST(MetafilePlayer, SaveAndRestoreBringBackObjectsAndMapping)
     Picture p(w.Bytes(), "saves.wmf", 100, 100);
     EXPECT_EQ(p.At(40, 40), kRed);
     EXPECT_EQ(p.At(60, 60), kWhite);
+}
+
+// The memory the process took at its peak since the last call, in bytes: each call sets the
+// peak back to what the process holds now (Linux's clear_refs), so that what earlier tests took
+// does not hide what the next one takes.
+size_t PeakGrowth()
+{
+    auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0)
+                return size_t(std::atoll(line.c_str() + std::strlen(name))) * 1024;
+        return size_t{0};
+    };
+    static size_t base = 0;
+    const size_t peak = field("VmHWM:");
+    const size_t grown = peak > base ? peak - base : 0;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base = field("VmRSS:");
+    return grown;
+}
+
+TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)
+{
+    // Thousands of saves of the largest palette a record carries: the saves share it, so the
+    // playback stays far below a copy per save (5,000 x 256 KB).
+    WmfWriter w;
+    w.SetWindowExt(100, 100).CreatePalette(65535, kGreen).SelectObject(0);
+    for (int i = 0; i < 5000; ++i)
+        w.SaveDC();
+    const std::vector<uint8_t> many = w.Bytes();
+    PeakGrowth();
+    platform::Canvas canvas(100, 100);
+    EXPECT_EQ(PlayWindowsMetafile(canvas, many), 5003);
+    EXPECT_LT(PeakGrowth(), size_t{300} << 20);
+
+    // An entry changed before each save: the saves share all but the block of entries changed.
+    WmfWriter changing;
+    changing.SetWindowExt(100, 100).CreatePalette(65535, kGreen).SelectObject(0);
+    for (int i = 0; i < 1024; ++i)
+        changing.Record(metafile::META_SETPALENTRIES, {i * 64, 1, i, 0}).SaveDC();
+    const std::vector<uint8_t> changed = changing.Bytes();
+    PeakGrowth();
+    platform::Canvas changedCanvas(100, 100);
+    EXPECT_EQ(PlayWindowsMetafile(changedCanvas, changed), 3 + 2 * 1024);
+    EXPECT_LT(PeakGrowth(), size_t{100} << 20);
+
+    // The same in an enhanced metafile.
+    EmfWriter e = Emf();
+    std::vector<uint8_t> palette;
+    Put32(palette, 1);
+    Put16(palette, 0x300);
+    Put16(palette, 65535);
+    palette.resize(palette.size() + 4 * size_t{65535});
+    e.Raw(metafile::EMR_CREATEPALETTE, palette).Record(metafile::EMR_SELECTPALETTE, {1});
+    for (int i = 0; i < 5000; ++i)
+        e.SaveDC();
+    const std::vector<uint8_t> enhanced = e.Bytes();
+    PeakGrowth();
+    platform::Canvas enhancedCanvas(100, 50);
+    EXPECT_GT(PlayEnhancedMetafile(enhancedCanvas, enhanced, RECT{0, 0, 100, 50}), 5000);
+    EXPECT_LT(PeakGrowth(), size_t{300} << 20);
+
+    // The saves go 1,024 deep: the 1,025th fails, so a restore to it does nothing.
+    WmfWriter deep;
+    deep.SetWindowExt(100, 100).CreatePen(PS_NULL, 0, 0).SelectObject(0).CreateBrush(BS_SOLID, kRed).SelectObject(1);
+    for (int i = 0; i < 1100; ++i)
+        deep.SaveDC();
+    deep.CreateBrush(BS_SOLID, kBlue).SelectObject(2).RestoreDC(1025).Rectangle(0, 0, 50, 50);
+    deep.RestoreDC(1024).Rectangle(50, 50, 100, 100);
+    Picture d(deep.Bytes(), "deep.wmf", 100, 100);
+    EXPECT_EQ(d.At(25, 25), kBlue);
+    EXPECT_EQ(d.At(75, 75), kRed);
+
+    // A resize beyond a palette's most is refused: the entries set past the old size are lost.
+    WmfWriter resized;
+    resized.SetWindowExt(100, 100).CreatePen(PS_NULL, 0, 0).SelectObject(0).CreatePalette(2, kGreen).SelectObject(1);
+    resized.Record(metafile::META_RESIZEPALETTE, {2000});
+    resized.Record(metafile::META_SETPALENTRIES, {1500, 1, int(kRed & 0xFFFF), int(kRed >> 16)});
+    resized.CreateBrush(BS_SOLID, 0x01000000 | 1500).SelectObject(2).Rectangle(0, 0, 100, 100);
+    Picture r(resized.Bytes(), "resized.wmf", 100, 100);
+    EXPECT_EQ(r.At(50, 50), kBlack);
+    EXPECT_EQ(r.Count(kRed), 0);
 }
 
 TEST(MetafilePlayer, DamagedRecordsEndThePlaybackAndKeepWhatWasDrawn)

@@ -13,9 +13,6 @@ int g_nWaveInstances = 0;
 namespace {
 
 constexpr DWORD kBufferBytes = 32768;
-// A coded format's decoder is given the file's bytes before the samples; more than this is no
-// wave header.
-constexpr DWORD kMostHeaderBytes = 1 << 20;
 
 constexpr FOURCC kRiff = mmioFOURCC('R', 'I', 'F', 'F');
 constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
@@ -82,6 +79,12 @@ int ParseWaveFile(CAppFile& file, WaveFileInfo* info, UINT* messageId)
     info->format.bytesPerSecond = platform::ReadLittleEndian32(block + 8);
     info->format.blockAlign = platform::ReadLittleEndian16(block + 12);
     info->format.bitsPerSample = platform::ReadLittleEndian16(block + 14);
+    // The extension, as far as its size says and the block holds.
+    info->format.extra.clear();
+    if (wanted >= 18) {
+        const UINT extra = std::min<UINT>(platform::ReadLittleEndian16(block + 16), wanted - 18);
+        info->format.extra.assign(block + 18, block + 18 + extra);
+    }
     ChunkHead data;
     if (!FindChunk(file, formEnd, kData, &data)) {
         *messageId = 65035;
@@ -173,12 +176,6 @@ int CWave::OpenFile(const std::string& name)
     m_format = info.format;
     m_dwDataOffset = info.dataOffset;
     m_dwDataSize = info.dataSize;
-    m_header.clear();
-    if (m_format.tag != 1 && m_format.tag != 3 && m_dwDataOffset <= kMostHeaderBytes) {
-        m_header.resize(m_dwDataOffset);
-        parse.Seek(0, CFile::begin);
-        m_header.resize(parse.Read(m_header.data(), m_dwDataOffset));
-    }
     parse.Close();
     ShowAcmError(m_format);
     return 0;
@@ -194,7 +191,7 @@ int CWave::OpenDevice()
         if (m_dwBlockSize == 0)
             m_dwBlockSize = align;
         const UINT error = g_hWaveOut ? platform::MMSYSERR_ALLOCATED
-                                      : m_output.Open(m_format, m_header, m_dwBlockSize, GetSafeHwnd());
+                                      : m_output.Open(m_format, m_dwDataSize, m_dwBlockSize, GetSafeHwnd());
         if (error != platform::MMSYSERR_NOERROR) {
             switch (error) {
             case platform::MMSYSERR_ALLOCATED: MLMessageBox(65006, "Device is busy.", MB_ICONERROR); break;

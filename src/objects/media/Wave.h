@@ -32,7 +32,9 @@ constexpr DWORD kMaxWaveFormatSize = 256;
 // size and the buffer) and the "data" chunk. Returns 0 or the negative step that failed, with
 // the message id in *messageId (65031 no RIFF WAVE, 65032 no "fmt ", 65033 oversized "fmt ",
 // 65034 short "fmt ", 65035 no "data", 65036 empty "data"). A data chunk that claims more than
-// the file holds is taken as far as the file goes.
+// the file holds is taken as far as the file goes. Whether the format itself agrees with itself
+// is the output's question (platform::IsPlausibleWaveFormat): a format it refuses is said so
+// when the file is opened and when it is played.
 int ParseWaveFile(CAppFile& file, WaveFileInfo* info, UINT* messageId);
 
 class CWave : public ActionWavePlayer {
@@ -85,7 +87,5 @@ private:
 
     platform::WaveFormat m_format;
     platform::WaveOutput m_output;
-    // The file's bytes before its samples, which a coded format's decoder reads first.
-    std::vector<uint8_t> m_header;
     std::vector<uint8_t> m_buffers[2];
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "objects/media/AudioPlayback.h"
@@ -21,24 +22,50 @@ struct WaveSpec {
     uint32_t rate = 8000;
     uint16_t bits = 16;
     uint32_t dataBytes = 1000;
+    int align = -1; // -1: one whole sample a channel
+    // The format's extension, written with its size after the 16 bytes of every format.
+    std::optional<std::vector<uint8_t>> extra;
 };
+
+// The extension of an ADPCM format: samples per block, then for MS ADPCM the standard table.
+std::vector<uint8_t> AdpcmExtra(uint16_t samplesPerBlock, bool coefficients)
+{
+    std::vector<uint8_t> extra;
+    platform::ByteWriter w(extra);
+    w.Write16(samplesPerBlock);
+    if (coefficients) {
+        const int16_t table[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+        w.Write16(7);
+        for (const auto& pair : table) {
+            w.Write16(static_cast<uint16_t>(pair[0]));
+            w.Write16(static_cast<uint16_t>(pair[1]));
+        }
+    }
+    return extra;
+}
 
 // A RIFF WAVE file; the hooks let a case damage it.
 std::vector<uint8_t> MakeWave(const WaveSpec& spec, const std::function<void(std::vector<uint8_t>&)>& damage = {})
 {
     std::vector<uint8_t> bytes;
     platform::ByteWriter w(bytes);
-    const uint16_t align = static_cast<uint16_t>(spec.channels * std::max(spec.bits / 8, 1));
+    const int whole = spec.channels * std::max(spec.bits / 8, 1);
+    const uint16_t align = static_cast<uint16_t>(spec.align >= 0 ? spec.align : whole);
+    const uint32_t formatBytes = spec.extra ? static_cast<uint32_t>(18 + spec.extra->size()) : 16;
     w.WriteBytes("RIFF", 4);
-    w.Write32(36 + spec.dataBytes);
+    w.Write32(20 + formatBytes + 8 + spec.dataBytes);
     w.WriteBytes("WAVEfmt ", 8);
-    w.Write32(16);
+    w.Write32(formatBytes);
     w.Write16(spec.tag);
     w.Write16(spec.channels);
     w.Write32(spec.rate);
     w.Write32(spec.rate * align);
     w.Write16(align);
     w.Write16(spec.bits);
+    if (spec.extra) {
+        w.Write16(static_cast<uint16_t>(spec.extra->size()));
+        w.WriteBytes(spec.extra->data(), spec.extra->size());
+    }
     w.WriteBytes("data", 4);
     w.Write32(spec.dataBytes);
     for (uint32_t i = 0; i < spec.dataBytes; ++i)
@@ -193,6 +220,70 @@ TEST_F(WavePlayer, CodedSoundsPlayThroughTheirDecoder)
     EXPECT_EQ(messages.Last().text, "The details requested are not available.");
     EXPECT_EQ(unknown.Play(), -1);
     EXPECT_EQ(messages.Last().text, "Attempted to open unsupported wav-audio format.");
+}
+
+TEST_F(WavePlayer, AdpcmSoundsPlayBehindAHeaderOfTheirOwnFormat)
+{
+    // A data chunk that claims more than the file holds plays what the file holds.
+    WaveSpec ms{.tag = 2, .rate = 22050, .bits = 4, .dataBytes = 2048, .align = 512, .extra = AdpcmExtra(1012, true)};
+    WaveSpec ima{
+        .tag = 0x11, .rate = 22050, .bits = 4, .dataBytes = 2048, .align = 512, .extra = AdpcmExtra(1017, false)};
+    for (const WaveSpec& spec : {ms, ima}) {
+        SCOPED_TRACE(spec.tag);
+        const std::string path = Write("adpcm.wav", MakeWave(spec, [](auto& b) {
+            platform::WriteLittleEndian32(b.data() + b.size() - 2048 - 4, 0x90000000);
+        }));
+        CWave wave;
+        ASSERT_TRUE(wave.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+        ASSERT_EQ(wave.OpenFile(path), 0);
+        EXPECT_EQ(wave.GetDataSize(), 2048u);
+        const int notices = owner.notices;
+        ASSERT_EQ(wave.Play(), 0);
+        ASSERT_TRUE(PumpUntil([&] { return owner.notices == notices + 1; }));
+        EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+    }
+}
+
+TEST_F(WavePlayer, FormatsThatDisagreeWithThemselvesNeverReachTheOutput)
+{
+    const std::vector<uint8_t> noExtension;
+    const struct {
+        const char* name;
+        WaveSpec spec;
+    } cases[] = {
+        // The block alignment of a codec's block that no codec makes, with a data chunk of at
+        // least one such block: GStreamer's wave parser wrote through a null buffer on these.
+        {"MS ADPCM blocks of 65,535 bytes", {.tag = 2, .bits = 4, .dataBytes = 65535, .align = 65535}},
+        {"IMA ADPCM blocks of 65,535 bytes", {.tag = 0x11, .bits = 4, .dataBytes = 65535, .align = 65535}},
+        {"MS ADPCM blocks of 8,192 bytes",
+         {.tag = 2, .bits = 4, .dataBytes = 16384, .align = 8192, .extra = AdpcmExtra(16372, true)}},
+        {"MS ADPCM samples a block that do not fill it",
+         {.tag = 2, .bits = 4, .align = 512, .extra = AdpcmExtra(1000, true)}},
+        {"MS ADPCM without its coefficients", {.tag = 2, .bits = 4, .align = 512, .extra = AdpcmExtra(1012, false)}},
+        {"MS ADPCM without an extension", {.tag = 2, .bits = 4, .align = 512}},
+        {"IMA ADPCM blocks of part words", {.tag = 0x11, .bits = 4, .align = 514, .extra = AdpcmExtra(1021, false)}},
+        {"IMA ADPCM of 8 bits", {.tag = 0x11, .bits = 8, .align = 512, .extra = AdpcmExtra(1017, false)}},
+        {"PCM blocks that split a sample", {.bits = 16, .align = 3}},
+        {"PCM of three channels", {.channels = 3}},
+        {"PCM without channels", {.channels = 0}},
+        {"PCM without a rate", {.rate = 0}},
+        {"mu-law of 16 bits", {.tag = 7, .bits = 16}},
+        {"extensible without its extension", {.tag = 0xFFFE, .extra = noExtension}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        const std::string path = Write("hostile.wav", MakeWave(c.spec));
+        CWave wave;
+        ASSERT_TRUE(wave.Create(&owner, RECT{10, 10, 10, 10}, WS_CHILD, 1));
+        ASSERT_EQ(wave.OpenFile(path), 0);
+        EXPECT_EQ(messages.Last().text, "The details requested are not available.");
+        EXPECT_EQ(wave.Play(), -1);
+        EXPECT_EQ(messages.Last().text, "Attempted to open unsupported wav-audio format.");
+        EXPECT_FALSE(wave.IsOpen());
+        EXPECT_EQ(wave.GetWriteCount(), 0);
+        platform::MessageLoop::Current().Pump();
+    }
 }
 
 TEST_F(WavePlayer, OneOutputAtATime)
