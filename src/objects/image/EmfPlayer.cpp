@@ -404,14 +404,14 @@ bool EmfPlayer::MaskBlitRecord(RecordReader& r)
         for (int x = 0; x < cx; ++x) {
             uint32_t s = 0xFFFFFFFF;
             if (source) {
-                const int sx = xSrc + x, sy = ySrc + y;
+                const int64_t sx = int64_t{xSrc} + x, sy = int64_t{ySrc} + y;
                 s = sx >= 0 && sy >= 0 && sx < source->Width() && sy < source->Height() ? source->Row(sy)[sx] : 0;
                 if (!(s >> 24))
                     continue;
             }
             bool on = true;
             if (mask) {
-                const int mx = xMask + x, my = yMask + y;
+                const int64_t mx = int64_t{xMask} + x, my = int64_t{yMask} + y;
                 on = mx >= 0 && my >= 0 && mx < mask->Width() && my < mask->Height() && (mask->Row(my)[mx] & 0xFFFFFF);
             }
             (on ? fore : back).Row(y)[x] = s | 0xFF000000u;
@@ -445,7 +445,7 @@ bool EmfPlayer::ParallelogramRecord(RecordReader& r)
         if (std::shared_ptr<platform::PixelImage> mask = DibPixels(maskDib))
             for (int y = 0; y < image->Height(); ++y)
                 for (int x = 0; x < image->Width(); ++x) {
-                    const int mx = xMask + x - xSrc, my = yMask + y - ySrc;
+                    const int64_t mx = int64_t{xMask} + x - xSrc, my = int64_t{yMask} + y - ySrc;
                     if (mx < 0 || my < 0 || mx >= mask->Width() || my >= mask->Height() || !(mask->Row(my)[mx] & 0xFFFFFF))
                         image->Row(y)[x] = 0;
                 }
