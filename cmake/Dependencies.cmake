@@ -11,6 +11,11 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0 gstreamer-video-1.0)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 find_package(CURL REQUIRED)
+# libcurl's headers only: the program opens libcurl itself on its first transfer, so that it and
+# the many libraries it needs are not loaded at every start.
+add_library(corvanta_curl_headers INTERFACE)
+target_include_directories(corvanta_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_link_libraries(corvanta_curl_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(XCRYPT REQUIRED IMPORTED_TARGET libxcrypt)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)

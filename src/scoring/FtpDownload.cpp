@@ -1,6 +1,6 @@
 #include "scoring/FtpDownload.h"
 
-#include <curl/curl.h>
+#include "scoring/CurlLibrary.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 namespace {
 
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_library::SlistFreeAll(list); }
 };
 
 // Quote commands name a file with no line break in it, or the server would read two commands.
@@ -77,7 +77,7 @@ size_t CFtpDownload::WriteCallback(char* data, size_t size, size_t count, void* 
     if (self->m_nState != kTransferring) {
         // The size the server gave before the data came is the total.
         curl_off_t total = -1;
-        curl_easy_getinfo(self->m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        curl_library::EasyGetinfo(self->m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         if (total >= 0)
             self->m_nTotal = total > INT_MAX ? INT_MAX : static_cast<int>(total);
         self->m_nState = kTransferring;
@@ -142,14 +142,14 @@ int CFtpDownload::Run()
             address = m_strAddress.substr(0, m_strAddress.size() - remoteName.size()) + temporary;
             // A temporary file left by an earlier upload goes first; the target is replaced
             // only after the whole file arrived under the temporary name.
-            before.reset(curl_slist_append(nullptr, ("*DELE " + temporary).c_str()));
-            curl_slist* list = curl_slist_append(nullptr, ("*DELE " + remoteName).c_str());
-            list = curl_slist_append(list, ("RNFR " + temporary).c_str());
-            list = curl_slist_append(list, ("RNTO " + remoteName).c_str());
+            before.reset(curl_library::SlistAppend(nullptr, ("*DELE " + temporary).c_str()));
+            curl_slist* list = curl_library::SlistAppend(nullptr, ("*DELE " + remoteName).c_str());
+            list = curl_library::SlistAppend(list, ("RNFR " + temporary).c_str());
+            list = curl_library::SlistAppend(list, ("RNTO " + remoteName).c_str());
             after.reset(list);
         }
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = curl_library::EasyInit();
     if (!curl) {
         Fail(0, "The transfer could not be prepared.");
         if (m_bDownload)
@@ -159,31 +159,31 @@ int CFtpDownload::Run()
     m_pCurl = curl;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     PrepareEasy(curl, address, "ftp");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_library::EasySetopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
     if (m_bDownload) {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CFtpDownload::WriteCallback);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_library::EasySetopt(curl, CURLOPT_WRITEFUNCTION, &CFtpDownload::WriteCallback);
+        curl_library::EasySetopt(curl, CURLOPT_WRITEDATA, this);
     } else {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &CFtpDownload::ReadCallback);
-        curl_easy_setopt(curl, CURLOPT_READDATA, this);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_nTotal.load()));
-        curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(kBlockSize));
+        curl_library::EasySetopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_library::EasySetopt(curl, CURLOPT_READFUNCTION, &CFtpDownload::ReadCallback);
+        curl_library::EasySetopt(curl, CURLOPT_READDATA, this);
+        curl_library::EasySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_nTotal.load()));
+        curl_library::EasySetopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(kBlockSize));
         if (before)
-            curl_easy_setopt(curl, CURLOPT_PREQUOTE, before.get());
+            curl_library::EasySetopt(curl, CURLOPT_PREQUOTE, before.get());
         if (after)
-            curl_easy_setopt(curl, CURLOPT_POSTQUOTE, after.get());
+            curl_library::EasySetopt(curl, CURLOPT_POSTQUOTE, after.get());
     }
     m_nState = kOpening;
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = curl_library::EasyPerform(curl);
     if (m_bDownload && m_nTotal < 0) {
         curl_off_t size = -1;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+        curl_library::EasyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
         if (size >= 0)
             m_nTotal = size > INT_MAX ? INT_MAX : static_cast<int>(size);
     }
-    curl_easy_cleanup(curl);
+    curl_library::EasyCleanup(curl);
     m_pCurl = nullptr;
     int result = 1;
     if (Cancelled()) {

@@ -1,6 +1,6 @@
 #include "scoring/HttpDownload.h"
 
-#include <curl/curl.h>
+#include "scoring/CurlLibrary.h"
 #include <unistd.h>
 
 #include <climits>
@@ -97,7 +97,7 @@ size_t CHttpDownload::HeaderCallback(char* data, size_t size, size_t count, void
     // The empty line ends the headers: the status is known and decides whether the body counts.
     if (length <= 2 && (length == 0 || data[0] == '\r' || data[0] == '\n')) {
         long status = 0;
-        curl_easy_getinfo(self->m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+        curl_library::EasyGetinfo(self->m_pCurl, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 100 && status < 200)
             return length; // an interim answer; the real one follows
         std::string text;
@@ -107,7 +107,7 @@ size_t CHttpDownload::HeaderCallback(char* data, size_t size, size_t count, void
             return 0;
         }
         curl_off_t contentLength = -1;
-        curl_easy_getinfo(self->m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+        curl_library::EasyGetinfo(self->m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
         self->m_nTotal = contentLength < 0 ? -1 : contentLength > INT_MAX ? INT_MAX : static_cast<int>(contentLength);
         self->m_nBytesDone = 0;
         self->m_nState = kTransferring;
@@ -138,7 +138,7 @@ size_t CHttpDownload::WriteCallback(char* data, size_t size, size_t count, void*
 int CHttpDownload::Run()
 {
     m_nState = kConnecting;
-    CURL* curl = curl_easy_init();
+    CURL* curl = curl_library::EasyInit();
     if (!curl) {
         Fail(0, "The transfer could not be prepared.");
         FinishPartFile(false);
@@ -147,17 +147,17 @@ int CHttpDownload::Run()
     m_pCurl = curl;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     PrepareEasy(curl, m_strAddress, "http,https");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CHttpDownload::HeaderCallback);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CHttpDownload::WriteCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_library::EasySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_library::EasySetopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_library::EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_library::EasySetopt(curl, CURLOPT_HEADERFUNCTION, &CHttpDownload::HeaderCallback);
+    curl_library::EasySetopt(curl, CURLOPT_HEADERDATA, this);
+    curl_library::EasySetopt(curl, CURLOPT_WRITEFUNCTION, &CHttpDownload::WriteCallback);
+    curl_library::EasySetopt(curl, CURLOPT_WRITEDATA, this);
     m_nState = kSending;
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    const CURLcode code = curl_library::EasyPerform(curl);
+    curl_library::EasyCleanup(curl);
     m_pCurl = nullptr;
     int result = 1;
     if (Cancelled()) {

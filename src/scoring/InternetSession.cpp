@@ -1,6 +1,6 @@
 #include "scoring/InternetSession.h"
 
-#include <curl/curl.h>
+#include "scoring/CurlLibrary.h"
 
 #include <cctype>
 #include <memory>
@@ -8,7 +8,6 @@
 
 namespace {
 
-std::once_flag g_curlInit;
 std::mutex g_sessionMutex;
 std::unique_ptr<CInternetSession> g_pTransferSession;
 int g_nTransferSessionUses = 0;
@@ -39,7 +38,7 @@ CInternetSession::CInternetSession(const std::string& agent, DWORD context, DWOR
       m_dwContext(context)
 {
     // libcurl's global set-up must happen once, before any transfer thread starts.
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl_library::GlobalInit();
 }
 
 CInternetSession* AcquireTransferSession(const std::string& agent, const std::string& proxy)

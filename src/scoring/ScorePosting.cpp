@@ -1,6 +1,6 @@
 #include "scoring/ScorePosting.h"
 
-#include <curl/curl.h>
+#include "scoring/CurlLibrary.h"
 
 #include <cctype>
 
@@ -108,37 +108,37 @@ BOOL PostScoreToServer(const std::string& address)
         return FALSE;
     }
     CInternetSession session("Kestrin");
-    CURL* curl = curl_easy_init();
+    CURL* curl = curl_library::EasyInit();
     if (!curl) {
         MLMessageBox(231014, "The score could not be posted.", MB_ICONERROR);
         return FALSE;
     }
     std::string reply;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, session.GetAgent().c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_slist* headers = curl_library::SlistAppend(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_library::EasySetopt(curl, CURLOPT_URL, address.c_str());
+    curl_library::EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_library::EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_USERAGENT, session.GetAgent().c_str());
+    curl_library::EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_library::EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_library::EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_library::EasySetopt(curl, CURLOPT_HTTPHEADER, headers);
     // The server reads the whole address text as the body (its old terminating zero is not
     // part of the text).
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(address.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    const CURLcode code = curl_easy_perform(curl);
+    curl_library::EasySetopt(curl, CURLOPT_POSTFIELDS, address.c_str());
+    curl_library::EasySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(address.size()));
+    curl_library::EasySetopt(curl, CURLOPT_WRITEFUNCTION, &CollectReply);
+    curl_library::EasySetopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_library::EasySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CURLcode code = curl_library::EasyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    curl_library::EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_library::EasyCleanup(curl);
+    curl_library::SlistFreeAll(headers);
     if (code != CURLE_OK) {
-        const std::string why = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        const std::string why = errorBuffer[0] ? errorBuffer : curl_library::EasyStrerror(code);
         MLMessageBoxF(231015, MB_ICONERROR, "The score could not be posted:\n%s",
                       HideSecrets(why, {url.password}).c_str());
         return FALSE;

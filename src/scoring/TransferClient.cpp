@@ -1,6 +1,6 @@
 #include "scoring/TransferClient.h"
 
-#include <curl/curl.h>
+#include "scoring/CurlLibrary.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -104,34 +104,34 @@ int CTransferClient::ProgressCallback(void* client, long long, long long, long l
 
 void CTransferClient::PrepareEasy(CURL* curl, const std::string& address, const char* protocols)
 {
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_library::EasySetopt(curl, CURLOPT_URL, address.c_str());
+    curl_library::EasySetopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_library::EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A server that stops sending for a minute ends the transfer instead of holding it.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CTransferClient::ProgressCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_library::EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_library::EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_library::EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_library::EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, &CTransferClient::ProgressCallback);
+    curl_library::EasySetopt(curl, CURLOPT_XFERINFODATA, this);
     if (m_pSession) {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, m_pSession->GetAgent().c_str());
+        curl_library::EasySetopt(curl, CURLOPT_USERAGENT, m_pSession->GetAgent().c_str());
         if (!m_pSession->GetProxy().empty())
-            curl_easy_setopt(curl, CURLOPT_PROXY, m_pSession->GetProxy().c_str());
+            curl_library::EasySetopt(curl, CURLOPT_PROXY, m_pSession->GetProxy().c_str());
     }
     if (!m_strUserName.empty())
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m_strUserName.c_str());
+        curl_library::EasySetopt(curl, CURLOPT_USERNAME, m_strUserName.c_str());
     if (!m_strPassword.empty())
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_strPassword.c_str());
+        curl_library::EasySetopt(curl, CURLOPT_PASSWORD, m_strPassword.c_str());
     if (m_nMaxBytesPerSecond > 0) {
-        curl_easy_setopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(m_nMaxBytesPerSecond));
-        curl_easy_setopt(curl, CURLOPT_MAX_SEND_SPEED_LARGE, static_cast<curl_off_t>(m_nMaxBytesPerSecond));
+        curl_library::EasySetopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(m_nMaxBytesPerSecond));
+        curl_library::EasySetopt(curl, CURLOPT_MAX_SEND_SPEED_LARGE, static_cast<curl_off_t>(m_nMaxBytesPerSecond));
     }
 }
 
 std::string CTransferClient::LibraryFailureText(int code, const char* errorBuffer) const
 {
-    std::string text = errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+    std::string text = errorBuffer && errorBuffer[0] ? errorBuffer : curl_library::EasyStrerror(static_cast<CURLcode>(code));
     TransferUrl url;
     SplitTransferUrl(m_strAddress, url);
     return HideSecrets(text, {m_strPassword, url.password, m_strUserName == "anonymous" ? std::string() : m_strUserName,
