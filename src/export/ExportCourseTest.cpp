@@ -13,6 +13,7 @@
 #include "platform/MessageSink.h"
 #include "platform/File.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
 #include "storage/ChunkFile.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtFile.h"
@@ -650,24 +651,6 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
 
 namespace {
 
-// The memory the process has held at its peak since the last call: the peak is set back to
-// what it holds now (Linux's clear_refs), so the next call measures what was taken after this one.
-int64_t PeakGrowthKilobytes()
-{
-    auto field = [](const char* name) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind(name, 0) == 0) return std::atoll(line.c_str() + std::strlen(name));
-        return 0LL;
-    };
-    static int64_t base = 0;
-    const int64_t grown = field("VmHWM:") - base;
-    std::ofstream("/proc/self/clear_refs") << "5";
-    base = field("VmRSS:");
-    return grown;
-}
-
 // A small course whose book list and books claim far more than they hold: the book list names
 // the given books (a name may come again), each book claims the given number of pages, and
 // with a page file all its entries name that one page.
@@ -743,9 +726,9 @@ TEST_F(ExportCourseTest, HostileCourseIsExportedOrRefusedWithinBounds)
         std::vector<std::string> messages;
         PackageExportOptions options;
         options.report = [&](const std::string& m) { messages.push_back(m); };
-        PeakGrowthKilobytes();
+        PeakGrowth();
         const int status = ExportContentPackage(&container, archive, options);
-        EXPECT_LT(PeakGrowthKilobytes(), 500 * 1024) << c.what;
+        EXPECT_LT(PeakGrowth(), size_t{500} << 20) << c.what;
         container.Close();
         if (!c.message) {
             EXPECT_EQ(status, kExportOk) << c.what;

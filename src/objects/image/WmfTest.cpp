@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 
 #include "objects/image/ImagePicture.h"
 #include "objects/image/MetafilePlayer.h"
 #include "objects/image/MetafileTestWriter.h"
 #include "platform/Canvas.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
 #include "storage/ContainerTestSupport.h"
 
 using namespace corvanta::testing;
@@ -219,27 +217,6 @@ TEST(MetafilePlayer, SaveAndRestoreBringBackObjectsAndMapping)
     Picture p(w.Bytes(), "saves.wmf", 100, 100);
     EXPECT_EQ(p.At(40, 40), kRed);
     EXPECT_EQ(p.At(60, 60), kWhite);
-}
-
-// The memory the process took at its peak since the last call, in bytes: each call sets the
-// peak back to what the process holds now (Linux's clear_refs), so that what earlier tests took
-// does not hide what the next one takes.
-size_t PeakGrowth()
-{
-    auto field = [](const char* name) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind(name, 0) == 0)
-                return size_t(std::atoll(line.c_str() + std::strlen(name))) * 1024;
-        return size_t{0};
-    };
-    static size_t base = 0;
-    const size_t peak = field("VmHWM:");
-    const size_t grown = peak > base ? peak - base : 0;
-    std::ofstream("/proc/self/clear_refs") << "5";
-    base = field("VmRSS:");
-    return grown;
 }
 
 TEST(MetafilePlayer, SavesShareThePaletteAndStopAtTheirDepth)

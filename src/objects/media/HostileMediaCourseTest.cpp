@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CourseWriting.h"
@@ -30,32 +25,15 @@
 #include "platform/MessageSink.h"
 #include "platform/Sound.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
+#include "platform/TestPumping.h"
 #include "platform/TestRegistry.h"
 
+using corvanta::testing::PeakGrowth;
+using corvanta::testing::PumpUntil;
 using corvanta::testing::WmfWriter;
 
 namespace {
-
-// The memory the process took at its peak since the last call, in bytes: each call sets the
-// peak back to what the process holds now (Linux's clear_refs), so that what earlier tests took
-// does not hide what the next one takes.
-size_t PeakGrowth()
-{
-    auto field = [](const char* name) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind(name, 0) == 0)
-                return size_t(std::atoll(line.c_str() + std::strlen(name))) * 1024;
-        return size_t{0};
-    };
-    static size_t base = 0;
-    const size_t peak = field("VmHWM:");
-    const size_t grown = peak > base ? peak - base : 0;
-    std::ofstream("/proc/self/clear_refs") << "5";
-    base = field("VmRSS:");
-    return grown;
-}
 
 class HostileMediaCourseTest : public ::testing::Test {
 protected:
@@ -81,16 +59,6 @@ protected:
             return nullptr;
         platform::MessageLoop::Current().Advance(333);
         return &m_frame.GetView();
-    }
-    static bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-    {
-        for (int waited = 0; waited < ms; waited += 10) {
-            platform::MessageLoop::Current().Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
     }
     bool Said(const std::string& text) const
     {
@@ -156,7 +124,7 @@ TEST_F(HostileMediaCourseTest, AWaveWhoseFormatDisagreesWithItselfIsRefusedAsBac
     ASSERT_TRUE(PumpUntil([&] {
         action.OnTimer();
         return !action.m_bRunning;
-    }));
+    }, 20000));
     // Let a streaming thread, had one started, run into the samples.
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(g_hWaveOut, nullptr);

@@ -2,10 +2,8 @@
 // sinks that play in real time and show nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "course/Action.h"
 #include "course/ActionExecutor.h"
@@ -17,24 +15,15 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestPumping.h"
 #include "platform/WindowHost.h"
 #include "storage/DataChunk.h"
+
+using corvanta::testing::PumpUntil;
 
 namespace {
 
 std::string Fixture(const char* name) { return std::string(CORVANTA_MEDIA_FIXTURES) + "/" + name; }
-
-// The limit is generous: under a loaded machine a sound font or a pipeline can take long to start.
-bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        platform::MessageLoop::Current().Pump();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 // Opens the file in the window and waits until its media is ready.
 bool OpenAndWait(CMCIWnd& window, const std::string& file)

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "objects/media/AudioPlayback.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestPumping.h"
+
+using corvanta::testing::PumpUntil;
 
 namespace {
 
@@ -73,18 +74,6 @@ std::vector<uint8_t> MakeWave(const WaveSpec& spec, const std::function<void(std
     if (damage)
         damage(bytes);
     return bytes;
-}
-
-// The limit is generous: under a loaded machine a sound font or a pipeline can take long to start.
-bool PumpUntil(const std::function<bool()>& done, int ms = 120000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        platform::MessageLoop::Current().Pump();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
 }
 
 class Owner : public platform::Window {
