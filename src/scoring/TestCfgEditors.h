@@ -98,9 +98,10 @@ public:
     BOOL AreTimeEditsEnabled() const { return m_bLimitTime != 0; }
     // The range checks of the three time values; FALSE names the first refused.
     BOOL Validate(int* refusedControl = nullptr) const;
-    // Every field into the model; an empty title gives 256002, keeps the model's and FALSE:
-    // the sheet stays open.
+    // Every field into the model. An empty title gives 256002 and keeps the model's (FALSE);
+    // the sheet closes all the same.
     BOOL OnOK();
+    // The same title check when the page's window loses the focus.
     BOOL OnKillFocus();
 
     CSheetTestCfg* m_pSheet;

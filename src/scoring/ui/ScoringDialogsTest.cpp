@@ -1,7 +1,7 @@
 // The scoring layer's dialogs on the screen: the login course played as a learner plays it (the
 // login dialog shown, both names typed, the course closed, its score file printed by the course
 // tool), the login dialog's rows closing up over hidden fields, the bookmark dialog, and the test
-// configuration's Certificate and Scoring pages.
+// configuration's Settings, Certificate and Scoring pages.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -62,6 +62,20 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     EXPECT_TRUE(whole.ConvertToImage()
                     .GetSubImage(area.Intersect(wxRect(screenSize)))
                     .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendFocus(wxWindow* window, wxEventType type)
+{
+    wxFocusEvent event(type, window->GetId());
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
 }
 
 template <class Dialog>
@@ -283,6 +297,40 @@ TEST(ScoringDialogs, CertificateAndScoringPagesExchangeTheirValues)
     EXPECT_EQ(model.m_model.m_dMinScore, 80.0);
     EXPECT_EQ(model.m_model.m_nCertificates, 1);
     EXPECT_EQ(scoring.m_model.m_nScoringType, CPageTestCfgScoring::LETTER_SCORE);
+}
+
+// Leaving the Settings page with its title emptied neither keeps the page in front nor the sheet
+// open: OK closes the sheet with the title the test had, after saying so.
+TEST(ScoringDialogs, EmptiedTitleLetsTheSheetCloseWithThePreviousOne)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CSheetTestCfg model;
+    model.m_model.m_strTitle = "Final Exam";
+    CPageTestCfgSettingsWnd settings(&model);
+    CPageTestCfgCertificateWnd certificate(&model);
+    CAppPropertySheet sheet(std::string("Test Configuration"), nullptr);
+    sheet.AddPage(&settings);
+    sheet.AddPage(&certificate);
+    sheet.CallAfter([&] {
+        if (auto* title = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(CPageTestCfgSettingsWnd::IDC_TITLE))) {
+            EXPECT_EQ(title->GetValue(), "Final Exam");
+            // The page window's own loss of focus takes the title it holds.
+            title->ChangeValue("Midterm");
+            SendFocus(settings.GetWindow(), wxEVT_KILL_FOCUS);
+            EXPECT_EQ(model.m_model.m_strTitle, "Midterm");
+            title->ChangeValue("");
+            EXPECT_TRUE(sheet.SetActivePage(1));
+            EXPECT_TRUE(sheet.SetActivePage(0));
+            EXPECT_TRUE(messages.Texts().empty());
+            Click(sheet.FindWindow(wxID_OK));
+        }
+        if (sheet.IsModal())
+            sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(model.m_model.m_strTitle, "Midterm");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"You must give the test a name."});
 }
 
 } // namespace

@@ -242,7 +242,7 @@ void CPageTestCfgSettingsWnd::CreateControls()
     SetTemplateSize(250, 190);
     auto t = Template();
     t.Text(34080, "Title", 7, 7, 200, 8);
-    t.Edit(2225, 7, 17, 236, 12);
+    t.Edit(IDC_TITLE, 7, 17, 236, 12);
     t.Group(34081, "Settings", 7, 34, 236, 150);
     t.Check(1155, "Show Score Dialog", 14, 46, 200, 10);
     t.Check(1154, "Restrict to configured course users", 14, 59, 200, 10);
@@ -250,7 +250,7 @@ void CPageTestCfgSettingsWnd::CreateControls()
     t.Check(1157, "Allow Review", 14, 85, 200, 10);
     t.Check(2230, "View Test Complete Dialog", 14, 98, 200, 10);
     t.Check(2231, "View Questions Left Dialog (when needed)", 14, 111, 200, 10);
-    t.Check(2115, "Limit test time", 14, 124, 200, 10);
+    t.Check(IDC_LIMIT_TIME, "Limit test time", 14, 124, 200, 10);
     t.Text(34082, "Hours           Minutes         Seconds", 24, 137, 200, 8);
     t.Edit(2262, 24, 147, 40, 12);
     t.Edit(2248, 70, 147, 40, 12);
@@ -258,19 +258,27 @@ void CPageTestCfgSettingsWnd::CreateControls()
     GetWindow()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         UpdateData(TRUE);
         EnableTimes();
-    }, 2115);
+    }, IDC_LIMIT_TIME);
+    // Leaving the page for another tab keeps whatever title it holds; only the page window's own
+    // loss of focus and OK check it.
+    GetWindow()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (auto* title = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_TITLE)))
+            m_model.m_strTitle = BytesOf(title->GetValue());
+        m_model.OnKillFocus();
+    });
 }
 
 void CPageTestCfgSettingsWnd::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, 2225, m_model.m_strTitle);
+    DDX_Text(dx, IDC_TITLE, m_model.m_strTitle);
     DDX_Check(dx, 1154, m_model.m_bRestrictToUsers);
     DDX_Check(dx, 1155, m_model.m_bShowScoreDialog);
     DDX_Check(dx, 1157, m_model.m_bAllowReview);
     DDX_Check(dx, 2231, m_model.m_bQuestionsLeftDialog);
     DDX_Check(dx, 2230, m_model.m_bTestCompleteDialog);
     DDX_Check(dx, 1156, m_model.m_bPlainTextUserList);
-    DDX_Check(dx, 2115, m_model.m_bLimitTime);
+    DDX_Check(dx, IDC_LIMIT_TIME, m_model.m_bLimitTime);
     DDX_Text(dx, 680, m_model.m_nLimitSeconds);
     DDV_MinMaxInt(dx, m_model.m_nLimitSeconds, 0, 59);
     DDX_Text(dx, 2248, m_model.m_nLimitMinutes);
@@ -292,11 +300,6 @@ BOOL CPageTestCfgSettingsWnd::OnInitDialog()
     UpdateData(FALSE);
     EnableTimes();
     return TRUE;
-}
-
-BOOL CPageTestCfgSettingsWnd::OnKillActive()
-{
-    return UpdateData(TRUE) && m_model.OnKillFocus();
 }
 
 void CPageTestCfgSettingsWnd::OnOK()

@@ -55,9 +55,8 @@ private:
 class CPageTestCfgSettingsWnd : public CAppPropertyPage {
 public:
     explicit CPageTestCfgSettingsWnd(CSheetTestCfg* sheet) : CAppPropertyPage(362), m_model(sheet) {}
+    enum ControlId : int { IDC_TITLE = 2225, IDC_LIMIT_TIME = 2115 };
     BOOL OnInitDialog() override;
-    // An empty title keeps the sheet open.
-    BOOL OnKillActive() override;
     void OnOK() override;
     CPageTestCfgSettings m_model;
 
