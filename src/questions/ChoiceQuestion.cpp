@@ -472,6 +472,13 @@ void CButtonQuestion::ReopenAfterActions(BOOL shuffle)
     m_bFinalDue = 0;
     StopFeedback();
     m_result.ResetAttempt();
+    m_bReopened = 1;
+}
+
+void CButtonQuestion::UpdateScoreOnLeaving()
+{
+    if (!m_bReopened)
+        UpdateScore();
 }
 
 void CButtonQuestion::UpdateDataChunk(int direction)
@@ -551,7 +558,7 @@ CChoiceQuestion::CChoiceQuestion(CPageObjectWindow* host, int subtype)
 CChoiceQuestion::~CChoiceQuestion()
 {
     // The tracker keeps the learner's last state.
-    UpdateScore();
+    UpdateScoreOnLeaving();
 }
 
 int CChoiceQuestion::IsCorrectPress(int answer)
@@ -789,7 +796,7 @@ CRadioQuestion::CRadioQuestion(CPageObjectWindow* host) : CButtonQuestion(host, 
 CRadioQuestion::~CRadioQuestion()
 {
     if (!kEditionFlag)
-        UpdateScore();
+        UpdateScoreOnLeaving();
 }
 
 void CRadioQuestion::OnInitDialog()
@@ -893,6 +900,7 @@ void CRadioQuestion::OnAnswerActionsDone()
         // Reopened for another answer; the tracker keeps this one.
         SyncResult();
         m_result.ResetAttempt();
+        m_bReopened = 1;
         ClearSelection();
         ResetButtons(FALSE);
         m_nOkPosition = -1;
