@@ -681,6 +681,10 @@ void CChoiceQuestion::OnAnswer(int index, int byPosition)
         break;
     }
     case 3: {
+        // Outside a test a concluded question waits for its actions and opens again: a press
+        // before that would count past the correct answers and keep it from ever opening.
+        if (m_bFinalDue == 1 && !IsTestRunning())
+            return;
         if (m_needed == -1)
             m_needed = CountCorrectAnswers();
         if (CAction::GetRunningCount() > 0 && m_nWaitMessages < 5) {

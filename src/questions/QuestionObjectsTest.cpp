@@ -210,6 +210,28 @@ TEST_F(QuestionPageTest, MultipleMultipleChoiceEarnsGatheredPointsInFull)
     EXPECT_EQ(Stored().m_nEarnedPoints, 5);
 }
 
+TEST_F(QuestionPageTest, MultipleMultipleChoiceOutsideATestTakesNoPressOnceConcludedUntilItOpensAgain)
+{
+    CChoiceQuestionData data = ChoiceData(3, 3);
+    for (int i = 0; i < 3; ++i) {
+        data.answers[static_cast<size_t>(i)].answerType = i < 2 ? ANSWER_CORRECT : ANSWER_INCORRECT;
+        data.answers[static_cast<size_t>(i)].points = i < 2 ? 1 : 0;
+        data.answers[static_cast<size_t>(i)].feedback1 = Jump();
+    }
+    auto* question = Question<CChoiceQuestion>(Make("MMC", data));
+    ASSERT_NE(question, nullptr);
+    question->OnAnswer(0, 1);
+    question->OnAnswer(1, 1);
+    question->OnAnswer(2, 1);
+    EXPECT_EQ(Stored().GetValue(), "AB") << "a press after the question concluded is not recorded";
+    EXPECT_EQ(Stored().m_nEarnedPoints, 2);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_EQ(question->GetPressed(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(question->GetButton(i)->IsWindowEnabled()) << "open again: " << i;
+}
+
 TEST_F(QuestionPageTest, RadioPutsOkAfterTheAnswersAndRecordsTheLastSelection)
 {
     CChoiceQuestionData data = ChoiceData(5, 5);
