@@ -4,6 +4,7 @@
 
 #include "course/PageTestSupport.h"
 #include "platform/MessageSink.h"
+#include "platform/PopupMenu.h"
 
 namespace {
 
@@ -68,6 +69,24 @@ TEST_F(HostTest, OldTextBoxGrowsByItsFrameOnce)
                        MakeChunk("TERTEXT", {{0, 50}, {1, 60}, {2, 100}, {3, 80}, {13027, 1}}));
     EXPECT_EQ(framed->m_rect[0], 50);
     EXPECT_EQ(framed->m_rect[2], 100);
+}
+
+TEST_F(HostTest, MasterPageObjectsSayWhereTheyCanBeEdited)
+{
+    platform::ScopedPopupMenuRecorder menus;
+    auto own = Load(PAGE_OBJECT_FLASH, MakeChunk("FLASH", {}));
+    own->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(menus.Shown().empty());
+
+    g_bLoadingMasterPage = 1;
+    auto master = Load(PAGE_OBJECT_FLASH, MakeChunk("FLASH", {}));
+    g_bLoadingMasterPage = 0;
+    menus.QueueAnswer(34130);
+    master->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    ASSERT_EQ(menus.Shown()[0].size(), 1u);
+    EXPECT_EQ(menus.Shown()[0][0].id, 34130u);
+    EXPECT_EQ(menus.Shown()[0][0].text, "This is a Master Page Element, and cannot be edited here");
 }
 
 TEST_F(HostTest, HostsAreTransparentWhateverTheChunkSaysButTextBoxes)
