@@ -169,6 +169,10 @@ void CPageObjectWindow::WriteCommonKeys(CDataChunk& chunk)
 {
     if (IsWindow()) {
         RECT r = GetWindowRectInParent();
+        // A text box's host was moved inside its frame when its editor was made; the frame is
+        // what is stored, or every save and load would move the box and shrink it.
+        if (m_nType == PAGE_OBJECT_TEXT_BOX && m_pObject && m_pObject->HasWindow())
+            r = RECT{r.left - kTextFrame, r.top - kTextFrame, r.right + kTextFrame, r.bottom + kTextFrame};
         m_rect[0] = r.left;
         m_rect[1] = r.top;
         m_rect[2] = r.right - r.left;
