@@ -36,13 +36,16 @@ bool EndsWithUpper(const std::string& text, const std::string& tail)
 }
 
 // The program's own executable stands for the course appended to it; on this system it has no
-// ".exe" ending, so its own path counts too.
-bool IsExecutablePath(const std::string& path)
+// ".exe" ending, so its own path counts as an executable's too.
+bool IsOwnProgramPath(const std::string& path)
 {
-    if (EndsWithUpper(path, "EXE"))
-        return true;
     std::string exe;
     return GetModuleExePath(exe) && exe == path;
+}
+
+bool IsExecutablePath(const std::string& path)
+{
+    return EndsWithUpper(path, "EXE") || IsOwnProgramPath(path);
 }
 
 // The path with the extension a save gives it. A name that already ends in that extension in
@@ -286,7 +289,8 @@ BOOL CKestrinDoc::CanCloseFrame()
 
 void CKestrinDoc::SetPathName(const std::string& path, BOOL addToRecent)
 {
-    if (EndsWithUpper(path, ".EXE"))
+    // An executable is never offered again as a course file.
+    if (EndsWithUpper(path, ".EXE") || IsOwnProgramPath(path))
         addToRecent = FALSE;
     if (addToRecent) {
         m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
