@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "course/Action.h"
 #include "course/ActionPlayers.h"
@@ -591,6 +592,8 @@ void CAction::OnTimer()
 
     ActionPlayers* players = m_players.Get();
     ActionPlayerFactory& factory = GetActionPlayerFactory();
+    // A course may store any start time and duration: their sum is taken in a wider type, so
+    // that one near the end of the range is merely never reached.
     if (m_nCode == 4 || m_nCode == 5) {
         if (m_bRunning) {
             if ((players->wave && !players->wave->IsOpen()) ||
@@ -605,13 +608,14 @@ void CAction::OnTimer()
             else if (!m_bExecuted)
                 Execute();
         }
-        if (m_bRunning && (flags & 2) && m_nDuration >= 0 && m_nTick == m_nStartTime + m_nDuration)
+        if (m_bRunning && (flags & 2) && m_nDuration >= 0 &&
+            m_nTick == static_cast<int64_t>(m_nStartTime) + m_nDuration)
             Stop();
     } else {
         if (m_nStartTime >= 0 && m_nTick == m_nStartTime && !m_bExecuted)
             Execute();
         if (m_bRunning && (flags & 2) && m_nDuration >= 0 &&
-            m_nTick >= m_nDuration + std::max(m_nStartTime, 0)) {
+            m_nTick >= static_cast<int64_t>(m_nDuration) + std::max(m_nStartTime, 0)) {
             Stop();
             m_nTick = -1;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -327,6 +328,23 @@ TEST_F(ActionExecutorTest, AudioStartsOnTheFourthTickAndStopsAfterItsDuration)
     EXPECT_EQ(stoppedAt, 8);
     EXPECT_EQ(players.made, 1) << "no second start without a reset";
     EXPECT_EQ(action->m_players.Get()->wave, nullptr);
+}
+
+TEST_F(ActionExecutorTest, StartAndDurationNearTheEndOfTheRangeAreNeverReached)
+{
+    FakePlayers players;
+    // A sound and a pop-up, both able to stop after a duration, run by the learner.
+    for (int code : {4, 2}) {
+        auto action = MakeAction(code);
+        action->m_strMediaName = "a.wav";
+        action->m_nStartTime = INT_MAX;
+        action->m_nDuration = INT_MAX;
+        ASSERT_EQ(action->Execute(), 1) << code;
+        for (int tick = 0; tick < 3; ++tick)
+            action->OnTimer();
+        EXPECT_TRUE(action->m_bRunning) << code;
+        action->Stop();
+    }
 }
 
 TEST_F(ActionExecutorTest, DueAudioWaitsForTheSequencerToClose)
