@@ -11,6 +11,7 @@
 #include "course/ActionPlayers.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
+#include "platform/Canvas.h"
 #include "platform/Window.h"
 #include "storage/Counters.h"
 #include "storage/FileHelpers.h"
@@ -79,8 +80,19 @@ void CenterOnParent(platform::Window& window)
 
 void ClampPopupWindow(PopupWindowPlacement& placement, int centered, SIZE screen, SIZE course)
 {
-    if (screen.cx == 0 && screen.cy == 0)
+    // Whatever a course stores, the window's rectangle must be formable: its corner is held
+    // within a page's coordinates and its size to what a window can have, never below nothing.
+    auto hold = [&] {
+        constexpr int kLimit = platform::Canvas::kMaxSide;
+        placement.left = std::clamp(placement.left, -kLimit, kLimit);
+        placement.top = std::clamp(placement.top, -kLimit, kLimit);
+        placement.width = std::clamp(placement.width, 0, kLimit);
+        placement.height = std::clamp(placement.height, 0, kLimit);
+    };
+    if (screen.cx == 0 && screen.cy == 0) {
+        hold();
         return;
+    }
     const unsigned screenWidth = static_cast<unsigned>(screen.cx);
     const unsigned screenHeight = static_cast<unsigned>(screen.cy);
     // A course size of 0 sets no limit.
@@ -108,6 +120,7 @@ void ClampPopupWindow(PopupWindowPlacement& placement, int centered, SIZE screen
     }
     placement.width = static_cast<int>(width);
     placement.height = static_cast<int>(height);
+    hold();
 }
 
 CAction::~CAction()
