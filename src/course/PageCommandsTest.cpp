@@ -109,6 +109,18 @@ TEST_F(QuestionRecordsTest, PointsComeFromTheDefinitionReaderAndGivenChunksAreUs
     EXPECT_EQ(m_book.GetQuestionList().GetSize(), 2);
 }
 
+TEST_F(QuestionRecordsTest, PageListsNoMoreQuestionsThanAPageHolds)
+{
+    CDataChunkArray chunks;
+    for (int i = 0; i < kMaxPageObjects + 3; ++i)
+        chunks.Add(std::make_unique<CDataChunk>(QuestionChunk("TF", {{13022, i}})));
+    CPage page(nullptr, &m_book, m_pageGuid, "not read.pg", &m_container, 7);
+    EXPECT_EQ(page.CollectQuestionRecords(&chunks), kMaxPageObjects);
+    ASSERT_EQ(m_book.GetQuestionList().GetSize(), kMaxPageObjects);
+    EXPECT_TRUE(m_book.GetQuestionList().GetRecords().back().questionGuid ==
+                CGuid().SetParts(kMaxPageObjects - 1, 0, 0, 0));
+}
+
 TEST(BookQuestionList, RepeatedQuestionGuidIsListedAndCounted)
 {
     CNavObjBase book(nullptr, 1);
