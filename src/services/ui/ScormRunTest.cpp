@@ -1,8 +1,8 @@
 // The sample course's SCORM package, as coursetool writes it, run in the web view inside a page
 // that stands in for a learning management system's run-time interface: answering the questions
 // of the exported pages reports the score and the result against the course's passing
-// percentage, and leaving the course reports the session's time. Outside a package the pages
-// score as before. Without a web view backend the test skips.
+// percentage without a script error on any page, and leaving the course reports the session's
+// time. Outside a package the pages score as before. Without a web view backend the test skips.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -82,10 +82,11 @@ std::string LmsValue(wxWebView* view, const std::string& name)
 }
 
 // The answers of one question that answer it right, in the order they are to be pressed: the
-// correct ones, or for an ordered question every answer in its order.
+// correct ones, or for an ordered question every answer in its order; and all of its answers.
 struct QuestionOnPage {
     std::string page;
     std::vector<std::string> presses;
+    std::vector<std::string> answers;
 };
 
 // The name of an answer's function ("Q0A2") starting at the text, or "".
@@ -142,6 +143,7 @@ QuestionOnPage FindQuestion(const std::string& folder, const std::string& id)
             const char type = AnswerType(body);
             if (body.find(call) == std::string::npos || !type)
                 continue;
+            found.answers.push_back(name);
             if (body.find("Sequence") != std::string::npos || type == '1' || type == '3')
                 found.presses.push_back(name);
         }
@@ -223,11 +225,20 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
                                          ".document.getElementById('" + first + "') ? 'ready' : ''"),
                   "ready")
             << question.page;
-        // A retry message would wait for a click.
-        std::string presses = "var w = " + pageFrame + "; w.alert = function() {};";
+        // A retry message would wait for a click. The web view tells no one of a script error in
+        // a click's handler (neither the caller of click() nor the page's error event hear of it),
+        // so each answer's function is watched on its way.
+        std::string presses = "var w = " + pageFrame + "; w.alert = function() {}; w.scriptErrors = [];";
+        for (const std::string& answer : question.answers)
+            presses += " (function(n) { var f = w[n]; w[n] = function() { try { return f.apply(this, arguments); }"
+                       " catch (e) { w.scriptErrors.push(n + ': ' + e.message); } }; })('" + answer + "');";
         for (const std::string& press : question.presses)
             presses += " w.document.getElementById('" + press + "B').click();";
+        // Then the learner tries the others until the question takes no more.
+        for (const std::string& answer : question.answers)
+            presses += " w.document.getElementById('" + answer + "B').click();";
         view->RunScript(wxString::FromUTF8(presses));
+        EXPECT_EQ(ScriptValue(view, pageFrame + ".scriptErrors.join(' | ') || 'none'"), "none") << question.page;
         // Until the last question is answered the course has no result.
         if (n + 1 < ids.size()) {
             EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), "incomplete") << question.page;
