@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -234,11 +235,16 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
                        " catch (e) { w.scriptErrors.push(n + ': ' + e.message); } }; })('" + answer + "');";
         for (const std::string& press : question.presses)
             presses += " w.document.getElementById('" + press + "B').click();";
-        // Then the learner tries the others until the question takes no more.
+        // Then the learner tries the others: the last try turns the answers off, without a script
+        // error, whatever kind of answer they are.
         for (const std::string& answer : question.answers)
             presses += " w.document.getElementById('" + answer + "B').click();";
         view->RunScript(wxString::FromUTF8(presses));
         EXPECT_EQ(ScriptValue(view, pageFrame + ".scriptErrors.join(' | ') || 'none'"), "none") << question.page;
+        EXPECT_EQ(ScriptValue(view, "Array.prototype.filter.call(" + pageFrame + ".document.querySelectorAll("
+                                    "'button, input[type=radio]'), function(a) { return !a.disabled; }).length"),
+                  "0")
+            << question.page;
         // Until the last question is answered the course has no result.
         if (n + 1 < ids.size()) {
             EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), "incomplete") << question.page;
@@ -268,16 +274,29 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     EXPECT_TRUE(IsTimespan(LmsValue(view, "cmi.core.session_time"))) << LmsValue(view, "cmi.core.session_time");
     EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
 
-    // A page opened on its own scores its answers as before, with nobody to tell.
+    // A page opened on its own scores its answers as before, with nobody to tell: the course's
+    // first question (multiple choice, one retry) asks again after a wrong answer and is scored
+    // by the right one.
     const QuestionOnPage alone = FindQuestion(sco, ids.front());
+    std::string wrong;
+    for (const std::string& answer : alone.answers)
+        if (wrong.empty() && std::find(alone.presses.begin(), alone.presses.end(), answer) == alone.presses.end())
+            wrong = answer + "B";
+    ASSERT_FALSE(wrong.empty()) << alone.page;
     view->LoadURL(wxString::FromUTF8(address + "sco/" + alone.page));
     const std::string first = alone.presses.front() + "B";
     ASSERT_EQ(WaitForValue(view, "document.readyState == 'complete' && document.getElementById('" + first +
                                      "') ? 'ready' : ''"),
               "ready");
-    view->RunScript(wxString::FromUTF8("window.alert = function() {}; document.getElementById('" + first + "').click();"));
-    EXPECT_EQ(WaitForValue(view, "aScores['" + ids.front() + "'] ? String(aScores['" + ids.front() + "'].tries) : ''"),
-              "1");
+    const std::string record = "aScores['" + ids.front() + "']";
+    view->RunScript(wxString::FromUTF8("window.alerts = []; window.alert = function(m) { alerts.push(m); };"
+                                       " document.getElementById('" + wrong + "').click();"));
+    EXPECT_EQ(WaitForValue(view, record + " ? " + record + ".tries + ' ' + " + record + ".points : ''"), "1 0");
+    EXPECT_EQ(ScriptValue(view, "alerts.join(' | ')"), "Not quite. Try again.");
+    EXPECT_EQ(ScriptValue(view, "document.getElementById('" + first + "').disabled"), "false");
+    view->RunScript(wxString::FromUTF8("document.getElementById('" + first + "').click();"));
+    EXPECT_EQ(ScriptValue(view, record + ".tries + ' ' + " + record + ".points"), "2 1");
+    EXPECT_EQ(ScriptValue(view, "alerts.length"), "1");
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
