@@ -1,8 +1,8 @@
 // The scoring layer's dialogs on the screen: the login course played as a learner plays it (the
 // login dialog shown, both names typed, the course closed, its score file printed by the course
 // tool), the login dialog's rows closing up over hidden fields, the bookmark dialog, the test
-// configuration's Settings, Certificate and Scoring pages, and the one-dialog test editor with its
-// test book dialog.
+// configuration's Settings, Certificate and Scoring pages, the one-dialog test editor with its
+// test book dialog, and the Score dialog's lists at its size.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
@@ -33,10 +34,12 @@
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "platform/ui/testing/ScreenCapture.h"
+#include "scoring/ScoreTracker.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ScoringTestSupport.h"
 #include "scoring/ui/BookmarkLoginDlg.h"
 #include "scoring/ui/LoginDlg.h"
+#include "scoring/ui/ScoreDlg.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "scoring/ui/TestCfgDialogs.h"
 #include "storage/InstanceChecker.h"
@@ -503,6 +506,56 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
     EXPECT_EQ(saved.m_smartJumps.size(), 1u);
     view.m_books.RemoveAllBooks();
     container.Close();
+}
+
+// The tour's quiz, both answered right: at the dialog's size every column of both lists ends
+// within its list and every line of the summary shows without scrolling, down to the time.
+TEST(ScoringDialogs, ScoreDialogShowsEveryColumnAndSummaryLine)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    CScoreTracker tracker;
+    tracker.m_strTitle = "Tour Quiz";
+    for (const auto& [name, value] : {std::pair{"Quiz 1", "Mars"}, std::pair{"Quiz 2", "7"}}) {
+        CQuestionResult result;
+        result.SetReportName(name);
+        result.m_nEarnedPoints = 500;
+        result.m_nPossiblePoints = 500;
+        result.m_bSeen = 1;
+        result.SetValue(value);
+        result.SetDone();
+        tracker.Add(result);
+    }
+    tracker.m_nQuestionCount = 2;
+    tracker.CountAndScore();
+    tracker.m_startTime = 1700000000;
+    tracker.m_elapsed = 75;
+    CScoreDlg dialog(nullptr);
+    dialog.m_pTracker = &tracker;
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    dialog.Show();
+    corvanta::testing::Shot(&dialog, "score-dialog");
+    auto columnsWidth = [](wxListCtrl* list) {
+        int width = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            width += list->GetColumnWidth(c);
+        return width;
+    };
+    wxListCtrl* itemized = dialog.GetItemized();
+    CAppListCtrl* summary = dialog.GetSummary();
+    ASSERT_EQ(itemized->GetColumnCount(), 6);
+    EXPECT_LE(columnsWidth(itemized), itemized->GetClientSize().x);
+    EXPECT_LE(columnsWidth(summary), summary->GetClientSize().x);
+    ASSERT_EQ(summary->GetItemCount(), 9);
+    EXPECT_EQ(summary->GetCellText(8, 0), "Time Elapsed");
+    EXPECT_GE(summary->GetCountPerPage(), summary->GetItemCount());
+    wxRect last;
+    ASSERT_TRUE(summary->GetItemRect(summary->GetItemCount() - 1, last));
+    EXPECT_LE(last.GetBottom(), summary->GetClientSize().y);
+    // The itemized list gave the room and still ends above the buttons.
+    EXPECT_GT(itemized->GetPosition().y, summary->GetRect().GetBottom());
+    EXPECT_LT(itemized->GetRect().GetBottom(), dialog.GetDlgItem(CScoreDlg::IDC_PRINT)->GetPosition().y);
+    EXPECT_GE(itemized->GetCountPerPage(), 3);
+    dialog.Destroy();
 }
 
 } // namespace
