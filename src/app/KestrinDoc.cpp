@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "app/KestrinView.h"
+#include "platform/ReplacementFile.h"
 #include "storage/AFileReader.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/FileHelpers.h"
@@ -81,13 +83,16 @@ bool RecycleReplacedFile(const std::string& target)
     std::error_code error;
     if (!std::filesystem::exists(target, error))
         return true;
-    std::string backup = target + ".XXXXXX";
-    const int descriptor = ::mkstemp(backup.data());
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    ::unlink(backup.c_str());
-    if (::link(target.c_str(), backup.c_str()) != 0)
+    // A short name of its own: the target's name may already be as long as names may be.
+    std::string backup;
+    bool linked = false;
+    for (int i = 0; i < 100 && !linked; ++i) {
+        backup = platform::NameBeside(target);
+        linked = ::link(target.c_str(), backup.c_str()) == 0;
+        if (!linked && errno != EEXIST)
+            return false;
+    }
+    if (!linked)
         return false;
     if (!MoveFileToRecycleBin(backup.c_str())) {
         ::unlink(backup.c_str());
@@ -102,20 +107,14 @@ BOOL ReplaceFileWithCopy(const std::string& source, const std::string& target)
 {
     if (SameFile(source, target))
         return TRUE;
-    std::string temporary = target + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
+    platform::ReplacementFile temporary(target);
+    if (!temporary.IsCreated() || !temporary.Close())
         return FALSE;
-    ::close(descriptor);
     std::error_code error;
-    const bool copied = std::filesystem::copy_file(source, temporary,
+    const bool copied = std::filesystem::copy_file(source, temporary.Path(),
                                                    std::filesystem::copy_options::overwrite_existing, error) &&
                         !error;
-    if (!copied || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return copied && temporary.Commit() ? TRUE : FALSE;
 }
 
 bool IsInRootFolder(const std::string& path)

@@ -5,6 +5,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
@@ -482,16 +483,14 @@ int CCmsExportContext::SaveAsCourseFile(const std::string& path, const std::stri
         Report("A course cannot be saved over itself: " + path);
         return kExportWriteFailed;
     }
-    const std::string temp = path + ".part";
-    std::remove(temp.c_str());
-    if (!CPmtFile::CreateEmpty(temp, 4096, 32768, 4096)) {
+    platform::ReplacementFile temp(path);
+    if (!temp.IsCreated() || !temp.Close() || !CPmtFile::CreateEmpty(temp.Path(), 4096, 32768, 4096)) {
         Report("Unable to create the course file: " + path);
         return kExportWriteFailed;
     }
     // A container of the save's own: the caller's stays open for reading media and pages.
     CPmtFile target;
-    if (!target.Open(temp, TRUE) || !target.LoadTables()) {
-        std::remove(temp.c_str());
+    if (!target.Open(temp.Path(), TRUE) || !target.LoadTables()) {
         Report("Unable to create the course file: " + path);
         return kExportWriteFailed;
     }
@@ -508,11 +507,8 @@ int CCmsExportContext::SaveAsCourseFile(const std::string& path, const std::stri
     } else {
         target.Close();
     }
-    if (status == kExportOk && std::rename(temp.c_str(), path.c_str()) != 0) status = kExportWriteFailed;
-    if (status != kExportOk) {
-        std::remove(temp.c_str());
-        if (status == kExportWriteFailed) Report("Unable to write the course file: " + path);
-    }
+    if (status == kExportOk && !temp.Commit()) status = kExportWriteFailed;
+    if (status == kExportWriteFailed) Report("Unable to write the course file: " + path);
     return status;
 }
 
