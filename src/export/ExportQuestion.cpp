@@ -2,6 +2,7 @@
 
 #include "export/ExportHelpers.h"
 #include "export/ExportTextBox.h"
+#include "questions/QuestionData.h"
 #include "storage/DataChunk.h"
 #include "storage/FontSpec.h"
 
@@ -294,6 +295,8 @@ int CCmsExportQuestion::WriteCvFinalActions(CExportOutput& out, int indent) cons
         if (int status = row->WriteCvElement(out, indent)) return status;
     return kExportOk;
 }
+
+int CCmsExportQuestion::Tries() const { return std::clamp(m_nRetries, 0, kMaxRetries) + 1; }
 
 int CCmsExportQuestion::WritePlatformFrame(CExportOutput& out, const std::string& element,
                                            int contentType, const std::string& groupingId,

@@ -132,7 +132,7 @@ int CCmsExportChoiceQuestion::WritePlatformElement(CExportOutput& out,
         return lines.Status();
     };
     return WritePlatformFrame(out, kind.platformElement, kind.contentType, groupingId, sequence,
-                              indent, m_nRetries + 1, body);
+                              indent, Tries(), body);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ int CCmsExportTypedQuestion::WritePlatformElement(CExportOutput& out,
         return lines.Status();
     };
     return WritePlatformFrame(out, "fill_in_the_blank", 103, groupingId, sequence, indent,
-                              m_nRetries + 1, body);
+                              Tries(), body);
 }
 
 // ---------------------------------------------------------------------------------------------

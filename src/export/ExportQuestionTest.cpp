@@ -233,6 +233,35 @@ TEST_F(ExportQuestionTest, ChoiceCountsShuffleHiddenAndFeedback)
     }
 }
 
+// The tries are the retries the question plays with, plus one: a damaged count is taken within
+// the player's range of retries, never past the integers.
+TEST_F(ExportQuestionTest, TriesFollowTheRetriesThePlayerAllows)
+{
+    const struct {
+        int32_t retries;
+        const char* tries;
+    } cases[] = {{2, "3"}, {10000, "10001"}, {10001, "10001"}, {0x7FFFFFFF, "10001"},
+                 {-1, "1"}, {INT32_MIN, "1"}};
+    for (const auto& c : cases) {
+        CDataChunk choice = RectOnly("MC");
+        choice.SetInt(13013, c.retries);
+        CCmsExportChoiceQuestion question;
+        ASSERT_EQ(question.ReadChunk(choice), 0);
+        EXPECT_EQ(ParsedText(Item(question), "num_tries"), c.tries) << c.retries;
+        CDataChunk typed = RectOnly("ESSAY");
+        typed.SetInt(13013, c.retries);
+        CCmsExportEssay essay;
+        ASSERT_EQ(essay.ReadChunk(typed), 0);
+        EXPECT_EQ(ParsedText(Item(essay), "num_tries"), c.tries) << c.retries;
+        // The chunk written back keeps the stored count.
+        CDataChunk back;
+        question.WriteChunk(&back);
+        int stored = 0;
+        EXPECT_TRUE(back.GetInt(13013, stored));
+        EXPECT_EQ(stored, c.retries);
+    }
+}
+
 TEST_F(ExportQuestionTest, TypedAnswersStopAtTheFirstMissingText)
 {
     CDataChunk chunk = RectOnly("FIB");
