@@ -649,6 +649,88 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
     EXPECT_EQ(first, second);
 }
 
+// Whatever a media file is called, a course written back takes it from the media folder when
+// the folder holds a file of that name (only a name that would lead out of the folder is not
+// looked for), and without a folder from the course itself, whatever the name.
+TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
+{
+    const struct {
+        const char* name;
+        bool inFolder;
+    } cases[] = {
+        {"plain.gif", true},       {"pictures\\map.bmp", true}, {"logo..gif", true},
+        {"a]]>b.gif", true},       {"..\\up.gif", true},        {"../evil.gif", false},
+        {"sub/inner.gif", false},  {"..", false},
+    };
+    TemporaryFolder folder;
+    const std::string path = folder / "Names.aqc";
+    {
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, path, 64, 320, 512));
+        CDataChunk settings;
+        settings.SetName("CRS_CFG");
+        ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+        CDataChunk list;
+        list.SetName("NAVLST");
+        list.SetInt(241000, 1);
+        list.SetString(242000, "MAIN.NAV");
+        ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+        const CDataChunk book = BookChunk(1, "Main", {1});
+        ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+        std::vector<CDataChunk> images;
+        int top = 0;
+        for (const auto& c : cases) {
+            CDataChunk image = Box("IMAGE", 10, top += 20);
+            image.SetString(25, c.name);
+            images.push_back(image);
+            ASSERT_TRUE(AddInternalFile(container, c.name, BytesOf(std::string("course ") + c.name)));
+        }
+        CCmsExportPage page;
+        page.ReadPageEntry(book, 0);
+        ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName, Join(images)));
+        container.Close();
+    }
+    // The media folder lies inside another, which holds what a name leading out would reach.
+    TemporaryFolder outer;
+    const std::string media = outer.MakeFolder("media");
+    outer.Write("evil.gif", "outside");
+    for (const auto& c : cases)
+        if (c.inFolder) std::ofstream(media + "/" + c.name, std::ios::binary) << "folder " << c.name;
+    for (const bool fromFolder : {true, false}) {
+        ResetExportFileMaps();
+        const std::string copy = folder / "Copy.aqc";
+        std::vector<std::string> messages;
+        {
+            CPmtFile container;
+            ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+            CCmsExportContext context;
+            context.m_report = [&](const std::string& m) { messages.push_back(m); };
+            ASSERT_EQ(context.LoadFromCourseFile(&container), kExportOk);
+            EXPECT_EQ(context.SaveAsCourseFile(copy, fromFolder ? media : std::string()), kExportOk);
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(copy, FALSE) && container.LoadTables());
+        for (const auto& c : cases) {
+            const std::string expected = !fromFolder ? std::string("course ") + c.name
+                                         : c.inFolder ? std::string("folder ") + c.name
+                                                      : std::string();
+            EXPECT_EQ(ReadInternalFile(container, c.name), BytesOf(expected)) << c.name << fromFolder;
+        }
+        container.Close();
+        if (!fromFolder) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            continue;
+        }
+        for (const auto& c : cases) {
+            const bool reported = std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(std::string("\n") + c.name + "\n") != std::string::npos;
+            });
+            EXPECT_EQ(reported, !c.inFolder) << c.name;
+        }
+    }
+}
+
 namespace {
 
 // A small course whose book list and books claim far more than they hold: the book list names
