@@ -543,6 +543,86 @@ TEST_F(ExportCourseTest, PackageHoldsItsEntriesInOrderAndEveryXmlParses)
     container.Close();
 }
 
+// A simulation the course launches goes into the package as one container whose elements are
+// the files of its archive, each under its own path; an archive naming a file outside its own
+// folder would carry that path to whoever unpacks the package, and is refused.
+TEST_F(ExportCourseTest, SimulationArchiveBecomesOneContainerOfItsFiles)
+{
+    const struct {
+        std::vector<std::string> entries;
+        const char* refused;  // null: the export succeeds
+    } cases[] = {
+        {{"index.htm", "img/a.gif", "img\\b.gif"}, nullptr},
+        {{"index.htm", "../../evil.htm"}, "../../evil.htm"},
+        {{"/etc/evil.htm"}, "/etc/evil.htm"},
+        {{"C:\\evil.htm"}, "C:\\evil.htm"},
+        {{"img\\..\\..\\evil.htm"}, "img\\..\\..\\evil.htm"},
+    };
+    for (const auto& c : cases) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        {
+            CExportZip simulation;
+            ASSERT_TRUE(simulation.Create(folder / "sim.zip"));
+            for (const std::string& entry : c.entries)
+                ASSERT_EQ(simulation.AddBytes(entry, entry.data(), entry.size()), "");
+            ASSERT_TRUE(simulation.Commit());
+        }
+        const std::string path = folder / "Sim.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 320, 512));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            list.SetInt(241000, 1);
+            list.SetString(242000, "MAIN.NAV");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            const CDataChunk book = BookChunk(1, "Main", {1});
+            ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+            CDataChunk button = Box("FCNBT", 10, 10);
+            SetAction(button, 29, "SIM.ZIP", "", 0xA00);
+            CCmsExportPage page;
+            page.ReadPageEntry(book, 0);
+            ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName, Join({button})));
+            ASSERT_TRUE(AddInternalFile(container, "SIM.ZIP", ReadWholeFile(folder / "sim.zip")));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        PackageExportOptions options;
+        options.report = [&](const std::string& m) { messages.push_back(m); };
+        const std::string archive = folder / "Sim.zip";
+        const int status = ExportContentPackage(&container, archive, options);
+        container.Close();
+        if (c.refused) {
+            EXPECT_EQ(status, kExportCannotOpen) << c.refused;
+            EXPECT_FALSE(std::filesystem::exists(archive)) << c.refused;
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(c.refused) != std::string::npos;
+            })) << c.refused;
+            continue;
+        }
+        ASSERT_EQ(status, kExportOk) << (messages.empty() ? "" : messages.front());
+        std::map<std::string, std::string> contents;
+        const auto names = ZipEntries(archive, &contents);
+        const std::string xml = contents["externalcontent.xml"];
+        ASSERT_TRUE(ParsesAsDocument(xml));
+        const std::string id = ParsedText(xml, "container_id");
+        for (size_t n = 0; n < c.entries.size(); ++n) {
+            const std::string entry = "ce{" + id + "}{" + std::to_string(n + 1) + "}.bin";
+            EXPECT_EQ(contents[entry], c.entries[n]) << entry;
+            EXPECT_NE(contents["manifest.mf"].find(entry), std::string::npos) << entry;
+        }
+        EXPECT_NE(xml.find("<path><![CDATA[\\img]]></path>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<element_name><![CDATA[b.gif]]></element_name>"), std::string::npos);
+        EXPECT_NE(xml.find("<element_number><![CDATA[3]]></element_number>"), std::string::npos);
+    }
+}
+
 TEST_F(ExportCourseTest, CancelOrWriteFailureLeavesNoArchiveAndAnOlderOneIntact)
 {
     DiskCourse course;
