@@ -341,6 +341,26 @@ TEST_F(ExportCourseTest, TestChunkRoundTripKeepsCertificatesAndSmartJumps)
     EXPECT_NE(out.Text().find("<minScore>50.000000</minScore>"), std::string::npos);
     EXPECT_EQ(out.Text().find("A.NAV"), std::string::npos);
     EXPECT_NE(out.Text().find("B.NAV"), std::string::npos);
+
+    // Each list's variables are 1,000 wide: a damaged count reads no further, so that writing
+    // back never stores a row over the next list's variables.
+    chunk.SetInt(210013, 0x7FFFFFFF);
+    chunk.SetInt(210003, 0x7FFFFFFF);
+    chunk.SetInt(210014, 0x7FFFFFFF);
+    CCmsExportTest huge;
+    huge.ReadChunk(chunk);
+    EXPECT_EQ(huge.m_sources.size(), 1000u);
+    EXPECT_EQ(huge.m_certificates.size(), 1000u);
+    EXPECT_EQ(huge.m_smartJumps.size(), 1000u);
+    CDataChunk back;
+    back.SetName("TEST");
+    huge.WriteChunk(&back);
+    CCmsExportTest hugeAgain;
+    hugeAgain.ReadChunk(back);
+    ASSERT_EQ(hugeAgain.m_sources.size(), 1000u);
+    EXPECT_EQ(hugeAgain.m_sources[1].bookFileName, "B.NAV");
+    EXPECT_EQ(hugeAgain.m_certificates[1].bookID, certificate.bookID);
+    EXPECT_TRUE(hugeAgain.m_certificates[0].pageGuid == certificate.pageGuid);
 }
 
 // ---------------------------------------------------------------------------------------------

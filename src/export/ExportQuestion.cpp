@@ -273,7 +273,7 @@ int CCmsExportQuestion::ReadFinalActions(const CDataChunk& chunk)
     m_finalActions.clear();
     int count = 0;
     chunk.GetInt(12008, count);
-    count = std::clamp(count, 0, kExportMaxChunkCount);
+    count = std::clamp(count, 0, kExportAnswerBand);
     for (int j = 0; j < count; ++j) {
         auto row = std::make_unique<CCmsExportFinalAction>();
         row->ReadChunk(chunk, j);

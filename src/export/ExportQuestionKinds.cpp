@@ -51,7 +51,7 @@ int CCmsExportChoiceQuestion::ReadChunk(const CDataChunk& chunk)
     chunk.GetInt(12004, m_nType);
     int count = 0;
     chunk.GetInt(12003, count);
-    count = std::clamp(count, 0, kExportMaxChunkCount);
+    count = std::clamp(count, 0, kExportAnswerBand);
     m_answers.clear();
     for (int i = 0; i < count; ++i) {
         auto answer = std::make_unique<CCmsExportAnswer>();
