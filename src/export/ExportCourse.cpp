@@ -139,6 +139,21 @@ bool StoreInternalFile(CPmtFile& container, const std::string& name,
     return ok && container.WriteTables();
 }
 
+// The whole of a disk file; false when it cannot be opened or read.
+bool ReadDiskFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> buffer(128000);
+    size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    return !readError;
+}
+
 std::vector<uint8_t> ChunkImage(CDataChunk& chunk)
 {
     CMemFile memory;
@@ -602,34 +617,47 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
     for (const auto& entry : g_mapDocumentFiles.Entries()) names.push_back(entry.first);
     for (const auto& entry : g_mapSimulationFiles.Entries()) names.push_back(entry.first);
     for (const std::string& name : names) {
-        // Only a plain name is looked for in the media folder: a registered name never
-        // reaches outside it.
-        if (name.empty() || name.find('/') != std::string::npos ||
-            name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
-            Report("Source file \n" + name + "\n cannot be opened.");
-            continue;
-        }
-        std::string folder = mediaFolder;
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        const std::string source = folder + name;
-        FILE* file = std::fopen(source.c_str(), "rb");
-        if (!file) {
-            Report("Source file \n" + source + "\n cannot be opened.");
-            continue;
-        }
         std::vector<uint8_t> bytes;
-        std::vector<uint8_t> buffer(128000);
-        size_t got = 0;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
-            bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
-        const bool readError = std::ferror(file) != 0;
-        std::fclose(file);
-        if (readError) {
-            Report("Source file \n" + source + "\n cannot be opened.");
-            continue;
+        if (mediaFolder.empty()) {
+            if (!ReadCourseFileBytes(name, bytes)) {
+                Report("Source file \n" + name + "\n cannot be opened.");
+                continue;
+            }
+        } else {
+            // A name is looked for only as a file of the media folder itself: a registered
+            // name never reaches outside it.
+            if (!IsFolderFileName(name)) {
+                Report("Source file \n" + name + "\n cannot be opened.");
+                continue;
+            }
+            std::string folder = mediaFolder;
+            if (folder.back() != '/') folder += '/';
+            const std::string source = folder + name;
+            if (!ReadDiskFileBytes(source, bytes)) {
+                Report("Source file \n" + source + "\n cannot be opened.");
+                continue;
+            }
         }
         if (!StoreInternalFile(*m_pSaveTarget, name, bytes))
             Report("Destination file \n" + name + "\n cannot be created.");
     }
     return kExportOk;
+}
+
+bool CCmsExportContext::ReadCourseFileBytes(const std::string& name, std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    CAppFile file;
+    file.m_nMode = CAppFile::modeInternal;
+    if (!m_pCourseFile || !file.OpenInContainer(m_pCourseFile, name, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    std::vector<uint8_t> buffer(128000);
+    for (;;) {
+        const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    const bool whole = bytes.size() == file.GetLength();
+    file.Close();
+    return whole;
 }
