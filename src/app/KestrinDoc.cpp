@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "app/KestrinView.h"
+#include "platform/ReplacementFile.h"
 #include "storage/AFileReader.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/FileHelpers.h"
@@ -36,13 +38,16 @@ bool EndsWithUpper(const std::string& text, const std::string& tail)
 }
 
 // The program's own executable stands for the course appended to it; on this system it has no
-// ".exe" ending, so its own path counts too.
-bool IsExecutablePath(const std::string& path)
+// ".exe" ending, so its own path counts as an executable's too.
+bool IsOwnProgramPath(const std::string& path)
 {
-    if (EndsWithUpper(path, "EXE"))
-        return true;
     std::string exe;
     return GetModuleExePath(exe) && exe == path;
+}
+
+bool IsExecutablePath(const std::string& path)
+{
+    return EndsWithUpper(path, "EXE") || IsOwnProgramPath(path);
 }
 
 // The path with the extension a save gives it. A name that already ends in that extension in
@@ -78,13 +83,16 @@ bool RecycleReplacedFile(const std::string& target)
     std::error_code error;
     if (!std::filesystem::exists(target, error))
         return true;
-    std::string backup = target + ".XXXXXX";
-    const int descriptor = ::mkstemp(backup.data());
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    ::unlink(backup.c_str());
-    if (::link(target.c_str(), backup.c_str()) != 0)
+    // A short name of its own: the target's name may already be as long as names may be.
+    std::string backup;
+    bool linked = false;
+    for (int i = 0; i < 100 && !linked; ++i) {
+        backup = platform::NameBeside(target);
+        linked = ::link(target.c_str(), backup.c_str()) == 0;
+        if (!linked && errno != EEXIST)
+            return false;
+    }
+    if (!linked)
         return false;
     if (!MoveFileToRecycleBin(backup.c_str())) {
         ::unlink(backup.c_str());
@@ -99,20 +107,14 @@ BOOL ReplaceFileWithCopy(const std::string& source, const std::string& target)
 {
     if (SameFile(source, target))
         return TRUE;
-    std::string temporary = target + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
+    platform::ReplacementFile temporary(target);
+    if (!temporary.IsCreated() || !temporary.Close())
         return FALSE;
-    ::close(descriptor);
     std::error_code error;
-    const bool copied = std::filesystem::copy_file(source, temporary,
+    const bool copied = std::filesystem::copy_file(source, temporary.Path(),
                                                    std::filesystem::copy_options::overwrite_existing, error) &&
                         !error;
-    if (!copied || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return copied && temporary.Commit() ? TRUE : FALSE;
 }
 
 bool IsInRootFolder(const std::string& path)
@@ -286,7 +288,8 @@ BOOL CKestrinDoc::CanCloseFrame()
 
 void CKestrinDoc::SetPathName(const std::string& path, BOOL addToRecent)
 {
-    if (EndsWithUpper(path, ".EXE"))
+    // An executable is never offered again as a course file.
+    if (EndsWithUpper(path, ".EXE") || IsOwnProgramPath(path))
         addToRecent = FALSE;
     if (addToRecent) {
         m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());

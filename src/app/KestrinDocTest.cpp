@@ -10,6 +10,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "storage/AFileReader.h"
 #include "storage/ProgramSettings.h"
 
 using corvanta::testing::ScopedEnvironment;
@@ -150,6 +151,10 @@ TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)
     CKestrinDoc document;
     document.SetPathName("/courses/Player.EXE");
     document.SetPathName("/courses/player.exe");
+    // The program itself, opened for the course it carries, has no such ending here.
+    std::string program;
+    ASSERT_TRUE(GetModuleExePath(program));
+    document.SetPathName(program);
     EXPECT_TRUE(document.m_recentFiles.empty());
     document.SetPathName("/courses/Safety.aqc");
     EXPECT_EQ(document.m_recentFiles, std::vector<std::string>{"/courses/Safety.aqc"});

@@ -450,6 +450,9 @@ void CKestrinView::GoToPage(int index, int saveFirst)
             m_pPage->Save(0);
         DeletePage();
     }
+    m_pActiveEditor = nullptr;
+    // A new page shows from its top left, whatever part of the last one was scrolled to.
+    ScrollToOrigin();
     CNavObjBase* book = m_books.m_pCurrentBook;
     if (book) {
         book->Save(0);
@@ -517,6 +520,7 @@ int CKestrinView::GoPrevPage(int tag)
 // sequence (backwards, the current page starting its chapter ends it).
 int CKestrinView::StepPage(bool forward, int saveFirst, int tag)
 {
+    ScrollToOrigin();
     OnNavigateHook();
     CNavObjBase* book = m_books.m_pCurrentBook;
     if (!book)

@@ -375,6 +375,8 @@ public:
     // The scroll area: its total size and whether scroll bars are shown.
     SIZE GetScrollSize() const { return m_sizeScroll; }
     BOOL HasScrollBars() const { return m_bScrollBars; }
+    // Scrolls the page area to its top left, as every page turn does.
+    void ScrollToOrigin() override;
     // Authoring branches, each reached from its handler only while the edition flag is set.
     void RubberBandSelect(UINT flags, POINT point);
     void OnAuthoringKeyDown(UINT key, UINT repeatCount, UINT flags);

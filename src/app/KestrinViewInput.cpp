@@ -159,6 +159,12 @@ void CKestrinView::OnContextMenu(platform::Window* window, POINT screenPoint)
 
 // ---- scroll area ----
 
+void CKestrinView::ScrollToOrigin()
+{
+    if (m_scrollBy)
+        m_scrollBy(INT32_MIN, INT32_MIN, TRUE);
+}
+
 void CKestrinView::ApplyScreenSize(int width, int height, int code)
 {
     if (m_setPageFrame)

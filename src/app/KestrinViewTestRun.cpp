@@ -135,7 +135,7 @@ int CKestrinView::EndTest(int mode)
             if (SetPendingJump(kJumpWithReturn, pageGuid, pageName, bookId, kSmartJumpTag) && DoPendingJump())
                 return 1;
             m_bSmartJumpTaken = 0;
-            MLMessageBox(kJumpTargetGoneMessage, "The page to jump to has been moved or deleted.", MB_ICONSTOP);
+            MLMessageBox(kNoCertificateMessage, "Cannot find configured certificate", MB_ICONSTOP);
         }
     } else if (m_bSmartJumpTaken) {
         m_bSmartJumpTaken = 0;

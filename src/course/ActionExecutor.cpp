@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "course/Action.h"
 #include "course/ActionPlayers.h"
 #include "course/CourseSettings.h"
 #include "course/CourseView.h"
+#include "platform/Canvas.h"
 #include "platform/Window.h"
 #include "storage/Counters.h"
 #include "storage/FileHelpers.h"
@@ -78,8 +80,19 @@ void CenterOnParent(platform::Window& window)
 
 void ClampPopupWindow(PopupWindowPlacement& placement, int centered, SIZE screen, SIZE course)
 {
-    if (screen.cx == 0 && screen.cy == 0)
+    // Whatever a course stores, the window's rectangle must be formable: its corner is held
+    // within a page's coordinates and its size to what a window can have, never below nothing.
+    auto hold = [&] {
+        constexpr int kLimit = platform::Canvas::kMaxSide;
+        placement.left = std::clamp(placement.left, -kLimit, kLimit);
+        placement.top = std::clamp(placement.top, -kLimit, kLimit);
+        placement.width = std::clamp(placement.width, 0, kLimit);
+        placement.height = std::clamp(placement.height, 0, kLimit);
+    };
+    if (screen.cx == 0 && screen.cy == 0) {
+        hold();
         return;
+    }
     const unsigned screenWidth = static_cast<unsigned>(screen.cx);
     const unsigned screenHeight = static_cast<unsigned>(screen.cy);
     // A course size of 0 sets no limit.
@@ -107,6 +120,7 @@ void ClampPopupWindow(PopupWindowPlacement& placement, int centered, SIZE screen
     }
     placement.width = static_cast<int>(width);
     placement.height = static_cast<int>(height);
+    hold();
 }
 
 CAction::~CAction()
@@ -591,6 +605,8 @@ void CAction::OnTimer()
 
     ActionPlayers* players = m_players.Get();
     ActionPlayerFactory& factory = GetActionPlayerFactory();
+    // A course may store any start time and duration: their sum is taken in a wider type, so
+    // that one near the end of the range is merely never reached.
     if (m_nCode == 4 || m_nCode == 5) {
         if (m_bRunning) {
             if ((players->wave && !players->wave->IsOpen()) ||
@@ -605,13 +621,14 @@ void CAction::OnTimer()
             else if (!m_bExecuted)
                 Execute();
         }
-        if (m_bRunning && (flags & 2) && m_nDuration >= 0 && m_nTick == m_nStartTime + m_nDuration)
+        if (m_bRunning && (flags & 2) && m_nDuration >= 0 &&
+            m_nTick == static_cast<int64_t>(m_nStartTime) + m_nDuration)
             Stop();
     } else {
         if (m_nStartTime >= 0 && m_nTick == m_nStartTime && !m_bExecuted)
             Execute();
         if (m_bRunning && (flags & 2) && m_nDuration >= 0 &&
-            m_nTick >= m_nDuration + std::max(m_nStartTime, 0)) {
+            m_nTick >= static_cast<int64_t>(m_nDuration) + std::max(m_nStartTime, 0)) {
             Stop();
             m_nTick = -1;
         }

@@ -44,7 +44,9 @@ struct PopupWindowPlacement {
 // Fits a pop-up window onto the screen and into the course window: at least 100 x 20; a
 // centred window at most the screen's and the course's size, any other one narrowed and
 // lowered so that it ends on both. Sizes compare unsigned, as the stored values are read.
-// A screen size of 0 leaves the placement as it is; a course size of 0 sets no limit.
+// A screen size of 0 leaves the sizes as they are; a course size of 0 sets no limit. Either
+// way the corner is held within a page's coordinates and the sizes within 0 and a canvas's
+// largest side, so that the window's rectangle can be formed.
 void ClampPopupWindow(PopupWindowPlacement& placement, int centered, SIZE screen, SIZE course);
 
 // "Reset questions as unanswered" on the view's current page (none: nothing).

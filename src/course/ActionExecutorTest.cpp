@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -329,6 +331,23 @@ TEST_F(ActionExecutorTest, AudioStartsOnTheFourthTickAndStopsAfterItsDuration)
     EXPECT_EQ(action->m_players.Get()->wave, nullptr);
 }
 
+TEST_F(ActionExecutorTest, StartAndDurationNearTheEndOfTheRangeAreNeverReached)
+{
+    FakePlayers players;
+    // A sound and a pop-up, both able to stop after a duration, run by the learner.
+    for (int code : {4, 2}) {
+        auto action = MakeAction(code);
+        action->m_strMediaName = "a.wav";
+        action->m_nStartTime = INT_MAX;
+        action->m_nDuration = INT_MAX;
+        ASSERT_EQ(action->Execute(), 1) << code;
+        for (int tick = 0; tick < 3; ++tick)
+            action->OnTimer();
+        EXPECT_TRUE(action->m_bRunning) << code;
+        action->Stop();
+    }
+}
+
 TEST_F(ActionExecutorTest, DueAudioWaitsForTheSequencerToClose)
 {
     class BusySequencer : public FakePlayers {
@@ -549,6 +568,24 @@ TEST(PopupWindowClamp, FitsScreenAndCourseWindow)
         EXPECT_EQ(placement.width, c.width) << c.name;
         EXPECT_EQ(placement.height, c.height) << c.name;
         EXPECT_EQ(placement.left, c.in.left) << c.name;
+    }
+}
+
+TEST(PopupWindowClamp, FarPlacementStillMakesAWindow)
+{
+    const ClampCase cases[] = {
+        {"starts past the screen", {2000, 0, 200, 100}, 0, {800, 600}, {800, 600}, 0, 100},
+        {"starts below the screen", {0, 5000, 200, 100}, 0, {800, 600}, {800, 600}, 200, 0},
+        {"unknown screen, huge size", {0, 0, INT_MAX, -7}, 0, {0, 0}, {800, 600}, 32767, 0},
+        {"centred at the end of the range", {INT_MAX, INT_MIN, 200, 100}, 1, {800, 600}, {800, 600}, 200, 100},
+    };
+    for (const ClampCase& c : cases) {
+        PopupWindowPlacement placement = c.in;
+        ClampPopupWindow(placement, c.centered, c.screen, c.course);
+        EXPECT_EQ(placement.width, c.width) << c.name;
+        EXPECT_EQ(placement.height, c.height) << c.name;
+        EXPECT_LE(std::abs(placement.left), 32767) << c.name;
+        EXPECT_LE(std::abs(placement.top), 32767) << c.name;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "course/CourseSettings.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "course/ChunkFields.h"
 #include "course/CourseFile.h"
@@ -281,10 +283,13 @@ void CCourseSettings::ExchangeChunk(int direction)
         c.SetString(CRS_KEY_AUTHOR_EIGHTH, m_strAuthorEighth);
         c.SetInt(CRS_KEY_USER_FUNCTIONS_SRC, m_nUserFunctionsSrc);
         c.SetString(CRS_KEY_USER_FUNCTIONS, m_strUserFunctions);
-        // The design time grows by the whole minutes spent since the last write.
+        // The design time grows by the whole minutes spent since the last write; a stored time
+        // near the end of the range stays there.
         const time_t now = time(nullptr);
-        if (now > m_tTimingStart)
-            m_nDesignTime += static_cast<int>((now - m_tTimingStart) / 60);
+        if (now > m_tTimingStart) {
+            const int64_t minutes = static_cast<int64_t>(now - m_tTimingStart) / 60;
+            m_nDesignTime = static_cast<int>(std::min<int64_t>(int64_t{m_nDesignTime} + minutes, INT_MAX));
+        }
         m_tTimingStart = now;
         c.SetInt(CRS_KEY_DESIGN_TIME, m_nDesignTime);
         c.SetString(CRS_KEY_SYSTEM_TEXT, m_strSystemText);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "course/CourseTestSupport.h"
 #include "course/CourseView.h"
 #include "platform/MessageSink.h"
@@ -235,6 +237,11 @@ TEST_F(CourseSettingsTest, DesignTimeGrowsByWholeMinutes)
     int stored = 0;
     EXPECT_TRUE(settings.GetChunk().GetInt(21110, stored));
     EXPECT_EQ(stored, 1);
+    // A course that stored a design time at the end of the range keeps it there.
+    settings.m_nDesignTime = INT_MAX;
+    settings.m_tTimingStart -= 120;
+    settings.ExchangeChunk(1);
+    EXPECT_EQ(settings.m_nDesignTime, INT_MAX);
 }
 
 TEST_F(CourseSettingsTest, WindowSizeAddsTheFrame)

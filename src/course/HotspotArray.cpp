@@ -35,9 +35,18 @@ void CHotspotArray::SetAtGrow(int index, const CPointArray* hotspot)
     SetAt(index, hotspot);
 }
 
+int CHotspotArray::TakeNextId()
+{
+    // The counter is a 32-bit word of the flat image: past the largest id it goes on from the
+    // smallest, as the stored word does.
+    const int id = m_nNextId;
+    m_nNextId = static_cast<int>(static_cast<uint32_t>(id) + 1u);
+    return id;
+}
+
 int CHotspotArray::Add(CPointArray& hotspot)
 {
-    hotspot.m_nId = m_nNextId++;
+    hotspot.m_nId = TakeNextId();
     m_data.push_back(CopyOf(&hotspot));
     return GetUpperBound();
 }
@@ -78,7 +87,7 @@ void CHotspotArray::InsertAt(int index, const CPointArray& hotspot, int count)
     std::vector<std::unique_ptr<CPointArray>> copies;
     for (int i = 0; i < count; ++i) {
         auto copy = std::make_unique<CPointArray>(hotspot);
-        copy->m_nId = m_nNextId++;
+        copy->m_nId = TakeNextId();
         copies.push_back(std::move(copy));
         MLMessageBox(29001, "CHotspotArray::InsertAt() is incomplete", MB_ICONSTOP);
     }

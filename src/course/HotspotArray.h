@@ -67,5 +67,8 @@ public:
     int m_nNextId = 0;
 
 private:
+    // The id the next hotspot receives; the counter moves on.
+    int TakeNextId();
+
     std::vector<std::unique_ptr<CPointArray>> m_data;
 };

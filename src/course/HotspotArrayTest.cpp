@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
 
@@ -72,6 +74,24 @@ TEST(HotspotArrayTest, FlatImageRoundTripsWithLargeCounters)
     EXPECT_EQ(back.GetAt(1)->HitTest({25, 25}), 1);
     EXPECT_EQ(back.GetAt(1)->HitTest({5, 5}), 0);
     EXPECT_EQ(back.GetActionMediaNames(), (std::vector<std::string>{"clip0.wav", "clip2.wav"}));
+}
+
+TEST(HotspotArrayTest, IdsGoOnFromTheSmallestPastTheLargest)
+{
+    CHotspotArray stored;
+    stored.m_nNextId = INT32_MAX;
+    std::vector<uint8_t> image = stored.WriteFlat();
+    CHotspotArray array;
+    ASSERT_TRUE(array.ReadFlat(image.data(), image.size()));
+    ASSERT_EQ(array.m_nNextId, INT32_MAX);
+    CPointArray first = Square(0);
+    array.Add(first);
+    EXPECT_EQ(first.m_nId, INT32_MAX);
+    CPointArray second = Square(20);
+    array.Add(second);
+    EXPECT_EQ(second.m_nId, INT32_MIN);
+    image = array.WriteFlat();
+    EXPECT_EQ(platform::ReadLittleEndian32(image.data() + 8), 0x80000001u);
 }
 
 TEST(HotspotArrayTest, TruncatedFlatImageIsReportedAndKeepsWhatItHolds)

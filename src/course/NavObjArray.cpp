@@ -27,6 +27,13 @@ bool NamesMatch(const std::string& a, const std::string& b, int ignoreCase)
     return ignoreCase ? Upper(a) == Upper(b) : a == b;
 }
 
+void ReportTooManyBooks()
+{
+    MLMessageBoxF(kTooManyBooksMessage, MB_ICONERROR,
+                  "This course names more books than a course can hold: only the first %d are read.",
+                  kMaxCourseBooks);
+}
+
 } // namespace
 
 int CNavObjArray::AddBook(std::unique_ptr<CNavObjBase> book)
@@ -234,13 +241,21 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
     // A name listed again adds nothing the first did not: it is loaded once, so that a small
     // list cannot make the player load one book thousands of times.
     std::unordered_set<std::string> listed;
+    bool tooMany = false;
+    // False once the list has named as many books as a course holds.
     auto loadOnce = [&](const std::string& name) {
-        if (!listed.insert(name).second)
-            return;
+        if (listed.count(name))
+            return true;
+        if (listed.size() >= static_cast<size_t>(kMaxCourseBooks)) {
+            tooMany = true;
+            return false;
+        }
+        listed.insert(name);
         if (auto book = LoadBook(name, container)) {
             AddBook(std::move(book));
             ++added;
         }
+        return true;
     };
     CDataChunk chunk;
     if (chunk.AttachImageBuffer(buffer) && chunk.IsName("NAVLST")) {
@@ -256,9 +271,12 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
             if (!chunk.GetString(NAVLST_BAND_FILE_NAME + k, name))
                 continue;
             ++named;
-            loadOnce(name);
+            if (!loadOnce(name))
+                break;
         }
-        if (named < count)
+        if (tooMany)
+            ReportTooManyBooks();
+        else if (named < count)
             MLMessageBox(kBookListDamagedMessage,
                          "The book list of this course is damaged: it names books it does not hold.",
                          MB_ICONERROR);
@@ -276,8 +294,11 @@ int CNavObjArray::LoadBookList(CPmtFile* container, std::span<const uint8_t> buf
         size_t end = text.find_first_of(separators, pos);
         std::string name = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end;
-        loadOnce(name);
+        if (!loadOnce(name))
+            break;
     }
+    if (tooMany)
+        ReportTooManyBooks();
     return added;
 }
 
@@ -304,10 +325,15 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
         g_trace.Trace("Reading Nav Objects.");
         // Without a list every internal file whose name ends in ".NAV" (that very case) is a book.
         CPmtSubFile directory(container);
+        int tried = 0;
         for (int32_t slot = directory.FindFirst(); slot != -1; slot = directory.FindNext(slot)) {
             const std::string name = directory.GetName();
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".NAV") != 0)
                 continue;
+            if (++tried > kMaxCourseBooks) {
+                ReportTooManyBooks();
+                break;
+            }
             auto book = std::make_unique<CNavObjBase>(container, -1);
             book->m_strFileName = name;
             book->m_pContainer = container;

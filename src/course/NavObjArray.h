@@ -22,6 +22,13 @@ constexpr int NAVLST_BAND_FILE_NAME = 242000;
 
 constexpr UINT kDuplicateBookIdMessage = 166007;
 constexpr UINT kBookListDamagedMessage = 166009;
+constexpr UINT kTooManyBooksMessage = 166010;
+
+// The most book files a course's list, or its directory without a list, is read for. Book ids
+// are drawn from 32,768 numbers, so a course of even a few hundred books already shares ids;
+// a list that names more is damaged or hostile, and every name tried makes a book of 256
+// entries before its file is looked for.
+constexpr int kMaxCourseBooks = 1000;
 
 class CNavObjArray {
 public:

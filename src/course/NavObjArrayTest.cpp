@@ -169,6 +169,42 @@ TEST_F(NavObjArrayTest, OpeningACourseReportsEachFaultOnceWithACount)
     EXPECT_EQ(texts[1], "Cannot open nav object file: GONE0.NAV\n\x85 and 49 more");
 }
 
+TEST_F(NavObjArrayTest, CourseNamingMoreBooksThanACourseHoldsReadsTheFirst)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kMaxCourseBooks + 5; ++i)
+        names.push_back("B" + std::to_string(i) + ".NAV");
+    std::string text;
+    for (const std::string& name : names)
+        text += name + "~";
+    std::vector<uint8_t> chunkList = NavListChunk(names);
+    chunkList.resize(chunkList.size() - 5);
+    // Lists whose names are no files of the course: only as many are tried as a course holds.
+    for (const std::vector<uint8_t>& list : {chunkList, BytesOf(text)}) {
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, m_folder / "listed.aqc", 64, 1024, 512));
+        ASSERT_TRUE(AddInternalFile(container, "NAV.LST", list));
+        m_messages.Clear();
+        CNavObjArray books;
+        EXPECT_EQ(LoadCourseBooks(books, &container), 1);
+        EXPECT_EQ(books.GetBook(0)->GetName(), "MAIN");
+        const auto texts = m_messages.Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "Cannot open nav object file: B0.NAV\n\x85 and " + std::to_string(kMaxCourseBooks - 1) + " more");
+        EXPECT_EQ(m_messages.Requests()[1].id, kTooManyBooksMessage);
+    }
+    // A course without a list whose directory holds more book files.
+    CPmtFile container;
+    ASSERT_TRUE(MakeContainer(container, m_folder / "walked.aqc", 2048, 2048, 512));
+    for (const std::string& name : names)
+        ASSERT_TRUE(AddInternalFile(container, name, BookFile(1, name, 0)));
+    m_messages.Clear();
+    CNavObjArray books;
+    EXPECT_EQ(LoadCourseBooks(books, &container), kMaxCourseBooks);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].id, kTooManyBooksMessage);
+}
+
 TEST_F(NavObjArrayTest, WithoutAListEveryNavFileIsABook)
 {
     AddBookFile("X.NAV", 1, "Ex", 1);

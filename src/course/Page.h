@@ -57,6 +57,12 @@ enum PageDataKey : int {
 // The chunk variable that names an object's media file.
 constexpr int CHUNK_KEY_MEDIA_NAME = 25;
 
+// The most object chunks one load of a page (its own file and its master page's) makes objects
+// of. Pages are designed with tens of objects; a file that holds thousands is damaged or
+// hostile, and each object placed walks over the ones before it.
+constexpr int kMaxPageObjects = 2000;
+constexpr UINT kTooManyPageObjectsMessage = 168037;
+
 // A bare text editor for the page: made straight on the view at (x, y) with the size, with its
 // transparent flag set to value, shown when show is 1; none when it could not be made (after
 // a message). The caller owns it.
@@ -259,9 +265,14 @@ private:
     void CreateQuestionsFrom(CDataChunkArray& chunks);
     void CreateTextBoxesFrom(CDataChunkArray& chunks);
     void MarkChunkUsed(int index);
+    // Counts one more object chunk of the load; false, after saying so once, when the load
+    // has made as many as a page holds.
+    bool TakeObjectChunk();
     BOOL WriteChunkTo(CDataChunk& chunk, CFile* memory);
 
     // While the page's own file is read: which of its chunks made an object.
     std::vector<char>* m_pChunkUse = nullptr;
     int m_nCurrentChunk = -1;
+    int m_nObjectChunksTaken = 0;
+    int m_bObjectLimitReported = 0;
 };

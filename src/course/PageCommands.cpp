@@ -262,6 +262,10 @@ int CPage::CollectQuestionRecords(CDataChunkArray* chunks)
         const CDataChunk* chunk = chunks->GetAt(i);
         if (!chunk || !IsQuestionChunk(chunk->GetName()))
             continue;
+        // A page shows no more objects than a page holds; questions past them are never asked,
+        // and every record listed makes each later one look through the list.
+        if (count == kMaxPageObjects)
+            break;
         ++count;
         const int maxPoints = ReadQuestionMaxPoints(*chunk);
         CGuid questionGuid;

@@ -109,6 +109,45 @@ TEST_F(QuestionRecordsTest, PointsComeFromTheDefinitionReaderAndGivenChunksAreUs
     EXPECT_EQ(m_book.GetQuestionList().GetSize(), 2);
 }
 
+TEST_F(QuestionRecordsTest, PageListsNoMoreQuestionsThanAPageHolds)
+{
+    CDataChunkArray chunks;
+    for (int i = 0; i < kMaxPageObjects + 3; ++i)
+        chunks.Add(std::make_unique<CDataChunk>(QuestionChunk("TF", {{13022, i}})));
+    CPage page(nullptr, &m_book, m_pageGuid, "not read.pg", &m_container, 7);
+    EXPECT_EQ(page.CollectQuestionRecords(&chunks), kMaxPageObjects);
+    ASSERT_EQ(m_book.GetQuestionList().GetSize(), kMaxPageObjects);
+    EXPECT_TRUE(m_book.GetQuestionList().GetRecords().back().questionGuid ==
+                CGuid().SetParts(kMaxPageObjects - 1, 0, 0, 0));
+}
+
+TEST_F(QuestionRecordsTest, PageNamedBySeveralEntriesIsReadOnce)
+{
+    // Page A of two questions at entries 0, 2 and 3; page B, whose file is damaged, at 1 and 4.
+    m_book.AddPage("A", "", 0, 0, 0);
+    m_book.AddPage("B", "", 0, 0, 0);
+    m_book.SetPageCount(5);
+    for (int i : {2, 3, 4}) {
+        const int page = i == 4 ? 1 : 0;
+        m_book.SetPageEntry(i, m_book.GetPageId(page), m_book.GetPageGuid(page), "", "", 0, 0, 0, 0, 0, -1, CGuid());
+    }
+    ASSERT_TRUE(AddInternalFile(m_container, m_book.GetPageFileName(0),
+                                ChunkFileBytes({QuestionChunk("MC", {{13022, 1}}), QuestionChunk("TF", {{13022, 2}})})));
+    std::vector<uint8_t> damaged = ChunkFileBytes({QuestionChunk("MC", {{13022, 3}})});
+    damaged.back() ^= 0x55;
+    ASSERT_TRUE(AddInternalFile(m_container, m_book.GetPageFileName(1), damaged));
+    m_book.m_pContainer = &m_container;
+
+    m_book.CollectQuestions();
+    const auto& records = m_book.GetQuestionList().GetRecords();
+    ASSERT_EQ(records.size(), 6u) << "each entry of page A lists its questions";
+    for (size_t k = 0; k < records.size(); ++k) {
+        EXPECT_TRUE(records[k].questionGuid == CGuid().SetParts(k % 2 + 1, 0, 0, 0)) << k;
+        EXPECT_TRUE(records[k].pageGuid == m_book.GetPageGuid(0)) << k;
+    }
+    EXPECT_EQ(m_messages.Count(), 2u) << "page B is read and reported once";
+}
+
 TEST(BookQuestionList, RepeatedQuestionGuidIsListedAndCounted)
 {
     CNavObjBase book(nullptr, 1);

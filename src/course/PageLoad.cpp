@@ -93,6 +93,16 @@ constexpr QuestionKind kQuestionKinds[] = {
     {"MATCH", PAGE_OBJECT_MATCHING},
 };
 
+// Chunks the question pass makes objects of.
+bool IsQuestionPassChunk(const std::string& name)
+{
+    for (const QuestionKind& kind : kQuestionKinds) {
+        if (name == kind.name)
+            return true;
+    }
+    return name == "WEBWIDGET";
+}
+
 }  // namespace
 
 void CPage::MarkChunkUsed(int index)
@@ -101,12 +111,29 @@ void CPage::MarkChunkUsed(int index)
         (*m_pChunkUse)[static_cast<size_t>(index)] = 1;
 }
 
+bool CPage::TakeObjectChunk()
+{
+    if (m_nObjectChunksTaken < kMaxPageObjects) {
+        ++m_nObjectChunksTaken;
+        return true;
+    }
+    // The chunks left over stay with the page's file: an author's save writes them back.
+    if (!m_bObjectLimitReported) {
+        m_bObjectLimitReported = 1;
+        MLMessageBoxF(kTooManyPageObjectsMessage, MB_ICONERROR,
+                      "This page holds more objects than a page can show: only the first %d are shown.",
+                      kMaxPageObjects);
+    }
+    return false;
+}
+
 void CPage::LoadWithMaster()
 {
     // A page of thousands of bad objects reports each kind of fault once, with a count.
     CMessageBatch batch;
     CDataChunkArray page;
     CDataChunkArray master;
+    m_nObjectChunksTaken = 0;
 
     // A page whose file cannot be read comes up empty; the reader reports damage itself.
     page.LoadFile(m_strFileName, m_pContainer, CAppFile::modeInternalOrDisk);
@@ -153,6 +180,7 @@ void CPage::Load(const std::string& fileName, int withTextBoxes)
     }
     CMessageBatch batch;
     CDataChunkArray chunks;
+    m_nObjectChunksTaken = 0;
     if (!chunks.LoadFile(fileName, m_pContainer, CAppFile::modeInternalOrDisk))
         MLMessageBox(118015, "Cannot create data chunk array.", MB_ICONERROR);
     CreateObjects(chunks, withTextBoxes);
@@ -199,6 +227,8 @@ void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)
             continue;
         const std::string name = chunk.GetName();
         if (!IsObjectPassChunk(name))
+            continue;
+        if (name != "PAGEDATA" && !TakeObjectChunk())
             continue;
         m_nCurrentChunk = i;
         bool made = false;
@@ -324,7 +354,7 @@ void CPage::CreateQuestionsFrom(CDataChunkArray& chunks)
 {
     for (int i = 0; i < chunks.GetCount(); ++i) {
         CDataChunk chunk;
-        if (!chunks.GetChunk(i, chunk))
+        if (!chunks.GetChunk(i, chunk) || !IsQuestionPassChunk(chunk.GetName()) || !TakeObjectChunk())
             continue;
         if (CreateQuestionFromChunk(chunk, 0)) {
             MarkChunkUsed(i);
@@ -363,7 +393,7 @@ void CPage::CreateTextBoxesFrom(CDataChunkArray& chunks)
 {
     for (int i = 0; i < chunks.GetCount(); ++i) {
         CDataChunk chunk;
-        if (!chunks.GetChunk(i, chunk) || !chunk.IsName("TERTEXT"))
+        if (!chunks.GetChunk(i, chunk) || !chunk.IsName("TERTEXT") || !TakeObjectChunk())
             continue;
         if (CreateTextBoxFromChunk(chunk, 0))
             MarkChunkUsed(i);

@@ -4,6 +4,7 @@
 #include "course/PageView.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/PopupMenu.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
 
@@ -23,6 +24,9 @@ constexpr int kPositionReplacement = 10;
 
 // The text box's frame: its editor sits 3 pixels inside the host on every side.
 constexpr int kTextFrame = 3;
+
+// The one entry of the pop-up menu a master page's object shows.
+constexpr UINT kMasterElementNotice = 34130;
 
 int ClampSize(int size)
 {
@@ -165,6 +169,10 @@ void CPageObjectWindow::WriteCommonKeys(CDataChunk& chunk)
 {
     if (IsWindow()) {
         RECT r = GetWindowRectInParent();
+        // A text box's host was moved inside its frame when its editor was made; the frame is
+        // what is stored, or every save and load would move the box and shrink it.
+        if (m_nType == PAGE_OBJECT_TEXT_BOX && m_pObject && m_pObject->HasWindow())
+            r = RECT{r.left - kTextFrame, r.top - kTextFrame, r.right + kTextFrame, r.bottom + kTextFrame};
         m_rect[0] = r.left;
         m_rect[1] = r.top;
         m_rect[2] = r.right - r.left;
@@ -555,6 +563,14 @@ void CPageObjectWindow::OnLButtonDown(UINT flags, POINT point)
     if (m_nType == PAGE_OBJECT_TEXT_BOX && m_pObject && m_pView)
         m_pView->SetActiveEditor(m_pObject.get());
     CTrackedObject::OnLButtonDown(flags, point);
+}
+
+void CPageObjectWindow::OnContextMenu(platform::Window*, POINT screenPoint)
+{
+    if (m_bMasterElement != 1)
+        return;
+    platform::GetPopupMenuService().TrackPopupMenu(
+        {{kMasterElementNotice, "This is a Master Page Element, and cannot be edited here"}}, screenPoint);
 }
 
 void CPageObjectWindow::OnMouseMove(UINT flags, POINT point)

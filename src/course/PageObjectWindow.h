@@ -153,6 +153,8 @@ protected:
     void OnMouseMove(UINT flags, POINT point) override;
     void OnMouseHover(UINT flags, POINT point) override;
     void OnMouseLeave() override;
+    // An object of the master page says where it can be edited; the choice is not acted on.
+    void OnContextMenu(platform::Window* window, POINT screenPoint) override;
     void OnTimer(UINT_PTR id) override;
     void OnClose() override;
 

@@ -4,6 +4,7 @@
 
 #include "course/PageTestSupport.h"
 #include "platform/MessageSink.h"
+#include "platform/PopupMenu.h"
 
 namespace {
 
@@ -68,6 +69,99 @@ TEST_F(HostTest, OldTextBoxGrowsByItsFrameOnce)
                        MakeChunk("TERTEXT", {{0, 50}, {1, 60}, {2, 100}, {3, 80}, {13027, 1}}));
     EXPECT_EQ(framed->m_rect[0], 50);
     EXPECT_EQ(framed->m_rect[2], 100);
+}
+
+// A text box whose editor window is made on the first exchange, as the real one's is.
+class DeferredTextBox : public CHostedObject {
+public:
+    DeferredTextBox() { m_chunk.SetName("TERTEXT"); }
+    BOOL Create(CPageObjectWindow&, const RECT&) override { return TRUE; }
+    BOOL CreateDeferredWindow(CPageObjectWindow&, const RECT&) override { return m_bWindow = TRUE; }
+    BOOL HasWindow() const override { return m_bWindow; }
+    CDataChunk* GetDataChunk() override { return &m_chunk; }
+    void UpdateDataChunk(int) override {}
+
+    CDataChunk m_chunk;
+    BOOL m_bWindow = FALSE;
+};
+
+class TextBoxHostTest : public HostTest {
+protected:
+    TextBoxHostTest()
+    {
+        RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX,
+                                    [](CPageObjectWindow&) { return std::make_unique<DeferredTextBox>(); });
+    }
+    ~TextBoxHostTest() override { RegisterHostedObjectCreator(PAGE_OBJECT_TEXT_BOX, nullptr); }
+
+    // What a save of the host stores, read back into a new host.
+    std::unique_ptr<CPageObjectWindow> SaveAndLoad(CPageObjectWindow& host)
+    {
+        host.UpdateDataChunk(1);
+        m_saved = *host.GetDataChunk();
+        return Load(PAGE_OBJECT_TEXT_BOX, m_saved);
+    }
+    int Saved(int key)
+    {
+        int value = -1;
+        m_saved.GetInt(key, value);
+        return value;
+    }
+
+    CDataChunk m_saved;
+};
+
+TEST_F(TextBoxHostTest, SavedAndLoadedAgainStaysWhereItWas)
+{
+    // A box of this format and one saved before its frame existed: each stays where its first
+    // load showed it, however often it is saved and loaded.
+    for (bool framed : {true, false}) {
+        SCOPED_TRACE(framed);
+        CDataChunk stored = MakeChunk("TERTEXT", {{0, 20}, {1, 20}, {2, 180}, {3, 80}});
+        if (framed)
+            stored.SetInt(13027, 1);
+        std::unique_ptr<CPageObjectWindow> host = Load(PAGE_OBJECT_TEXT_BOX, stored);
+        const RECT shown = host->GetWindowRectInParent();
+        EXPECT_EQ(shown, (RECT{23, 23, 197, 97}));
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            host = SaveAndLoad(*host);
+            EXPECT_EQ(host->GetWindowRectInParent(), shown) << cycle;
+        }
+        EXPECT_EQ(Saved(0), 20);
+        EXPECT_EQ(Saved(1), 20);
+        EXPECT_EQ(Saved(2), 180);
+        EXPECT_EQ(Saved(3), 80);
+        EXPECT_EQ(Saved(13027), 1);
+    }
+}
+
+TEST_F(TextBoxHostTest, MovedBoxIsSavedWhereTheAuthorPutIt)
+{
+    std::unique_ptr<CPageObjectWindow> host =
+        Load(PAGE_OBJECT_TEXT_BOX, MakeChunk("TERTEXT", {{0, 20}, {1, 20}, {2, 180}, {3, 80}, {13027, 1}}));
+    host->MoveWindow(40, 50, 100, 60, TRUE);
+    host = SaveAndLoad(*host);
+    EXPECT_EQ(host->GetWindowRectInParent(), (RECT{40, 50, 140, 110}));
+    EXPECT_EQ(Saved(0), 37);
+    EXPECT_EQ(Saved(2), 106);
+}
+
+TEST_F(HostTest, MasterPageObjectsSayWhereTheyCanBeEdited)
+{
+    platform::ScopedPopupMenuRecorder menus;
+    auto own = Load(PAGE_OBJECT_FLASH, MakeChunk("FLASH", {}));
+    own->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(menus.Shown().empty());
+
+    g_bLoadingMasterPage = 1;
+    auto master = Load(PAGE_OBJECT_FLASH, MakeChunk("FLASH", {}));
+    g_bLoadingMasterPage = 0;
+    menus.QueueAnswer(34130);
+    master->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    ASSERT_EQ(menus.Shown()[0].size(), 1u);
+    EXPECT_EQ(menus.Shown()[0][0].id, 34130u);
+    EXPECT_EQ(menus.Shown()[0][0].text, "This is a Master Page Element, and cannot be edited here");
 }
 
 TEST_F(HostTest, HostsAreTransparentWhateverTheChunkSaysButTextBoxes)

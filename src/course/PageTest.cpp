@@ -155,6 +155,33 @@ TEST_F(PageTest, ChunksWithoutACreatorSurviveAnAuthorSaveByteForByte)
     }
 }
 
+TEST_F(PageTest, PageOfMoreObjectsThanAPageHoldsShowsTheFirstAndKeepsTheRest)
+{
+    TestKinds kinds({"IMAGE"}, {PAGE_OBJECT_MULTIPLE_CHOICE});
+    std::vector<CDataChunk> chunks{MakeChunk("PAGEDATA", {})};
+    for (int i = 0; i < kMaxPageObjects; ++i)
+        chunks.push_back(MakeChunk("IMAGE", {}, "p.gif"));
+    chunks.push_back(MakeChunk("MC", {}));
+    chunks.push_back(MakeChunk("TERTEXT", {}));
+    WritePage(0, chunks);
+    // The master page's objects count in the same load.
+    WritePage(1, {MakeChunk("IMAGE", {}, "master.gif")});
+    m_book->SetMasterPageBookId(0, m_book->GetBookId());
+    m_book->SetMasterPageGuid(0, m_book->GetPageGuid(1));
+
+    auto page = MakePage();
+    page->LoadWithMaster();
+    EXPECT_EQ(page->m_images.size(), static_cast<size_t>(kMaxPageObjects));
+    EXPECT_TRUE(page->m_hosts.empty());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().id, kTooManyPageObjectsMessage);
+    // What was not shown stays with the page's file for an author's save.
+    std::vector<std::string> kept;
+    for (const auto& chunk : page->m_keptChunks)
+        kept.push_back(chunk->GetName());
+    EXPECT_EQ(kept, (std::vector<std::string>{"MC", "TERTEXT"}));
+}
+
 TEST_F(PageTest, AuthorSaveWritesTheKindsInTheirOrder)
 {
     TestKinds kinds({"IMAGE", "GRADIENT"});

@@ -1,6 +1,8 @@
 #include "course/TestAssembly.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "course/NavObjArray.h"
@@ -111,11 +113,23 @@ BOOL LoadTestConfigContents(CPmtFile* container, const std::string& name, TestCo
 int CNavObjBase::CollectQuestions()
 {
     m_pQuestionList->RemoveAll();
+    // Entries naming one page file name one page (its name is made of the page's id and
+    // GUID), so its records are the same for each: the file is read once, and a book of 256
+    // entries of one large page does not read it 256 times.
+    std::unordered_map<std::string, std::pair<int, int>> collected;
     for (int i = 0; i < m_nPageCount; ++i) {
         if (!IsValidPage(i))
             continue;
-        CPage page(nullptr, this, GetPageGuid(i), GetPageFileName(i), m_pContainer, GetPageId(i));
+        const std::string file = GetPageFileName(i);
+        if (const auto found = collected.find(file); found != collected.end()) {
+            for (int k = found->second.first; k < found->second.second; ++k)
+                m_pQuestionList->AddQuestion(m_pQuestionList->GetQuestionValues(k));
+            continue;
+        }
+        const int first = m_pQuestionList->GetSize();
+        CPage page(nullptr, this, GetPageGuid(i), file, m_pContainer, GetPageId(i));
         page.CollectQuestionRecords(nullptr);
+        collected.emplace(file, std::make_pair(first, m_pQuestionList->GetSize()));
     }
     return 1;
 }

@@ -199,7 +199,9 @@ int CCmsExportBook::WriteLearningObject(CExportOutput& out, const std::string& p
 
 namespace {
 
-constexpr int kMaxTestRows = 1024;
+// Each list of a test stands in a band of 1,000 variables (211000 + i, 212000 + i, ...): a
+// count past it would read, and write back over, the next list's band.
+constexpr int kMaxTestRows = 1000;
 
 int ClampedCount(const CDataChunk& chunk, int id)
 {

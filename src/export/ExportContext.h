@@ -91,7 +91,8 @@ public:
     void ProbeImageSize(const std::string& name, const std::string& extension, int& width,
                         int& height);
 
-    // The cv document and a new course file written from the model.
+    // The cv document and a new course file written from the model, its media taken from the
+    // folder, or with an empty folder from the course being read.
     int WriteCvXml(CExportOutput& out);
     int WriteCvSettings(CExportOutput& out, int indent);
     int SaveAsCourseFile(const std::string& path, const std::string& mediaFolder);
@@ -99,6 +100,8 @@ public:
     int WriteNavList();
     int WritePages();
     int WriteTests();
+    // The files the maps name, each from the media folder under its own name, or with no
+    // folder from the course being read.
     int CopyMediaToCourseFile(const std::string& mediaFolder);
 
     // Where messages go (the package dialog shows them; the command line prints them).
@@ -157,6 +160,8 @@ public:
 
 private:
     void ReleaseCourseFile();
+    // The whole of an internal file of the course being read; false when it cannot be read.
+    bool ReadCourseFileBytes(const std::string& name, std::vector<uint8_t>& bytes) const;
     // The container SaveAsCourseFile writes while it runs.
     CPmtFile* m_pSaveTarget = nullptr;
 };

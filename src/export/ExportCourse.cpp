@@ -5,6 +5,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
@@ -136,6 +137,21 @@ bool StoreInternalFile(CPmtFile& container, const std::string& name,
                                    static_cast<int>(bytes.size());
     ok = file.Close() && ok;
     return ok && container.WriteTables();
+}
+
+// The whole of a disk file; false when it cannot be opened or read.
+bool ReadDiskFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> buffer(128000);
+    size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    return !readError;
 }
 
 std::vector<uint8_t> ChunkImage(CDataChunk& chunk)
@@ -482,16 +498,14 @@ int CCmsExportContext::SaveAsCourseFile(const std::string& path, const std::stri
         Report("A course cannot be saved over itself: " + path);
         return kExportWriteFailed;
     }
-    const std::string temp = path + ".part";
-    std::remove(temp.c_str());
-    if (!CPmtFile::CreateEmpty(temp, 4096, 32768, 4096)) {
+    platform::ReplacementFile temp(path);
+    if (!temp.IsCreated() || !temp.Close() || !CPmtFile::CreateEmpty(temp.Path(), 4096, 32768, 4096)) {
         Report("Unable to create the course file: " + path);
         return kExportWriteFailed;
     }
     // A container of the save's own: the caller's stays open for reading media and pages.
     CPmtFile target;
-    if (!target.Open(temp, TRUE) || !target.LoadTables()) {
-        std::remove(temp.c_str());
+    if (!target.Open(temp.Path(), TRUE) || !target.LoadTables()) {
         Report("Unable to create the course file: " + path);
         return kExportWriteFailed;
     }
@@ -508,11 +522,8 @@ int CCmsExportContext::SaveAsCourseFile(const std::string& path, const std::stri
     } else {
         target.Close();
     }
-    if (status == kExportOk && std::rename(temp.c_str(), path.c_str()) != 0) status = kExportWriteFailed;
-    if (status != kExportOk) {
-        std::remove(temp.c_str());
-        if (status == kExportWriteFailed) Report("Unable to write the course file: " + path);
-    }
+    if (status == kExportOk && !temp.Commit()) status = kExportWriteFailed;
+    if (status == kExportWriteFailed) Report("Unable to write the course file: " + path);
     return status;
 }
 
@@ -606,34 +617,47 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
     for (const auto& entry : g_mapDocumentFiles.Entries()) names.push_back(entry.first);
     for (const auto& entry : g_mapSimulationFiles.Entries()) names.push_back(entry.first);
     for (const std::string& name : names) {
-        // Only a plain name is looked for in the media folder: a registered name never
-        // reaches outside it.
-        if (name.empty() || name.find('/') != std::string::npos ||
-            name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
-            Report("Source file \n" + name + "\n cannot be opened.");
-            continue;
-        }
-        std::string folder = mediaFolder;
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        const std::string source = folder + name;
-        FILE* file = std::fopen(source.c_str(), "rb");
-        if (!file) {
-            Report("Source file \n" + source + "\n cannot be opened.");
-            continue;
-        }
         std::vector<uint8_t> bytes;
-        std::vector<uint8_t> buffer(128000);
-        size_t got = 0;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
-            bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
-        const bool readError = std::ferror(file) != 0;
-        std::fclose(file);
-        if (readError) {
-            Report("Source file \n" + source + "\n cannot be opened.");
-            continue;
+        if (mediaFolder.empty()) {
+            if (!ReadCourseFileBytes(name, bytes)) {
+                Report("Source file \n" + name + "\n cannot be opened.");
+                continue;
+            }
+        } else {
+            // A name is looked for only as a file of the media folder itself: a registered
+            // name never reaches outside it.
+            if (!IsFolderFileName(name)) {
+                Report("Source file \n" + name + "\n cannot be opened.");
+                continue;
+            }
+            std::string folder = mediaFolder;
+            if (folder.back() != '/') folder += '/';
+            const std::string source = folder + name;
+            if (!ReadDiskFileBytes(source, bytes)) {
+                Report("Source file \n" + source + "\n cannot be opened.");
+                continue;
+            }
         }
         if (!StoreInternalFile(*m_pSaveTarget, name, bytes))
             Report("Destination file \n" + name + "\n cannot be created.");
     }
     return kExportOk;
+}
+
+bool CCmsExportContext::ReadCourseFileBytes(const std::string& name, std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    CAppFile file;
+    file.m_nMode = CAppFile::modeInternal;
+    if (!m_pCourseFile || !file.OpenInContainer(m_pCourseFile, name, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    std::vector<uint8_t> buffer(128000);
+    for (;;) {
+        const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    const bool whole = bytes.size() == file.GetLength();
+    file.Close();
+    return whole;
 }

@@ -341,6 +341,26 @@ TEST_F(ExportCourseTest, TestChunkRoundTripKeepsCertificatesAndSmartJumps)
     EXPECT_NE(out.Text().find("<minScore>50.000000</minScore>"), std::string::npos);
     EXPECT_EQ(out.Text().find("A.NAV"), std::string::npos);
     EXPECT_NE(out.Text().find("B.NAV"), std::string::npos);
+
+    // Each list's variables are 1,000 wide: a damaged count reads no further, so that writing
+    // back never stores a row over the next list's variables.
+    chunk.SetInt(210013, 0x7FFFFFFF);
+    chunk.SetInt(210003, 0x7FFFFFFF);
+    chunk.SetInt(210014, 0x7FFFFFFF);
+    CCmsExportTest huge;
+    huge.ReadChunk(chunk);
+    EXPECT_EQ(huge.m_sources.size(), 1000u);
+    EXPECT_EQ(huge.m_certificates.size(), 1000u);
+    EXPECT_EQ(huge.m_smartJumps.size(), 1000u);
+    CDataChunk back;
+    back.SetName("TEST");
+    huge.WriteChunk(&back);
+    CCmsExportTest hugeAgain;
+    hugeAgain.ReadChunk(back);
+    ASSERT_EQ(hugeAgain.m_sources.size(), 1000u);
+    EXPECT_EQ(hugeAgain.m_sources[1].bookFileName, "B.NAV");
+    EXPECT_EQ(hugeAgain.m_certificates[1].bookID, certificate.bookID);
+    EXPECT_TRUE(hugeAgain.m_certificates[0].pageGuid == certificate.pageGuid);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,6 +563,86 @@ TEST_F(ExportCourseTest, PackageHoldsItsEntriesInOrderAndEveryXmlParses)
     container.Close();
 }
 
+// A simulation the course launches goes into the package as one container whose elements are
+// the files of its archive, each under its own path; an archive naming a file outside its own
+// folder would carry that path to whoever unpacks the package, and is refused.
+TEST_F(ExportCourseTest, SimulationArchiveBecomesOneContainerOfItsFiles)
+{
+    const struct {
+        std::vector<std::string> entries;
+        const char* refused;  // null: the export succeeds
+    } cases[] = {
+        {{"index.htm", "img/a.gif", "img\\b.gif"}, nullptr},
+        {{"index.htm", "../../evil.htm"}, "../../evil.htm"},
+        {{"/etc/evil.htm"}, "/etc/evil.htm"},
+        {{"C:\\evil.htm"}, "C:\\evil.htm"},
+        {{"img\\..\\..\\evil.htm"}, "img\\..\\..\\evil.htm"},
+    };
+    for (const auto& c : cases) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        {
+            CExportZip simulation;
+            ASSERT_TRUE(simulation.Create(folder / "sim.zip"));
+            for (const std::string& entry : c.entries)
+                ASSERT_EQ(simulation.AddBytes(entry, entry.data(), entry.size()), "");
+            ASSERT_TRUE(simulation.Commit());
+        }
+        const std::string path = folder / "Sim.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 320, 512));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            list.SetInt(241000, 1);
+            list.SetString(242000, "MAIN.NAV");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            const CDataChunk book = BookChunk(1, "Main", {1});
+            ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+            CDataChunk button = Box("FCNBT", 10, 10);
+            SetAction(button, 29, "SIM.ZIP", "", 0xA00);
+            CCmsExportPage page;
+            page.ReadPageEntry(book, 0);
+            ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName, Join({button})));
+            ASSERT_TRUE(AddInternalFile(container, "SIM.ZIP", ReadWholeFile(folder / "sim.zip")));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        PackageExportOptions options;
+        options.report = [&](const std::string& m) { messages.push_back(m); };
+        const std::string archive = folder / "Sim.zip";
+        const int status = ExportContentPackage(&container, archive, options);
+        container.Close();
+        if (c.refused) {
+            EXPECT_EQ(status, kExportCannotOpen) << c.refused;
+            EXPECT_FALSE(std::filesystem::exists(archive)) << c.refused;
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(c.refused) != std::string::npos;
+            })) << c.refused;
+            continue;
+        }
+        ASSERT_EQ(status, kExportOk) << (messages.empty() ? "" : messages.front());
+        std::map<std::string, std::string> contents;
+        const auto names = ZipEntries(archive, &contents);
+        const std::string xml = contents["externalcontent.xml"];
+        ASSERT_TRUE(ParsesAsDocument(xml));
+        const std::string id = ParsedText(xml, "container_id");
+        for (size_t n = 0; n < c.entries.size(); ++n) {
+            const std::string entry = "ce{" + id + "}{" + std::to_string(n + 1) + "}.bin";
+            EXPECT_EQ(contents[entry], c.entries[n]) << entry;
+            EXPECT_NE(contents["manifest.mf"].find(entry), std::string::npos) << entry;
+        }
+        EXPECT_NE(xml.find("<path><![CDATA[\\img]]></path>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<element_name><![CDATA[b.gif]]></element_name>"), std::string::npos);
+        EXPECT_NE(xml.find("<element_number><![CDATA[3]]></element_number>"), std::string::npos);
+    }
+}
+
 TEST_F(ExportCourseTest, CancelOrWriteFailureLeavesNoArchiveAndAnOlderOneIntact)
 {
     DiskCourse course;
@@ -647,6 +747,88 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
     ASSERT_NE(at, std::string::npos);
     second.replace(at, compressed.size(), "<usePageCompression>0</usePageCompression>");
     EXPECT_EQ(first, second);
+}
+
+// Whatever a media file is called, a course written back takes it from the media folder when
+// the folder holds a file of that name (only a name that would lead out of the folder is not
+// looked for), and without a folder from the course itself, whatever the name.
+TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
+{
+    const struct {
+        const char* name;
+        bool inFolder;
+    } cases[] = {
+        {"plain.gif", true},       {"pictures\\map.bmp", true}, {"logo..gif", true},
+        {"a]]>b.gif", true},       {"..\\up.gif", true},        {"../evil.gif", false},
+        {"sub/inner.gif", false},  {"..", false},
+    };
+    TemporaryFolder folder;
+    const std::string path = folder / "Names.aqc";
+    {
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, path, 64, 320, 512));
+        CDataChunk settings;
+        settings.SetName("CRS_CFG");
+        ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+        CDataChunk list;
+        list.SetName("NAVLST");
+        list.SetInt(241000, 1);
+        list.SetString(242000, "MAIN.NAV");
+        ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+        const CDataChunk book = BookChunk(1, "Main", {1});
+        ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+        std::vector<CDataChunk> images;
+        int top = 0;
+        for (const auto& c : cases) {
+            CDataChunk image = Box("IMAGE", 10, top += 20);
+            image.SetString(25, c.name);
+            images.push_back(image);
+            ASSERT_TRUE(AddInternalFile(container, c.name, BytesOf(std::string("course ") + c.name)));
+        }
+        CCmsExportPage page;
+        page.ReadPageEntry(book, 0);
+        ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName, Join(images)));
+        container.Close();
+    }
+    // The media folder lies inside another, which holds what a name leading out would reach.
+    TemporaryFolder outer;
+    const std::string media = outer.MakeFolder("media");
+    outer.Write("evil.gif", "outside");
+    for (const auto& c : cases)
+        if (c.inFolder) std::ofstream(media + "/" + c.name, std::ios::binary) << "folder " << c.name;
+    for (const bool fromFolder : {true, false}) {
+        ResetExportFileMaps();
+        const std::string copy = folder / "Copy.aqc";
+        std::vector<std::string> messages;
+        {
+            CPmtFile container;
+            ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+            CCmsExportContext context;
+            context.m_report = [&](const std::string& m) { messages.push_back(m); };
+            ASSERT_EQ(context.LoadFromCourseFile(&container), kExportOk);
+            EXPECT_EQ(context.SaveAsCourseFile(copy, fromFolder ? media : std::string()), kExportOk);
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(copy, FALSE) && container.LoadTables());
+        for (const auto& c : cases) {
+            const std::string expected = !fromFolder ? std::string("course ") + c.name
+                                         : c.inFolder ? std::string("folder ") + c.name
+                                                      : std::string();
+            EXPECT_EQ(ReadInternalFile(container, c.name), BytesOf(expected)) << c.name << fromFolder;
+        }
+        container.Close();
+        if (!fromFolder) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            continue;
+        }
+        for (const auto& c : cases) {
+            const bool reported = std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(std::string("\n") + c.name + "\n") != std::string::npos;
+            });
+            EXPECT_EQ(reported, !c.inFolder) << c.name;
+        }
+    }
 }
 
 namespace {

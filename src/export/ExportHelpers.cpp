@@ -154,6 +154,12 @@ std::string FileTitleFromPath(const std::string& path, char separator)
     return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
+bool IsFolderFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
 std::string ExportFormat(const char* format, ...)
 {
     // A private C locale: "%f" must give a point whatever the user's locale.

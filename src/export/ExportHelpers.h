@@ -62,6 +62,10 @@ std::string TextUpToLastChar(const std::string& text, char c);
 // The name after the last separator, cut before its last "."; a name without "." gives "".
 std::string FileTitleFromPath(const std::string& path, char separator);
 
+// A course's name for one of its files that can stand for a file directly inside a folder: not
+// empty, not "." or "..", and without "/" or NUL. A backslash is an ordinary character here.
+bool IsFolderFileName(const std::string& name);
+
 // printf into a text, in the C locale whatever the program's locale.
 std::string ExportFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

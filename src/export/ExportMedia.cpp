@@ -5,6 +5,7 @@
 #include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "export/ExportZip.h"
+#include "objects/buttons/ReplicorImport.h"
 #include "objects/image/ImagePicture.h"
 #include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
@@ -173,6 +174,13 @@ int CCmsExportContext::CopySimulationArchiveToZip(CExportZip& zip, const std::st
         unz_file_info64 entry{};
         if (unzGetCurrentFileInfo64(archive, &entry, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
             Report("Error opening file: " + path);
+            status = kExportCannotOpen;
+            break;
+        }
+        // The element's path reaches whoever unpacks the package: a name that would place the
+        // file outside the simulation's own folder refuses the archive, as importing it does.
+        if (SafeEntryPath(name).empty()) {
+            Report(std::string("The simulation holds a file outside its folder: ") + name);
             status = kExportCannotOpen;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "export/ExportHelpers.h"
 #include "export/ExportTextBox.h"
+#include "questions/QuestionData.h"
 #include "storage/DataChunk.h"
 #include "storage/FontSpec.h"
 
@@ -272,7 +273,7 @@ int CCmsExportQuestion::ReadFinalActions(const CDataChunk& chunk)
     m_finalActions.clear();
     int count = 0;
     chunk.GetInt(12008, count);
-    count = std::clamp(count, 0, kExportMaxChunkCount);
+    count = std::clamp(count, 0, kExportAnswerBand);
     for (int j = 0; j < count; ++j) {
         auto row = std::make_unique<CCmsExportFinalAction>();
         row->ReadChunk(chunk, j);
@@ -294,6 +295,8 @@ int CCmsExportQuestion::WriteCvFinalActions(CExportOutput& out, int indent) cons
         if (int status = row->WriteCvElement(out, indent)) return status;
     return kExportOk;
 }
+
+int CCmsExportQuestion::Tries() const { return std::clamp(m_nRetries, 0, kMaxRetries) + 1; }
 
 int CCmsExportQuestion::WritePlatformFrame(CExportOutput& out, const std::string& element,
                                            int contentType, const std::string& groupingId,

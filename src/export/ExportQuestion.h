@@ -96,6 +96,9 @@ public:
     int WritePlatformFrame(CExportOutput& out, const std::string& element, int contentType,
                            const std::string& groupingId, int sequence, int indent,
                            int tries, const std::function<int()>& body) const;
+    // The learner's tries: the retries as the question plays them (within 0 and the player's
+    // most), plus one.
+    int Tries() const;
 
     int32_t m_bTransparent = 1;
     int32_t m_nObjectId = -1;

@@ -51,7 +51,7 @@ int CCmsExportChoiceQuestion::ReadChunk(const CDataChunk& chunk)
     chunk.GetInt(12004, m_nType);
     int count = 0;
     chunk.GetInt(12003, count);
-    count = std::clamp(count, 0, kExportMaxChunkCount);
+    count = std::clamp(count, 0, kExportAnswerBand);
     m_answers.clear();
     for (int i = 0; i < count; ++i) {
         auto answer = std::make_unique<CCmsExportAnswer>();
@@ -132,7 +132,7 @@ int CCmsExportChoiceQuestion::WritePlatformElement(CExportOutput& out,
         return lines.Status();
     };
     return WritePlatformFrame(out, kind.platformElement, kind.contentType, groupingId, sequence,
-                              indent, m_nRetries + 1, body);
+                              indent, Tries(), body);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ int CCmsExportTypedQuestion::WritePlatformElement(CExportOutput& out,
         return lines.Status();
     };
     return WritePlatformFrame(out, "fill_in_the_blank", 103, groupingId, sequence, indent,
-                              m_nRetries + 1, body);
+                              Tries(), body);
 }
 
 // ---------------------------------------------------------------------------------------------

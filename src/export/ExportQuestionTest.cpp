@@ -212,13 +212,28 @@ TEST_F(ExportQuestionTest, ChoiceCountsShuffleHiddenAndFeedback)
     EXPECT_TRUE(Has(item, "<shuffle><![CDATA[0]]></shuffle>"));
     EXPECT_TRUE(Has(item, "<display><![CDATA[1]]></display>"));
 
-    // A huge answer count is clamped rather than walked.
+    // A huge answer count is clamped rather than walked, within the 100 variables each kind of
+    // an answer's or a row's values has: past them a record would read, and write back over,
+    // the question's own settings.
     chunk.SetInt(12003, 0x7FFFFFFF);
     chunk.SetInt(12008, 0x7FFFFFFF);
+    chunk.SetString(13008, "Capital");
+    chunk.SetInt(13002, 1000);
+    chunk.SetInt(13013, 2);
     CCmsExportChoiceQuestion huge;
     ASSERT_EQ(huge.ReadChunk(chunk), 0);
-    EXPECT_EQ(huge.m_answers.size(), 1024u);
-    EXPECT_EQ(huge.m_finalActions.size(), 1024u);
+    EXPECT_EQ(huge.m_answers.size(), 100u);
+    EXPECT_EQ(huge.m_finalActions.size(), 100u);
+    CDataChunk back;
+    back.SetName("MC");
+    huge.WriteChunk(&back);
+    CCmsExportChoiceQuestion again;
+    ASSERT_EQ(again.ReadChunk(back), 0);
+    EXPECT_EQ(again.m_strQuestionName, "Capital");
+    EXPECT_EQ(again.m_nObjectId, 1000);
+    EXPECT_EQ(again.m_nRetries, 2);
+    EXPECT_EQ(again.m_answers.size(), 100u);
+    EXPECT_TRUE(Cv(again) == Cv(huge));   // writing back and reading again change nothing
 
     // Feedback: "<p></p>" and empty texts give none; a said text is written escaped.
     for (const int asHtml : {0, 1}) {
@@ -230,6 +245,35 @@ TEST_F(ExportQuestionTest, ChoiceCountsShuffleHiddenAndFeedback)
         EXPECT_EQ(std::count(item.begin(), item.end(), 'f') > 0, true);
         EXPECT_EQ(item.find("<feedback>"), item.rfind("<feedback>"));   // only answer 0
         EXPECT_TRUE(Has(ParsedText(item, "feedback"), "Right!"));
+    }
+}
+
+// The tries are the retries the question plays with, plus one: a damaged count is taken within
+// the player's range of retries, never past the integers.
+TEST_F(ExportQuestionTest, TriesFollowTheRetriesThePlayerAllows)
+{
+    const struct {
+        int32_t retries;
+        const char* tries;
+    } cases[] = {{2, "3"}, {10000, "10001"}, {10001, "10001"}, {0x7FFFFFFF, "10001"},
+                 {-1, "1"}, {INT32_MIN, "1"}};
+    for (const auto& c : cases) {
+        CDataChunk choice = RectOnly("MC");
+        choice.SetInt(13013, c.retries);
+        CCmsExportChoiceQuestion question;
+        ASSERT_EQ(question.ReadChunk(choice), 0);
+        EXPECT_EQ(ParsedText(Item(question), "num_tries"), c.tries) << c.retries;
+        CDataChunk typed = RectOnly("ESSAY");
+        typed.SetInt(13013, c.retries);
+        CCmsExportEssay essay;
+        ASSERT_EQ(essay.ReadChunk(typed), 0);
+        EXPECT_EQ(ParsedText(Item(essay), "num_tries"), c.tries) << c.retries;
+        // The chunk written back keeps the stored count.
+        CDataChunk back;
+        question.WriteChunk(&back);
+        int stored = 0;
+        EXPECT_TRUE(back.GetInt(13013, stored));
+        EXPECT_EQ(stored, c.retries);
     }
 }
 

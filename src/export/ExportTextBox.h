@@ -40,3 +40,6 @@ public:
 // Counts read from chunks are clamped here, so a damaged count cannot make a reader walk
 // millions of missing sub-chunks.
 inline constexpr int32_t kExportMaxChunkCount = 1024;
+// The values of a question's answers and rows stand in bands of 100 variables (points 12100 + i,
+// texts 12200 + i, ...): a count past the band would read, and write back over, the next band.
+inline constexpr int32_t kExportAnswerBand = 100;

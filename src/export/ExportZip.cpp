@@ -54,8 +54,12 @@ bool CExportZip::Create(const std::string& path)
 {
     Abandon();
     m_path = path;
-    m_tempPath = path + ".part" + std::to_string(static_cast<long>(getpid()));
-    m_zip = zipOpen64(m_tempPath.c_str(), APPEND_STATUS_CREATE);
+    m_pTemporary = std::make_unique<platform::ReplacementFile>(path);
+    if (!m_pTemporary->IsCreated()) {
+        m_pTemporary.reset();
+        return false;
+    }
+    m_zip = zipOpen64(m_pTemporary->Path().c_str(), APPEND_STATUS_CREATE);
     return m_zip != nullptr;
 }
 
@@ -134,13 +138,9 @@ bool CExportZip::Commit()
     m_entryOpen = false;
     const int closed = zipClose(m_zip, nullptr);
     m_zip = nullptr;
-    if (closed != ZIP_OK || std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
-        std::remove(m_tempPath.c_str());
-        m_tempPath.clear();
-        return false;
-    }
-    m_tempPath.clear();
-    return true;
+    const bool committed = closed == ZIP_OK && m_pTemporary && m_pTemporary->Commit();
+    m_pTemporary.reset();
+    return committed;
 }
 
 void CExportZip::Abandon()
@@ -151,8 +151,7 @@ void CExportZip::Abandon()
         m_zip = nullptr;
     }
     m_entryOpen = false;
-    if (!m_tempPath.empty()) std::remove(m_tempPath.c_str());
-    m_tempPath.clear();
+    m_pTemporary.reset();
 }
 
 bool ZipFiles(const std::string& archivePath, const std::string& baseFolder,

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ReplacementFile.h"
 
 class CExportZip {
 public:
@@ -36,7 +39,7 @@ private:
     void* m_zip = nullptr;
     bool m_entryOpen = false;
     std::string m_path;
-    std::string m_tempPath;
+    std::unique_ptr<platform::ReplacementFile> m_pTemporary;
 };
 
 // An entry name fit for the archive: no folder parts, no "..", no control bytes.

@@ -316,17 +316,19 @@ Canvas::TextEngine& Canvas::Text()
         t.description = pango_font_description_new();
         std::string family = FamilyFor(font);
         pango_font_description_set_family(t.description, family.c_str());
+        // Larger letters than kMaxEmPixels cover any canvas; a damaged picture must not make the
+        // font engine draw glyphs of millions of pixels. The height is any 32-bit value a picture
+        // holds, so it is sized in 64 bits before it is bounded.
+        constexpr int kMaxEmPixels = 2048;
         int em;
         if (font.lfHeight < 0)
-            em = -font.lfHeight;
+            em = static_cast<int>(std::min<int64_t>(-int64_t{font.lfHeight}, kMaxEmPixels));
         else if (font.lfHeight > 0)
-            em = std::max(1, static_cast<int>(std::lround(
-                                 font.lfHeight * EmPerCell(pango_layout_get_context(t.layout), family))));
+            em = static_cast<int>(std::clamp(
+                std::round(font.lfHeight * EmPerCell(pango_layout_get_context(t.layout), family)), 1.0,
+                static_cast<double>(kMaxEmPixels)));
         else
             em = 13;
-        // Larger letters than this cover any canvas; a damaged picture must not make the font
-        // engine draw glyphs of millions of pixels.
-        em = std::min(em, 2048);
         t.emPixels = em;
         pango_font_description_set_absolute_size(t.description, em * static_cast<double>(PANGO_SCALE));
         int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(font.lfWeight, 100, 1000);

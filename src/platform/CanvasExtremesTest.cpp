@@ -138,6 +138,19 @@ const std::vector<Extreme> kExtremes = {
          c.TextOut(0, 0, "Far");
      },
      0},
+    {"text in fonts of the most negative and the largest height",
+     [](Canvas& c) {
+         c.SetTextColor(kRed);
+         c.SetBkMode(TRANSPARENT);
+         for (LONG height : {LONG{INT_MIN}, LONG{INT_MAX}}) {
+             LOGFONT font;
+             font.lfHeight = height;
+             font.lfFaceName = "Arial";
+             c.SelectFont(font);
+             c.TextOut(0, 0, "Far");
+         }
+     },
+     -1},
 };
 
 class CanvasExtremes : public ::testing::TestWithParam<Extreme> {};

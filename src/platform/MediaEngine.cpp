@@ -233,6 +233,8 @@ struct MediaPlayer::State {
     std::atomic<bool> repeat{false};
     std::atomic<bool> atEnd{false};
     std::atomic<int> repeats{0};
+    // When the playback's current round started or starts (steady clock, nanoseconds).
+    std::atomic<int64_t> roundStart{0};
     std::atomic<bool> framePosted{false};
     // Set before the pipeline is torn down: frames still on their way are dropped unseen.
     std::atomic<bool> closing{false};
@@ -325,14 +327,21 @@ struct MediaPlayer::State {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             if (repeat && mode == MCI_MODE_PLAY) {
                 ++repeats;
-                // Not from a streaming thread, which the flushing seek would wait for.
+                const int64_t now = SteadyNanoseconds();
+                const int64_t wait = std::clamp<int64_t>(roundStart + kLeastRound - now, 0, kLeastRound);
+                roundStart = now + wait;
+                // Not from a streaming thread, which the flushing seek would wait for; the wait
+                // holds only a thread of GStreamer's pool.
                 gst_element_call_async(
                     pipeline,
-                    [](GstElement* element, gpointer) {
+                    [](GstElement* element, gpointer data) {
+                        const auto pause = static_cast<int64_t>(reinterpret_cast<intptr_t>(data));
+                        if (pause > 0)
+                            std::this_thread::sleep_for(std::chrono::nanoseconds(pause));
                         gst_element_seek_simple(element, GST_FORMAT_TIME,
                                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
                     },
-                    nullptr, nullptr);
+                    reinterpret_cast<gpointer>(static_cast<intptr_t>(wait)), nullptr);
                 return;
             }
             atEnd = true;
@@ -352,6 +361,14 @@ struct MediaPlayer::State {
             if (previous == MCI_MODE_PLAY || previous == MCI_MODE_PAUSE)
                 Post(kMediaNoticeFailed);
         }
+    }
+
+    static constexpr int64_t kLeastRound = int64_t{kLeastRepeatRoundMs} * 1000000;
+
+    static int64_t SteadyNanoseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     ~State()
@@ -650,6 +667,7 @@ DWORD MediaPlayer::Play()
         gst_element_seek_simple(m_state->pipeline, GST_FORMAT_TIME,
                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
     m_state->repeats = 0;
+    m_state->roundStart = State::SteadyNanoseconds();
     m_state->mode = MCI_MODE_PLAY;
     if (gst_element_set_state(m_state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         m_state->mode = MCI_MODE_STOP;

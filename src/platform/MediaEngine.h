@@ -65,6 +65,11 @@ enum MediaNotice : WPARAM {
     kMediaNoticeOpened = 32,
 };
 
+// The rounds of a repeated media start at least this far apart: a media of next to no length
+// (none at all, or a header that claims what the file lacks) would otherwise start over
+// thousands of times a second for as long as it repeats.
+constexpr int kLeastRepeatRoundMs = 40;
+
 class MediaPlayer {
 public:
     MediaPlayer();

@@ -182,6 +182,23 @@ TEST_F(MediaEngine, RepeatStartsOverUntilStopped)
     EXPECT_EQ(player.GetMode(), MCI_MODE_STOP);
 }
 
+TEST_F(MediaEngine, RepeatsOfAMediaOfNoLengthKeepTheirPace)
+{
+    // A wave whose data chunk holds nothing: every round ends as soon as it starts.
+    corvanta::testing::TemporaryFolder folder;
+    const std::vector<uint8_t> header = MakeWaveHeader(WaveFormat{}, 0);
+    const std::string file = folder.Write("empty.wav", std::string(header.begin(), header.end()));
+    ASSERT_EQ(player.Open(file), 0u);
+    player.SetRepeat(true);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(player.Play(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return player.GetRepeatCount() >= 3; }));
+    // The third round cannot start before two least rounds have passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kLeastRepeatRoundMs));
+    EXPECT_EQ(player.GetMode(), MCI_MODE_PLAY);
+    player.Stop();
+}
+
 TEST_F(MediaEngine, StepAndSeekStayInsideTheMedia)
 {
     ASSERT_EQ(player.Open(Fixture("clip.avi")), 0u);

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/ByteOrder.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
 
 namespace platform {
 
@@ -546,30 +548,9 @@ bool RegistryStore::SaveLocked() const
         ::chmod(folder.c_str(), 0700);
     }
     std::string text = ToText();
-    std::string temp = m_file.string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0600);
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), m_file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // The settings are the user's alone, as the folder made for them is.
+    ReplacementFile file(m_file.string(), 0600);
+    return file.IsCreated() && WriteFully(file.Descriptor(), text.data(), text.size()) && file.Commit();
 }
 
 } // namespace platform

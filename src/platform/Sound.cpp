@@ -6,7 +6,9 @@
 #include "platform/GstSupport.h"
 #include "platform/MediaEngine.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -40,6 +42,8 @@ struct SoundOutput::Playback {
     std::atomic<bool> playing{false};
     std::atomic<int> rounds{0};
     std::thread watcher;
+    // When the current round started, for the pace of a looped sound.
+    std::chrono::steady_clock::time_point roundStart;
 
     ~Playback()
     {
@@ -59,6 +63,21 @@ struct SoundOutput::Playback {
         gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
         gst_app_src_end_of_stream(GST_APP_SRC(source));
         ++rounds;
+        roundStart = std::chrono::steady_clock::now();
+    }
+
+    // A looped sound starts over no sooner than the media layer's repeats do: a sound of next
+    // to nothing would otherwise restart its pipeline a thousand times a second.
+    void WaitOutShortRound()
+    {
+        const auto next = roundStart + std::chrono::milliseconds(kLeastRepeatRoundMs);
+        while (!stop) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= next)
+                break;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(next - now,
+                                                                                     std::chrono::milliseconds(10)));
+        }
     }
 
     bool Build()
@@ -101,6 +120,9 @@ struct SoundOutput::Playback {
             bool eos = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
             gst_message_unref(message);
             if (eos && loop && !stop) {
+                WaitOutShortRound();
+                if (stop)
+                    break;
                 // The source drops what it is given while stopped, so it is fed once running.
                 gst_element_set_state(pipeline, GST_STATE_READY);
                 gst_element_set_state(pipeline, GST_STATE_PLAYING);

@@ -72,6 +72,18 @@ TEST_F(FakeSink, LoopedSoundStartsAgainUntilStopped)
     EXPECT_FALSE(out.IsPlaying());
 }
 
+TEST_F(FakeSink, ALoopOfNextToNoSoundKeepsThePaceOfRepeats)
+{
+    SoundOutput& out = SoundOutput::Instance();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(out.PlayWave(MakeWave(1), SND_ASYNC | SND_LOOP | SND_MEMORY));
+    EXPECT_TRUE(WaitFor([&] { return out.GetRoundCount() >= 3; }));
+    // The third round cannot start before two least rounds have passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kLeastRepeatRoundMs));
+    EXPECT_TRUE(out.IsPlaying());
+    out.Stop();
+}
+
 TEST_F(FakeSink, DamagedWavesAreRefusedWithoutHanging)
 {
     SoundOutput& out = SoundOutput::Instance();

@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace corvanta::testing {
 
@@ -46,6 +48,17 @@ public:
         std::string full = *this / relative;
         std::filesystem::create_directories(full);
         return full;
+    }
+    // The names in a folder under it (the folder itself when empty), sorted: a write that
+    // leaves nothing behind leaves this list as it was.
+    std::vector<std::string> Names(const std::string& relative = {}) const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(relative.empty() ? m_path : *this / relative, ec))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static std::string Read(const std::string& full)
     {

@@ -472,6 +472,13 @@ void CButtonQuestion::ReopenAfterActions(BOOL shuffle)
     m_bFinalDue = 0;
     StopFeedback();
     m_result.ResetAttempt();
+    m_bReopened = 1;
+}
+
+void CButtonQuestion::UpdateScoreOnLeaving()
+{
+    if (!m_bReopened)
+        UpdateScore();
 }
 
 void CButtonQuestion::UpdateDataChunk(int direction)
@@ -551,7 +558,7 @@ CChoiceQuestion::CChoiceQuestion(CPageObjectWindow* host, int subtype)
 CChoiceQuestion::~CChoiceQuestion()
 {
     // The tracker keeps the learner's last state.
-    UpdateScore();
+    UpdateScoreOnLeaving();
 }
 
 int CChoiceQuestion::IsCorrectPress(int answer)
@@ -674,6 +681,10 @@ void CChoiceQuestion::OnAnswer(int index, int byPosition)
         break;
     }
     case 3: {
+        // Outside a test a concluded question waits for its actions and opens again: a press
+        // before that would count past the correct answers and keep it from ever opening.
+        if (m_bFinalDue == 1 && !IsTestRunning())
+            return;
         if (m_needed == -1)
             m_needed = CountCorrectAnswers();
         if (CAction::GetRunningCount() > 0 && m_nWaitMessages < 5) {
@@ -789,7 +800,7 @@ CRadioQuestion::CRadioQuestion(CPageObjectWindow* host) : CButtonQuestion(host, 
 CRadioQuestion::~CRadioQuestion()
 {
     if (!kEditionFlag)
-        UpdateScore();
+        UpdateScoreOnLeaving();
 }
 
 void CRadioQuestion::OnInitDialog()
@@ -893,6 +904,7 @@ void CRadioQuestion::OnAnswerActionsDone()
         // Reopened for another answer; the tracker keeps this one.
         SyncResult();
         m_result.ResetAttempt();
+        m_bReopened = 1;
         ClearSelection();
         ResetButtons(FALSE);
         m_nOkPosition = -1;

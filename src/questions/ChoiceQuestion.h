@@ -35,6 +35,7 @@ public:
     std::string GetQuestionName() const override { return m_data.questionName; }
     BOOL UpdateScore() override
     {
+        m_bReopened = 0;
         CQuestionPropertyPage::UpdateScore();
         return FALSE;
     }
@@ -102,7 +103,12 @@ protected:
     // Reopens the question after its actions ran outside a test: the result's attempt is
     // cleared here, the tracker keeps the learner's last answer.
     void ReopenAfterActions(BOOL shuffle);
+    // Leaving the page writes the result to the tracker, unless it was only cleared for another
+    // answer since the last one was recorded: the tracker keeps that answer.
+    void UpdateScoreOnLeaving();
     int m_bRadio = 0;
+    // The result was cleared to take another answer and none has been recorded since.
+    int m_bReopened = 0;
     std::array<int, kMaxChoiceAnswers> m_answerOrder{};
     std::array<int, kMaxChoiceAnswers> m_buttonIds{};
     std::array<std::unique_ptr<CTrackingButton>, kMaxChoiceAnswers> m_buttons;

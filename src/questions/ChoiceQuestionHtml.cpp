@@ -568,16 +568,10 @@ void CRadioQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
     Put(line, file, "    }");
     Put(line, file, " if(iRetries == 0)");
     Put(line, file, "  {");
-    for (int p = 0; p < count; ++p) {
-        const unsigned u = static_cast<unsigned>(p);
-        const std::string d = FormatText("%sA%uD", s, u);
-        Put(line, file, "  if(is_ie != 0)");
-        Put(line, file, FormatText("    { document.%sA%u.Disable(); }", s, u));
-        Put(line, file, "  else");
-        Put(line, file, FormatText("    { iCount = document.%s.document.applets.length;", d.c_str()));
-        Put(line, file, FormatText("      document.%s.document.%sA%u.Disable();", d.c_str(), s, u));
-        Put(line, file, "    }");
-    }
+    // The answers are radio inputs, not the applets of the push-button questions: there is no
+    // document.<answer> to disable, so each answer's own enabling function turns it off.
+    for (int p = 0; p < count; ++p)
+        Put(line, file, FormatText("    %sA%uEnable(0);", s, static_cast<unsigned>(p)));
     Put(line, file, "    return(0);");
     Put(line, file, "  }");
     Put(line, file, " return(1);");

@@ -182,6 +182,9 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_TRUE(Has(script, "   EventAdd('Q3A1FB1();');"));
     EXPECT_TRUE(Has(script, "   Q3A1FB1();"));
     EXPECT_TRUE(Has(script, "if (iEnable) { objBtn.checked = false; };"));
+    // The last try turns the inputs off through their own functions: there are no applets here.
+    EXPECT_TRUE(Has(script, "    Q3A0Enable(0);\r\n    Q3A1Enable(0);\r\n    return(0);"));
+    EXPECT_FALSE(Has(script, "Disable();"));
     EXPECT_EQ(radio->GetAnswerScriptCall("Q3", radio->GetAnswerLabel(0, 1)), "Q3A0()");
 }
 

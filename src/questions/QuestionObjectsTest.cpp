@@ -210,6 +210,28 @@ TEST_F(QuestionPageTest, MultipleMultipleChoiceEarnsGatheredPointsInFull)
     EXPECT_EQ(Stored().m_nEarnedPoints, 5);
 }
 
+TEST_F(QuestionPageTest, MultipleMultipleChoiceOutsideATestTakesNoPressOnceConcludedUntilItOpensAgain)
+{
+    CChoiceQuestionData data = ChoiceData(3, 3);
+    for (int i = 0; i < 3; ++i) {
+        data.answers[static_cast<size_t>(i)].answerType = i < 2 ? ANSWER_CORRECT : ANSWER_INCORRECT;
+        data.answers[static_cast<size_t>(i)].points = i < 2 ? 1 : 0;
+        data.answers[static_cast<size_t>(i)].feedback1 = Jump();
+    }
+    auto* question = Question<CChoiceQuestion>(Make("MMC", data));
+    ASSERT_NE(question, nullptr);
+    question->OnAnswer(0, 1);
+    question->OnAnswer(1, 1);
+    question->OnAnswer(2, 1);
+    EXPECT_EQ(Stored().GetValue(), "AB") << "a press after the question concluded is not recorded";
+    EXPECT_EQ(Stored().m_nEarnedPoints, 2);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_EQ(question->GetPressed(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(question->GetButton(i)->IsWindowEnabled()) << "open again: " << i;
+}
+
 TEST_F(QuestionPageTest, RadioPutsOkAfterTheAnswersAndRecordsTheLastSelection)
 {
     CChoiceQuestionData data = ChoiceData(5, 5);
@@ -282,6 +304,32 @@ TEST_F(QuestionPageTest, APageShownAgainRestoresAConcludedResult)
     EXPECT_EQ(Tracker().GetSize(), 1);
     EXPECT_TRUE(again->GetResult().IsDone());
     EXPECT_FALSE(again->IsWindowEnabled());
+}
+
+TEST_F(QuestionPageTest, AQuestionReopenedOutsideATestLeavesItsLastAnswerInTheTracker)
+{
+    for (const char* name : {"MC", "RADIO"}) {
+        SCOPED_TRACE(name);
+        CChoiceQuestionData data = ChoiceData(name[0] == 'R' ? 5 : 0, 2);
+        data.answers[0].answerType = ANSWER_CORRECT;
+        data.answers[0].points = 3;
+        data.answers[0].feedback1 = Jump();
+        auto* question = Question<CButtonQuestion>(Make(name, data));
+        ASSERT_NE(question, nullptr);
+        if (auto* radio = dynamic_cast<CRadioQuestion*>(question))
+            radio->OnRadioClicked(0, 1);
+        else
+            static_cast<CChoiceQuestion*>(question)->OnAnswer(0, 1);
+        for (int i = 0; i < 4; ++i)
+            Tick();
+        EXPECT_FALSE(question->GetResult().IsDone()) << "reopened for another answer";
+        m_page = std::make_unique<CPage>(&m_view, m_book.get(), m_pageGuid, "page.pg", nullptr, 7);
+        m_view.m_pPage = m_page.get();
+        const CQuestionResult kept = Stored(Tracker().GetSize() - 1);
+        EXPECT_EQ(kept.m_nEarnedPoints, 3);
+        EXPECT_EQ(kept.GetChosenAnswer(), 0);
+        EXPECT_TRUE(kept.IsDone());
+    }
 }
 
 TEST_F(QuestionPageTest, FillInTakesTypedAnswersByPatternAndEnter)

@@ -141,6 +141,54 @@ TEST_F(BookmarkTest, PasswordKeptInTheClearStillOpensAndIsHashedAtTheNextWrite)
     EXPECT_TRUE(m_dialog.m_bLoggedIn);
 }
 
+// What a learner types on registering is hashed whatever it looks like: a password shaped like a
+// digest, even a whole digest's text, opens at once and at every later login.
+TEST_F(BookmarkTest, NewUsersPasswordShapedLikeADigestIsHashedAndOpens)
+{
+    const std::string shapes[] = {
+        "$abc$def", "$1$salt$mine", "$y$", "$y$j9T$",
+        corvanta::testing::CryptDigest("Tulip", corvanta::testing::CryptSetting("$1$", 0)),
+    };
+    int index = 0;
+    for (const std::string& password : shapes) {
+        SCOPED_TRACE(password);
+        const std::string name = "Learner" + std::to_string(index++);
+        LogIn(name, password);
+        ASSERT_TRUE(m_dialog.m_bLoggedIn);
+        EXPECT_NE(m_env.m_messages.Last().text, "Wrong Password");
+        const std::string stored = File().GetString(name, "Password", "");
+        EXPECT_TRUE(IsOwnDigest(stored)) << stored;
+        EXPECT_TRUE(CheckHashedSecret(password, stored));
+        LogIn(name, password);
+        EXPECT_TRUE(m_dialog.m_bLoggedIn);
+        LogIn(name, password + "x");
+        EXPECT_FALSE(m_dialog.m_bLoggedIn);
+    }
+}
+
+// Passwords earlier versions kept in the clear that only start like a digest still open, and
+// are hashed at the next write.
+TEST_F(BookmarkTest, ClearPasswordShapedLikeADigestStillOpensAndIsHashed)
+{
+    const std::string shapes[] = {
+        "$abc$def", "$1$salt$mine", "$y$", "$zz$salt$" + std::string(43, 'A'), "$6$salt$" + std::string(43, 'A'),
+    };
+    for (const std::string& password : shapes) {
+        SCOPED_TRACE(password);
+        std::ofstream(m_path) << "[Main]\r\nCount=1\r\nType=User\r\nChildren=Yes\r\nUser0=Bob\r\n"
+                                 "[Bob]\r\nCount=0\r\nType=BookMark\r\nPassword="
+                              << password << "\r\nChildren=No\r\n";
+        LogIn("Bob", password);
+        ASSERT_TRUE(m_dialog.m_bLoggedIn);
+        m_dialog.OnAdd();
+        const std::string stored = File().GetString("Bob", "Password", "");
+        EXPECT_TRUE(IsOwnDigest(stored)) << stored;
+        EXPECT_TRUE(CheckHashedSecret(password, stored));
+        LogIn("Bob", password);
+        EXPECT_TRUE(m_dialog.m_bLoggedIn);
+    }
+}
+
 // A digest another tool wrote at a cost the program never uses: the real password opens, the
 // digest's own text does not, and a save keeps it as it is instead of hashing it again.
 TEST_F(BookmarkTest, ForeignDigestIsKeptAndChecked)

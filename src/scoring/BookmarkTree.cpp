@@ -174,11 +174,12 @@ BOOL CBookmarkTree::Save()
     if (!profile.Load(m_strPath))
         return FALSE;
     for (auto& user : m_users) {
-        if (!IsHashedSecret(user->m_strPassword)) {
+        if (user->m_bTypedPassword || !IsHashedSecret(user->m_strPassword)) {
             std::string digest = HashSecret(user->m_strPassword);
             if (digest.empty())
                 return FALSE;
             user->m_strPassword = std::move(digest);
+            user->m_bTypedPassword = false;
         }
     }
     const int count = static_cast<int>(m_users.size());
@@ -201,6 +202,7 @@ void CBookmarkTree::AddUser(const std::string& name, const std::string& password
     auto user = std::make_unique<CBookmarkUser>();
     user->m_strName = name;
     user->m_strPassword = password;
+    user->m_bTypedPassword = true;
     user->m_strType = "BookMark";
     user->m_bChildren = 0;
     m_users.push_back(std::move(user));
@@ -240,7 +242,7 @@ BOOL CBookmarkTree::IsUsableNewName(const std::string& name) const
 
 BOOL CBookmarkTree::CheckPassword(const CBookmarkUser& user, const std::string& password)
 {
-    if (IsHashedSecret(user.m_strPassword))
+    if (!user.m_bTypedPassword && IsHashedSecret(user.m_strPassword))
         return CheckHashedSecret(password, user.m_strPassword) ? TRUE : FALSE;
     return EqualInConstantTime(password, user.m_strPassword) ? TRUE : FALSE;
 }

@@ -51,6 +51,9 @@ public:
     std::string m_strName;
     std::string m_strType = "BookMark";
     std::string m_strPassword; // the stored form: a digest, or a password from earlier versions
+    // Set while the password is what the learner typed on registering and not yet hashed: it is
+    // hashed at the next write whatever it looks like, never taken for a digest.
+    bool m_bTypedPassword = false;
     BYTE m_bChildren = 0;
     int m_nKeyCount = 0;       // bookmark keys the file held when last read or written
 };
@@ -59,7 +62,8 @@ class CBookmarkTree {
 public:
     // Reads the file at path; a missing or unreadable file gives a tree without users.
     explicit CBookmarkTree(const std::string& path);
-    // Writes the whole tree back; passwords still kept in the clear are hashed on the way.
+    // Writes the whole tree back; passwords still kept in the clear, and those just typed, are
+    // hashed on the way.
     // FALSE when the file could not be written (the earlier file stays).
     BOOL Save();
 

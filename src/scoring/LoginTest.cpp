@@ -218,13 +218,17 @@ TEST_F(LoginTest, PasswordFieldIsComparedRequiredOrNotAndThroughItsDigest)
     ASSERT_TRUE(IsHashedSecret(digest));
     Open(Config(flags, show, password),
          Lines({CLoginList::FormatRecord({"Ada", digest, "", "", "", "", "", ""}),
-                CLoginList::FormatRecord({"Bob", "plain", "", "", "", "", "", ""})}));
+                CLoginList::FormatRecord({"Bob", "plain", "", "", "", "", "", ""}),
+                // Older files' passwords in the clear that only start like a digest.
+                CLoginList::FormatRecord({"Cy", "$1$salt$mine", "", "", "", "", "", ""}),
+                CLoginList::FormatRecord({"Di", "$abc$def", "", "", "", "", "", ""})}));
     CLoginList config;
     ASSERT_TRUE(config.Load(&m_container, kLoginConfigFile));
     const std::pair<LoginValues, bool> cases[] = {
         {{"ada", "tulip"}, true},  {{"Ada", "TULIP"}, true}, {{"Ada", "Tulips"}, false},
         {{"Ada", ""}, false},      {{"bob", "PLAIN"}, true}, {{"Bob", "plan"}, false},
-        {{"Eve", "Tulip"}, false},
+        {{"Eve", "Tulip"}, false}, {{"cy", "$1$SALT$MINE"}, true}, {{"Cy", "$1$salt$mind"}, false},
+        {{"Di", "$abc$def"}, true},
     };
     for (const auto& [entered, listed] : cases)
         EXPECT_EQ(IsUserListed(&m_container, config, entered) != FALSE, listed) << entered[0] << "/" << entered[1];

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -97,6 +98,13 @@ TEST_F(Transfers, HttpRefusedStatusLeavesTheOldFileAndIsShown)
         {"/status/406", "Http Request Error: 406"},
         {"/status/503", "Http Error 503: Server Capacity Reached."},
     };
+    // What the peer logs aside, the folder's names stay as they were.
+    auto names = [this] {
+        std::vector<std::string> listed = m_folder.Names();
+        listed.erase(std::remove(listed.begin(), listed.end(), "post.log"), listed.end());
+        return listed;
+    };
+    const std::vector<std::string> before = names();
     for (const Case& c : cases) {
         platform::ScopedMessageRecorder messages;
         CInternetTransferDlg dialog;
@@ -110,8 +118,7 @@ TEST_F(Transfers, HttpRefusedStatusLeavesTheOldFileAndIsShown)
         EXPECT_EQ(ReadTextFile(m_folder / "keep.txt"), "the old contents") << c.path;
     }
     // Nothing beside the file is left from the attempts.
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(Transfers, FtpUploadGoesUnderTheTemporaryNameAndReplacesTheTargetLast)

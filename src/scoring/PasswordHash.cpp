@@ -135,6 +135,24 @@ std::string_view DigestId(std::string_view stored)
     return id;
 }
 
+// The length of the hash that ends a whole digest of the function, in crypt's 64 digits; 0 for a
+// function libxcrypt does not have. Only a text of that shape is taken for a digest: a password
+// that merely starts like one ("$1$salt$mine") was written in the clear.
+size_t HashLength(std::string_view id)
+{
+    static constexpr struct {
+        std::string_view id;
+        size_t length;
+    } kFunctions[] = {
+        {"y", 43},    {"gy", 43}, {"7", 43},  {"5", 43},  {"6", 86},  {"1", 22},  {"md5", 22},
+        {"sha1", 28}, {"3", 32},  {"2a", 53}, {"2b", 53}, {"2x", 53}, {"2y", 53},
+    };
+    for (const auto& function : kFunctions)
+        if (function.id == id)
+            return function.length;
+    return 0;
+}
+
 // What a digest is computed from, its own hash left out: everything up to its last '$', or for
 // bcrypt, whose hash follows its salt directly, the cost and the 22 characters of salt.
 std::string DigestSetting(const std::string& stored)
@@ -184,7 +202,17 @@ std::string HashSecret(const std::string& secret, const std::string& setting)
 
 bool IsHashedSecret(const std::string& stored)
 {
-    return !DigestId(stored).empty();
+    const std::string_view id = DigestId(stored);
+    const size_t length = HashLength(id);
+    if (length == 0)
+        return false;
+    // The hash follows the last '$', which closes the function's setting (bcrypt's cost); the
+    // NT hash alone has an empty setting.
+    const size_t hash = stored.rfind('$') + 1;
+    if (hash <= id.size() + 2 || stored.size() - hash != length || (id == "3" && hash != 4))
+        return false;
+    return std::all_of(stored.begin() + static_cast<std::ptrdiff_t>(hash), stored.end(),
+                       [](char c) { return Digit64(c) >= 0; });
 }
 
 bool IsOwnDigest(const std::string& stored)

@@ -18,8 +18,9 @@ constexpr uint64_t kMaxDigestWork = uint64_t{1} << 21;
 // of the program's own kind (so a list can share one salt), else with a fresh salt. Empty when
 // the system cannot make one.
 std::string HashSecret(const std::string& secret, const std::string& setting = std::string());
-// TRUE when the stored text is in crypt's "$id$" form: a digest, never a secret kept in the
-// clear, whatever function or cost it names.
+// TRUE when the stored text is a whole digest in crypt's "$id$" form of a function libxcrypt
+// has (its setting, then a hash of the length that function gives), whatever cost it names:
+// such a text is never compared as a secret kept in the clear. Any other text is one.
 bool IsHashedSecret(const std::string& stored);
 // TRUE when the stored digest is yescrypt at the program's own cost.
 bool IsOwnDigest(const std::string& stored);

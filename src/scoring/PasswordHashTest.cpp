@@ -22,7 +22,8 @@ TEST(PasswordHash, DigestsOfOtherMakersAreCheckedNeverTakenForClearText)
     const struct {
         const char* prefix;
         unsigned long cost;
-    } kinds[] = {{"$y$", 7}, {"$y$", 1}, {"$gy$", 0}, {"$2b$", 4}, {"$6$", 0}, {"$5$", 0}, {"$1$", 0}};
+    } kinds[] = {{"$y$", 7}, {"$y$", 1}, {"$gy$", 0}, {"$7$", 0},    {"$2b$", 4}, {"$2y$", 4}, {"$6$", 0},
+                 {"$5$", 0}, {"$1$", 0}, {"$md5", 0}, {"$sha1", 0}, {"$3$", 0}};
     for (const auto& kind : kinds) {
         const std::string setting = CryptSetting(kind.prefix, kind.cost);
         ASSERT_FALSE(setting.empty()) << kind.prefix;
@@ -36,12 +37,33 @@ TEST(PasswordHash, DigestsOfOtherMakersAreCheckedNeverTakenForClearText)
     }
     EXPECT_TRUE(IsOwnDigest(HashSecret("TULIP")));
     EXPECT_FALSE(IsOwnDigest(CryptDigest("TULIP", CryptSetting("$y$", 7))));
-    for (const char* clear : {"Tulip", "$", "$y", "y$j9T$", "$Y$j9T$abc", "$y,j9T$", ""})
-        EXPECT_FALSE(IsHashedSecret(clear)) << clear;
+}
+
+// Passwords kept in the clear that only start like a digest: a function libxcrypt does not have,
+// a setting without its hash, a hash of the wrong length or with characters crypt never writes.
+TEST(PasswordHash, TextsShapedLikeDigestsAreNoDigests)
+{
+    const std::string hash43(43, 'A');
+    const std::string clear[] = {
+        "Tulip", "$", "$y", "y$j9T$", "$Y$j9T$abc", "$y,j9T$", "", "$abc$def", "$1$salt$mine", "$y$",
+        "$y$" + hash43,                              // a hash without the setting before it
+        "$y$j9T$salt$" + hash43.substr(1),           // one digit short
+        "$y$j9T$salt$" + hash43 + "A",               // one digit over
+        "$y$j9T$salt$" + hash43.substr(1) + "!",     // a character crypt never writes
+        "$6$saltsalt$" + hash43,                     // SHA-256's length under SHA-512's name
+        "$2b$05$" + std::string(52, 'a'),            // bcrypt's salt and hash one short
+        "$3$salt$" + std::string(32, 'a'),           // the NT hash carries no salt
+        "$zz$salt$" + hash43,                        // no function libxcrypt has
+    };
+    for (const std::string& text : clear) {
+        EXPECT_FALSE(IsHashedSecret(text)) << text;
+        CSecretChecker checker(kMaxDigestWork);
+        EXPECT_FALSE(checker.Check(text, text)) << text;
+    }
 }
 
 // Digests that would keep a dialog waiting are refused before any work, and say so in the trace;
-// so are functions the program cannot weigh.
+// so are settings the program cannot weigh.
 TEST(PasswordHash, DigestsTooCostlyToCheckFailUnchecked)
 {
     TemporaryFolder folder;
@@ -54,9 +76,9 @@ TEST(PasswordHash, DigestsTooCostlyToCheckFailUnchecked)
         CryptSetting("$y$", 11) + fakeHash,                        // yescrypt at twice a second
         "$y$j9T/V$" + std::string(22, 'a') + fakeHash,             // cost 5 passed 35 times over
         "$2b$31$" + std::string(53, 'a'),                           // bcrypt at its highest cost
-        "$6$rounds=999999999$saltsalt" + fakeHash,                  // SHA-512 at its most rounds
+        "$6$rounds=999999999$saltsalt" + fakeHash + std::string(43, 'A'), // SHA-512 at its most rounds
         "$7$" + std::string("u") + "U...." + "/...." + "salt" + fakeHash, // scrypt with N = 2^58
-        "$zz$salt" + fakeHash,                                      // no function libxcrypt has
+        "$y$!!!$salt" + fakeHash,                                   // parameters yescrypt cannot read
     };
     for (const std::string& stored : refused) {
         ASSERT_TRUE(IsHashedSecret(stored)) << stored;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "course/NavObjArray.h"
@@ -84,6 +85,63 @@ std::vector<std::array<std::string, 6>> ScoreItemizedRows(const CScoreTracker& t
                         result.GetValue().substr(0, 80)});
     }
     return rows;
+}
+
+std::vector<int> FitColumnWidths(const std::vector<int>& wanted, const std::vector<int>& least, int available)
+{
+    constexpr int kNarrowest = 25;
+    std::vector<int> widths = wanted;
+    long long total = 0;
+    for (int& width : widths) {
+        width = std::max(width, kNarrowest);
+        total += width;
+    }
+    if (total <= available)
+        return widths;
+    // What each can give without cutting its text.
+    std::vector<long long> slack(widths.size());
+    long long slackTotal = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const int keep = std::max(i < least.size() ? least[i] : kNarrowest, kNarrowest);
+        slack[i] = std::max(0, widths[i] - keep);
+        slackTotal += slack[i];
+    }
+    const long long excess = total - available;
+    if (slackTotal >= excess) {
+        // Shares rounded so that together they give exactly the excess.
+        long long given = 0;
+        long long slackSoFar = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            slackSoFar += slack[i];
+            const long long due = excess * slackSoFar / slackTotal;
+            widths[i] -= static_cast<int>(due - given);
+            given = due;
+        }
+        return widths;
+    }
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] -= static_cast<int>(slack[i]);
+    // Still too wide: the widest are cut to one cap, the largest under which the rest fit.
+    std::vector<int> sorted = widths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    long long narrower = 0;
+    for (int width : sorted)
+        narrower += width;
+    int cap = kNarrowest;
+    for (size_t count = 1; count <= sorted.size(); ++count) {
+        narrower -= sorted[count - 1];
+        // The count widest at one cap, the others as they are.
+        const long long room = available - narrower;
+        const long long fair = room / static_cast<long long>(count);
+        const int below = count < sorted.size() ? sorted[count] : kNarrowest;
+        if (fair >= below) {
+            cap = static_cast<int>(std::min<long long>(fair, sorted[count - 1]));
+            break;
+        }
+    }
+    for (int& width : widths)
+        width = std::max(std::min(width, cap), kNarrowest);
+    return widths;
 }
 
 bool ShowsLoginField(const std::string& caption, const std::string& value)

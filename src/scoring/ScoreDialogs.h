@@ -35,6 +35,10 @@ std::vector<std::array<std::string, 6>> ScoreItemizedRows(const CScoreTracker& t
 // The summary rows "label\\value". The percentage is labelled after the method that computed
 // it; without a view the label is the plain "Percent Correct".
 std::vector<std::string> ScoreSummaryRows(const CScoreTracker& tracker, bool withView);
+// The widths of a list's columns within the width it has: as wanted when they fit; else each
+// gives from what it has beyond its least (its text) in proportion, and when that is not
+// enough the widest give until they fit, none below 25.
+std::vector<int> FitColumnWidths(const std::vector<int>& wanted, const std::vector<int>& least, int available);
 // The start time and the elapsed time as the dialog and the printout write them.
 std::string ScoreStartTimeText(int64_t startTime);
 std::string ScoreElapsedText(int64_t seconds);

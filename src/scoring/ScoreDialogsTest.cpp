@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/PrinterDC.h"
 #include "scoring/ScoreTracker.h"
@@ -77,6 +78,29 @@ TEST_F(ScoreDialogsTest, SummaryNamesTheMethodAndLeavesPasswordsOut)
     CScoreTracker empty;
     empty.m_nScoringMethod = 0;
     EXPECT_EQ(ScoreSummaryRows(empty, true)[1], "Percent Points Correct\\0.00%");
+}
+
+// The Score dialog's columns within its lists' width: as wanted when they fit, else first from
+// the room beyond each one's text (in proportion), then from the widest, never below 25.
+TEST(ScoreColumns, FitWithinTheListsWidth)
+{
+    struct Case {
+        std::vector<int> wanted, least;
+        int available;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{133, 140, 72, 64, 96, 68}, {70, 120, 50, 40, 70, 45}, 600, {133, 140, 72, 64, 96, 68}},
+        // 25 too wide: given by shares of 63, 20, 22, 24, 26 and 23 beyond the texts.
+        {{133, 140, 72, 64, 96, 68}, {70, 120, 50, 40, 70, 45}, 548, {125, 137, 69, 60, 93, 64}},
+        {{100, 100}, {60, 90}, 190, {92, 98}},
+        // The texts cannot all show: the widest gives, then the two widest share.
+        {{300, 80, 60}, {280, 70, 50}, 300, {180, 70, 50}},
+        {{300, 200, 60}, {300, 200, 60}, 340, {140, 140, 60}},
+        {{10, 200}, {10, 200}, 40, {25, 25}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitColumnWidths(c.wanted, c.least, c.available), c.expected) << c.available;
 }
 
 TEST_F(ScoreDialogsTest, ItemizedRowsCutTheValueAtEightyCharacters)

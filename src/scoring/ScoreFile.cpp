@@ -112,6 +112,11 @@ std::string Unsigned(uint32_t value, const char* end)
     return FormatText("%u%s", value, end);
 }
 
+std::string Signed(int value, const char* end)
+{
+    return FormatText("%d%s", value, end);
+}
+
 } // namespace
 
 std::string GetProgramScoreFolder()
@@ -217,7 +222,8 @@ std::string BuildScoreFileText(const CScoreTracker& tracker, const CReportOption
         text += QuoteScoreField(result.m_pageGuid.Format(0, 0, 0)) + ",";
         text += QuoteScoreField(result.m_strReportName) + ",";
         text += Unsigned(result.m_nEarnedPoints != 0 ? 1u : 0u, ",");
-        text += Unsigned(static_cast<uint32_t>(result.m_nEarnedPoints), ",");
+        // A question may take points away; what it took is written as such, not as billions.
+        text += Signed(result.m_nEarnedPoints, ",");
         text += Unsigned(static_cast<uint32_t>(result.m_bSeen), ",");
         text += Unsigned(static_cast<uint32_t>(result.IsDone()), ",");
         text += QuoteScoreField(result.m_strValue) + "\r\n";

@@ -29,6 +29,13 @@ ScoreTransports& Transports()
     return transports;
 }
 
+// A points total as the tracker keeps it. Answers may give negative points, so the sum is made
+// in 64 bits and a total below nothing counts as nothing, rather than wrapping into billions.
+uint32_t PointsTotal(int64_t sum)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(sum, 0, UINT32_MAX));
+}
+
 // Draws of a new suffix before a name is taken whatever it is; 32768 suffixes exist per minute.
 constexpr int kSuffixDraws = 64;
 
@@ -202,10 +209,11 @@ void CScoreTracker::StartTest()
 {
     m_bReported = 0;
     m_nQuestionCount = static_cast<uint32_t>(m_results.size());
-    m_nPointsPossible = 0;
+    int64_t possible = 0;
     for (const CQuestionResult& result : m_results)
         if (result.m_bIncluded == 1)
-            m_nPointsPossible += static_cast<uint32_t>(result.m_nPossiblePoints);
+            possible += result.m_nPossiblePoints;
+    m_nPointsPossible = PointsTotal(possible);
     m_nCorrect = m_nPointsEarned = m_nSeen = m_nSeenIncluded = 0;
     m_startTime = ScoreClockNow();
     m_elapsed = 0;
@@ -232,12 +240,13 @@ void CScoreTracker::CountAndScore()
     m_nIncluded = m_nCorrect = m_nPointsEarned = m_nPointsPossible = m_nSeen = m_nSeenIncluded = 0;
     // Only the records present at the start count; one a question appended later does not.
     const size_t counted = std::min(static_cast<size_t>(m_nQuestionCount), m_results.size());
+    int64_t earned = 0, possible = 0;
     for (size_t i = 0; i < counted; ++i) {
         const CQuestionResult& result = m_results[i];
         if (result.m_bIncluded == 1) {
             ++m_nIncluded;
-            m_nPointsEarned += static_cast<uint32_t>(result.m_nEarnedPoints);
-            m_nPointsPossible += static_cast<uint32_t>(result.m_nPossiblePoints);
+            earned += result.m_nEarnedPoints;
+            possible += result.m_nPossiblePoints;
             if (result.m_nEarnedPoints > 0)
                 ++m_nCorrect;
             if (result.m_bSeen == 1)
@@ -246,6 +255,10 @@ void CScoreTracker::CountAndScore()
         if (result.m_bSeen == 1)
             ++m_nSeen;
     }
+    // The score, the certificate, the smart jump and every report take these totals: a learner
+    // earns from nothing to all the points there are.
+    m_nPointsPossible = PointsTotal(possible);
+    m_nPointsEarned = std::min(PointsTotal(earned), m_nPointsPossible);
     m_dScore = m_nScoringMethod == 1 ? ScorePercent(m_nCorrect, m_nIncluded)
                                      : ScorePercent(m_nPointsEarned, m_nPointsPossible);
 }

@@ -608,25 +608,43 @@ BOOL CTestCfgModel::OnInitDialog()
 {
     if (!m_sheet.OnInitDialog())
         return FALSE;
+    const CTestConfig& model = m_sheet.m_model;
+    m_bRestrictToUsers = model.m_bRestrictToUsers;
+    m_bShowScoreDialog = model.m_bShowScoreDialog;
+    m_bShowCertificate = model.m_nCertificates;
+    m_bAllowReview = model.m_bAllowReview;
+    m_dMinScore = model.m_dMinScore;
     m_books.OnInitDialog(0);
-    m_strTitle = m_sheet.m_model.m_strTitle;
-    m_strCertPageName = CaptionOf(m_sheet.m_pKestrinView, m_sheet.m_model.m_nCertBookId, m_sheet.m_model.m_certPageGuid);
+    m_strTitle = model.m_strTitle;
+    m_strCertPageName = CaptionOf(m_sheet.m_pKestrinView, m_sheet.m_nCertBookId, m_sheet.m_certPageGuid);
     return TRUE;
 }
 
-BOOL CTestCfgModel::OnOK()
+void CTestCfgModel::OnSelect()
 {
-    if (m_strTitle.empty()) {
-        MLMessageBox(kTestConfigNoTitleMessage, "You must give the test a name.", MB_ICONSTOP);
-        return FALSE;
+    CKestrinView* view = m_sheet.m_pKestrinView;
+    if (!view)
+        return;
+    int bookId = m_sheet.m_nCertBookId;
+    CGuid guid = m_sheet.m_certPageGuid;
+    std::string name;
+    if (view->OnViewToc(bookId, guid, name)) {
+        m_sheet.m_nCertBookId = bookId;
+        m_sheet.m_certPageGuid = guid;
+        m_sheet.m_strCertBookName = name;
     }
-    m_sheet.m_model.m_strTitle = m_strTitle;
-    m_books.OnOK();
-    return m_sheet.Save();
+    CNavObjBase* book = FindBook(view, m_sheet.m_nCertBookId);
+    const int page = book ? book->FindPage(m_sheet.m_nCertBookId, m_sheet.m_certPageGuid) : -1;
+    if (page >= 0)
+        m_strCertPageName = book->GetPageCaption(page);
 }
 
-void CTestCfgModel::OnAddBook(const CTestBook& book)
+void CTestCfgModel::OnAddBook()
 {
+    CTstCfgDataModel dialog;
+    if (!m_runBookDialog || m_runBookDialog(dialog) != IDOK)
+        return;
+    const CTestBook& book = dialog.m_book;
     m_sheet.m_model.Add(book);
     BookListRow row;
     row.checked = book.IsIncluded() == 1;
@@ -641,12 +659,41 @@ void CTestCfgModel::OnAddBook(const CTestBook& book)
 
 void CTestCfgModel::OnDeleteBook(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_books.m_list.m_rows.size()))
+    std::vector<BookListRow>& rows = m_books.m_list.m_rows;
+    if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
     if (MLMessageBox(kTestConfigDeleteElementMessage, "Do you really want to delete selected element?",
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    m_books.m_list.m_rows.erase(m_books.m_list.m_rows.begin() + row);
-    if (row < m_sheet.m_model.GetSize())
-        m_sheet.m_model.RemoveAt(row);
+    // Rows follow the course's book order and the test books the file's, so the row's test book
+    // is found by its file, as OK finds it; the test book at the row's index may be another.
+    const int index = m_sheet.m_model.FindBook(rows[static_cast<size_t>(row)].bookFile);
+    if (index >= 0)
+        m_sheet.m_model.RemoveAt(index);
+    rows.erase(rows.begin() + row);
+    int& focused = m_books.m_list.m_nFocusedRow;
+    if (focused == row)
+        focused = -1;
+    else if (focused > row)
+        --focused;
+}
+
+BOOL CTestCfgModel::OnOK()
+{
+    if (m_strTitle.empty()) {
+        MLMessageBox(kTestConfigNoTitleMessage, "You must give the test a name.", MB_ICONSTOP);
+        return FALSE;
+    }
+    CTestConfig& model = m_sheet.m_model;
+    model.m_strTitle = m_strTitle;
+    m_books.OnOK();
+    model.m_bRestrictToUsers = m_bRestrictToUsers;
+    model.m_bShowScoreDialog = m_bShowScoreDialog;
+    model.m_nCertificates = m_bShowCertificate;
+    model.m_bAllowReview = m_bAllowReview;
+    model.m_dMinScore = m_dMinScore;
+    model.m_nCertBookId = m_sheet.m_nCertBookId;
+    model.m_certPageGuid = m_sheet.m_certPageGuid;
+    model.m_strCertBookName = m_sheet.m_strCertBookName;
+    return m_sheet.Save();
 }

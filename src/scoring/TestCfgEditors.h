@@ -98,9 +98,10 @@ public:
     BOOL AreTimeEditsEnabled() const { return m_bLimitTime != 0; }
     // The range checks of the three time values; FALSE names the first refused.
     BOOL Validate(int* refusedControl = nullptr) const;
-    // Every field into the model; an empty title gives 256002, keeps the model's and FALSE:
-    // the sheet stays open.
+    // Every field into the model. An empty title gives 256002 and keeps the model's (FALSE);
+    // the sheet closes all the same.
     BOOL OnOK();
+    // The same title check when the page's window loses the focus.
     BOOL OnKillFocus();
 
     CSheetTestCfg* m_pSheet;
@@ -257,17 +258,39 @@ public:
     std::string m_strRemembered;
 };
 
-// "Test Configuration " (321): the whole configuration in one dialog, saved by its OK.
+// "Test Configuration " (321): the whole configuration in one dialog, saved by its OK. The sheet
+// carries the file, the course and the view, the model and the certificate page being edited.
 class CTestCfgModel {
 public:
+    // Loads the file and fills the dialog's values, the book rows (keeping test books whose
+    // course book is gone) and the certificate page's caption; FALSE (after 256001 unless the
+    // test is new) when the dialog must close.
     BOOL OnInitDialog();
-    // Empty title: 256002 and FALSE; a failed save: 256003 and FALSE.
-    BOOL OnOK();
-    void OnAddBook(const CTestBook& book);
+    // The smart jumps as their list shows them: "score|book|page caption".
+    std::vector<std::string> SmartJumpRows() { return m_jumps.Rows(); }
+    // Select: the table of contents chooses the certificate page. Nothing without a view.
+    void OnSelect();
+    // Add: the test book dialog on a new test book; on OK the book and its row.
+    void OnAddBook();
+    // Delete, after the question: the row and the test book it stands for.
     void OnDeleteBook(int row);
+    void OnAddJump() { m_jumps.OnAdd(); }
+    void OnEditJump(int row) { m_jumps.OnEdit(row); }
+    void OnDeleteJump(int row) { m_jumps.OnDelete(row); }
+    // Empty title: 256002 and FALSE; a failed save: 256003 and FALSE. Either keeps the dialog
+    // open.
+    BOOL OnOK();
 
     CSheetTestCfg m_sheet;
     CPageTestCfgBooks m_books{&m_sheet};
+    CPageTestCfgScoreList m_jumps{&m_sheet, 0};
     std::string m_strTitle;
+    int m_bRestrictToUsers = 0;
+    int m_bShowCertificate = 0;
+    int m_bShowScoreDialog = 0;
+    int m_bAllowReview = 0;
     std::string m_strCertPageName;
+    double m_dMinScore = 0.0;
+    // The test book dialog's window over its model; what Add runs.
+    std::function<int(CTstCfgDataModel& model)> m_runBookDialog;
 };

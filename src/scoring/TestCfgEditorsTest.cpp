@@ -221,17 +221,6 @@ TEST_F(EditorsTest, BooksPageDropsDeletedBooksAndAddsNewOnes)
     books.OnOK();
     EXPECT_EQ(sheet.m_model.GetAt(sheet.m_model.FindBook("MORE.NAV")).IsIncluded(), 1);
     EXPECT_EQ(sheet.m_model.GetAt(sheet.m_model.FindBook("QUIZ.NAV")).GetToBeAsked(), 3);
-
-    // The one-dialog editor keeps a test book whose course book is gone.
-    CTestCfgModel editor;
-    Prepare(editor.m_sheet, "EXAM.TST");
-    m_env.m_messages.Clear();
-    ASSERT_TRUE(editor.OnInitDialog());
-    EXPECT_TRUE(Ids().empty());
-    EXPECT_GE(editor.m_sheet.m_model.FindBook("Gone.NAV"), 0);
-    editor.m_strTitle.clear();
-    EXPECT_FALSE(editor.OnOK());
-    EXPECT_EQ(Ids().back(), kTestConfigNoTitleMessage);
 }
 
 TEST_F(EditorsTest, ScoreListsShowTheirScoresAndCertificatesCountOnOk)
@@ -418,6 +407,145 @@ TEST_F(EditorsTest, BookListEditsInPlaceWithinTheTotal)
     list.m_columnWidths = {20, 100, 50, 4, 9};
     EXPECT_FALSE(list.OnClick(0, 3));
     EXPECT_FALSE(list.OnClick(0, 4));
+}
+
+TEST_F(EditorsTest, OneDialogEditorEditsTheWholeTestAndSavesIt)
+{
+    CNavObjBase* quiz = m_view.m_books.FindBookById(1);
+    CNavObjBase* more = m_view.m_books.FindBookById(2);
+    {
+        CTestConfig config;
+        config.m_pmtData = &m_container;
+        ASSERT_TRUE(config.Load("EXAM.TST"));
+        config.m_bShowScoreDialog = 1;
+        config.m_dMinScore = 60.0;
+        config.m_nCertBookId = 2;
+        config.m_certPageGuid = more->GetPageGuid(0);
+        config.m_smartJumps.push_back(CNavBookInfo(more->GetPageGuid(0), "More", 2, 72.5));
+        ASSERT_TRUE(config.Save("EXAM.TST"));
+    }
+    CTestCfgModel editor;
+    Prepare(editor.m_sheet, "EXAM.TST");
+    ASSERT_TRUE(editor.OnInitDialog());
+    // A test book whose course book is gone stays, unreported; the course's new book is added.
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(editor.m_sheet.m_model.FindBook("Gone.NAV"), 1);
+    EXPECT_EQ(editor.m_sheet.m_model.FindBook("MORE.NAV"), 2);
+    ASSERT_EQ(editor.m_books.m_list.m_rows.size(), 2u);
+    EXPECT_EQ(editor.m_strTitle, "Final Exam");
+    EXPECT_EQ(editor.m_bShowScoreDialog, 1);
+    EXPECT_EQ(editor.m_dMinScore, 60.0);
+    EXPECT_EQ(editor.m_strCertPageName, "M1");
+    EXPECT_EQ(editor.SmartJumpRows(), std::vector<std::string>{"72.5|More|M1"});
+
+    // Select: the table of contents chooses the certificate page; a cancelled choice keeps it.
+    ViewServices saved = SetViewServices({});
+    ViewServices services = saved;
+    int answer = IDOK;
+    services.tableOfContents = [&](TocDialogRequest& request) {
+        request.m_pBook = quiz;
+        request.m_nPage = 1;
+        return answer;
+    };
+    SetViewServices(std::move(services));
+    editor.OnSelect();
+    answer = IDCANCEL;
+    editor.OnSelect();
+    SetViewServices(std::move(saved));
+    EXPECT_EQ(editor.m_strCertPageName, "Q2");
+    EXPECT_EQ(editor.m_sheet.m_nCertBookId, 1);
+    EXPECT_EQ(editor.m_sheet.m_strCertBookName, "Quiz");
+
+    // Add runs the test book dialog on a new test book.
+    editor.m_runBookDialog = [](CTstCfgDataModel& dialog) {
+        EXPECT_EQ(dialog.m_book.GetBookFile(), "");
+        dialog.m_book.SetInclude(1);
+        dialog.m_book.SetBookFile("EXTRA.NAV");
+        dialog.m_book.SetBookName("Extra");
+        dialog.m_book.SetQuestionTotal(4);
+        dialog.m_book.SetToBeAsked(2);
+        dialog.m_book.SetOrder(TEST_ORDER_USER_DRIVEN);
+        return IDOK;
+    };
+    editor.OnAddBook();
+    ASSERT_EQ(editor.m_books.m_list.m_rows.size(), 3u);
+    const BookListRow& extra = editor.m_books.m_list.m_rows[2];
+    EXPECT_TRUE(extra.checked);
+    EXPECT_EQ(extra.name + "|" + extra.total + "|" + extra.toBeAsked + "|" + extra.order, "Extra|4|2|User Driven");
+    EXPECT_EQ(extra.orderData, 2);
+
+    // Delete asks first. The rows follow the course (Quiz, More, Extra) and the test books the
+    // file (Quiz, Gone, More, Extra): deleting More's row removes More's test book.
+    m_env.m_messages.QueueAnswer(IDNO);
+    editor.OnDeleteBook(1);
+    EXPECT_EQ(editor.m_books.m_list.m_rows.size(), 3u);
+    m_env.m_messages.QueueAnswer(IDYES);
+    editor.OnDeleteBook(1);
+    EXPECT_EQ(Ids(), (std::vector<UINT>{kTestConfigDeleteElementMessage, kTestConfigDeleteElementMessage}));
+    ASSERT_EQ(editor.m_books.m_list.m_rows.size(), 2u);
+    EXPECT_EQ(editor.m_books.m_list.m_rows[1].name, "Extra");
+    EXPECT_EQ(editor.m_sheet.m_model.FindBook("MORE.NAV"), -1);
+    EXPECT_EQ(editor.m_sheet.m_model.FindBook("Gone.NAV"), 1);
+
+    // The smart jumps through the score jump dialog in jump mode.
+    bool certificateMode = true;
+    editor.m_jumps.m_runJumpDialog = [&](CSmartJumpModel& dialog) {
+        certificateMode = dialog.m_bCertificate != FALSE;
+        dialog.m_entry.m_dMinScore += 10.0;
+        return IDOK;
+    };
+    editor.OnEditJump(0);
+    editor.OnAddJump();
+    EXPECT_FALSE(certificateMode);
+    EXPECT_EQ(editor.SmartJumpRows(), (std::vector<std::string>{"82.5|More|M1", "10||"}));
+    editor.OnDeleteJump(0);
+    EXPECT_EQ(editor.SmartJumpRows(), std::vector<std::string>{"10||"});
+
+    // OK refuses an empty title and keeps the dialog open; then it saves the whole test.
+    m_env.m_messages.Clear();
+    editor.m_strTitle.clear();
+    EXPECT_FALSE(editor.OnOK());
+    EXPECT_EQ(Ids(), std::vector<UINT>{kTestConfigNoTitleMessage});
+    editor.m_strTitle = "Final";
+    editor.m_bRestrictToUsers = 1;
+    editor.m_bAllowReview = 1;
+    editor.m_dMinScore = 75.0;
+    editor.m_books.m_list.m_rows[0].toBeAsked = "2";
+    ASSERT_TRUE(editor.OnOK());
+    CTestConfig reloaded;
+    reloaded.m_pmtData = &m_container;
+    ASSERT_TRUE(reloaded.Load("EXAM.TST"));
+    EXPECT_EQ(reloaded.m_strTitle, "Final");
+    EXPECT_EQ(reloaded.m_bRestrictToUsers, 1);
+    EXPECT_EQ(reloaded.m_bAllowReview, 1);
+    EXPECT_EQ(reloaded.m_bShowScoreDialog, 1);
+    EXPECT_EQ(reloaded.m_dMinScore, 75.0);
+    EXPECT_EQ(reloaded.m_nCertBookId, 1);
+    EXPECT_EQ(reloaded.m_certPageGuid, quiz->GetPageGuid(1));
+    EXPECT_EQ(reloaded.m_strCertBookName, "Quiz");
+    ASSERT_EQ(reloaded.GetSize(), 3);
+    EXPECT_EQ(reloaded.GetAt(reloaded.FindBook("QUIZ.NAV")).GetToBeAsked(), 2);
+    EXPECT_EQ(reloaded.GetAt(reloaded.FindBook("EXTRA.NAV")).GetOrder(), TEST_ORDER_USER_DRIVEN);
+    ASSERT_EQ(reloaded.m_smartJumps.size(), 1u);
+    EXPECT_EQ(reloaded.m_smartJumps[0].m_dMinScore, 10.0);
+
+    // A save that fails keeps the dialog open.
+    editor.m_sheet.m_pmtData = nullptr;
+    EXPECT_FALSE(editor.OnOK());
+    EXPECT_EQ(Ids().back(), kTestConfigSaveErrorMessage);
+
+    // An existing test that does not load closes the dialog; a new one opens empty.
+    CTestCfgModel junk;
+    Prepare(junk.m_sheet, "JUNK.TST");
+    EXPECT_FALSE(junk.OnInitDialog());
+    EXPECT_EQ(Ids().back(), kTestConfigLoadErrorMessage);
+    CTestCfgModel fresh;
+    Prepare(fresh.m_sheet, "NEW.TST");
+    fresh.m_sheet.m_bNewTest = TRUE;
+    m_env.m_messages.Clear();
+    EXPECT_TRUE(fresh.OnInitDialog());
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(fresh.m_sheet.m_model.GetSize(), 2);
 }
 
 TEST_F(EditorsTest, TestBookDialogKeepsToBeAskedWithinTheTotal)

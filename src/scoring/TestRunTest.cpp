@@ -12,6 +12,7 @@
 #include "scoring/LoginForm.h"
 #include "scoring/LoginList.h"
 #include "scoring/ScoreDialogs.h"
+#include "scoring/ScoreFile.h"
 #include "scoring/ScoringServices.h"
 #include "scoring/ScoringTestSupport.h"
 #include "scoring/TestConfig.h"
@@ -76,6 +77,7 @@ protected:
     {
         CoursePlan plan;
         plan.trackTest = 1;
+        plan.extendedInfo = 1;
         plan.scoringMethod = scoringMethod;
         m_scoreFolder = m_env.Folder().MakeFolder("scores");
         plan.scoreDirectory = m_scoreFolder;
@@ -98,15 +100,21 @@ protected:
             CPmtFile container;
             ASSERT_TRUE(container.Open(m_path, TRUE));
             ASSERT_TRUE(container.LoadTables());
+            CNavObjArray books;
+            LoadCourseBooks(books, &container);
             if (m_withCertificates) {
-                CNavObjArray books;
-                LoadCourseBooks(books, &container);
                 CNavObjBase* certificates = books.FindBookById(kCertificateBook);
                 ASSERT_NE(certificates, nullptr);
                 m_config.m_certificates = {
                     CNavBookInfo(certificates->GetPageGuid(0), "Certificate 70", kCertificateBook, 70.0),
                     CNavBookInfo(certificates->GetPageGuid(1), "Certificate 80", kCertificateBook, 80.0)};
                 m_config.m_nCertificates = 2;
+            }
+            for (const SmartJumpPlan& jump : m_smartJumps) {
+                CNavObjBase* book = books.FindBookById(jump.bookId);
+                ASSERT_NE(book, nullptr);
+                const CGuid page = jump.page >= 0 ? book->GetPageGuid(jump.page) : CGuid(TRUE);
+                m_config.m_smartJumps.emplace_back(page, "Smart jump", jump.bookId, jump.minScore);
             }
             m_config.m_pmtData = &container;
             ASSERT_TRUE(m_config.Save("EXAM.TST"));
@@ -173,8 +181,27 @@ protected:
         return false;
     }
 
+    // The text of the only score file.
+    std::string ScoreFileText() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_scoreFolder)) {
+            std::string text;
+            if (ReadScoreFileText(entry.path().string(), text))
+                return text;
+        }
+        return {};
+    }
+
+    // A smart jump to a page of a book (page -1: a page the book does not have) from a score.
+    struct SmartJumpPlan {
+        int bookId;
+        int page;
+        double minScore;
+    };
+
     ScoringEnvironment m_env;
     CTestConfig m_config;
+    std::vector<SmartJumpPlan> m_smartJumps;
     bool m_withCertificates = true;
     bool m_cancelLogin = false;
     int m_questionsLeftAnswer = IDOK;
@@ -220,6 +247,52 @@ TEST_F(TestRunTest, TimedTestRunsToTheCertificateItsScoreEarns)
     EXPECT_EQ(View().m_pTestBook, nullptr);
     EXPECT_EQ(View().m_bTestRunning, 0u);
     EXPECT_EQ(CAction::GetRunningCount(), 0);
+}
+
+TEST_F(TestRunTest, PointsTakenAwayScoreNothingAndEarnNoCertificateOrHigherJump)
+{
+    // Any score jumps to the page after the start; 90 percent and more to a certificate page.
+    m_smartJumps = {{kCourseBook, 1, 0.0}, {kCertificateBook, 1, 90.0}};
+    m_config.m_bAllowReview = 0;
+    Open(0);
+    RunStartAction();
+    // The first answer takes away more than the second gives: 5 points below nothing.
+    Answer(-500, 495);
+    EXPECT_EQ(View().EndTest(0), 1);
+    EXPECT_EQ(Caption(), "After");
+    const CScoreTracker* tracker = TestTracker();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->m_nPointsEarned, 0u);
+    EXPECT_EQ(tracker->m_nPointsPossible, 1000u);
+    EXPECT_EQ(tracker->m_dScore, 0.0);
+    // Questions 2, answered correctly 1, points 0, seen 2, 0 percent; the first question's line
+    // keeps the points it took away.
+    const std::string file = ScoreFileText();
+    EXPECT_NE(file.find(",2,1,0,2,0.000000\r\n\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\"First\",1,-500,1,1,\"answer 1\"\r\n"), std::string::npos) << file;
+
+    // Next on the smart jump's page ends the test: no certificate, back where it started.
+    View().OnGoNext();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(Caption(), "Start");
+    ASSERT_EQ(m_summaries.size(), 1u);
+    const std::vector<std::string>& rows = m_summaries[0];
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Earned\\0"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Percent Points Correct\\0.00%"), rows.end());
+}
+
+TEST_F(TestRunTest, SmartJumpToAMissingPageSaysSoAndTheTestEnds)
+{
+    m_smartJumps = {{kCourseBook, -1, 0.0}};
+    m_config.m_bAllowReview = 0;
+    Open(0);
+    RunStartAction();
+    Answer(500, 299);
+    View().EndTest(0);
+    EXPECT_TRUE(Asked(kNoCertificateMessage));
+    EXPECT_FALSE(Asked(kJumpTargetGoneMessage));
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(Caption(), "Certificate 70");
 }
 
 TEST_F(TestRunTest, FullMarksAreNeverOfferedAReview)

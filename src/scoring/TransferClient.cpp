@@ -19,10 +19,10 @@ CTransferClient::~CTransferClient()
 {
     Cancel();
     Join();
-    if (m_fdLocal >= 0)
+    if (m_pPartFile)
+        m_fdLocal = -1; // the part file's own, closed with it
+    else if (m_fdLocal >= 0)
         ::close(m_fdLocal);
-    if (!m_strPartPath.empty())
-        ::unlink(m_strPartPath.c_str());
 }
 
 BOOL CTransferClient::SetRequest(HWND notifyWindow, const std::string& localPath, CInternetSession* session,
@@ -140,29 +140,21 @@ std::string CTransferClient::LibraryFailureText(int code, const char* errorBuffe
 
 BOOL CTransferClient::CreatePartFile()
 {
-    std::string pattern = m_strLocalPath + ".partXXXXXX";
-    m_fdLocal = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fdLocal < 0)
+    // Private until it is whole, as a download may be anything.
+    auto part = std::make_unique<platform::ReplacementFile>(m_strLocalPath, 0600);
+    if (!part->IsCreated())
         return FALSE;
-    m_strPartPath = pattern;
+    m_pPartFile = std::move(part);
+    m_fdLocal = m_pPartFile->Descriptor();
     return TRUE;
 }
 
 BOOL CTransferClient::FinishPartFile(bool keep)
 {
-    if (m_fdLocal >= 0) {
-        if (::close(m_fdLocal) != 0)
-            keep = false;
-        m_fdLocal = -1;
-    }
-    if (m_strPartPath.empty())
+    if (!m_pPartFile)
         return FALSE;
-    BOOL moved = FALSE;
-    if (keep) {
-        moved = std::rename(m_strPartPath.c_str(), m_strLocalPath.c_str()) == 0 ? TRUE : FALSE;
-    }
-    if (!moved)
-        ::unlink(m_strPartPath.c_str());
-    m_strPartPath.clear();
+    m_fdLocal = -1;
+    const BOOL moved = keep && m_pPartFile->Commit() ? TRUE : FALSE;
+    m_pPartFile.reset();
     return moved;
 }

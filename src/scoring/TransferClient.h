@@ -6,11 +6,13 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ReplacementFile.h"
 #include "platform/WindowTypes.h"
 #include "platform/WinTypes.h"
 
@@ -80,8 +82,8 @@ protected:
     std::string m_strUserName;
     std::string m_strPassword;
     std::string m_strAddress;
-    std::string m_strPartPath;
-    int m_fdLocal = -1;
+    std::unique_ptr<platform::ReplacementFile> m_pPartFile; // a download until it is whole
+    int m_fdLocal = -1; // the part file's descriptor while downloading, the source when uploading
     CURL* m_pCurl = nullptr; // the running transfer's handle, on the worker only
     std::vector<char> m_buffer;
     long m_nMaxBytesPerSecond = 0;

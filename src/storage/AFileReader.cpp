@@ -9,6 +9,9 @@
 #include <mutex>
 
 #include "platform/ByteOrder.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
+#include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 
 using platform::ReadLittleEndian16;
@@ -277,24 +280,24 @@ BOOL CAFileReader::CopyOut(const std::string& diskPath)
 {
     if (!m_pEntry || m_pEntry->size == 0)
         return FALSE;
-    const uint64_t saved = m_file.GetPosition();
-    CFile out;
-    if (!out.Open(diskPath, CFile::modeCreate | CFile::modeWrite))
+    // The copy never goes over the executable it comes from, and it is written beside the
+    // destination and renamed over it when whole: a failed copy leaves an earlier file as it was.
+    if (IsSameFile(m_file.GetFilePath(), diskPath))
         return FALSE;
+    platform::ReplacementFile out(diskPath);
+    if (!out.IsCreated())
+        return FALSE;
+    const uint64_t saved = m_file.GetPosition();
     std::vector<uint8_t> buffer(65536);
     bool ok = Seek(0, CFile::begin) == 0;
     uint64_t left = m_pEntry->size;
     while (ok && left > 0) {
         const UINT want = static_cast<UINT>(std::min<uint64_t>(left, buffer.size()));
-        ok = Read(buffer.data(), want) == static_cast<int>(want) &&
-             out.Write(buffer.data(), want) == want;
+        ok = Read(buffer.data(), want) == static_cast<int>(want) && platform::WriteFully(out.Descriptor(), buffer.data(), want);
         left -= ok ? want : 0;
     }
     m_file.Seek(static_cast<int64_t>(saved), CFile::begin);
-    out.Close();
-    if (!ok)
-        CFile::Remove(diskPath.c_str());
-    return ok;
+    return ok && out.Commit() ? TRUE : FALSE;
 }
 
 BOOL CAFileReader::ReadAll(const std::string& name, std::vector<uint8_t>& bytes)

@@ -86,6 +86,8 @@ public:
     BOOL GetStatus(CFileStatus& status);
     int64_t GetLength() const;
     uint32_t GetOffset() const;
+    // Copies the open file out to a disk file, never onto the executable itself; a failed copy
+    // leaves the disk file as it was (or absent).
     BOOL CopyOut(const std::string& diskPath);
     // Reads a whole appended file, its name compared without regard to case.
     BOOL ReadAll(const std::string& name, std::vector<uint8_t>& bytes);

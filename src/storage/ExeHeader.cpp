@@ -9,7 +9,10 @@
 #include <new>
 
 #include "platform/ByteOrder.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileDialogs.h"
+#include "platform/ReplacementFile.h"
+#include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 
 using platform::ReadLittleEndian16;
@@ -313,23 +316,25 @@ UINT CExeHeader::ExtractAFileTo(const std::string& name, const std::string& dest
     const AFileEntry* entry = FindAFile(name);
     if (!entry || entry->size == 0)
         return kCopyFailed;
-    CFile out;
-    if (!out.Open(destination, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    // The writer's hold on the executable is only advisory: a destination that is the executable
+    // itself, by its own name or another, would be replaced by one of its parts.
+    if (IsSameFile(m_strPath, destination))
+        return kCopyFailed;
+    // Written beside the destination and renamed over it when whole: a failed copy leaves an
+    // earlier file of that name as it was.
+    platform::ReplacementFile out(destination);
+    if (!out.IsCreated())
         return kCopyFailed;
     std::vector<uint8_t> block(kBlock);
     uint64_t done = 0;
     bool ok = true;
     while (ok && done < entry->size) {
         const UINT n = static_cast<UINT>(std::min<uint64_t>(kBlock, entry->size - done));
-        ok = ReadExactly(m_file, entry->offset + done, block.data(), n) && out.Write(block.data(), n) == n;
+        ok = ReadExactly(m_file, entry->offset + done, block.data(), n) &&
+             platform::WriteFully(out.Descriptor(), block.data(), n);
         done += n;
     }
-    out.Abort();
-    if (!ok) {
-        CFile::Remove(destination.c_str());
-        return kCopyFailed;
-    }
-    return kOk;
+    return ok && out.Commit() ? kOk : kCopyFailed;
 }
 
 UINT CExeHeader::RemoveAFile(const std::string& name)
@@ -351,13 +356,13 @@ UINT CExeHeader::RemoveAFile(const std::string& name)
             entries[i].offset -= removed.size;
     }
     StoreEntries(entries, true);
-    WriteSection();
+    bool ok = WriteSection();
     if (entries.empty())
-        m_file.SetLength(m_dataStart);
+        ok = m_file.SetLength(m_dataStart) && ok;
     else
-        m_file.SetLength(static_cast<uint64_t>(entries.back().offset) + entries.back().size);
+        ok = m_file.SetLength(static_cast<uint64_t>(entries.back().offset) + entries.back().size) && ok;
     m_file.Flush();
-    return kOk;
+    return ok ? kOk : kCopyFailed;
 }
 
 const AFileEntry* CExeHeader::FindAFile(const std::string& name) const

@@ -48,8 +48,11 @@ public:
     UINT AddAFileData(const std::string& name, CFile& source);
     // Asks for a destination with the save dialog and copies the appended file there.
     UINT ExtractAFile(const std::string& name);
-    // Copies an appended file out to a disk file; a failed copy leaves no destination behind.
+    // Copies an appended file out to a disk file, never onto the executable itself; a failed
+    // copy leaves the destination as it was (or absent).
     UINT ExtractAFileTo(const std::string& name, const std::string& destination);
+    // Removes an appended file and closes the gap; kCopyFailed when the data, the directory or
+    // the executable's length could not be written.
     UINT RemoveAFile(const std::string& name);
     const AFileEntry* FindAFile(const std::string& name) const;
 

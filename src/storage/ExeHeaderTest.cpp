@@ -1,8 +1,11 @@
 #include "storage/ExeHeader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/ByteOrder.h"
 #include "platform/FileDialogs.h"
@@ -213,4 +216,72 @@ TEST_F(ExeHeaderTest, ExtractingCopiesTheFileOut)
     EXPECT_EQ(dialogs.Requests()[0].initialPath, "course.aqc");
     EXPECT_EQ(dialogs.Requests()[0].filter, "All Files (*.*)|*.*||");
     EXPECT_EQ(TemporaryFolder::Read(m_folder / "chosen").size(), 70000u);
+}
+
+// The executable open for writing is the one file a copy may never go to, under whatever name:
+// the writer's hold on it is only advisory. The program and what it carries stay whole.
+TEST_F(ExeHeaderTest, ExtractingOntoTheExecutableItselfIsRefused)
+{
+    CExeHeader writer;
+    ASSERT_EQ(writer.Load(m_exe), 0u);
+    ASSERT_EQ(Add(writer, "course.aqc", std::string(70000, 'c')), 0u);
+    std::filesystem::create_hard_link(m_exe, m_folder / "hard link");
+    std::filesystem::create_symlink(m_exe, m_folder / "symbolic link");
+    const std::string before = TemporaryFolder::Read(m_exe);
+    const std::vector<std::string> names = m_folder.Names();
+    for (const std::string& destination : {m_exe, m_folder / "hard link", m_folder / "symbolic link"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(writer.ExtractAFileTo("course.aqc", destination), CExeHeader::kCopyFailed);
+        EXPECT_EQ(TemporaryFolder::Read(m_exe), before);
+        EXPECT_EQ(m_folder.Names(), names);
+    }
+    writer.Reset();
+    EXPECT_EQ(Appended("course.aqc"), std::string(70000, 'c'));
+    CAFileReader reader(m_exe);
+    ASSERT_TRUE(reader.Open("course.aqc"));
+    EXPECT_FALSE(reader.CopyOut(m_exe));
+    EXPECT_FALSE(reader.CopyOut(m_folder / "hard link"));
+    EXPECT_EQ(TemporaryFolder::Read(m_exe), before);
+    EXPECT_EQ(m_folder.Names(), names);
+}
+
+// A copy that fails part way (the executable was cut short behind the writer's back) leaves a
+// file already at the destination as it was, and nothing beside it.
+TEST_F(ExeHeaderTest, FailedExtractionLeavesTheDestinationAsItWas)
+{
+    CExeHeader writer;
+    ASSERT_EQ(writer.Load(m_exe), 0u);
+    ASSERT_EQ(Add(writer, "course.aqc", std::string(200000, 'c')), 0u);
+    const std::string destination = m_folder.Write("course copy.aqc", "an earlier copy");
+    const std::vector<std::string> names = m_folder.Names();
+    std::filesystem::resize_file(m_exe, std::filesystem::file_size(m_exe) - 1000);
+    EXPECT_EQ(writer.ExtractAFileTo("course.aqc", destination), CExeHeader::kCopyFailed);
+    EXPECT_EQ(TemporaryFolder::Read(destination), "an earlier copy");
+    EXPECT_EQ(m_folder.Names(), names);
+    writer.Reset();
+    CAFileReader reader(m_exe);
+    ASSERT_TRUE(reader.Open("course.aqc"));
+    EXPECT_FALSE(reader.CopyOut(destination));
+    EXPECT_EQ(TemporaryFolder::Read(destination), "an earlier copy");
+    EXPECT_EQ(m_folder.Names(), names);
+}
+
+// A removal whose directory cannot be written back says so (here the disk takes no byte past
+// the start of the directory).
+TEST_F(ExeHeaderTest, RemovalThatCannotWriteTheDirectoryFails)
+{
+    CExeHeader writer;
+    ASSERT_EQ(writer.Load(m_exe), 0u);
+    ASSERT_EQ(Add(writer, "one", "first"), 0u);
+    ASSERT_EQ(Add(writer, "two", "second"), 0u);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = previous;
+    full.rlim_cur = 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const UINT removed = writer.RemoveAFile("two");
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(removed, CExeHeader::kCopyFailed);
 }

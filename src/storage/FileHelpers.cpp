@@ -12,6 +12,7 @@
 
 #include "platform/DiskPath.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 
@@ -42,17 +43,6 @@ bool ReadBlocks(const std::string& path, Take take)
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     return ReadBlocks<65536>(path, [&](const char* data, size_t size) { bytes.append(data, size); });
-}
-
-bool Exists(const std::string& disk)
-{
-    struct stat st {};
-    return ::lstat(disk.c_str(), &st) == 0;
-}
-
-bool RenameFile(const std::string& from, const std::string& to)
-{
-    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool HasWildcard(const std::string& name)
@@ -165,54 +155,29 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length)
 
 BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, unsigned mode, BOOL quiet)
 {
-    std::string target = platform::ResolveDiskPath(path);
-    std::string base = target;
-    RemoveExtension(base);
-    const std::string first = base + ".~k1";
-    const std::string second = base + ".~k2";
-
-    ::unlink(first.c_str());  // a leftover keeps its old permissions through O_CREAT
-    FileDescriptor file(first, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, static_cast<mode_t>(mode));
-    if (!file.IsOpen()) {
+    // The old contents keep the target's name until the new ones, whole, take it in one step:
+    // they can be recovered at every moment without a second name to park them under.
+    const std::string target = platform::ResolveDiskPath(path);
+    platform::ReplacementFile file(target, static_cast<mode_t>(mode));
+    if (!file.IsCreated()) {
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", first.c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", file.Path().c_str());
         return FALSE;
     }
     // A short write must never replace good contents: the new file has to be whole first.
-    bool written = platform::WriteFully(file.Get(), data, length) &&
-                   ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written) {
-        ::unlink(first.c_str());
+    if (!platform::WriteFully(file.Descriptor(), data, length) || ::fsync(file.Descriptor()) != 0 || !file.Close()) {
+        file.Discard();
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", first.c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", file.Path().c_str());
         return FALSE;
     }
-
-    if (!Exists(target)) {
-        if (RenameFile(first, target))
-            return TRUE;
+    if (!file.Commit()) {
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
+            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", file.Path().c_str(),
                           target.c_str());
         return FALSE;
     }
-    ::unlink(second.c_str());
-    if (!RenameFile(target, second)) {
-        // The old contents are still under the target's name, the new ones under the first name.
-        if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", target.c_str(),
-                          second.c_str());
-        return FALSE;
-    }
-    if (!RenameFile(first, target)) {
-        // Put the old contents back under their own name; the new ones stay under the first.
-        RenameFile(second, target);
-        if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", first.c_str(),
-                          target.c_str());
-        return FALSE;
-    }
-    return ::unlink(second.c_str()) == 0 ? TRUE : FALSE;
+    return TRUE;
 }
 
 BOOL ReadTextFileLines(const std::string& path, std::vector<std::string>* lines)

@@ -33,9 +33,10 @@ int SeekFileDescriptor(int descriptor, LONG distance, int method);
 // Reads the whole file. FALSE without a message when it cannot be opened; a read that falls
 // short is reported. An empty file gives TRUE and an empty buffer.
 BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer);
-// Replaces the file's contents through "<name>.~k1" (the new contents) and "<name>.~k2" (the
-// old ones) beside it, so that the old contents can be recovered at every step; a failure puts
-// the old file back and is reported. TRUE when the new file is in place.
+// Replaces the file's contents: the new ones are written beside it under a short name of their
+// own and renamed over it once whole, so that the old contents stay under the file's name until
+// then; a failure leaves the old file as it was and is reported. TRUE when the new file is in
+// place.
 BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length);
 // The same with the new file's permissions (before the umask) and, with quiet TRUE, no message:
 // the caller reports the failure in its own words.

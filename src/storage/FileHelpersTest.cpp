@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/MessageSink.h"
@@ -91,38 +92,67 @@ TEST_F(FileHelpers, SeeksAnOpenDescriptor)
 TEST_F(FileHelpers, SafeRewriteLeavesOnlyTheNewFile)
 {
     const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
-    folder.Write("Data/TABLE.~k2", "leftover of an interrupted run");
+    // Files that only share the names an earlier scheme wrote beside the target are not ours.
+    folder.Write("Data/TABLE.~k2", "someone's own");
     ASSERT_TRUE(WriteBufferToFile(folder.Path() + "\\data\\table.dat", "new", 3));
     EXPECT_EQ(TemporaryFolder::Read(target), "new");
-    EXPECT_FALSE(std::filesystem::exists(folder / "Data/TABLE.~k1"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Data/TABLE.~k2"));
+    EXPECT_EQ(folder.Names("Data"), (std::vector<std::string>{"TABLE.DAT", "TABLE.~k2"}));
+    EXPECT_EQ(TemporaryFolder::Read(folder / "Data/TABLE.~k2"), "someone's own");
 
     ASSERT_TRUE(WriteBufferToFile(folder / "Data/NEW.BIN", "", 0));
     EXPECT_TRUE(std::filesystem::exists(folder / "Data/NEW.BIN"));
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-TEST_F(FileHelpers, SafeRewriteThatCannotStartKeepsTarget)
+// Every name the file system allows is rewritten, and only it: the longest names, and names
+// that an earlier scheme took for its own temporary files.
+TEST_F(FileHelpers, SafeRewriteOfAnyNameTouchesNothingBeside)
 {
-    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
-    folder.MakeFolder("Data/TABLE.~k1");  // the first temporary name cannot be created
-    EXPECT_FALSE(WriteBufferToFile(target, "new", 3));
-    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text,
-              "Cannot create " + folder.Path() + "/Data/TABLE.~k1 in WriteBufferToFile.");
+    const std::string longest(251, 't');
+    const std::string names[] = {"TABLE.~k1", "TABLE.~k2", std::string(255, 't'), longest + "t.c", longest + ".dat"};
+    const std::string others[] = {"TABLE.~k1", "TABLE.~k2", longest + ".~k1", longest + ".~k2"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TemporaryFolder data;
+        for (const std::string& other : others)
+            data.Write(other, "someone's own");
+        const std::string target = data.Write(name, "old contents");
+        const std::vector<std::string> before = data.Names();
+        ASSERT_TRUE(WriteBufferToFile(target, "new", 3));
+        EXPECT_EQ(TemporaryFolder::Read(target), "new");
+        EXPECT_EQ(data.Names(), before);
+        for (const std::string& other : others)
+            if (other != name) {
+                EXPECT_EQ(TemporaryFolder::Read(data / other), "someone's own") << other;
+            }
+    }
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
-TEST_F(FileHelpers, SafeRewriteThatCannotMoveOldFileKeepsIt)
+TEST_F(FileHelpers, SafeRewriteThatCannotStartIsReported)
 {
-    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
-    folder.Write("Data/TABLE.~k2/blocker");  // the old contents cannot move to the second name
-    EXPECT_FALSE(WriteBufferToFile(target, "new", 3));
-    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
-    EXPECT_EQ(TemporaryFolder::Read(folder / "Data/TABLE.~k1"), "new");
+    EXPECT_FALSE(WriteBufferToFile(folder / "Data/missing/TABLE.DAT", "new", 3));
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, "Cannot rename " + target + " to " + folder.Path() +
-                                         "/Data/TABLE.~k2 in WriteBufferToFile.");
+    const std::string prefix = "Cannot create " + folder.Path() + "/Data/missing/";
+    const std::string suffix = " in WriteBufferToFile.";
+    const std::string& text = messages.Last().text;
+    EXPECT_EQ(text.substr(0, prefix.size()), prefix) << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), suffix.size())), suffix) << text;
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
+}
+
+TEST_F(FileHelpers, SafeRewriteThatCannotTakeTheNameKeepsTheOldAndLeavesNothing)
+{
+    // A folder in the file's place: the new contents cannot take its name.
+    const std::string target = folder.Write("Data/TABLE.DAT/blocker", "old contents");
+    const std::vector<std::string> before = folder.Names("Data");
+    EXPECT_FALSE(WriteBufferToFile(folder / "Data/TABLE.DAT", "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
+    EXPECT_EQ(folder.Names("Data"), before);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text.substr(0, 14), "Cannot rename ");
+    EXPECT_NE(messages.Last().text.find(" to " + folder.Path() + "/Data/TABLE.DAT in WriteBufferToFile."),
+              std::string::npos);
 }
 
 TEST_F(FileHelpers, ReadsLinesOfAnyLength)

@@ -11,20 +11,20 @@
 
 #include "platform/DiskPath.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
 
 namespace {
 
 using File = platform::FileDescriptor;
 
 // Rewrites the log from the first line start at or after the cut position on, through a
-// temporary file that then replaces it.
+// file beside it that then replaces it.
 bool CutLog(const std::string& log, off_t cut)
 {
-    const std::string temporary = log + ".tmp";
+    platform::ReplacementFile out(log);
     {
-        File out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
         File in(log, O_RDONLY);
-        if (!out.IsOpen() || !in.IsOpen() || ::lseek(in.Get(), cut, SEEK_SET) < 0)
+        if (!out.IsCreated() || !in.IsOpen() || ::lseek(in.Get(), cut, SEEK_SET) < 0)
             return false;
         char c;
         ssize_t got;
@@ -40,13 +40,13 @@ bool CutLog(const std::string& log, off_t cut)
             return false;
         std::vector<char> block(65536);
         while ((got = ::read(in.Get(), block.data(), block.size())) > 0) {
-            if (!platform::WriteFully(out.Get(), block.data(), static_cast<size_t>(got)))
+            if (!platform::WriteFully(out.Descriptor(), block.data(), static_cast<size_t>(got)))
                 return false;
         }
         if (got < 0)
             return false;
     }
-    return ::rename(temporary.c_str(), log.c_str()) == 0;
+    return out.Commit();
 }
 
 } // namespace
@@ -70,10 +70,8 @@ void CLog::Message(const std::string& text)
         length = st.st_size;
     }
     if (length > static_cast<off_t>(m_nMaxSize)) {
-        if (!CutLog(log, static_cast<off_t>(m_nMaxSize - m_nKeepSize))) {
-            std::remove((log + ".tmp").c_str());
+        if (!CutLog(log, static_cast<off_t>(m_nMaxSize - m_nKeepSize)))
             return;
-        }
     }
     File file(log, O_WRONLY | O_CREAT | O_APPEND);
     if (!file.IsOpen())

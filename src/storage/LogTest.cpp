@@ -39,7 +39,7 @@ TEST_P(LogCut, KeepsTailFromFirstLineStartAfterCut)
     EXPECT_EQ(after.back(), '\n');
     EXPECT_EQ(LastLineText(after), "new entry");
     EXPECT_EQ(std::count(after.begin() + static_cast<long>(GetParam().kept.size()), after.end(), '\n'), 1);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"app.log"});
 }
 
 std::string Lines(size_t length, size_t lineFeedAt)
@@ -58,6 +58,29 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"LineFeedAtCut", Lines(1200, 700), std::string(499, 'x')},
         CutCase{"LineFeedBeforeCutIsIgnored", Lines(1200, 699), std::string(500, 'x')},
         CutCase{"LastByteIsLineFeed", Lines(1200, 1199), std::string()}));
+
+// The log is cut through a file of a short name of its own beside it: a log named at the file
+// system's limit is cut like any other, and a file that only shares the old temporary name stays.
+TEST(Log, CutLeavesFilesBesideAloneWhateverTheLogsName)
+{
+    for (const std::string& name : {std::string("app.log"), std::string(255, 'l')}) {
+        SCOPED_TRACE(name.size());
+        TemporaryFolder folder;
+        const std::string path = folder.Write(name, std::string(1001, 'a'));
+        if (name.size() < 250)
+            folder.Write(name + ".tmp", "the user's own");
+        const std::vector<std::string> before = folder.Names();
+        CLog log(path, 300, 1000);
+        log.Message("new entry");
+        const std::string after = TemporaryFolder::Read(path);
+        EXPECT_EQ(after.substr(0, 301), std::string(301, 'a'));
+        EXPECT_EQ(LastLineText(after), "new entry");
+        EXPECT_EQ(folder.Names(), before);
+        if (name.size() < 250) {
+            EXPECT_EQ(TemporaryFolder::Read(path + ".tmp"), "the user's own");
+        }
+    }
+}
 
 TEST(Log, KeepSizeNeverExceedsMaximum)
 {

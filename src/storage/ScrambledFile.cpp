@@ -4,20 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ReplacementFile.h"
+
 namespace {
 
 constexpr uint8_t kHeaderEnd = 0x1A;
 constexpr UINT kHeaderProbe = 80;
-
-// The path with its last extension replaced by ".TMP".
-std::string TemporaryName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ".TMP";
-    return path.substr(0, dot) + ".TMP";
-}
 
 } // namespace
 
@@ -170,27 +162,27 @@ BOOL CScrambledFile::ReadLine(std::string& line)
     return TRUE;
 }
 
+// Both conversions write the other form beside the file, under a name made for the call and so
+// never the file's own, and rename it over the file only when every byte was read and written:
+// a failure leaves the file as it was.
 BOOL ConvertToScrambledFile(const std::string& path, uint8_t key, const char* header)
 {
     CFile plain;
     if (!plain.Open(path, CFile::modeRead))
         return FALSE;
-    const std::string temporary = TemporaryName(path);
+    platform::ReplacementFile temporary(path);
     CScrambledFile scrambled;
-    if (!scrambled.Open(temporary.c_str(), CFile::modeCreate, nullptr, key, header))
+    if (!temporary.IsCreated() || !scrambled.Open(temporary.Path().c_str(), CFile::modeCreate, nullptr, key, header))
         return FALSE;
     std::vector<uint8_t> block(1024);
     bool ok = true;
     for (UINT n; ok && (n = plain.Read(block.data(), 1024)) > 0;)
         ok = scrambled.Write(block.data(), n) == n;
+    // The header written on opening counts too.
+    ok = ok && plain.LastError() == 0 && scrambled.LastError() == 0;
     plain.Close();
     scrambled.Close();
-    // Renaming over the old file replaces it in one step, so a failure keeps it whole.
-    if (!ok || !CFile::Rename(temporary.c_str(), path.c_str())) {
-        CFile::Remove(temporary.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return ok && temporary.Commit() ? TRUE : FALSE;
 }
 
 BOOL ConvertToPlainFile(const std::string& path, uint8_t key, const char* header)
@@ -198,19 +190,16 @@ BOOL ConvertToPlainFile(const std::string& path, uint8_t key, const char* header
     CScrambledFile scrambled;
     if (!scrambled.Open(path.c_str(), 0, nullptr, key, header))
         return FALSE;
-    const std::string temporary = TemporaryName(path);
+    platform::ReplacementFile temporary(path);
     CFile plain;
-    if (!plain.Open(temporary, CFile::modeCreate | CFile::modeWrite))
+    if (!temporary.IsCreated() || !plain.Open(temporary.Path(), CFile::modeCreate | CFile::modeWrite))
         return FALSE;
     std::vector<uint8_t> block(1024);
     bool ok = true;
     for (UINT n; ok && (n = scrambled.Read(block.data(), 1024)) > 0;)
         ok = plain.Write(block.data(), n) == n;
+    ok = ok && scrambled.LastError() == 0;
     scrambled.Close();
     plain.Close();
-    if (!ok || !CFile::Rename(temporary.c_str(), path.c_str())) {
-        CFile::Remove(temporary.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return ok && temporary.Commit() ? TRUE : FALSE;
 }

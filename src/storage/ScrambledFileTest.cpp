@@ -108,6 +108,33 @@ TEST_F(ScrambledFileTest, ConvertingThereAndBackRestoresTheBytes)
     EXPECT_EQ(ReadBack(), original.substr(0, 4096));
     ASSERT_TRUE(ConvertToPlainFile(m_path, 0x5C, kHeader));
     EXPECT_EQ(corvanta::testing::TemporaryFolder::Read(m_path), original);
-    EXPECT_FALSE(std::filesystem::exists(m_folder / "course.TMP"));
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"course.tpl"});
     EXPECT_FALSE(ConvertToScrambledFile(m_folder / "missing.tpl", 1, kHeader));
+}
+
+// The other form is written beside the file under a name of its own: a file whose name is the
+// old temporary name ("*.TMP") converts like any other, a file that happens to bear that name
+// beside it stays as it is, and a name at the file system's limit converts too.
+TEST_F(ScrambledFileTest, ConvertingAFileOfAnyNameTouchesNothingElse)
+{
+    const std::string original = "The first line\r\nand the second, " + std::string(3000, 'z');
+    const std::string names[] = {"notes.TMP", "notes.tmp", "notes", "notes.txt", std::string(255, 'n')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        corvanta::testing::TemporaryFolder folder;
+        if (name != "notes.TMP")
+            folder.Write("notes.TMP", "someone's own");
+        m_path = folder / name;
+        WriteScrambled(original, 0x5C);
+        const std::vector<std::string> before = folder.Names();
+        ASSERT_TRUE(ConvertToPlainFile(m_path, 0x5C, kHeader));
+        ASSERT_EQ(corvanta::testing::TemporaryFolder::Read(m_path), original);
+        ASSERT_TRUE(ConvertToScrambledFile(m_path, 0x5C, kHeader));
+        EXPECT_NE(corvanta::testing::TemporaryFolder::Read(m_path), original);
+        EXPECT_EQ(ReadBack(), original);
+        EXPECT_EQ(folder.Names(), before);
+        if (name != "notes.TMP") {
+            EXPECT_EQ(corvanta::testing::TemporaryFolder::Read(folder / "notes.TMP"), "someone's own");
+        }
+    }
 }

@@ -32,6 +32,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "scoring/ScoreFile.h"
 #include "storage/AppFile.h"
@@ -365,15 +366,13 @@ int Bundle(const std::string& course, const std::string& out, const std::string&
         std::fprintf(stderr, "coursetool: cannot find the player %s\n", player.c_str());
         return 1;
     }
-    std::string temporary = out + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
+    platform::ReplacementFile replacement(out);
+    if (!replacement.IsCreated() || !replacement.Close()) {
         std::fprintf(stderr, "coursetool: cannot write beside %s\n", out.c_str());
         return 1;
     }
-    ::close(descriptor);
+    const std::string& temporary = replacement.Path();
     auto fail = [&](const std::string& message) {
-        ::unlink(temporary.c_str());
         std::fprintf(stderr, "coursetool: %s\n", message.c_str());
         return 1;
     };
@@ -388,7 +387,7 @@ int Bundle(const std::string& course, const std::string& out, const std::string&
     if (const UINT code = writer.AddAFile(course); code != CExeHeader::kOk)
         return fail("cannot append " + course + " (code " + std::to_string(code) + ")");
     writer.Reset();
-    if (::rename(temporary.c_str(), out.c_str()) != 0)
+    if (!replacement.Commit())
         return fail("cannot write " + out);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "ToolOutput.h"
 
 #include "export/ExportContext.h"
-#include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
 #include "export/ExportSetup.h"
 #include "export/PackageExport.h"
@@ -14,9 +13,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -95,37 +91,14 @@ int ExportCv(const std::string& course, const std::string& out)
     return 0;
 }
 
-int RewriteCourse(const std::string& course, const std::string& out, std::string mediaFolder)
+int RewriteCourse(const std::string& course, const std::string& out, const std::string& mediaFolder)
 {
     CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
-    // Without a media folder the course's own media are taken, copied out into a private one.
-    std::string temp;
-    if (mediaFolder.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "corvanta-media-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "coursetool: Cannot create a temporary folder.\n");
-            return 1;
-        }
-        temp = mediaFolder = pattern;
-        std::vector<std::string> names;
-        for (const auto& entry : g_mapMediaFiles.Entries()) names.push_back(entry.first);
-        for (const auto& entry : g_mapDocumentFiles.Entries()) names.push_back(entry.first);
-        for (const auto& entry : g_mapSimulationFiles.Entries()) names.push_back(entry.first);
-        for (const std::string& name : names) {
-            if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-                continue;
-            container.ExtractFile(name, mediaFolder + "/" + name);
-        }
-    }
+    // Without a media folder the course's own media are taken, straight from the course.
     const int status = context.SaveAsCourseFile(out, mediaFolder);
-    if (!temp.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(temp, error);
-    }
     if (status != kExportOk) {
         std::fprintf(stderr, "coursetool: Cannot write %s (%d).\n", out.c_str(), status);
         return 1;

@@ -6,4 +6,4 @@ int ExportPackage(const std::string& course, const std::string& archive);
 // coursetool cv COURSE OUT.xml: the cv document.
 int ExportCv(const std::string& course, const std::string& out);
 // coursetool rewrite COURSE NEW.aqc [MEDIAFOLDER]: a new course file written from the model.
-int RewriteCourse(const std::string& course, const std::string& out, std::string mediaFolder);
+int RewriteCourse(const std::string& course, const std::string& out, const std::string& mediaFolder);

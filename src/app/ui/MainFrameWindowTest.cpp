@@ -5,9 +5,12 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
@@ -209,4 +212,81 @@ TEST(MainFrameWindowClosing, ClosingTheWindowSendsTheCourseReport)
     }
     EXPECT_EQ(record.reports, 1);
     SetViewServices(std::move(previous));
+}
+
+namespace {
+
+struct PageRoad {
+    const char* name;
+    std::function<void(CKestrinView&)> take;
+    const char* caption;
+};
+
+std::string CurrentCaption(CKestrinView& view)
+{
+    CNavObjBase* book = view.m_books.m_pCurrentBook;
+    return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
+}
+
+} // namespace
+
+// A window smaller than the page: the learner scrolls down and to the right, turns the page by
+// any road, and sees the new page from its top left.
+TEST_F(MainFrameWindowTest, EveryPageTurnShowsTheNewPageFromItsTopLeft)
+{
+    corvanta::testing::TemporaryFolder folder;
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {{"One"}, {"Two"}, {"Three"}}});
+    plan.books.push_back({"MORE.NAV", 2, "More", {{"Four"}}});
+    const std::string path = folder / "large.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    wxFrame* frame = m_frame.GetWxFrame();
+    frame->SetClientSize(400, 300);
+    m_frame.OnSize(SIZE_RESTORED, 400, 300);
+    frame->Show();
+    ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+    CKestrinView& view = m_frame.GetView();
+    ASSERT_TRUE(view.HasScrollBars());
+    view.OnGoFirst();
+    ASSERT_EQ(CurrentCaption(view), "One");
+    auto* scroller = dynamic_cast<wxScrolledWindow*>(ViewPanel());
+    ASSERT_NE(scroller, nullptr);
+
+    const std::vector<PageRoad> roads = {
+        {"Next", [](CKestrinView& v) { v.OnGoNext(); }, "Two"},
+        {"Last", [](CKestrinView& v) { v.OnGoLast(); }, "Three"},
+        {"Next into the next book", [](CKestrinView& v) { v.OnGoNext(); }, "Four"},
+        {"Previous into the book before", [](CKestrinView& v) { v.OnGoPrevious(); }, "Three"},
+        {"First", [](CKestrinView& v) { v.OnGoFirst(); }, "One"},
+        {"jump with return",
+         [](CKestrinView& v) {
+             CNavObjBase* more = v.m_books.FindBookById(2);
+             ASSERT_TRUE(v.SetPendingJump(1, more->GetPageGuid(0), "Four", 2, 1));
+             v.DoPendingJump();
+         },
+         "Four"},
+        {"return through the stack",
+         [](CKestrinView& v) {
+             // The return is a jump posted to the view; it is run here rather than waited for.
+             v.OnGoNext();
+             v.DoPendingJump();
+         },
+         "One"},
+        {"contents",
+         [](CKestrinView& v) {
+             // The bar's first selection is the one it makes when it is filled.
+             v.OnTocSelect(v.m_books.FindBookById(1), 1, 1);
+             v.OnTocSelect(v.m_books.FindBookById(1), 1, 1);
+         },
+         "Two"},
+    };
+    for (const PageRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        view.m_scrollBy(30, 50, FALSE);
+        ASSERT_EQ(scroller->GetViewStart(), wxPoint(30, 50));
+        road.take(view);
+        EXPECT_EQ(CurrentCaption(view), road.caption);
+        EXPECT_EQ(scroller->GetViewStart(), wxPoint(0, 0));
+    }
+    frame->Hide();
 }

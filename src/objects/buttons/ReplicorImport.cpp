@@ -19,6 +19,7 @@
 
 #include "platform/DiskPath.h"
 #include "platform/MessageSink.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -302,12 +303,14 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
     // leaves the earlier archive. Neither it nor the one being written is ever packed: an
     // archive inside the simulation folder would otherwise read itself as it grows.
     const std::string diskPath = platform::ResolveDiskPath(archivePath);
-    const std::string temporary = diskPath + ".tmp" + std::to_string(::getpid());
-    zipFile archive = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    platform::ReplacementFile replacement(diskPath);
+    if (!replacement.IsCreated())
+        return FALSE;
+    zipFile archive = zipOpen64(replacement.Path().c_str(), APPEND_STATUS_CREATE);
     if (!archive)
         return FALSE;
     std::vector<std::pair<dev_t, ino_t>> excluded;
-    for (const std::string& path : {diskPath, temporary}) {
+    for (const std::string& path : {diskPath, replacement.Path()}) {
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0)
             excluded.emplace_back(info.st_dev, info.st_ino);
@@ -328,14 +331,11 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
             continue;
         if (!AddFileToZip(source, name, archive)) {
             zipClose(archive, nullptr);
-            std::remove(temporary.c_str());
             return FALSE;
         }
     }
-    if (zipClose(archive, nullptr) != ZIP_OK || std::rename(temporary.c_str(), diskPath.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (zipClose(archive, nullptr) != ZIP_OK || !replacement.Commit())
         return FALSE;
-    }
     return TRUE;
 }
 

@@ -133,6 +133,23 @@ TEST_F(ReplicorImportTest, ArchiveInsideTheFolderIsNeverPackedIntoItself)
         << "nothing left over beside the archive";
 }
 
+// The archive is written beside its place under a short name of its own: an archive name at the
+// file system's limit is packed like any other.
+TEST_F(ReplicorImportTest, ArchiveOfTheLongestNameIsPacked)
+{
+    for (const size_t length : {247u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'r') + ".zip";
+        std::string archive;
+        ASSERT_TRUE(CReplicorImport().Import(m_folder / "sim", name, archive)) << testing::PrintToString(Texts());
+        EXPECT_EQ(archive, m_folder / ("sim/" + name));
+        EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"images/a.gif", "index.htm", "system.cfg", "system.rcf"}));
+        EXPECT_EQ(m_folder.Names("sim"),
+                  (std::vector<std::string>{"images", "index.htm", name, "system.cfg", "system.rcf"}));
+        fs::remove(archive);
+    }
+}
+
 TEST_F(ReplicorImportTest, FoldersThatAreNoSimulationFailWithTheirMessage)
 {
     struct Case {

@@ -12,7 +12,9 @@
 #include "objects/buttons/WidgetHtml.h"
 #include "platform/DiskPath.h"
 #include "platform/File.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileDialogs.h"
+#include "platform/ReplacementFile.h"
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
 #include "storage/MessageBox.h"
@@ -118,30 +120,10 @@ BOOL SaveWidgetFile(const std::string& path, CDataChunk& chunk)
     CMemFile image;
     if (!chunk.WriteToFile(image))
         return FALSE;
-    const std::string target = platform::ResolveDiskPath(path);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    bool written = fd >= 0;
-    if (written) {
-        const std::vector<uint8_t>& bytes = image.Bytes();
-        size_t done = 0;
-        while (written && done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            written = n > 0;
-            if (written)
-                done += static_cast<size_t>(n);
-        }
-        // Readable like any other file the user saves (mkstemp makes it private).
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        written = written && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-        written = ::close(fd) == 0 && written;
-        written = written && std::rename(temporary.c_str(), target.c_str()) == 0;
-        if (!written)
-            std::remove(temporary.c_str());
-    }
+    platform::ReplacementFile file(platform::ResolveDiskPath(path));
+    const std::vector<uint8_t>& bytes = image.Bytes();
+    const bool written = file.IsCreated() && platform::WriteFully(file.Descriptor(), bytes.data(), bytes.size()) &&
+                         ::fsync(file.Descriptor()) == 0 && file.Commit();
     if (!written)
         MLMessageBoxF(118016, MB_ICONHAND, "Cannot write %s.", path.c_str());
     return written ? TRUE : FALSE;

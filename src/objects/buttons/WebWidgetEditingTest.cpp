@@ -222,6 +222,17 @@ TEST_F(WebWidgetEditingTest, AFailingSaveLeavesTheOldFileAsItWas)
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(WebWidgetEditingTest, WidgetOfTheLongestNameIsSaved)
+{
+    const std::string name = std::string(251, 'w') + ".wid";
+    const std::string path = Save(name, FullWidget());
+    Save(name, FullWidget());
+    EXPECT_TRUE(m_messages.Requests().empty());
+    CDataChunk read;
+    EXPECT_EQ(LoadWidgetFile(path, read), WidgetFileLoad::Loaded);
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"widgets", name}));
+}
+
 TEST_F(WebWidgetEditingTest, CommandsAskInTheWidgetFolderWithTheWidgetFilter)
 {
     platform::ScopedFileDialogRecorder dialogs;

@@ -12,7 +12,9 @@
 #include "objects/image/Palette.h"
 #include "platform/ByteOrder.h"
 #include "platform/Clipboard.h"
+#include "platform/FileDescriptor.h"
 #include "platform/MessageSink.h"
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 
 using platform::BITMAPINFOHEADER;
@@ -310,9 +312,8 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
     };
     // The file is written beside its place and renamed over it only when whole: a picture that
     // did not fit on the disk is never left for the paste or the capture to use.
-    const std::string partial = path + ".part" + std::to_string(::getpid());
-    CFile file;
-    if (!file.Open(partial.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeNoFollow))
+    platform::ReplacementFile file(path);
+    if (!file.IsCreated())
         return cannotCreate();
     const uint8_t* p = dib.data();
     // The bits offset says where the bits finder puts them: 3-byte entries after a core header,
@@ -330,12 +331,10 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
     uint8_t bytes[14];
     header.Write(bytes);
     const auto length = static_cast<UINT>(std::min<uint64_t>(fileSize - 14, dib.size()));
-    const bool written = file.Write(bytes, sizeof bytes) == sizeof bytes && file.Write(p, length) == length;
-    file.Close();
-    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
+    const bool written =
+        platform::WriteFully(file.Descriptor(), bytes, sizeof bytes) && platform::WriteFully(file.Descriptor(), p, length);
+    if (!written || !file.Commit())
         return cannotCreate();
-    }
     return 1;
 }
 

@@ -211,6 +211,28 @@ TEST(DibHelpers, BmpThatCannotBeWrittenWholeIsReportedAndLeavesTheOldFile)
     EXPECT_EQ(files, 1u) << "no partial file is left";
 }
 
+// The picture is written beside its place under a short name of its own, so a name at the file
+// system's limit is saved like any other and nothing is left beside it.
+TEST(DibHelpers, BmpOfTheLongestNamesIsSaved)
+{
+    const std::vector<uint8_t> dib = MakePackedDib(40, 1, 1, 24, platform::BI_RGB, {}, {1, 2, 3, 0});
+    for (const size_t length : {247u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        TemporaryFolder folder;
+        const std::string name = std::string(length - 4, 'p') + ".bmp";
+        platform::ScopedMessageRecorder messages;
+        ASSERT_TRUE(SaveDibToBmpFile(folder / name, dib));
+        const std::vector<uint8_t> saved = ReadWholeFile(folder / name);
+        ASSERT_GT(saved.size(), 14u);
+        EXPECT_EQ(saved[0], 'B');
+        folder.Write(name, "an earlier picture");
+        ASSERT_TRUE(SaveDibToBmpFile(folder / name, dib));
+        EXPECT_EQ(ReadWholeFile(folder / name), saved);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
 TEST(DibHelpers, HeaderArithmetic)
 {
     struct Case {

@@ -515,7 +515,7 @@ int CGif::ReadImage(bool& done)
     // over what is there, once the area of a frame disposed to the background is restored.
     const bool fillScreen = (m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||
                             !m_savedBackground.empty();
-    const auto area = [](int w, int h) { return uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h); };
+    const auto area = [](int across, int down) { return uint64_t{static_cast<uint32_t>(across)} * static_cast<uint32_t>(down); };
     const uint64_t work = area(m_nImageWidth, m_nImageHeight) + (fillScreen ? screenPixels : 0) +
                           (m_bDisposePending ? area(m_disposeWidth, m_disposeHeight) : 0);
     if (m_nDecodeWork != 0 && m_nDecodeWork + work > kMaxGifDecodeWork) {

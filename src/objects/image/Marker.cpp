@@ -34,16 +34,8 @@ constexpr int kDefaultWeight = 400;
 constexpr int kDefaultItalic = 0;
 constexpr const char* kDefaultFace = "Arial";
 
-int32_t ClampedTruncate(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
+// Marker letters larger than this cover any picture; a damaged course may store any height.
+constexpr LONG kMaxFontPixels = 2048;
 
 } // namespace
 
@@ -117,9 +109,10 @@ void CMarker::ExchangeChunk(int direction, CDataChunk& chunk)
     readInt(MARKER_KEY_BITMAP, m_nBitmap);
     double scale = 0;
     if (chunk.GetDouble(MARKER_KEY_FONT_SCALE, scale))
-        m_dFontScale = scale;
+        m_dFontScale = std::isfinite(scale) ? scale : 0.0;
     m_strText = chunk.GetString(MARKER_KEY_TEXT);
     m_font.FromString(chunk.GetString(MARKER_KEY_FONT));
+    m_font.lfHeight = std::clamp(m_font.lfHeight, -kMaxFontPixels, kMaxFontPixels);
     int value = 0;
     if (chunk.GetInt(MARKER_KEY_LEFT, value))
         m_rect.left = value;
@@ -296,7 +289,11 @@ LOGFONT CTextMarkerWindow::ScaledFont() const
     // A marker of no height in the picture has nothing to scale by; it keeps its font.
     if (m_marker.m_dFontScale != 0 && pictureHeight != 0) {
         const double windowHeight = m_marker.m_rcWindow.bottom - m_marker.m_rcWindow.top;
-        font.lfHeight = -ClampedTruncate(windowHeight / pictureHeight * m_marker.m_dFontScale);
+        // Letters of at least one pixel, so that a marker shrunk with its picture does not fall
+        // back to the default height, and no larger than any picture.
+        const double height = std::trunc(std::abs(windowHeight / pictureHeight * m_marker.m_dFontScale));
+        if (!std::isnan(height))
+            font.lfHeight = -static_cast<LONG>(std::clamp(height, 1.0, static_cast<double>(kMaxFontPixels)));
     }
     return font;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "objects/image/ImageTestFixture.h"
 #include "storage/DataChunk.h"
 #include "storage/ProfileSetting.h"
@@ -129,6 +132,53 @@ TEST_F(MarkerTest, FontScaleZeroStaysFixedAScaleFollowsThePicture)
     EXPECT_EQ(a->ScaledFont().lfHeight, -20);
     EXPECT_EQ(b->ScaledFont().lfHeight, -20);
     EXPECT_EQ(b->GetWindowRectInParent().right, 60);
+}
+
+TEST_F(MarkerTest, StoredFontHeightsAndScalesAreHeldToLettersThatFitAPicture)
+{
+    // What a damaged course may store as the font's height and scale, and the height drawn on
+    // the picture of twice the size: the marker's own height when it has no scale, else its
+    // scale times two, from 1 to 2,048 pixels.
+    struct Case {
+        LONG storedHeight;
+        double storedScale;
+        LONG drawnHeight;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 0, -2048},
+        {INT32_MAX, 0, 2048},
+        {-20, -1e12, -2048},
+        {-20, 1e12, -2048},
+        {-20, 1e-9, -1},
+        {-20, std::numeric_limits<double>::quiet_NaN(), -20},
+        {-20, std::numeric_limits<double>::infinity(), -20},
+        {-20, 15, -30},
+    };
+    const std::string path = WritePattern("m.png", 100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.storedHeight << " " << c.storedScale);
+        CMarker stored;
+        stored.m_rect = RECT{10, 10, 60, 30};
+        stored.m_strText = "Here";
+        stored.m_font.lfHeight = c.storedHeight;
+        stored.m_dFontScale = c.storedScale;
+        CDataChunk chunk;
+        stored.ExchangeChunk(1, chunk);
+        CMarker read;
+        read.ExchangeChunk(0, chunk);
+
+        std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 200, 200});
+        image->m_bScale = 1;
+        image->CreateMarkerWindows({read}, TRUE);
+        image->m_strFileName = path;
+        ASSERT_TRUE(image->ReloadPicture());
+        CTextMarkerWindow* window = image->GetMarkers()[0].m_pWindow;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->ScaledFont().lfHeight, c.drawnHeight);
+        platform::Canvas canvas(100, 40);
+        PaintMarker(canvas, window->GetMarker(), RECT{0, 0, 100, 40}, window->ScaledFont(), FALSE);
+        EXPECT_TRUE(canvas.IsValid());
+    }
 }
 
 TEST_F(MarkerTest, BitmapThreeIsTheEastArrowStretchedOverTheMarker)

@@ -2,11 +2,9 @@
 // the media file-I/O slots.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "course/CourseTestSupport.h"
 #include "objects/media/FlashWindow.h"
@@ -19,6 +17,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestPumping.h"
 
 namespace {
 
@@ -379,23 +378,46 @@ TEST(MidiDevices, SequencerOpensOneFileAtATimeAndEndsClosed)
         EXPECT_EQ(midi.PlayFile(Fixture("tune.mid")), 1);
         const UINT first = midi.GetSequencer().GetDeviceId();
         EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
-        EXPECT_EQ(midi.GetSequencer().GetMode(), static_cast<DWORD>(platform::MCI_MODE_PLAY));
+        // The synthesiser gets ready on a worker: the call returned without waiting for it.
+        EXPECT_TRUE(midi.GetSequencer().IsOpening());
+        EXPECT_EQ(midi.GetSequencer().GetMode(), static_cast<DWORD>(platform::MCI_MODE_NOT_READY));
+        // The executor's second play while it opens makes no second playback.
+        EXPECT_EQ(midi.Play(), 0u);
         // A second file closes the first device before opening its own.
         EXPECT_EQ(midi.PlayFile(Fixture("tune.mid")), 1);
         EXPECT_NE(midi.GetSequencer().GetDeviceId(), first);
+        // The synthesiser loads its sound font first, which is slow on a loaded machine.
+        ASSERT_TRUE(corvanta::testing::PumpUntil([&] {
+            return midi.GetSequencer().GetMode() == static_cast<DWORD>(platform::MCI_MODE_PLAY) ||
+                   !CMciNotifyWnd::IsDeviceOpen();
+        }));
         // A superseded play leaves the device as it is.
         midi.SendMessage(platform::MM_MCINOTIFY, platform::MCI_NOTIFY_SUPERSEDED, 0);
         EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
-        // The synthesiser loads its sound font first, which is slow on a loaded machine.
-        for (int i = 0; i < 12000 && CMciNotifyWnd::IsDeviceOpen(); ++i) {
-            platform::MessageLoop::Current().Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_FALSE(CMciNotifyWnd::IsDeviceOpen()) << "the end closes the sequencer";
+        EXPECT_TRUE(corvanta::testing::PumpUntil([] { return !CMciNotifyWnd::IsDeviceOpen(); }))
+            << "the end closes the sequencer";
+        EXPECT_EQ(messages.Count(), 0u);
         EXPECT_EQ(midi.PlayFile(Fixture("missing.mid")), 0);
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Last().caption, "MCI Error");
         EXPECT_EQ(messages.Last().text, "The media file cannot be found.");
+
+        // A file that is no MIDI says so when its open ends, and the sequencer closes, so that
+        // an action waiting for it ends too.
+        corvanta::testing::TemporaryFolder folder;
+        EXPECT_EQ(midi.PlayFile(folder.Write("notes.mid", "plain words, not a tune at all\n")), 1);
+        EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
+        ASSERT_TRUE(corvanta::testing::PumpUntil([] { return !CMciNotifyWnd::IsDeviceOpen(); }));
+        ASSERT_EQ(messages.Count(), 2u);
+        EXPECT_EQ(messages.Last().caption, "MCI Error");
+    }
+    {
+        // Without a window to hear that the open has finished, the open is waited for.
+        CMciNotifyWnd unmade;
+        EXPECT_EQ(unmade.PlayFile(Fixture("tune.mid")), 1);
+        EXPECT_FALSE(unmade.GetSequencer().IsOpening());
+        EXPECT_EQ(unmade.GetSequencer().GetMode(), static_cast<DWORD>(platform::MCI_MODE_PLAY));
+        unmade.StopAndClose();
     }
     EXPECT_EQ(g_wOpenMciDevice, 0);
 }

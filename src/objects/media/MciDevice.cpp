@@ -1,6 +1,7 @@
 #include "objects/media/MciDevice.h"
 
 #include <set>
+#include <utility>
 
 #include "platform/DiskPath.h"
 #include "platform/MessageSink.h"
@@ -100,6 +101,34 @@ DWORD CMciDevice::OpenElement(const std::string& file)
     m_nDeviceId = g_nNextDeviceId++;
     m_bOpen = true;
     return 0;
+}
+
+DWORD CMciDevice::BeginOpenElement(const std::string& file)
+{
+    // Nobody would hear that the open has finished: it is waited for.
+    if (!m_hwndNotify)
+        return OpenElement(file);
+    auto player = std::make_unique<platform::MediaPlayer>();
+    player->SetNoticeWindow(m_hwndNotify, kMciDeviceOpenedMessage);
+    const DWORD error = player->BeginOpen(platform::ResolveDiskPath(file));
+    if (error)
+        return Result(error);
+    m_pPlayer = std::move(player);
+    m_nDeviceId = g_nNextDeviceId++;
+    m_bOpen = true;
+    return 0;
+}
+
+DWORD CMciDevice::FinishOpenElement()
+{
+    if (!m_bOpen || !m_pPlayer)
+        return Result(platform::MCIERR_INVALID_DEVICE_ID);
+    const DWORD error = m_pPlayer->FinishOpen();
+    if (!error || m_pPlayer->IsOpening())
+        return error;
+    Result(error);
+    Close();
+    return error;
 }
 
 DWORD CMciDevice::Close()
@@ -285,6 +314,14 @@ DWORD CMciSequencer::Open(const std::string& file, BOOL shareable)
     return error;
 }
 
+DWORD CMciSequencer::BeginOpen(const std::string& file)
+{
+    const DWORD error = BeginOpenElement(file);
+    if (!error)
+        g_wOpenMciDevice = static_cast<uint16_t>(m_nDeviceId ? m_nDeviceId : 1);
+    return error;
+}
+
 DWORD CMciSequencer::Close()
 {
     if (m_nDeviceId == 0)
@@ -313,21 +350,52 @@ int CMciNotifyWnd::OnCreate()
 int CMciNotifyWnd::PlayFile(const std::string& file)
 {
     m_sequencer.Close();
+    m_bPlayWhenOpen = 0;
     m_sequencer.EnableErrorBox(TRUE);
-    const DWORD error = m_sequencer.Open(file, FALSE);
+    // The interface goes on while the synthesiser gets ready: a long file would otherwise hold
+    // it for as long as the synthesiser takes to read it.
+    const DWORD error = m_sequencer.BeginOpen(file);
+    m_sequencer.EnableErrorBox(FALSE);
+    if (error)
+        return 0;
+    m_bPlayWhenOpen = 1;
+    if (!m_sequencer.IsOpening())
+        OnSequencerOpened();
+    return 1;
+}
+
+void CMciNotifyWnd::OnSequencerOpened()
+{
+    m_sequencer.EnableErrorBox(TRUE);
+    const DWORD error = m_sequencer.FinishOpen();
     if (!error) {
         m_sequencer.SetTimeFormat(platform::MCI_FORMAT_MILLISECONDS);
         m_sequencer.GetCurrentTrack();
-        Play();
+        if (std::exchange(m_bPlayWhenOpen, 0))
+            m_sequencer.Play(TRUE);
     }
     m_sequencer.EnableErrorBox(FALSE);
-    return error ? 0 : 1;
 }
 
-DWORD CMciNotifyWnd::Play() { return m_sequencer.Play(TRUE); }
+DWORD CMciNotifyWnd::Play()
+{
+    if (m_sequencer.IsOpening()) {
+        m_bPlayWhenOpen = 1;
+        return 0;
+    }
+    return m_sequencer.Play(TRUE);
+}
 
 LRESULT CMciNotifyWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kMciDeviceOpenedMessage) {
+        platform::MediaPlayer* player = m_sequencer.GetPlayer();
+        // A notice of a file closed since is dropped.
+        if (wParam == platform::kMediaNoticeOpened && player && player->IsOpening() &&
+            static_cast<uint64_t>(lParam) == player->GetSerial())
+            OnSequencerOpened();
+        return 0;
+    }
     if (message == platform::MM_MCINOTIFY) {
         if (wParam == platform::MCI_NOTIFY_SUCCESSFUL || wParam == platform::MCI_NOTIFY_FAILURE) {
             if (m_sequencer.Stop() == 0)

@@ -70,6 +70,10 @@ constexpr UINT MCI_ALL_DEVICE_ID = 0xFFFFFFFF;
 // when none.
 extern uint16_t g_wOpenMciDevice;
 
+// What a device's media posts to its notify window when an open begun without waiting has
+// finished (wParam platform::kMediaNoticeOpened, lParam the media's serial).
+constexpr UINT kMciDeviceOpenedMessage = WM_APP + 0x3A01;
+
 // Beeps and shows the error's text under the caption "MCI Error".
 void ShowMciError(DWORD error);
 // Closes every open device (reached by no caller).
@@ -135,6 +139,8 @@ public:
     void EnableErrorBox(BOOL show) { m_bShowErrors = show; }
     // The open media of the device, for tests and the chooser's preview; null when none.
     platform::MediaPlayer* GetPlayer() { return m_pPlayer.get(); }
+    // An open begun without waiting has not been taken yet.
+    BOOL IsOpening() const { return m_pPlayer && m_pPlayer->IsOpening() ? TRUE : FALSE; }
 
     UINT m_nDeviceId = 0;
     HWND m_hwndNotify = nullptr;
@@ -148,6 +154,14 @@ protected:
     platform::MediaPlayer* OpenPlayer(DWORD* error);
     // Opens a media file as a device; the new id in m_nDeviceId on success.
     DWORD OpenElement(const std::string& file);
+    // The same without waiting for the media: the device is open, with its new id, at once (a
+    // missing file is an error at once); its media is made ready on a worker, which posts
+    // kMciDeviceOpenedMessage to the notify window when it is done. Without a notify window
+    // the open waits, as OpenElement does.
+    DWORD BeginOpenElement(const std::string& file);
+    // Takes the finished open: 0, MCIERR_DEVICE_NOT_READY while it still runs, or the open's
+    // error, after which the device is closed.
+    DWORD FinishOpenElement();
     DWORD SetSequencerValue(DWORD flag);
 
     std::unique_ptr<platform::MediaPlayer> m_pPlayer;
@@ -158,6 +172,11 @@ class CMciSequencer : public CMciDevice {
 public:
     // Opens a MIDI file on the sequencer (shareable is not honoured: one program, one device).
     DWORD Open(const std::string& file, BOOL shareable) override;
+    // The same without waiting for the synthesiser, which reads the whole file and loads its
+    // sound font before it is ready: see CMciDevice::BeginOpenElement. The sequencer counts as
+    // open from here.
+    DWORD BeginOpen(const std::string& file);
+    DWORD FinishOpen() { return FinishOpenElement(); }
     DWORD Close() override;
 };
 
@@ -166,8 +185,11 @@ public:
     CMciNotifyWnd();
     ~CMciNotifyWnd() override;
 
-    // Plays a MIDI file; 0 when it did not open, 1 otherwise.
+    // Plays a MIDI file as soon as the sequencer has it ready; returns at once: 0 when it
+    // cannot be opened at all, 1 otherwise. A file that fails while it opens says so then, and
+    // the sequencer closes.
     int PlayFile(const std::string& file) override;
+    // Plays the open file; while it still opens, it plays when ready.
     DWORD Play() override;
     static BOOL IsDeviceOpen() { return g_wOpenMciDevice != 0 ? TRUE : FALSE; }
     void StopAndClose() { m_sequencer.Close(); }
@@ -179,5 +201,9 @@ protected:
     void OnClose() override;
 
 private:
+    // The sequencer's open has finished: what PlayFile did after the open follows here.
+    void OnSequencerOpened();
+
     CMciSequencer m_sequencer;
+    BOOL m_bPlayWhenOpen = 0;
 };

@@ -131,6 +131,7 @@ void CMCIWnd::OnMediaOpened()
         SizeToMedia();
     if (Rewind() != 0)
         MLMessageBox(kMciHomeFailedMessage, "CMCIWnd::Home() failed.", MB_ICONEXCLAMATION);
+    OnMediaReady();
     if (play)
         Play();
     Invalidate();

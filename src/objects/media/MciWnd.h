@@ -132,6 +132,8 @@ protected:
     BOOL IsPlaybarShown() const;
     // The stop check of timer 1.
     void CheckStopped();
+    // The media of the last Home is open, sized and rewound, and about to play if asked to.
+    virtual void OnMediaReady() {}
 
     // The media-window styles (MCIWNDF_).
     DWORD m_dwMciStyles = 0;

@@ -309,3 +309,28 @@ TEST_F(MediaPlayers, ActionsPlayEveryKindOfMediaAndEndByThemselves)
     EXPECT_FALSE(CMciNotifyWnd::IsDeviceOpen());
     SetActionPlayerFactory(previous);
 }
+
+TEST_F(MediaPlayers, AVideoActionTakesItsClipsSizeCentredOnceTheClipIsKnown)
+{
+    MediaActionPlayerFactory factory;
+    ActionPlayerFactory* previous = SetActionPlayerFactory(&factory);
+    MediaView view;
+    CAction action;
+    action.m_nCode = 5;
+    action.m_pView = &view;
+    action.m_pParentWnd = &view.window;
+    action.m_strMediaName = "clip640.avi";
+    ASSERT_EQ(action.Execute(), 1);
+    auto* video = dynamic_cast<CVideoWindow*>(action.m_players.Get()->videoWnd.get());
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return video->IsMediaReady() != 0; }));
+    // The clip is 640 x 480 and the view 640 x 480.
+    const RECT rect = video->GetWindowRectInParent();
+    EXPECT_EQ(rect.right - rect.left, 640);
+    EXPECT_EQ(rect.bottom - rect.top, 480);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    action.Stop();
+    EXPECT_EQ(messages.Count(), 0u);
+    SetActionPlayerFactory(previous);
+}

@@ -129,6 +129,24 @@ LONG CVideoWindow::LoadMedia()
     return result;
 }
 
+void CVideoWindow::OnMediaReady()
+{
+    // The executor sizes and centres its window as soon as it has set the file, before the
+    // clip is known; it takes the clip's own size here, as it would have had the open waited.
+    if (!m_bActionPlayer)
+        return;
+    SIZE size = GetSourceSize();
+    if (size.cx <= 0 || size.cy <= 0)
+        size = SIZE{320, 240};
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (platform::Window* parent = GetParent()) {
+        const RECT area = parent->GetClientRect();
+        const int x = area.left + ((area.right - area.left) - size.cx) / 2;
+        const int y = area.top + ((area.bottom - area.top) - size.cy) / 2;
+        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void CVideoWindow::UpdateDataChunk(int direction)
 {
     if (direction == 1) {

@@ -92,6 +92,8 @@ protected:
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnRButtonDown(UINT flags, POINT point) override;
     void OnWindowPosChanging(RECT& next, UINT flags) override;
+    // An action's window takes the clip's size, centred on its parent, once the clip is known.
+    void OnMediaReady() override;
 
 private:
     void RunMenuCommand(UINT command);

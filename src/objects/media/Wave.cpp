@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/ByteOrder.h"
 #include "storage/MessageBox.h"
@@ -42,6 +43,16 @@ bool FindChunk(CAppFile& file, uint64_t formEnd, FOURCC id, ChunkHead* found)
         position = chunk.dataStart + chunk.size + (chunk.size & 1);
     }
     return false;
+}
+
+// A course may name any file: one it holds is read from it, and on disk only a regular file, so
+// that the name of a pipe or a terminal cannot hold the program waiting for data.
+bool IsReadableWaveName(CPmtFile* container, const std::string& name)
+{
+    if (container && CAppFile::ExistsInContainer(container, name))
+        return true;
+    std::error_code error;
+    return std::filesystem::is_regular_file(name, error);
 }
 
 } // namespace
@@ -147,7 +158,8 @@ int CWave::OpenFile(const std::string& name)
 {
     m_szFileName = name.substr(0, 259);
     CAppFile parse;
-    if (!parse.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
+    if (!IsReadableWaveName(m_pContainer, m_szFileName) ||
+        !parse.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
         MLMessageBox(65030, "Open for read failed.", MB_ICONERROR);
         return -1;
     }
@@ -222,7 +234,8 @@ int CWave::OpenDevice()
             m_dwSavedVolume = m_dwVolume;
     }
     if (!m_bFileOpen) {
-        if (!m_file.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
+        if (!IsReadableWaveName(m_pContainer, m_szFileName) ||
+            !m_file.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
             CloseDevice();
             MLMessageBox(65015, "Error opening temporary wave file for read.", MB_ICONERROR);
             return -3;
@@ -367,7 +380,8 @@ int CWave::ReadDumpFile()
 {
     MLMessageBox(65037, "DUMP.DAT", MB_OK);
     if (!m_bFileOpen) {
-        if (!m_file.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
+        if (!IsReadableWaveName(m_pContainer, m_szFileName) ||
+            !m_file.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {
             CloseDevice();
             MLMessageBox(65038, "Error opening temporary wave file for read.", MB_ICONERROR);
             return -3;

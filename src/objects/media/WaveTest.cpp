@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 
@@ -149,6 +152,33 @@ TEST_F(WavePlayer, DamagedFilesEachGiveTheirMessage)
     CWave missing;
     EXPECT_EQ(missing.OpenFile(folder / "none.wav"), -1);
     EXPECT_EQ(messages.Last().text, "Open for read failed.");
+
+    // Names of a device and of a pipe are not read: a pipe without a writer, or a terminal,
+    // would hold the program. (This pipe has a writer and a header in it, so that a reader
+    // that took it could not hang the test.)
+    const std::string pipe = folder / "pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::vector<uint8_t> wave = MakeWave(WaveSpec{});
+    ASSERT_EQ(::write(writer, wave.data(), 44), 44);
+    for (const std::string& name : {std::string("/dev/zero"), pipe}) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        CWave device;
+        EXPECT_EQ(device.OpenFile(name), -1);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, "Open for read failed.");
+    }
+    // The playback dialog goes on after a file it cannot parse, and opens the samples on its own.
+    messages.Clear();
+    {
+        AudioPlaybackModel dialog(pipe, nullptr);
+        dialog.Initialise(&owner);
+    }
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Last().text, "Error opening temporary wave file for read.");
+    ::close(writer);
 }
 
 TEST_F(WavePlayer, DataUnderOneBlockPlaysWithOneWriteAndTellsItsOwnerOnce)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "objects/text/TerHtml.h"
 #include "platform/ByteOrder.h"
 #include "platform/DiskPath.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
 
 namespace {
 
@@ -379,17 +382,10 @@ bool WriteNative(const CTerDocument& doc, const std::vector<TerLinePiece>& lines
     return SaveCfmt(doc, out, options, messages) != FALSE;
 }
 
-enum class WriteResult { written, notCreated, failed };
-
-WriteResult WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WriteFileBytes(platform::ReplacementFile& file, const std::vector<uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return WriteResult::notCreated;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && flushed && closed ? WriteResult::written : WriteResult::failed;
+    return platform::WriteFully(file.Descriptor(), bytes.data(), bytes.size()) && ::fsync(file.Descriptor()) == 0 &&
+           file.Close();
 }
 
 } // namespace
@@ -667,27 +663,33 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
 
     // The new file is written beside the old one and takes its place only when complete, so a
     // failed save leaves the old file as it was.
-    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
-    const WriteResult result = WriteFileBytes(temporary, bytes);
-    if (result != WriteResult::written) {
-        std::remove(temporary.c_str());
-        reporter.Report(result == WriteResult::notCreated ? 28 : 31, kSaveCaption);
+    platform::ReplacementFile replacement(target);
+    if (!replacement.IsCreated()) {
+        reporter.Report(28, kSaveCaption);
+        return FALSE;
+    }
+    if (!WriteFileBytes(replacement, bytes)) {
+        replacement.Discard();
+        reporter.Report(31, kSaveCaption);
         return FALSE;
     }
     // The old file is kept as the backup unless asked otherwise, or unless the backup's name is
-    // the file's own (a file named "*.BU"): it then simply gives way to the new one.
+    // the file's own (a file named "*.BU"): it then simply gives way to the new one, as it does
+    // when its name is at the file system's limit and leaves no room for the backup's.
     const std::string backup = TerBackupName(target);
-    const bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, target);
+    bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, target);
     if (keepBackup) {
         std::remove(backup.c_str());
         if (std::rename(target.c_str(), backup.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            reporter.Report(31, kSaveCaption);
-            return FALSE;
+            if (errno != ENAMETOOLONG) {
+                replacement.Discard();
+                reporter.Report(31, kSaveCaption);
+                return FALSE;
+            }
+            keepBackup = false;
         }
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!replacement.Commit()) {
         if (keepBackup)
             std::rename(backup.c_str(), target.c_str());
         reporter.Report(31, kSaveCaption);

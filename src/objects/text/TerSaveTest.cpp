@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "objects/text/TerDump.h"
@@ -300,6 +301,45 @@ TEST(TerSaveTest, FileWhoseBackupIsItselfIsReplacedWithoutABackup)
     std::filesystem::create_hard_link(path, folder / "text.BU");
     EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path, Quiet()));
     EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+}
+
+// Any name the file system allows can be saved, the longest too: what is written beside the
+// file has a short name of its own. A name with no room left for its backup's gives way.
+TEST(TerSaveTest, LongestNamesAreSavedAndLeaveNothingBeside)
+{
+    CTerDocument doc;
+    TerRead(doc, std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}, Quiet());
+    const struct {
+        std::string name;
+        std::string backup; // empty when there is no room for one
+    } cases[] = {
+        {std::string(247, 'n'), std::string(247, 'n') + ".BU"},
+        {std::string(251, 'n') + ".TER", std::string(251, 'n') + ".BU"},
+        {std::string(252, 'n'), std::string(252, 'n') + ".BU"},
+        {std::string(255, 'n'), ""},
+        {std::string(250, 'n') + ".html", ""},
+    };
+    for (const auto& [name, backup] : cases) {
+        SCOPED_TRACE(name.size());
+        TemporaryFolder folder;
+        const std::string path = folder.Write(name, "old");
+        platform::ScopedMessageRecorder messages;
+        EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path));
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+        std::vector<std::string> expected{name};
+        if (!backup.empty())
+            expected.push_back(backup);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.Names(), expected);
+        if (!backup.empty()) {
+            EXPECT_EQ(TemporaryFolder::Read(folder / backup), "old");
+        }
+        // A new file of that length too.
+        std::filesystem::remove(path);
+        EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, path, Quiet()));
+        EXPECT_EQ(TemporaryFolder::Read(path), "new\r\n");
+    }
 }
 
 TEST(TerSaveTest, BackupNames)

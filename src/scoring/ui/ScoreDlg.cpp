@@ -1,10 +1,13 @@
 #include "scoring/ui/ScoreDlg.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
 #include "app/ui/AppControls.h"
 #include "scoring/ScoreDialogs.h"
@@ -115,7 +118,74 @@ BOOL CScoreDlg::OnInitDialog()
     if (m_pTracker)
         summary->AddRows(ScoreSummaryRows(*m_pTracker, m_pView != nullptr), '\\');
     summary->AutoSizeColumns();
+    FitSummaryHeight();
+    FitColumnsToWidth(summary);
+    FitColumnsToWidth(itemized);
     return TRUE;
+}
+
+namespace {
+
+// The height of a list's rows and of what stands above the first (its header), or 0 and 0
+// without rows.
+std::pair<int, int> RowMetrics(wxListCtrl* list)
+{
+    wxRect first;
+    if (list->GetItemCount() == 0 || !list->GetItemRect(0, first))
+        return {0, 0};
+    return {first.height, first.y};
+}
+
+} // namespace
+
+void CScoreDlg::FitSummaryHeight()
+{
+    // Every line of the summary shows without scrolling: its list grows down into the itemized
+    // list's room, which keeps its header and three rows.
+    CAppListCtrl* summary = GetSummary();
+    wxListCtrl* itemized = GetItemized();
+    wxWindow* label = GetDlgItem(IDC_ITEMIZED_LABEL);
+    const auto [rowHeight, headerHeight] = RowMetrics(summary);
+    if (rowHeight <= 0 || !itemized || !label)
+        return;
+    const int frame = summary->GetSize().y - summary->GetClientSize().y;
+    const int needed = frame + headerHeight + rowHeight * summary->GetItemCount();
+    const int kept = frame + headerHeight + rowHeight * 3;
+    const int grow = std::min(needed - summary->GetSize().y, itemized->GetSize().y - kept);
+    if (grow <= 0)
+        return;
+    summary->SetSize(summary->GetSize() + wxSize(0, grow));
+    label->Move(label->GetPosition() + wxPoint(0, grow));
+    itemized->SetSize(wxRect(itemized->GetPosition() + wxPoint(0, grow), itemized->GetSize() - wxSize(0, grow)));
+}
+
+void CScoreDlg::FitColumnsToWidth(wxListCtrl* list)
+{
+    // The columns end within the list: a scroll bar that takes room is left its room, and each
+    // column keeps its widest text where it can.
+    if (!list || list->GetColumnCount() == 0)
+        return;
+    int available = list->GetClientSize().x;
+    const auto [rowHeight, headerHeight] = RowMetrics(list);
+    if (rowHeight > 0 && headerHeight + rowHeight * list->GetItemCount() > list->GetClientSize().y)
+        available -= wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    constexpr int kTextMargin = 12;
+    std::vector<int> wanted;
+    std::vector<int> least;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, column);
+        int text = list->GetTextExtent(column.GetText()).x;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            text = std::max(text, list->GetTextExtent(list->GetItemText(row, c)).x);
+        wanted.push_back(list->GetColumnWidth(c));
+        least.push_back(std::min(text + kTextMargin, wanted.back()));
+    }
+    const std::vector<int> widths = FitColumnWidths(wanted, least, available);
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        if (widths[static_cast<size_t>(c)] != wanted[static_cast<size_t>(c)])
+            list->SetColumnWidth(c, widths[static_cast<size_t>(c)]);
 }
 
 void CScoreDlg::OnPrint()

@@ -52,6 +52,10 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnInitDialog() override;
+
+private:
+    void FitSummaryHeight();
+    void FitColumnsToWidth(wxListCtrl* list);
 };
 
 // What ScoringDialogs::questionsLeft and ::score take.

@@ -1,10 +1,12 @@
 // The scoring layer's dialogs on the screen: the login course played as a learner plays it (the
 // login dialog shown, both names typed, the course closed, its score file printed by the course
-// tool), the login dialog's rows closing up over hidden fields, the bookmark dialog, and the test
-// configuration's Certificate and Scoring pages.
+// tool), the login dialog's rows closing up over hidden fields, the bookmark dialog, the test
+// configuration's Settings, Certificate and Scoring pages, the one-dialog test editor with its
+// test book dialog, and the Score dialog's lists at its size.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -19,19 +21,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/ui/AppControls.h"
+#include "app/KestrinView.h"
 #include "app/ui/MainFrameWindow.h"
+#include "course/NavObjArray.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "platform/ui/testing/ScreenCapture.h"
+#include "scoring/ScoreTracker.h"
 #include "scoring/ScoringServices.h"
+#include "scoring/ScoringTestSupport.h"
 #include "scoring/ui/BookmarkLoginDlg.h"
 #include "scoring/ui/LoginDlg.h"
+#include "scoring/ui/ScoreDlg.h"
 #include "scoring/ui/ScoringDialogs.h"
 #include "scoring/ui/TestCfgDialogs.h"
 #include "storage/InstanceChecker.h"
@@ -62,6 +70,28 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     EXPECT_TRUE(whole.ConvertToImage()
                     .GetSubImage(area.Intersect(wxRect(screenSize)))
                     .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendFocus(wxWindow* window, wxEventType type)
+{
+    wxFocusEvent event(type, window->GetId());
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<UINT> MessageIds(const platform::ScopedMessageRecorder& messages)
+{
+    std::vector<UINT> ids;
+    for (const auto& request : messages.Requests())
+        ids.push_back(request.id);
+    return ids;
 }
 
 template <class Dialog>
@@ -283,6 +313,249 @@ TEST(ScoringDialogs, CertificateAndScoringPagesExchangeTheirValues)
     EXPECT_EQ(model.m_model.m_dMinScore, 80.0);
     EXPECT_EQ(model.m_model.m_nCertificates, 1);
     EXPECT_EQ(scoring.m_model.m_nScoringType, CPageTestCfgScoring::LETTER_SCORE);
+}
+
+// Leaving the Settings page with its title emptied neither keeps the page in front nor the sheet
+// open: OK closes the sheet with the title the test had, after saying so.
+TEST(ScoringDialogs, EmptiedTitleLetsTheSheetCloseWithThePreviousOne)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CSheetTestCfg model;
+    model.m_model.m_strTitle = "Final Exam";
+    CPageTestCfgSettingsWnd settings(&model);
+    CPageTestCfgCertificateWnd certificate(&model);
+    CAppPropertySheet sheet(std::string("Test Configuration"), nullptr);
+    sheet.AddPage(&settings);
+    sheet.AddPage(&certificate);
+    sheet.CallAfter([&] {
+        if (auto* title = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(CPageTestCfgSettingsWnd::IDC_TITLE))) {
+            EXPECT_EQ(title->GetValue(), "Final Exam");
+            // The page window's own loss of focus takes the title it holds.
+            title->ChangeValue("Midterm");
+            SendFocus(settings.GetWindow(), wxEVT_KILL_FOCUS);
+            EXPECT_EQ(model.m_model.m_strTitle, "Midterm");
+            title->ChangeValue("");
+            EXPECT_TRUE(sheet.SetActivePage(1));
+            EXPECT_TRUE(sheet.SetActivePage(0));
+            EXPECT_TRUE(messages.Texts().empty());
+            Click(sheet.FindWindow(wxID_OK));
+        }
+        if (sheet.IsModal())
+            sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(model.m_model.m_strTitle, "Midterm");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"You must give the test a name."});
+}
+
+// The dialog that edits a whole test: what it shows of the file, a book added through the test
+// book dialog and one deleted, OK refusing an empty title and then writing the file.
+TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
+{
+    TemporaryFolder folder;
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CoursePlan plan;
+    plan.books.push_back({"QUIZ.NAV", 1, "Quiz", {corvanta::testing::QuestionPage("Q1", 2)}});
+    plan.books.push_back({"MORE.NAV", 2, "More", {{"M1"}}});
+    ASSERT_TRUE(WriteCourseFile(folder / "c.aqc", plan));
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(folder / "c.aqc", TRUE));
+    ASSERT_TRUE(container.LoadTables());
+    CKestrinView view;
+    LoadCourseBooks(view.m_books, &container);
+    view.m_books.CollectQuestions();
+    view.m_pPmtFile = &container;
+    CNavObjBase* more = view.m_books.FindBookById(2);
+    {
+        CTestConfig config;
+        config.m_pmtData = &container;
+        config.m_strTitle = "Final Exam";
+        CTestBook quiz;
+        quiz.SetInclude(1);
+        quiz.SetBookFile("QUIZ.NAV");
+        quiz.SetBookName("Quiz");
+        quiz.SetQuestionTotal(2);
+        quiz.SetToBeAsked(1);
+        quiz.SetOrder(TEST_ORDER_RANDOM);
+        config.Add(quiz);
+        config.m_dMinScore = 72.5;
+        config.m_nCertBookId = 2;
+        config.m_certPageGuid = more->GetPageGuid(0);
+        config.m_smartJumps.push_back(CNavBookInfo(more->GetPageGuid(0), "More", 2, 72.5));
+        ASSERT_TRUE(config.Save("EXAM.TST"));
+    }
+
+    CTestCfgModel model;
+    model.m_sheet.m_pmtData = &container;
+    model.m_sheet.m_pBooks = &view.m_books;
+    model.m_sheet.m_pKestrinView = &view;
+    model.m_sheet.m_strFileName = "EXAM.TST";
+    CTestCfgDlg dialog(nullptr, model);
+    auto edit = [](const wxWindow* window, int id) { return dynamic_cast<wxTextCtrl*>(FindControl(window, id)); };
+    auto check = [](const wxWindow* window, int id) { return dynamic_cast<wxCheckBox*>(FindControl(window, id)); };
+    // The learner's part in the test book dialog that Add opens.
+    auto fillTestBook = [&] {
+        CTstCfgDataDlg* book = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CTstCfgDataDlg*>(window); found && found->IsModal())
+                book = found;
+        if (!book)
+            return;
+        wxTextCtrl* total = edit(book, CTstCfgDataDlg::IDC_TOTAL);
+        wxTextCtrl* toBeAsked = edit(book, CTstCfgDataDlg::IDC_TO_BE_ASKED);
+        auto* order = dynamic_cast<wxChoice*>(book->GetDlgItem(CTstCfgDataDlg::IDC_ORDER));
+        EXPECT_EQ(total->GetValue() + "|" + toBeAsked->GetValue(), "0|0");
+        EXPECT_EQ(order->GetCount(), 3u);
+        EXPECT_EQ(order->GetStringSelection(), "Forward");
+        check(book, CTstCfgDataDlg::IDC_INCLUDE)->SetValue(true);
+        edit(book, CTstCfgDataDlg::IDC_BOOK_FILE)->ChangeValue("EXTRA.NAV");
+        edit(book, CTstCfgDataDlg::IDC_BOOK_NAME)->ChangeValue("Extra");
+        total->ChangeValue("5");
+        toBeAsked->ChangeValue("4");
+        // A total lowered below "To Be Asked" lowers it when left.
+        total->ChangeValue("3");
+        SendFocus(total, wxEVT_KILL_FOCUS);
+        EXPECT_EQ(toBeAsked->GetValue(), "3");
+        // "To Be Asked" typed above the total gets its text back when left.
+        SendFocus(toBeAsked, wxEVT_SET_FOCUS);
+        toBeAsked->ChangeValue("7");
+        SendFocus(toBeAsked, wxEVT_KILL_FOCUS);
+        EXPECT_EQ(toBeAsked->GetValue(), "3");
+        EXPECT_EQ(messages.Last().id, kToBeAskedRangeDataMessage);
+        // OK above the total keeps the dialog open without a word.
+        toBeAsked->ChangeValue("7");
+        const size_t said = messages.Count();
+        Click(book->GetDlgItem(IDOK));
+        EXPECT_TRUE(book->IsModal());
+        EXPECT_EQ(messages.Count(), said);
+        toBeAsked->ChangeValue("2");
+        order->SetSelection(2);
+        corvanta::testing::Shot(book, "test-book-dialog");
+        Click(book->GetDlgItem(IDOK));
+        if (book->IsModal())
+            book->EndModal(IDCANCEL);
+    };
+    // The author's part; whatever fails, the dialog is closed after it.
+    auto author = [&] {
+        CBookListCtrl* books = dialog.GetBookList();
+        CAppListCtrl* jumps = dialog.GetJumpList();
+        ASSERT_TRUE(books && jumps);
+        EXPECT_EQ(dialog.GetTitle(), "Test Configuration ");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_TITLE)->GetValue(), "Final Exam");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), "72.5");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "M1");
+        ASSERT_EQ(books->GetItemCount(), 2);
+        EXPECT_TRUE(books->IsItemChecked(0));
+        EXPECT_EQ(books->GetItemText(0, 3) + "|" + books->GetItemText(0, 4), "1|Random");
+        EXPECT_FALSE(books->IsItemChecked(1));
+        EXPECT_EQ(books->GetItemText(1, 1) + "|" + books->GetItemText(1, 4), "More|Forward");
+        // The smart jumps and the book buttons are there, hidden as the template has them.
+        EXPECT_FALSE(jumps->IsShown());
+        ASSERT_EQ(jumps->GetItemCount(), 1);
+        EXPECT_EQ(jumps->GetCellText(0, 0) + "|" + jumps->GetCellText(0, 2), "72.5|M1");
+        EXPECT_FALSE(dialog.GetDlgItem(CTestCfgDlg::IDC_JUMP_ADD)->IsEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_ADD)->IsShown());
+        EXPECT_FALSE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());
+        corvanta::testing::Shot(&dialog, "test-configuration-dialog");
+
+        dialog.CallAfter(fillTestBook);
+        Click(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_ADD));
+        ASSERT_EQ(books->GetItemCount(), 3);
+        EXPECT_EQ(books->GetItemText(2, 1) + "|" + books->GetItemText(2, 4), "Extra|User Driven");
+
+        books->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        EXPECT_TRUE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());
+        messages.QueueAnswer(IDYES);
+        Click(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE));
+        EXPECT_EQ(books->GetItemCount(), 2);
+        EXPECT_FALSE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());
+
+        messages.Clear();
+        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue("");
+        Click(dialog.GetDlgItem(IDOK));
+        EXPECT_TRUE(dialog.IsModal());
+        EXPECT_EQ(MessageIds(messages), std::vector<UINT>{kTestConfigNoTitleMessage});
+        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue("Final");
+        check(&dialog, CTestCfgDlg::IDC_RESTRICT)->SetValue(true);
+        edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue("80");
+        Click(dialog.GetDlgItem(IDOK));
+    };
+    dialog.CallAfter([&] {
+        author();
+        if (dialog.IsModal())
+            dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+
+    CTestConfig saved;
+    saved.m_pmtData = &container;
+    ASSERT_TRUE(saved.Load("EXAM.TST"));
+    EXPECT_EQ(saved.m_strTitle, "Final");
+    EXPECT_EQ(saved.m_bRestrictToUsers, 1);
+    EXPECT_EQ(saved.m_dMinScore, 80.0);
+    EXPECT_EQ(saved.m_nCertBookId, 2);
+    ASSERT_EQ(saved.GetSize(), 2);
+    EXPECT_EQ(saved.FindBook("MORE.NAV"), -1);
+    const CTestBook& extra = saved.GetAt(saved.FindBook("EXTRA.NAV"));
+    EXPECT_EQ(extra.IsIncluded(), 1);
+    EXPECT_EQ(extra.GetQuestionTotal(), 3);
+    EXPECT_EQ(extra.GetToBeAsked(), 2);
+    EXPECT_EQ(extra.GetOrder(), TEST_ORDER_USER_DRIVEN);
+    EXPECT_EQ(saved.m_smartJumps.size(), 1u);
+    view.m_books.RemoveAllBooks();
+    container.Close();
+}
+
+// The tour's quiz, both answered right: at the dialog's size every column of both lists ends
+// within its list and every line of the summary shows without scrolling, down to the time.
+TEST(ScoringDialogs, ScoreDialogShowsEveryColumnAndSummaryLine)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    CScoreTracker tracker;
+    tracker.m_strTitle = "Tour Quiz";
+    for (const auto& [name, value] : {std::pair{"Quiz 1", "Mars"}, std::pair{"Quiz 2", "7"}}) {
+        CQuestionResult result;
+        result.SetReportName(name);
+        result.m_nEarnedPoints = 500;
+        result.m_nPossiblePoints = 500;
+        result.m_bSeen = 1;
+        result.SetValue(value);
+        result.SetDone();
+        tracker.Add(result);
+    }
+    tracker.m_nQuestionCount = 2;
+    tracker.CountAndScore();
+    tracker.m_startTime = 1700000000;
+    tracker.m_elapsed = 75;
+    CScoreDlg dialog(nullptr);
+    dialog.m_pTracker = &tracker;
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    dialog.Show();
+    corvanta::testing::Shot(&dialog, "score-dialog");
+    auto columnsWidth = [](wxListCtrl* list) {
+        int width = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            width += list->GetColumnWidth(c);
+        return width;
+    };
+    wxListCtrl* itemized = dialog.GetItemized();
+    CAppListCtrl* summary = dialog.GetSummary();
+    ASSERT_EQ(itemized->GetColumnCount(), 6);
+    EXPECT_LE(columnsWidth(itemized), itemized->GetClientSize().x);
+    EXPECT_LE(columnsWidth(summary), summary->GetClientSize().x);
+    ASSERT_EQ(summary->GetItemCount(), 9);
+    EXPECT_EQ(summary->GetCellText(8, 0), "Time Elapsed");
+    EXPECT_GE(summary->GetCountPerPage(), summary->GetItemCount());
+    wxRect last;
+    ASSERT_TRUE(summary->GetItemRect(summary->GetItemCount() - 1, last));
+    EXPECT_LE(last.GetBottom(), summary->GetClientSize().y);
+    // The itemized list gave the room and still ends above the buttons.
+    EXPECT_GT(itemized->GetPosition().y, summary->GetRect().GetBottom());
+    EXPECT_LT(itemized->GetRect().GetBottom(), dialog.GetDlgItem(CScoreDlg::IDC_PRINT)->GetPosition().y);
+    EXPECT_GE(itemized->GetCountPerPage(), 3);
+    dialog.Destroy();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -56,22 +57,31 @@ void CBookListCtrl::SetColumns()
 void CBookListCtrl::Refill()
 {
     DeleteAllItems();
-    long row = 0;
-    for (const BookListRow& cells : m_model.m_rows) {
-        InsertItem(row, wxString());
-        SetItem(row, 1, Wx(cells.name));
-        SetItem(row, 2, Wx(cells.total));
-        SetItem(row, 3, Wx(cells.toBeAsked));
-        SetItem(row, 4, Wx(cells.order));
-        CheckItem(row, cells.checked);
-        ++row;
-    }
+    for (size_t row = 0; row < m_model.m_rows.size(); ++row)
+        InsertRow(static_cast<long>(row));
     m_model.m_columnWidths.clear();
     for (int c = 0; c < GetColumnCount(); ++c) {
         SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
         SetColumnWidth(c, std::max(25, GetColumnWidth(c)));
         m_model.m_columnWidths.push_back(GetColumnWidth(c));
     }
+}
+
+void CBookListCtrl::InsertRow(long row)
+{
+    const BookListRow& cells = m_model.m_rows[static_cast<size_t>(row)];
+    InsertItem(row, wxString());
+    SetItem(row, 1, Wx(cells.name));
+    SetItem(row, 2, Wx(cells.total));
+    SetItem(row, 3, Wx(cells.toBeAsked));
+    SetItem(row, 4, Wx(cells.order));
+    CheckItem(row, cells.checked);
+}
+
+void CBookListCtrl::AppendLastRow()
+{
+    if (!m_model.m_rows.empty() && GetItemCount() < static_cast<int>(m_model.m_rows.size()))
+        InsertRow(static_cast<long>(m_model.m_rows.size()) - 1);
 }
 
 void CBookListCtrl::TakeChecks()
@@ -242,7 +252,7 @@ void CPageTestCfgSettingsWnd::CreateControls()
     SetTemplateSize(250, 190);
     auto t = Template();
     t.Text(34080, "Title", 7, 7, 200, 8);
-    t.Edit(2225, 7, 17, 236, 12);
+    t.Edit(IDC_TITLE, 7, 17, 236, 12);
     t.Group(34081, "Settings", 7, 34, 236, 150);
     t.Check(1155, "Show Score Dialog", 14, 46, 200, 10);
     t.Check(1154, "Restrict to configured course users", 14, 59, 200, 10);
@@ -250,7 +260,7 @@ void CPageTestCfgSettingsWnd::CreateControls()
     t.Check(1157, "Allow Review", 14, 85, 200, 10);
     t.Check(2230, "View Test Complete Dialog", 14, 98, 200, 10);
     t.Check(2231, "View Questions Left Dialog (when needed)", 14, 111, 200, 10);
-    t.Check(2115, "Limit test time", 14, 124, 200, 10);
+    t.Check(IDC_LIMIT_TIME, "Limit test time", 14, 124, 200, 10);
     t.Text(34082, "Hours           Minutes         Seconds", 24, 137, 200, 8);
     t.Edit(2262, 24, 147, 40, 12);
     t.Edit(2248, 70, 147, 40, 12);
@@ -258,19 +268,27 @@ void CPageTestCfgSettingsWnd::CreateControls()
     GetWindow()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         UpdateData(TRUE);
         EnableTimes();
-    }, 2115);
+    }, IDC_LIMIT_TIME);
+    // Leaving the page for another tab keeps whatever title it holds; only the page window's own
+    // loss of focus and OK check it.
+    GetWindow()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (auto* title = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_TITLE)))
+            m_model.m_strTitle = BytesOf(title->GetValue());
+        m_model.OnKillFocus();
+    });
 }
 
 void CPageTestCfgSettingsWnd::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, 2225, m_model.m_strTitle);
+    DDX_Text(dx, IDC_TITLE, m_model.m_strTitle);
     DDX_Check(dx, 1154, m_model.m_bRestrictToUsers);
     DDX_Check(dx, 1155, m_model.m_bShowScoreDialog);
     DDX_Check(dx, 1157, m_model.m_bAllowReview);
     DDX_Check(dx, 2231, m_model.m_bQuestionsLeftDialog);
     DDX_Check(dx, 2230, m_model.m_bTestCompleteDialog);
     DDX_Check(dx, 1156, m_model.m_bPlainTextUserList);
-    DDX_Check(dx, 2115, m_model.m_bLimitTime);
+    DDX_Check(dx, IDC_LIMIT_TIME, m_model.m_bLimitTime);
     DDX_Text(dx, 680, m_model.m_nLimitSeconds);
     DDV_MinMaxInt(dx, m_model.m_nLimitSeconds, 0, 59);
     DDX_Text(dx, 2248, m_model.m_nLimitMinutes);
@@ -292,11 +310,6 @@ BOOL CPageTestCfgSettingsWnd::OnInitDialog()
     UpdateData(FALSE);
     EnableTimes();
     return TRUE;
-}
-
-BOOL CPageTestCfgSettingsWnd::OnKillActive()
-{
-    return UpdateData(TRUE) && m_model.OnKillFocus();
 }
 
 void CPageTestCfgSettingsWnd::OnOK()
@@ -577,6 +590,289 @@ void CTestCfgSelectionDlg::OnOK()
     SyncSelection();
     m_model.OnOK();
     EndDialog(IDOK);
+}
+
+// ---- One-dialog editor ----
+
+CTestCfgDlg::CTestCfgDlg(wxWindow* parent, CTestCfgModel& model) : CAppDialog(kTemplateId, parent), m_model(model)
+{
+    m_model.m_jumps.m_runJumpDialog = [this](CSmartJumpModel& jump) {
+        CSmartJumpDlg dialog(this, jump);
+        return dialog.DoModal() == IDOK ? IDOK : IDCANCEL;
+    };
+    if (!m_model.m_runBookDialog)
+        m_model.m_runBookDialog = RunTestBookDialog;
+}
+
+CTestCfgDlg::~CTestCfgDlg()
+{
+    // The model outlives the window that its score jump dialog would have been parented to.
+    m_model.m_jumps.m_runJumpDialog = nullptr;
+}
+
+void CTestCfgDlg::CreateControls()
+{
+    SetTitle("Test Configuration ");
+    SetTemplateSize(332, 276);
+    auto t = Template();
+    t.Text(34080, "&Title of the Test", 7, 7, 200, 8);
+    t.Edit(IDC_TITLE, 7, 17, 318, 12);
+    new CBookListCtrl(this, IDC_BOOK_LIST, t.Units(7, 34), t.UnitsSize(318, 96), m_model.m_books.m_list);
+    // Add and Delete of books, and everything of the smart jumps, are hidden in this template.
+    auto hidden = [](wxWindow* control) {
+        control->Hide();
+        control->Disable();
+    };
+    hidden(t.Button(IDC_BOOK_ADD, "&Add", 7, 133, 50, 14));
+    hidden(t.Button(IDC_BOOK_DELETE, "&Delete", 61, 133, 50, 14));
+    t.Group(34081, "Settings", 7, 150, 150, 58);
+    t.Check(IDC_SHOW_SCORE, "Show Score Dialog", 14, 162, 136, 10);
+    t.Check(IDC_RESTRICT, "Restrict to configured course users", 14, 176, 136, 10);
+    t.Check(IDC_ALLOW_REVIEW, "Allow Review", 14, 190, 136, 10);
+    t.Group(34082, "Certificate Options", 163, 150, 162, 96);
+    t.Check(IDC_SHOW_CERTIFICATE, "Show Certificate", 170, 162, 140, 10);
+    t.Text(34083, "Minimum Percent Score", 170, 176, 140, 8);
+    t.Edit(IDC_MIN_SCORE, 170, 186, 40, 12);
+    t.Text(34085, "%", 213, 188, 10, 8);
+    t.Text(34084, "Certificate Page Name", 170, 204, 140, 8);
+    t.Edit(IDC_PAGE_NAME, 170, 214, 100, 12, wxTE_READONLY);
+    t.Button(IDC_SELECT, "Select", 274, 213, 44, 14);
+    hidden(t.Text(34086, "Smart Scoring Page Jumps      (jump on test completion, based on score)", 7, 212, 150, 16));
+    hidden(new CAppListCtrl(this, IDC_JUMP_LIST, t.Units(7, 229), t.UnitsSize(150, 24),
+                            wxLC_REPORT | wxLC_SINGLE_SEL));
+    hidden(t.Button(IDC_JUMP_ADD, "Add", 7, 255, 40, 14));
+    hidden(t.Button(IDC_JUMP_DELETE, "Delete", 51, 255, 40, 14));
+    hidden(t.Button(IDC_JUMP_EDIT, "Edit", 95, 255, 40, 14));
+    t.Button(IDOK, "OK", 215, 255, 50, 14);
+    t.Button(IDCANCEL, "Cancel", 275, 255, 50, 14);
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(); }, IDC_SELECT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddBook(); }, IDC_BOOK_ADD);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteBook(); }, IDC_BOOK_DELETE);
+    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        EnableBookDelete();
+    }, IDC_BOOK_LIST);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        EnableBookDelete();
+    }, IDC_BOOK_LIST);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnAddJump();
+        FillJumps();
+    }, IDC_JUMP_ADD);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnEditJump(SelectedJump());
+        FillJumps();
+    }, IDC_JUMP_EDIT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.OnDeleteJump(SelectedJump());
+        FillJumps();
+    }, IDC_JUMP_DELETE);
+}
+
+void CTestCfgDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Check(dx, IDC_RESTRICT, m_model.m_bRestrictToUsers);
+    DDX_Check(dx, IDC_SHOW_CERTIFICATE, m_model.m_bShowCertificate);
+    DDX_Check(dx, IDC_SHOW_SCORE, m_model.m_bShowScoreDialog);
+    DDX_Check(dx, IDC_ALLOW_REVIEW, m_model.m_bAllowReview);
+    DDX_Text(dx, IDC_PAGE_NAME, m_model.m_strCertPageName);
+    DDX_Text(dx, IDC_MIN_SCORE, m_model.m_dMinScore);
+    DDV_MinMaxDouble(dx, m_model.m_dMinScore, 0.0, 100.0);
+    DDX_Text(dx, IDC_TITLE, m_model.m_strTitle);
+}
+
+CBookListCtrl* CTestCfgDlg::GetBookList() const
+{
+    return dynamic_cast<CBookListCtrl*>(GetDlgItem(IDC_BOOK_LIST));
+}
+
+CAppListCtrl* CTestCfgDlg::GetJumpList() const
+{
+    return dynamic_cast<CAppListCtrl*>(GetDlgItem(IDC_JUMP_LIST));
+}
+
+BOOL CTestCfgDlg::OnInitDialog()
+{
+    CAppDialog::OnInitDialog();
+    for (int id : {IDC_JUMP_EDIT, IDC_JUMP_DELETE, IDC_JUMP_ADD})
+        GetDlgItem(id)->Disable();
+    CBookListCtrl* books = GetBookList();
+    books->Freeze();
+    if (!m_model.OnInitDialog()) {
+        books->Thaw();
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    books->SetColumns();
+    if (CAppListCtrl* jumps = GetJumpList())
+        jumps->AddColumns(
+            {MLGetString(3006, "Minimum Score"), MLGetString(3007, "Book"), MLGetString(3008, "Page Name")});
+    FillJumps();
+    books->Refill();
+    EnableBookDelete();
+    books->Thaw();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CTestCfgDlg::FillJumps()
+{
+    CAppListCtrl* list = GetJumpList();
+    if (!list)
+        return;
+    list->DeleteAllItems();
+    long index = 0;
+    for (const std::string& row : m_model.SmartJumpRows())
+        list->AddRow(row, '|', index++);
+    list->AutoSizeColumns();
+}
+
+int CTestCfgDlg::SelectedJump() const
+{
+    CAppListCtrl* list = GetJumpList();
+    return list ? static_cast<int>(list->GetSelectedItemData()) : -1;
+}
+
+void CTestCfgDlg::EnableBookDelete()
+{
+    CBookListCtrl* books = GetBookList();
+    GetDlgItem(IDC_BOOK_DELETE)->Enable(books && books->GetSelectedItemCount() > 0);
+}
+
+void CTestCfgDlg::OnSelect()
+{
+    if (!UpdateData(TRUE))
+        return;
+    m_model.OnSelect();
+    UpdateData(FALSE);
+}
+
+void CTestCfgDlg::OnAddBook()
+{
+    CBookListCtrl* books = GetBookList();
+    books->TakeChecks();
+    m_model.OnAddBook();
+    books->AppendLastRow();
+}
+
+void CTestCfgDlg::OnDeleteBook()
+{
+    CBookListCtrl* books = GetBookList();
+    const long row = books->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0)
+        return;
+    books->TakeChecks();
+    const size_t before = m_model.m_books.m_list.m_rows.size();
+    m_model.OnDeleteBook(static_cast<int>(row));
+    if (m_model.m_books.m_list.m_rows.size() < before)
+        books->DeleteItem(row);
+    books->Refresh();
+    EnableBookDelete();
+}
+
+void CTestCfgDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    GetBookList()->TakeChecks();
+    if (m_model.OnOK())
+        EndDialog(IDOK);
+}
+
+// ---- Test book dialog ----
+
+CTstCfgDataDlg::CTstCfgDataDlg(wxWindow* parent, CTstCfgDataModel& model)
+    : wxDialog(parent, wxID_ANY, "Edit TstCfg Data"), m_model(model)
+{
+    SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    DialogTemplateBuilder t(this);
+    t.Check(IDC_INCLUDE, "&Include", 7, 7, 80, 10);
+    t.Text(wxID_ANY, "Book &File Name", 7, 24, 120, 8);
+    t.Edit(IDC_BOOK_FILE, 7, 34, 233, 12);
+    t.Text(wxID_ANY, "&Book Name", 7, 52, 120, 8);
+    t.Edit(IDC_BOOK_NAME, 7, 62, 233, 12);
+    t.Text(wxID_ANY, "&Question Total", 7, 82, 70, 8);
+    t.Edit(IDC_TOTAL, 7, 92, 70, 12)->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    t.Text(wxID_ANY, "&To Be Asked", 84, 82, 70, 8);
+    t.Edit(IDC_TO_BE_ASKED, 84, 92, 70, 12)->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    t.Text(wxID_ANY, "&Order", 161, 82, 79, 8);
+    new wxChoice(this, IDC_ORDER, t.Units(161, 92), t.UnitsSize(79, 12));
+    t.Button(IDOK, "OK", 136, 140, 50, 14)->SetDefault();
+    t.Button(IDCANCEL, "Cancel", 190, 140, 50, 14);
+    SetClientSize(t.UnitsSize(247, 161));
+    SetEscapeId(IDCANCEL);
+
+    // The focus handlers read and write only the two numbers: the control taking the focus keeps
+    // its text and caret.
+    auto* total = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_TOTAL));
+    auto* toBeAsked = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_TO_BE_ASKED));
+    toBeAsked->Bind(wxEVT_SET_FOCUS, [this, toBeAsked](wxFocusEvent& event) {
+        event.Skip();
+        m_model.m_strToBeAsked = BytesOf(toBeAsked->GetValue());
+        m_model.OnToBeAskedFocus();
+    });
+    toBeAsked->Bind(wxEVT_KILL_FOCUS, [this, total, toBeAsked](wxFocusEvent& event) {
+        event.Skip();
+        m_model.m_strTotal = BytesOf(total->GetValue());
+        m_model.m_strToBeAsked = BytesOf(toBeAsked->GetValue());
+        m_model.OnToBeAskedKillFocus();
+        toBeAsked->ChangeValue(WxText(m_model.m_strToBeAsked));
+    });
+    total->Bind(wxEVT_KILL_FOCUS, [this, total, toBeAsked](wxFocusEvent& event) {
+        event.Skip();
+        m_model.m_strTotal = BytesOf(total->GetValue());
+        m_model.m_strToBeAsked = BytesOf(toBeAsked->GetValue());
+        m_model.OnTotalKillFocus();
+        toBeAsked->ChangeValue(WxText(m_model.m_strToBeAsked));
+    });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDOK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDCANCEL); }, IDCANCEL);
+
+    m_model.OnInitDialog();
+    if (auto* order = dynamic_cast<wxChoice*>(GetDlgItem(IDC_ORDER)))
+        for (const std::string& text : TestOrderTexts())
+            order->Append(WxText(text));
+    Exchange(FALSE);
+    CentreOnParent();
+}
+
+void CTstCfgDataDlg::Exchange(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DDX_Check(dx, IDC_INCLUDE, m_model.m_bInclude);
+    DDX_Text(dx, IDC_BOOK_FILE, m_model.m_strFile);
+    DDX_Text(dx, IDC_BOOK_NAME, m_model.m_strName);
+    if (!saveAndValidate) {
+        // The names are cut to 256 characters as they are stored, never refused.
+        DDV_MaxChars(dx, m_model.m_strFile, 256, IDC_BOOK_FILE);
+        DDV_MaxChars(dx, m_model.m_strName, 256, IDC_BOOK_NAME);
+    }
+    DDX_Text(dx, IDC_TOTAL, m_model.m_strTotal);
+    DDX_Text(dx, IDC_TO_BE_ASKED, m_model.m_strToBeAsked);
+    DDX_CBIndex(dx, IDC_ORDER, m_model.m_nOrder);
+}
+
+void CTstCfgDataDlg::OnOK()
+{
+    Exchange(TRUE);
+    if (!m_model.OnOK()) {
+        GetDlgItem(IDC_TO_BE_ASKED)->SetFocus();
+        return;
+    }
+    EndModal(IDOK);
+}
+
+int CTstCfgDataDlg::DoModal()
+{
+    return ShowModal() == IDOK ? IDOK : IDCANCEL;
+}
+
+int RunTestBookDialog(CTstCfgDataModel& model)
+{
+    CTstCfgDataDlg dialog(TopWindow(), model);
+    return dialog.DoModal();
 }
 
 int RunTestConfigSheet(CSheetTestCfg& sheet)

@@ -1,14 +1,15 @@
 // The sample course's SCORM package, as coursetool writes it, run in the web view inside a page
 // that stands in for a learning management system's run-time interface: answering the questions
 // of the exported pages reports the score and the result against the course's passing
-// percentage, and leaving the course reports the session's time. Outside a package the pages
-// score as before. Without a web view backend the test skips.
+// percentage without a script error on any page, and leaving the course reports the session's
+// time. Outside a package the pages score as before. Without a web view backend the test skips.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -82,10 +83,11 @@ std::string LmsValue(wxWebView* view, const std::string& name)
 }
 
 // The answers of one question that answer it right, in the order they are to be pressed: the
-// correct ones, or for an ordered question every answer in its order.
+// correct ones, or for an ordered question every answer in its order; and all of its answers.
 struct QuestionOnPage {
     std::string page;
     std::vector<std::string> presses;
+    std::vector<std::string> answers;
 };
 
 // The name of an answer's function ("Q0A2") starting at the text, or "".
@@ -142,6 +144,7 @@ QuestionOnPage FindQuestion(const std::string& folder, const std::string& id)
             const char type = AnswerType(body);
             if (body.find(call) == std::string::npos || !type)
                 continue;
+            found.answers.push_back(name);
             if (body.find("Sequence") != std::string::npos || type == '1' || type == '3')
                 found.presses.push_back(name);
         }
@@ -223,11 +226,25 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
                                          ".document.getElementById('" + first + "') ? 'ready' : ''"),
                   "ready")
             << question.page;
-        // A retry message would wait for a click.
-        std::string presses = "var w = " + pageFrame + "; w.alert = function() {};";
+        // A retry message would wait for a click. The web view tells no one of a script error in
+        // a click's handler (neither the caller of click() nor the page's error event hear of it),
+        // so each answer's function is watched on its way.
+        std::string presses = "var w = " + pageFrame + "; w.alert = function() {}; w.scriptErrors = [];";
+        for (const std::string& answer : question.answers)
+            presses += " (function(n) { var f = w[n]; w[n] = function() { try { return f.apply(this, arguments); }"
+                       " catch (e) { w.scriptErrors.push(n + ': ' + e.message); } }; })('" + answer + "');";
         for (const std::string& press : question.presses)
             presses += " w.document.getElementById('" + press + "B').click();";
+        // Then the learner tries the others: the last try turns the answers off, without a script
+        // error, whatever kind of answer they are.
+        for (const std::string& answer : question.answers)
+            presses += " w.document.getElementById('" + answer + "B').click();";
         view->RunScript(wxString::FromUTF8(presses));
+        EXPECT_EQ(ScriptValue(view, pageFrame + ".scriptErrors.join(' | ') || 'none'"), "none") << question.page;
+        EXPECT_EQ(ScriptValue(view, "Array.prototype.filter.call(" + pageFrame + ".document.querySelectorAll("
+                                    "'button, input[type=radio]'), function(a) { return !a.disabled; }).length"),
+                  "0")
+            << question.page;
         // Until the last question is answered the course has no result.
         if (n + 1 < ids.size()) {
             EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), "incomplete") << question.page;
@@ -257,16 +274,29 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     EXPECT_TRUE(IsTimespan(LmsValue(view, "cmi.core.session_time"))) << LmsValue(view, "cmi.core.session_time");
     EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
 
-    // A page opened on its own scores its answers as before, with nobody to tell.
+    // A page opened on its own scores its answers as before, with nobody to tell: the course's
+    // first question (multiple choice, one retry) asks again after a wrong answer and is scored
+    // by the right one.
     const QuestionOnPage alone = FindQuestion(sco, ids.front());
+    std::string wrong;
+    for (const std::string& answer : alone.answers)
+        if (wrong.empty() && std::find(alone.presses.begin(), alone.presses.end(), answer) == alone.presses.end())
+            wrong = answer + "B";
+    ASSERT_FALSE(wrong.empty()) << alone.page;
     view->LoadURL(wxString::FromUTF8(address + "sco/" + alone.page));
     const std::string first = alone.presses.front() + "B";
     ASSERT_EQ(WaitForValue(view, "document.readyState == 'complete' && document.getElementById('" + first +
                                      "') ? 'ready' : ''"),
               "ready");
-    view->RunScript(wxString::FromUTF8("window.alert = function() {}; document.getElementById('" + first + "').click();"));
-    EXPECT_EQ(WaitForValue(view, "aScores['" + ids.front() + "'] ? String(aScores['" + ids.front() + "'].tries) : ''"),
-              "1");
+    const std::string record = "aScores['" + ids.front() + "']";
+    view->RunScript(wxString::FromUTF8("window.alerts = []; window.alert = function(m) { alerts.push(m); };"
+                                       " document.getElementById('" + wrong + "').click();"));
+    EXPECT_EQ(WaitForValue(view, record + " ? " + record + ".tries + ' ' + " + record + ".points : ''"), "1 0");
+    EXPECT_EQ(ScriptValue(view, "alerts.join(' | ')"), "Not quite. Try again.");
+    EXPECT_EQ(ScriptValue(view, "document.getElementById('" + first + "').disabled"), "false");
+    view->RunScript(wxString::FromUTF8("document.getElementById('" + first + "').click();"));
+    EXPECT_EQ(ScriptValue(view, record + ".tries + ' ' + " + record + ".points"), "2 1");
+    EXPECT_EQ(ScriptValue(view, "alerts.length"), "1");
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
