@@ -361,6 +361,7 @@ int Bundle(const std::string& course, const std::string& out, const std::string&
                      course.c_str());
         return 1;
     }
+    if (RefuseOutputOverInput(out, {course, player})) return 1;
     CFileStatus playerStatus;
     if (!CFile::GetStatus(player.c_str(), playerStatus)) {
         std::fprintf(stderr, "coursetool: cannot find the player %s\n", player.c_str());

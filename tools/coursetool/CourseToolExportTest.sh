@@ -40,5 +40,20 @@ grep -q 'Welcome to the tour\.' "$work/b.xml"
 # Object ids carry the second they were made in; everything else is the same.
 mask() { sed -E 's/([0-9A-F]{12})[0-9A-F]{8}(01[0-9A-F]{10})/\1--------\2/g' "$1"; }
 diff <(mask "$work/a.xml") <(mask "$work/b.xml")
-if "$tool" rewrite "$course" "$course" 2>/dev/null; then echo "rewrote the course over itself"; exit 1; fi
+# No command writes over the course it reads, whatever name the course is given there; an older
+# cv document survives a failed one, as an older archive does.
+cp "$course" "$work/own.aqc"
+ln -s own.aqc "$work/link.aqc"
+before=$(sha256sum < "$work/own.aqc")
+for command in rewrite export cv scorm bundle; do
+  for out in "$work/own.aqc" "$work/link.aqc"; do
+    if "$tool" "$command" "$work/own.aqc" "$out" 2>/dev/null; then
+      echo "$command wrote over the course it read"; exit 1
+    fi
+    [ "$(sha256sum < "$work/own.aqc")" = "$before" ]
+  done
+done
+echo older > "$work/old.xml"
+if "$tool" cv /nonexistent.aqc "$work/old.xml" 2>/dev/null; then exit 1; fi
+[ "$(cat "$work/old.xml")" = older ]
 echo "coursetool export: 1 passed, 0 failed"

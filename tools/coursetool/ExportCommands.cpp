@@ -7,6 +7,7 @@
 #include "export/ExportHelpers.h"
 #include "export/ExportSetup.h"
 #include "export/PackageExport.h"
+#include "platform/ReplacementFile.h"
 #include "storage/PmtFile.h"
 #include "storage/ProgramSettings.h"
 
@@ -51,6 +52,7 @@ bool ReadModel(CCmsExportContext& context, CPmtFile& container, const std::strin
 
 int ExportPackage(const std::string& course, const std::string& archive)
 {
+    if (RefuseOutputOverInput(archive, {course})) return 1;
     CPmtFile container;
     if (!OpenCourse(container, course)) return 1;
     LoadGlobalSettings();
@@ -71,21 +73,23 @@ int ExportPackage(const std::string& course, const std::string& archive)
 
 int ExportCv(const std::string& course, const std::string& out)
 {
+    if (RefuseOutputOverInput(out, {course})) return 1;
     CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
+    // The document is written beside its place and takes it only when whole.
+    platform::ReplacementFile replacement(out);
     CExportFileOutput file;
-    if (!file.Open(out)) {
+    if (!replacement.IsCreated() || !replacement.Close() || !file.Open(replacement.Path())) {
         std::fprintf(stderr, "coursetool: Cannot create %s.\n", out.c_str());
         return 1;
     }
     int status = context.WriteCvXml(file);
     const int closed = file.Close();
     if (status == kExportOk) status = closed;
-    if (status != kExportOk) {
+    if (status != kExportOk || !replacement.Commit()) {
         std::fprintf(stderr, "coursetool: Cannot write %s.\n", out.c_str());
-        std::remove(out.c_str());
         return 1;
     }
     return 0;

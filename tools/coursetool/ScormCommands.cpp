@@ -122,6 +122,7 @@ int ExportHtml(const std::string& course, const std::string& folder)
 
 int ExportScorm(const std::string& course, const std::string& archive)
 {
+    if (RefuseOutputOverInput(archive, {course})) return 1;
     LoadGlobalSettings();
     RegisterPageObjects();
     WorkFolder work;

@@ -1,6 +1,7 @@
 #include "ToolOutput.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/TextEncoding.h"
 
@@ -12,4 +13,17 @@ std::string TerminalMessage(const std::string& text)
 void PrintMessage(const std::string& text)
 {
     std::fprintf(stderr, "coursetool: %s\n", TerminalMessage(text).c_str());
+}
+
+bool RefuseOutputOverInput(const std::string& out, std::initializer_list<std::string> inputs)
+{
+    for (const std::string& input : inputs) {
+        std::error_code error;
+        if (std::filesystem::equivalent(out, input, error)) {
+            std::fprintf(stderr, "coursetool: %s is what the command reads; it is not written over.\n",
+                         TerminalMessage(out).c_str());
+            return true;
+        }
+    }
+    return false;
 }
