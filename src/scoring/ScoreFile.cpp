@@ -216,7 +216,7 @@ std::string BuildScoreFileText(const CScoreTracker& tracker, const CReportOption
     if (options.m_bIncludeKey == 1)
         text += "\"PageGuid\",\"ReportName\",\"Correct\",\"EarnedPoints\",\"Seen\",\"Answered\",\"Value\"\r\n";
     // Every record, those a question appended after the start included.
-    for (const CQuestionResult& result : tracker.m_results) {
+    for (const CQuestionResult& result : tracker.GetResults()) {
         if (result.m_nEdition != 1)
             continue;
         text += QuoteScoreField(result.m_pageGuid.Format(0, 0, 0)) + ",";

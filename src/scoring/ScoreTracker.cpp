@@ -58,10 +58,58 @@ ScoreTransports SetScoreTransports(ScoreTransports transports)
 
 // ---- the question list ----
 
+bool CScoreTracker::GuidOrder::operator()(const CGuid& a, const CGuid& b) const
+{
+    uint32_t x[4] = {};
+    uint32_t y[4] = {};
+    a.GetParts(&x[0], &x[1], &x[2], &x[3]);
+    b.GetParts(&y[0], &y[1], &y[2], &y[3]);
+    return std::lexicographical_compare(x, x + 4, y, y + 4);
+}
+
+void CScoreTracker::PlaceRecord(int i)
+{
+    std::vector<int>& places = m_places[m_results[static_cast<size_t>(i)].m_questionGuid];
+    places.insert(std::lower_bound(places.begin(), places.end(), i), i);
+}
+
+void CScoreTracker::UnplaceRecord(int i)
+{
+    const auto found = m_places.find(m_results[static_cast<size_t>(i)].m_questionGuid);
+    if (found == m_places.end())
+        return;
+    std::vector<int>& places = found->second;
+    const auto at = std::lower_bound(places.begin(), places.end(), i);
+    if (at != places.end() && *at == i)
+        places.erase(at);
+    if (places.empty())
+        m_places.erase(found);
+}
+
+void CScoreTracker::PlaceAllRecords()
+{
+    m_places.clear();
+    for (int i = 0; i < GetSize(); ++i)
+        m_places[m_results[static_cast<size_t>(i)].m_questionGuid].push_back(i);
+}
+
 int CScoreTracker::Add(const CQuestionResult& result)
 {
     m_results.push_back(result);
+    PlaceRecord(GetSize() - 1);
     return GetSize() - 1;
+}
+
+void CScoreTracker::SetAt(int i, const CQuestionResult& result)
+{
+    CQuestionResult& record = m_results[static_cast<size_t>(i)];
+    if (record.m_questionGuid == result.m_questionGuid) {
+        record = result;
+        return;
+    }
+    UnplaceRecord(i);
+    record = result;
+    PlaceRecord(i);
 }
 
 void CScoreTracker::RemoveAt(int i, int count)
@@ -70,6 +118,13 @@ void CScoreTracker::RemoveAt(int i, int count)
         return;
     const int last = std::min(GetSize(), i + count);
     m_results.erase(m_results.begin() + i, m_results.begin() + last);
+    PlaceAllRecords();
+}
+
+void CScoreTracker::RemoveAll()
+{
+    m_results.clear();
+    m_places.clear();
 }
 
 BOOL CScoreTracker::AddQuestion(int bookId, const CGuid& pageGuid, int index, const CGuid& questionGuid,
@@ -87,7 +142,7 @@ BOOL CScoreTracker::AddQuestion(int bookId, const CGuid& pageGuid, int index, co
     result.m_nPossiblePoints = possiblePoints;
     result.m_bIncluded = included;
     const int found = FindQuestionByGuid(result);
-    m_results.push_back(result);
+    Add(result);
     // A list started afresh counts its repeats afresh.
     if (m_results.size() == 1)
         m_nDuplicates = 0;
@@ -165,18 +220,25 @@ int CScoreTracker::GetWholeScore() const
 
 int CScoreTracker::FindQuestion(const CQuestionResult& result) const
 {
-    for (size_t i = 0; i < m_results.size(); ++i)
-        if (m_results[i].IsSameQuestion(result))
-            return static_cast<int>(i);
+    // The same question has the same question GUID: only the records of that GUID are compared.
+    const auto found = m_places.find(result.m_questionGuid);
+    if (found == m_places.end())
+        return -1;
+    for (const int i : found->second) {
+        ++m_nRecordsCompared;
+        if (m_results[static_cast<size_t>(i)].IsSameQuestion(result))
+            return i;
+    }
     return -1;
 }
 
 int CScoreTracker::FindQuestionByGuid(const CQuestionResult& result) const
 {
-    for (size_t i = 0; i < m_results.size(); ++i)
-        if (m_results[i].m_questionGuid == result.m_questionGuid)
-            return static_cast<int>(i);
-    return -1;
+    const auto found = m_places.find(result.m_questionGuid);
+    if (found == m_places.end() || found->second.empty())
+        return -1;
+    ++m_nRecordsCompared;
+    return found->second.front();
 }
 
 BOOL CScoreTracker::RemoveQuestion(const CQuestionResult& result)

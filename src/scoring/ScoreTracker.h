@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ public:
     // The question list.
     int GetSize() const override { return static_cast<int>(m_results.size()); }
     CQuestionResult GetAt(int i) const { return m_results[static_cast<size_t>(i)]; }
-    void SetAt(int i, const CQuestionResult& result) { m_results[static_cast<size_t>(i)] = result; }
+    void SetAt(int i, const CQuestionResult& result);
     int Add(const CQuestionResult& result);
     void RemoveAt(int i, int count = 1);
-    void RemoveAll() override { m_results.clear(); }
+    void RemoveAll() override;
     const std::vector<CQuestionResult>& GetResults() const { return m_results; }
 
     // Appends a reset result with these values, always; TRUE when its question GUID was
@@ -66,6 +67,8 @@ public:
 
     int FindQuestion(const CQuestionResult& result) const;
     int FindQuestionByGuid(const CQuestionResult& result) const;
+    // Records the look-ups above have compared with the question sought, since construction.
+    uint64_t GetRecordsCompared() const { return m_nRecordsCompared; }
     BOOL RemoveQuestion(const CQuestionResult& result);
     void SetBookId(int bookId);
 
@@ -114,7 +117,6 @@ public:
     // Shows the server's answer page.
     static void ShowPostReply(const std::string& reply);
 
-    std::vector<CQuestionResult> m_results;
     std::vector<std::string> m_loginValues;
     std::vector<std::string> m_loginCaptions;
     std::string m_strTitle;
@@ -141,4 +143,19 @@ public:
     // The test clock's start on the message loop's clock (ms).
     int64_t m_nLoopStartMs = 0;
     int m_bStarted = 0;
+
+private:
+    struct GuidOrder {
+        bool operator()(const CGuid& a, const CGuid& b) const;
+    };
+    void PlaceRecord(int i);
+    void UnplaceRecord(int i);
+    void PlaceAllRecords();
+
+    std::vector<CQuestionResult> m_results;
+    // Where each question GUID stands in the list, in list order. A test of many large pages
+    // lists hundreds of thousands of questions at its start, each one looked up as it is added,
+    // and every question shown looks up its own record.
+    std::map<CGuid, std::vector<int>, GuidOrder> m_places;
+    mutable uint64_t m_nRecordsCompared = 0;
 };

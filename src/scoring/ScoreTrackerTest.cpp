@@ -224,6 +224,66 @@ TEST(ScoreTracker, DuplicateQuestionGuidsAreKeptAndCounted)
     EXPECT_EQ(tracker.GetDuplicateCount(), 0);
 }
 
+TEST(ScoreTracker, AddingAQuestionComparesNoRecordOfAnotherQuestion)
+{
+    // A test over many large pages lists hundreds of thousands of questions as it starts.
+    constexpr uint32_t kQuestions = 20000;
+    CScoreTracker tracker;
+    const CGuid page(TRUE);
+    for (uint32_t q = 0; q < kQuestions; ++q)
+        EXPECT_FALSE(tracker.AddQuestion(1, page, 1000, CGuid().SetParts(q, 0, 0, 0), "Q", 1, 0, 5, 1));
+    EXPECT_TRUE(tracker.AddQuestion(1, page, 1000, CGuid().SetParts(kQuestions / 2, 0, 0, 0), "Again", 1, 0, 5, 1));
+    EXPECT_EQ(tracker.GetDuplicateCount(), 1);
+    EXPECT_LE(tracker.GetRecordsCompared(), 1u) << "only the repeat met a record of its own question";
+
+    CQuestionResult repeat = tracker.GetAt(static_cast<int>(kQuestions));
+    EXPECT_EQ(tracker.FindQuestion(repeat), static_cast<int>(kQuestions / 2)) << "the first record of the question";
+    EXPECT_EQ(tracker.FindQuestionByGuid(repeat), static_cast<int>(kQuestions / 2));
+    EXPECT_LE(tracker.GetRecordsCompared(), 3u);
+}
+
+TEST(ScoreTracker, LookUpsFollowEveryChangeOfTheList)
+{
+    // Questions 1, 2, 1, 3 on pages A, A, B, A; then record 1 becomes question 3, record 0 goes,
+    // and a new question 4 comes last.
+    CScoreTracker tracker;
+    const CGuid pageA = CGuid().SetParts(0xA, 0, 0, 0);
+    const CGuid pageB = CGuid().SetParts(0xB, 0, 0, 0);
+    auto question = [](uint32_t q) { return CGuid().SetParts(q, 0, 0, 0); };
+    tracker.AddQuestion(1, pageA, 1000, question(1), "", 1, 0, 5, 1);
+    tracker.AddQuestion(1, pageA, 1000, question(2), "", 1, 0, 5, 1);
+    tracker.AddQuestion(1, pageB, 1000, question(1), "", 1, 0, 5, 1);
+    tracker.AddQuestion(1, pageA, 1000, question(3), "", 1, 0, 5, 1);
+    CQuestionResult changed = tracker.GetAt(1);
+    changed.m_questionGuid = question(3);
+    tracker.SetAt(1, changed);
+    tracker.RemoveAt(0);
+    CQuestionResult added;
+    added.m_questionGuid = question(4);
+    tracker.Add(added);
+
+    // Each look-up agrees with a walk over the list as it now stands.
+    for (uint32_t q = 1; q <= 5; ++q) {
+        for (const CGuid& page : {pageA, pageB}) {
+            CQuestionResult sought;
+            sought.m_questionGuid = question(q);
+            sought.m_pageGuid = page;
+            sought.m_nIndex = q == 4 ? -1 : 1000;
+            int same = -1;
+            int byGuid = -1;
+            for (int i = tracker.GetSize() - 1; i >= 0; --i) {
+                same = tracker.GetAt(i).IsSameQuestion(sought) ? i : same;
+                byGuid = tracker.GetAt(i).m_questionGuid == sought.m_questionGuid ? i : byGuid;
+            }
+            EXPECT_EQ(tracker.FindQuestion(sought), same) << q;
+            EXPECT_EQ(tracker.FindQuestionByGuid(sought), byGuid) << q;
+        }
+    }
+    EXPECT_EQ(tracker.FindQuestionByGuid(changed), 0) << "record 1 moved up when record 0 went";
+    tracker.RemoveAll();
+    EXPECT_EQ(tracker.FindQuestionByGuid(changed), -1);
+}
+
 TEST(ScoreTracker, StartTakesBothClocksAndTheTimeLeftCountsDown)
 {
     ScoringEnvironment env;
