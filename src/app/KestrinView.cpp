@@ -128,6 +128,9 @@ void CKestrinView::InitCourseState()
     m_nSmartJumpCount = m_bSmartJumpChecked = m_bSmartJumpTaken = 0;
     m_bReviewOffered = m_bShowScore = m_bAllowReview = m_bTestEnded = m_bCertificateJump = 0;
     m_bTimeUpShown = m_bTwoMinutesShown = 0;
+    // A review belongs to the test of the course it was offered in: the next course starts
+    // outside it, its questions taking answers and its tests starting.
+    g_bReviewMode = 0;
     m_nFirstPageTimer = m_nTestClockTimer = m_nActionTimer = 0;
     m_bMediaCacheOpen = 0;
     m_nDefaultPageTag = 0;

@@ -355,6 +355,28 @@ TEST_F(TestRunTest, ReviewEndsOnNextAtItsLastPageWithoutASecondReport)
     EXPECT_EQ(Caption(), "Start");
 }
 
+TEST_F(TestRunTest, CourseOpenedDuringAReviewStartsOutsideIt)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDYES);
+    ASSERT_EQ(View().EndTest(0), 1);
+    ASSERT_EQ(g_bReviewMode, 1);
+
+    // File Open of a course while the review runs: the new course knows nothing of it.
+    ASSERT_TRUE(m_frame->OpenDocumentFile(m_path));
+    Advance(333);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(g_bReviewMode, 0);
+    m_env.m_messages.Clear();
+    RunStartAction();
+    EXPECT_FALSE(Asked(kTestInReviewMessage));
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(Caption(), "Q1");
+}
+
 TEST_F(TestRunTest, TestsInsideATestOrAReviewAreRefused)
 {
     Open(0);
