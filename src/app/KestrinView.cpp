@@ -417,6 +417,9 @@ void CKestrinView::ResetCourse()
 {
     m_pRunningMediaAction = nullptr;
     if (IsWindow()) {
+        // A course closed for another one (a course action, File Open, File New) ends the
+        // learner's session as closing the program does; a destroyed view reported already.
+        SendFinalReport();
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);
         if (m_nActionTimer)
