@@ -924,6 +924,9 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_pPage->FixZOrder();
         break;
     }
+    case kEndTestMessage:
+        EndTest(static_cast<int>(wParam));
+        return 0;
     case kQueryNewPaletteMessage: {
         CScopeTrace trace("CKestrinView::OnQueryNewPalette()");
         if (m_pPage)
