@@ -128,6 +128,9 @@ void CKestrinView::InitCourseState()
     m_nSmartJumpCount = m_bSmartJumpChecked = m_bSmartJumpTaken = 0;
     m_bReviewOffered = m_bShowScore = m_bAllowReview = m_bTestEnded = m_bCertificateJump = 0;
     m_bTimeUpShown = m_bTwoMinutesShown = 0;
+    // A review belongs to the test of the course it was offered in: the next course starts
+    // outside it, its questions taking answers and its tests starting.
+    g_bReviewMode = 0;
     m_nFirstPageTimer = m_nTestClockTimer = m_nActionTimer = 0;
     m_bMediaCacheOpen = 0;
     m_nDefaultPageTag = 0;
@@ -414,6 +417,9 @@ void CKestrinView::ResetCourse()
 {
     m_pRunningMediaAction = nullptr;
     if (IsWindow()) {
+        // A course closed for another one (a course action, File Open, File New) ends the
+        // learner's session as closing the program does; a destroyed view reported already.
+        SendFinalReport();
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);
         if (m_nActionTimer)
@@ -918,6 +924,9 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_pPage->FixZOrder();
         break;
     }
+    case kEndTestMessage:
+        EndTest(static_cast<int>(wParam));
+        return 0;
     case kQueryNewPaletteMessage: {
         CScopeTrace trace("CKestrinView::OnQueryNewPalette()");
         if (m_pPage)

@@ -62,6 +62,9 @@ constexpr UINT ID_RUN_HOTKEY_BUTTON = 34167;
 // An image asks for its own deletion once it marked itself (lParam: its window).
 constexpr UINT ID_DELETE_MARKED_IMAGE = 32800;
 constexpr UINT ID_IMAGE_ZORDER = 34156;
+// The view's own message that ends the running test after the message being handled (wParam:
+// the mode of the end).
+constexpr UINT kEndTestMessage = WM_APP + 0x101;
 
 // A jump that the view performs after the current message.
 struct CPendingJump {
@@ -245,6 +248,7 @@ public:
     // jump or a review keeps it open, 2 without a current book, else the review answer (IDNO
     // when not asked).
     int EndTest(int mode) override;
+    void EndTestLater(int mode) override;
     // Runs the pending jump at once (the private command's handler).
     void OnPendingJump() { DoPendingJump(); }
     int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }

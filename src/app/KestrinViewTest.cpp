@@ -499,6 +499,46 @@ TEST(KestrinViewTracking, LoginStartsTheCourseRecordAndClosingReportsIt)
     EXPECT_EQ(tracker.reports[0].m_strScoreDir, std::string(folder.Path()) + "/");
 }
 
+TEST(KestrinViewTracking, CourseClosedForAnotherReportsItsRecord)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    RecordingTracker tracker;
+    ViewServices services = TrackerFor(tracker);
+    services.courseLogin = [](CPmtFile*, const std::string&, int, std::vector<std::string>& captions,
+                              std::vector<std::string>& values) {
+        captions = {"Name"};
+        values = {"Ada"};
+        return IDOK;
+    };
+    ScopedViewServices installed(std::move(services));
+    CoursePlan plan = ThreeBookPlan();
+    plan.trackCourse = 1;
+    plan.scoreDirectory = folder / "first";
+    const std::string first = folder / "First.aqc";
+    ASSERT_TRUE(WriteCourseFile(first, plan));
+    plan.scoreDirectory = folder / "second";
+    const std::string second = folder / "Second.aqc";
+    ASSERT_TRUE(WriteCourseFile(second, plan));
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.OpenDocumentFile(first));
+        platform::MessageLoop::Current().Advance(333);
+        // A course action or File Open takes the learner to the next course: the first one's
+        // record is reported as it closes, into its own score folder.
+        ASSERT_TRUE(frame.OpenDocumentFile(second));
+        ASSERT_EQ(tracker.reports.size(), 1u);
+        EXPECT_EQ(tracker.reports[0].m_strScoreDir, folder / "first");
+        platform::MessageLoop::Current().Advance(333);
+        // File New resets the view the same way.
+        frame.GetView().ResetCourse();
+        ASSERT_EQ(tracker.reports.size(), 2u);
+        EXPECT_EQ(tracker.reports[1].m_strScoreDir, folder / "second");
+    }
+    EXPECT_EQ(tracker.reports.size(), 2u) << "a closed course is reported once";
+}
+
 TEST(KestrinViewTests, StartTestAsksTheLoginWithTheTestsTitleAndSwitch)
 {
     corvanta::testing::TemporaryRegistry registry;

@@ -87,6 +87,14 @@ BOOL CKestrinView::ReturnAtOnce()
     return DoPendingJump();
 }
 
+void CKestrinView::EndTestLater(int mode)
+{
+    // An action of the test's page asks from inside the page's own code: the page goes only
+    // once that code has returned.
+    if (!IsWindow() || !PostMessage(kEndTestMessage, static_cast<WPARAM>(mode), 0))
+        EndTest(mode);
+}
+
 int CKestrinView::EndTest(int mode)
 {
     int result = IDNO;

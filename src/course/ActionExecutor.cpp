@@ -197,7 +197,8 @@ bool Executor::EndTest()
 {
     if (m_view->QueryEndTest() != 1)
         return false;
-    m_view->EndTest(0);
+    // What the action posts next runs after the test has ended.
+    m_view->EndTestLater(0);
     return true;
 }
 

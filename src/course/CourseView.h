@@ -55,6 +55,9 @@ public:
     virtual int QueryEndTest() { return 1; }
     // Ends the running test; 1 when none runs.
     virtual int EndTest(int flag) { return 1; }
+    // Ends the running test once the message being handled is done. An action of a test page
+    // asks for this: ending the test takes the page, and the action with it, away.
+    virtual void EndTestLater(int flag) { EndTest(flag); }
     // Selects an answer of a question on the current page.
     virtual void SelectAnswer(const std::string& questionId, const std::string& answerId) {}
     // Copies a course media file into the media cache: 1 with the cached copy's path, 0 after

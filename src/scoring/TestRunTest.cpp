@@ -9,6 +9,8 @@
 #include "app/MainFrame.h"
 #include "course/Action.h"
 #include "course/BookQuestionList.h"
+#include "course/Page.h"
+#include "course/PageObject.h"
 #include "scoring/LoginForm.h"
 #include "scoring/LoginList.h"
 #include "scoring/ScoreDialogs.h"
@@ -355,6 +357,28 @@ TEST_F(TestRunTest, ReviewEndsOnNextAtItsLastPageWithoutASecondReport)
     EXPECT_EQ(Caption(), "Start");
 }
 
+TEST_F(TestRunTest, CourseOpenedDuringAReviewStartsOutsideIt)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDYES);
+    ASSERT_EQ(View().EndTest(0), 1);
+    ASSERT_EQ(g_bReviewMode, 1);
+
+    // File Open of a course while the review runs: the new course knows nothing of it.
+    ASSERT_TRUE(m_frame->OpenDocumentFile(m_path));
+    Advance(333);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(g_bReviewMode, 0);
+    m_env.m_messages.Clear();
+    RunStartAction();
+    EXPECT_FALSE(Asked(kTestInReviewMessage));
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(Caption(), "Q1");
+}
+
 TEST_F(TestRunTest, TestsInsideATestOrAReviewAreRefused)
 {
     Open(0);
@@ -474,3 +498,44 @@ TEST(SampleCourseTest, TheToursQuizRunsToItsCertificate)
 }
 
 } // namespace
+
+namespace {
+
+// A page object that runs an action as a function button of the page does when it is clicked.
+class ActionButton : public CPageObject {
+public:
+    ActionButton(int actionCode, CourseView& view)
+    {
+        m_action.m_nCode = actionCode;
+        m_action.m_pView = &view;
+        m_action.m_pParentWnd = view.GetWindow();
+    }
+    platform::Window* GetWindow() override { return nullptr; }
+    BOOL CreateObjectWindow(UINT, const RECT&, platform::Window*, UINT) override { return FALSE; }
+    CDataChunk* GetDataChunk() override { return &m_chunk; }
+    void UpdateDataChunk(int) override {}
+    CAction* GetAction() override { return &m_action; }
+
+private:
+    CAction m_action;
+    CDataChunk m_chunk;
+};
+
+} // namespace
+
+TEST_F(TestRunTest, ButtonOfATestPageThatEndsTheTestOutlivesItsOwnClick)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 500);
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    // "Open a course" asks to end the test first; ending it takes the test's page away.
+    page->m_buttons.push_back(std::make_unique<ActionButton>(517, View()));
+    EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(Caption(), "Start");
+}

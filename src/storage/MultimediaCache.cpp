@@ -741,6 +741,15 @@ std::string MakeMediaCacheFolder(const std::string& coursePath)
     const size_t dot = title.find_last_of('.');
     if (dot != std::string::npos && dot > 0)
         title.erase(dot);
+    // The folder's name is the title, a dash and 32 digits, and a file system takes names of
+    // 255 bytes: a longer title is cut, at the start of a letter.
+    constexpr size_t kMostTitleBytes = 255 - 1 - 32;
+    if (title.size() > kMostTitleBytes) {
+        size_t cut = kMostTitleBytes;
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+            --cut;
+        title.resize(cut);
+    }
     if (title.empty() || title == "." || title == "..")
         title = "course";
     // Two courses of one title in different folders must not share their copies, and a course

@@ -421,6 +421,26 @@ TEST_F(MultimediaCacheTest, CounterLivesInTheProfile)
     EXPECT_EQ(GetProfileInt("Config", "FileCounter", 0), 42);
 }
 
+TEST(MediaCacheFolderTest, CourseWithTheLongestFileNameGetsAFolder)
+{
+    TemporaryFolder temp;
+    corvanta::testing::ScopedEnvironment cacheHome("XDG_CACHE_HOME", temp.Path());
+    // A file name of 250 bytes, the title in two-byte letters: the folder's own name, title and
+    // digest, must still be one the file system takes.
+    std::string title;
+    while (title.size() < 246)
+        title += "\xC3\xA9";
+    const std::string folder = MakeMediaCacheFolder("/c/" + title + ".aqc");
+    ASSERT_FALSE(folder.empty());
+    const std::string name = folder.substr(folder.find_last_of('/') + 1);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - 33), "-" + platform::Sha256Hex("/c/" + title + ".aqc").substr(0, 32));
+    EXPECT_EQ(name.compare(0, 2, "\xC3\xA9"), 0) << "the title is kept as far as it fits";
+    EXPECT_NE(static_cast<unsigned char>(name[name.size() - 34]) & 0xC0, 0xC0u) << "no letter is cut in two";
+    struct stat st {};
+    EXPECT_EQ(::stat(folder.c_str(), &st), 0);
+}
+
 TEST(MediaCacheFolderTest, OneFolderPerCourseReadableByTheUserAlone)
 {
     TemporaryFolder temp;
