@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
+#include "storage/TraceClient.h"
 
 using platform::GetSysColor;
 
@@ -24,23 +25,6 @@ constexpr POINT kImageStart{3, 3};
 constexpr POINT kCaptionStart{5, 6};
 constexpr int kFocusInset = 3;
 constexpr SIZE kMarkSize{6, 5};
-
-// The caption without its mnemonic marks: a single ampersand goes, a doubled one stays as one.
-std::string WithoutMnemonics(const std::string& caption)
-{
-    std::string text;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (i + 1 < caption.size() && caption[i + 1] == '&') {
-                text += '&';
-                ++i;
-            }
-            continue;
-        }
-        text += caption[i];
-    }
-    return text;
-}
 
 uint32_t OpaquePixel(COLORREF c)
 {
@@ -263,8 +247,10 @@ BOOL COXBitmapButton::SetEnabled(BOOL enabled)
         else
             m_dwWindowStyle &= ~WS_TABSTOP;
     }
-    if (previous != enabled)
+    if (previous != enabled) {
         Repaint();
+        RefreshCursor();
+    }
     return previous;
 }
 
@@ -419,12 +405,24 @@ void COXBitmapButton::ShowToolTips(BOOL show)
 
 BOOL COXBitmapButton::SetCursorId(UINT id)
 {
-    return TakeCursor(id, m_nCursorId, m_hCursor);
+    if (!TakeCursor(id, m_nCursorId, m_hCursor))
+        return FALSE;
+    RefreshCursor();
+    return TRUE;
 }
 
 BOOL COXBitmapButton::SetDisabledCursorId(UINT id)
 {
-    return TakeCursor(id, m_nDisabledCursorId, m_hDisabledCursor);
+    if (!TakeCursor(id, m_nDisabledCursorId, m_hDisabledCursor))
+        return FALSE;
+    RefreshCursor();
+    return TRUE;
+}
+
+void COXBitmapButton::RefreshCursor()
+{
+    if (m_pHost)
+        m_pHost->RefreshCursor();
 }
 
 // ---- background mode
@@ -438,6 +436,8 @@ void COXBitmapButton::SetBackgroundMode(BOOL on)
         SetOwnEnabledState(TRUE);
         m_bBackgroundCaptured = FALSE;
     }
+    // The window shows the cursor of the mode's state at once, not at the mouse's next move.
+    RefreshCursor();
     if (m_pHost)
         m_pHost->InvalidateParent(m_pHost->GetRectInParent());
 }
@@ -619,7 +619,7 @@ void COXBitmapButton::DrawCaption(platform::Canvas& canvas, UINT state, const RE
     canvas.SelectFont(m_font);
     canvas.SetBkMode(TRANSPARENT);
     if ((state & ODS_DISABLED) && !m_bBackgroundMode) {
-        canvas.DrawEmbossedText(rect.left, rect.top, WithoutMnemonics(caption));
+        canvas.DrawEmbossedText(rect, caption, DT_SINGLELINE);
     } else {
         const bool flatAway = m_bFlat && !m_bBackgroundMode && !m_bMouseOver;
         canvas.SetTextColor(flatAway ? RGB(0, 0, 0) : m_crCaption);
@@ -657,11 +657,100 @@ void COXBitmapButton::DrawItem(platform::Canvas& canvas, SIZE item, UINT state)
     else
         state |= ODS_DISABLED;
     const Layout layout = CalcLayout(canvas, item, state);
+    const platform::LogicalPalette* oldPalette = nullptr;
+    SelectButtonPalette(canvas, oldPalette);
     DrawFrame(canvas, state, layout.button);
     DrawImage(canvas, state, layout.image);
     DrawCaption(canvas, state, layout.caption, GetCaptionPart(m_strWindowText));
     if (state & ODS_FOCUS)
         DrawFocus(canvas, state, layout.button, layout.image);
+    RestorePalette(canvas, oldPalette);
+}
+
+void COXBitmapButton::SelectButtonPalette(platform::Canvas& canvas, const platform::LogicalPalette*& old) const
+{
+    old = canvas.GetPalette();
+    if (!GetPalette())
+        return;
+    old = canvas.SelectPalette(GetPalette(), m_bPaletteBackground != FALSE);
+    canvas.RealizePalette();
+}
+
+void COXBitmapButton::RestorePalette(platform::Canvas& canvas, const platform::LogicalPalette* old) const
+{
+    if (GetPalette())
+        canvas.SelectPalette(old, true);
+}
+
+// ---- the mouse over a flat button
+
+void COXBitmapButton::OnMouseMove(POINT screenPoint)
+{
+    if (IsEnabled())
+        CheckHover(screenPoint);
+}
+
+void COXBitmapButton::OnLButtonDown()
+{
+    if (!IsEnabled())
+        return;
+    CTraceClient().Printf("COXBitmapButton::OnLButtonDown(();");
+    m_bMouseDown = TRUE;
+    CheckCapture();
+}
+
+void COXBitmapButton::OnLButtonUp()
+{
+    if (!IsEnabled())
+        return;
+    CTraceClient().Printf("COXBitmapButton::OnLButtonUp(();");
+    if (m_bJustMoved) {
+        m_bJustMoved = FALSE;
+        return;
+    }
+    m_bMouseDown = FALSE;
+    CheckCapture();
+}
+
+LRESULT COXBitmapButton::OnCheckHoverMessage()
+{
+    if (m_pHost)
+        CheckHover(m_pHost->GetCursorOnScreen());
+    return TRUE;
+}
+
+void COXBitmapButton::CheckHover(POINT screenPoint)
+{
+    if (!m_bFlat || !m_pHost)
+        return;
+    const RECT r = m_pHost->GetRectOnScreen();
+    const bool inside = screenPoint.x >= r.left && screenPoint.x < r.right && screenPoint.y >= r.top &&
+                        screenPoint.y < r.bottom;
+    const BOOL wasOver = m_bMouseOver;
+    if (!inside) {
+        m_pHost->ReleaseMouseHold();
+        m_bMouseOver = FALSE;
+        if (wasOver)
+            Repaint();
+        return;
+    }
+    // Holding the mouse is how the button hears that the cursor left; a press holds it already.
+    if (!m_bMouseDown)
+        m_pHost->TakeMouse();
+    m_bMouseOver = TRUE;
+    if (!wasOver) {
+        m_pHost->TakeFocus();
+        Repaint();
+    }
+}
+
+void COXBitmapButton::CheckCapture()
+{
+    if (!m_bFlat || !m_bMouseOver || !m_pHost || m_pHost->HoldsMouse())
+        return;
+    m_bMouseOver = FALSE;
+    Repaint();
+    m_pHost->PostHoverCheck();
 }
 
 void COXBitmapButton::BroadcastMove(platform::Window* root, HWND sender)

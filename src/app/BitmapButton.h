@@ -64,6 +64,18 @@ public:
         virtual void Reshow() = 0;
         // The tool tip of the window; an empty text removes it.
         virtual void SetToolTipText(const std::string& text) = 0;
+        // The mouse: whether the window holds it, and taking it and giving it back.
+        virtual bool HoldsMouse() const = 0;
+        virtual void TakeMouse() = 0;
+        virtual void ReleaseMouseHold() = 0;
+        virtual void TakeFocus() = 0;
+        // The window's rectangle and the cursor's place, on the screen.
+        virtual RECT GetRectOnScreen() const = 0;
+        virtual POINT GetCursorOnScreen() const = 0;
+        // Posts the hover check (WM_OX_CHECK_HOVER) to the window.
+        virtual void PostHoverCheck() = 0;
+        // The cursor the button shows (GetCursor) may have changed.
+        virtual void RefreshCursor() = 0;
     };
 
     COXBitmapButton();
@@ -162,6 +174,29 @@ public:
     // state, disabled from IsEnabled.
     void DrawItem(platform::Canvas& canvas, SIZE item, UINT state);
 
+    // ---- the mouse and the keys, as the window receives them; nothing happens while the
+    // button is disabled
+    // WM_MOUSEMOVE: the hover check at the cursor's place.
+    void OnMouseMove(POINT screenPoint);
+    // WM_LBUTTONDOWN and WM_LBUTTONUP, after the window's own press and release.
+    void OnLButtonDown();
+    void OnLButtonUp();
+    // WM_OX_CHECK_HOVER: the hover check at the cursor's place.
+    LRESULT OnCheckHoverMessage();
+    // A flat button takes the mouse and the focus while the cursor is over it and gives the
+    // mouse back when the cursor leaves.
+    void CheckHover(POINT screenPoint);
+    // When another window took the mouse from a flat button that it was over, the button
+    // checks again by a posted message. The window calls it after a key's or the middle
+    // button's release, a lost focus and a change of its enabled state, too.
+    void CheckCapture();
+
+    // ---- palettes: the face's palette is selected while the button draws
+    // Selects the palette, when there is one, as a background palette unless
+    // m_bPaletteBackground is off, and realises it; old receives the palette it replaced.
+    void SelectButtonPalette(platform::Canvas& canvas, const platform::LogicalPalette*& old) const;
+    void RestorePalette(platform::Canvas& canvas, const platform::LogicalPalette* old) const;
+
     // ---- moving: a move without a place in the Z order tells every window of the view, so that
     // the function buttons there start their action clocks.
     static void BroadcastMove(platform::Window* root, HWND sender);
@@ -186,6 +221,7 @@ private:
     SIZE ImageSize() const;
     void SetAlign(DWORD align);
     void Repaint();
+    void RefreshCursor();
     // Makes the three faces from the normal one; fit as SetFaceFromBitmap.
     void TakeFaces(platform::PixelImage normal, platform::PixelImage grey, BOOL fit);
 

@@ -66,8 +66,21 @@ public:
     }
     void Reshow() override { ++reshows; }
     void SetToolTipText(const std::string& text) override { tips.push_back(text); }
+    bool HoldsMouse() const override { return holds; }
+    void TakeMouse() override { holds = true; }
+    void ReleaseMouseHold() override { holds = false; }
+    void TakeFocus() override { ++focused; }
+    RECT GetRectOnScreen() const override { return RECT{rect.left + 100, rect.top + 100, rect.right + 100, rect.bottom + 100}; }
+    POINT GetCursorOnScreen() const override { return cursor; }
+    void PostHoverCheck() override { ++hoverChecks; }
+    void RefreshCursor() override { ++cursorRefreshes; }
 
-    RECT rect{10, 20, 90, 44};
+    RECT rect{10, 20, 90, 44}; // on the screen 100 further right and down
+    bool holds = false;
+    POINT cursor{0, 0};
+    int focused = 0;
+    int hoverChecks = 0;
+    int cursorRefreshes = 0;
     int repaints = 0;
     int reads = 0;
     int reshows = 0;
@@ -222,18 +235,18 @@ TEST(BitmapButton, FocusedButtonShowsFocusFrameAndBlackFrame)
     for (int x = 3; x < 77; ++x)
         changed += plain->GetPixel(x, 3) != focused->GetPixel(x, 3) ? 1 : 0;
     EXPECT_NEAR(changed, 37, 2);
-    // The caption is centred and black.
+    // The caption is centred and dark.
     int minX = 80, maxX = 0;
     for (int y = 4; y < 20; ++y)
         for (int x = 4; x < 76; ++x)
-            if (focused->GetPixel(x, y) == RGB(0, 0, 0)) {
+            if (const COLORREF p = focused->GetPixel(x, y); GetRValue(p) + GetGValue(p) + GetBValue(p) < 192) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
             }
     EXPECT_NEAR((minX + maxX) / 2, 40, 3);
 }
 
-TEST(BitmapButton, DisabledCaptionIsEmbossedWithoutMnemonics)
+TEST(BitmapButton, CaptionUnderlinesItsMnemonicEnabledAndDisabled)
 {
     COXBitmapButton button;
     button.SetWindowText("&Save && Close");
@@ -242,6 +255,21 @@ TEST(BitmapButton, DisabledCaptionIsEmbossedWithoutMnemonics)
     EXPECT_GT(CountColour(*canvas, GetSysColor(platform::COLOR_BTNSHADOW)), 20);
     EXPECT_EQ(CountColour(*canvas, RGB(0, 0, 0)), CountColour(*Draw(button, SIZE{120, 24}, ODS_DISABLED), RGB(0, 0, 0)))
         << "the drawing takes the disabled state from the button, not from the item state";
+
+    // The marked letter is underlined: the same caption without its mark has fewer pixels of
+    // the caption's colour. A doubled "&" shows one and marks nothing.
+    for (BOOL enabled : {TRUE, FALSE}) {
+        SCOPED_TRACE(enabled);
+        const COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(platform::COLOR_BTNSHADOW);
+        const auto inkOf = [&](const char* caption) {
+            COXBitmapButton b;
+            b.SetWindowText(caption);
+            b.SetEnabled(enabled);
+            return CountColour(*Draw(b, SIZE{120, 24}, 0), ink);
+        };
+        EXPECT_GT(inkOf("&Save"), inkOf("Save"));
+        EXPECT_GT(inkOf("S&a&&ve"), inkOf("Sa&&ve"));
+    }
 }
 
 TEST(BitmapButton, FitSizeAndLayoutFollowCaptionAndImage)
@@ -313,6 +341,20 @@ TEST(BitmapButton, BitmapFaceGivesNormalGreyAndDisabledImagesAndThePalette)
     // Without a mask colour every pixel shows.
     ASSERT_TRUE(button.SetFaceFromBitmap(platform::ResourceKey::Text("TESTFACE"), FALSE));
     EXPECT_EQ(button.GetImages()[0].Row(0)[0], 0xFFFF00FFu);
+
+    // The palette is selected, as a background palette, while the button draws; what the
+    // canvas had comes back after.
+    platform::Canvas canvas(10, 10);
+    const platform::LogicalPalette* old = nullptr;
+    button.SelectButtonPalette(canvas, old);
+    EXPECT_EQ(canvas.GetPalette(), button.GetPalette());
+    EXPECT_TRUE(canvas.IsPaletteBackground());
+    button.RestorePalette(canvas, old);
+    EXPECT_EQ(canvas.GetPalette(), nullptr);
+    const platform::LogicalPalette page;
+    canvas.SelectPalette(&page, false);
+    button.DrawItem(canvas, SIZE{10, 10}, 0);
+    EXPECT_EQ(canvas.GetPalette(), &page);
 }
 
 TEST(BitmapButton, IconFaceTakesTheFirstImageWithItsMask)
@@ -431,6 +473,7 @@ TEST(BitmapButton, BackgroundModeShowsTheParentsPixelsCapturedOnce)
     button.SetBackgroundMode(TRUE);
     EXPECT_TRUE(button.GetBackgroundMode());
     EXPECT_TRUE(button.GetOwnEnabledState());
+    EXPECT_GE(host.cursorRefreshes, 1) << "the window shows the mode's cursor at once";
     EXPECT_EQ(button.GetCursorId(), 0u) << "the program has no cursor 23460";
     EXPECT_EQ(button.GetDisabledCursorId(), 0u);
     ASSERT_EQ(host.invalidated.size(), 1u);
@@ -453,6 +496,62 @@ TEST(BitmapButton, BackgroundModeShowsTheParentsPixelsCapturedOnce)
     EXPECT_FALSE(button.EraseBackground());
     button.OnMoved();
     EXPECT_EQ(host.reshows, 1);
+}
+
+TEST(BitmapButton, FlatButtonHoldsTheMouseAndTheFocusWhileTheCursorIsOverIt)
+{
+    RecordingHost host;
+    COXBitmapButton button;
+    button.SetHost(&host);
+    button.m_dwWindowStyle |= BS_OWNERDRAW;
+    // Without the flat look nothing is tracked.
+    button.OnMouseMove(POINT{150, 130});
+    EXPECT_FALSE(host.holds);
+    EXPECT_FALSE(button.m_bMouseOver);
+
+    ASSERT_TRUE(button.SetFlatLook(TRUE));
+    host.repaints = 0;
+    button.OnMouseMove(POINT{150, 130});
+    button.OnMouseMove(POINT{151, 131});
+    EXPECT_TRUE(host.holds);
+    EXPECT_TRUE(button.m_bMouseOver);
+    EXPECT_EQ(host.focused, 1) << "the focus is taken on the way in only";
+    EXPECT_EQ(host.repaints, 1);
+
+    // Another window takes the mouse: the button lets go and checks again by a posted message,
+    // which finds the cursor still over it.
+    host.holds = false;
+    button.CheckCapture();
+    EXPECT_FALSE(button.m_bMouseOver);
+    EXPECT_EQ(host.hoverChecks, 1);
+    host.cursor = POINT{150, 130};
+    EXPECT_EQ(button.OnCheckHoverMessage(), TRUE);
+    EXPECT_TRUE(host.holds);
+    EXPECT_TRUE(button.m_bMouseOver);
+    EXPECT_EQ(host.focused, 2);
+
+    // A press holds the mouse already; the release lets the hover check take it back.
+    button.OnLButtonDown();
+    EXPECT_TRUE(button.m_bMouseDown);
+    button.OnMouseMove(POINT{150, 130});
+    host.holds = false; // the release of the press
+    button.OnLButtonUp();
+    EXPECT_FALSE(button.m_bMouseDown);
+    EXPECT_EQ(host.hoverChecks, 2);
+
+    // Out of the window (its right edge is outside): the mouse goes back and the button repaints.
+    host.holds = true;
+    button.m_bMouseOver = TRUE;
+    host.repaints = 0;
+    button.OnMouseMove(POINT{190, 130});
+    EXPECT_FALSE(host.holds);
+    EXPECT_FALSE(button.m_bMouseOver);
+    EXPECT_EQ(host.repaints, 1);
+
+    // A disabled button hears nothing of the mouse.
+    button.SetEnabled(FALSE);
+    button.OnMouseMove(POINT{150, 130});
+    EXPECT_FALSE(host.holds);
 }
 
 TEST(BitmapButton, CursorIdsTakeOnlyCursorsThereAre)

@@ -24,6 +24,8 @@ struct BrowserEvents {
     std::function<void(const std::string& url)> newWindow;
     // A page finished loading.
     std::function<void(const std::string& url)> loaded;
+    // The page closed its own window (window.close()); the browser itself stays.
+    std::function<void()> quit;
     // The bytes of a course file for "course:///NAME", or false when there is none.
     std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)> readCourseFile;
 };

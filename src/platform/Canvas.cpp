@@ -244,13 +244,19 @@ double EmPerCell(PangoContext* context, const std::string& family)
     return ratio;
 }
 
-std::string StripPrefixes(std::string_view text)
+// The text without its mnemonic marks: a single "&" goes, a doubled one stays as one. mnemonic
+// is the place in the result of the character after the last single "&" (the one underlined),
+// npos when there is none.
+std::string StripPrefixes(std::string_view text, size_t& mnemonic)
 {
     std::string out;
     out.reserve(text.size());
+    mnemonic = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) {
             ++i;
+            if (text[i] != '&')
+                mnemonic = out.size();
         } else if (text[i] == '&') {
             continue;
         }
@@ -485,6 +491,14 @@ bool Canvas::EncodePng(std::vector<uint8_t>& png) const
 }
 
 // ---------------------------------------------------------------- state and clip
+
+const LogicalPalette* Canvas::SelectPalette(const LogicalPalette* palette, bool forceBackground)
+{
+    const LogicalPalette* previous = m_state.palette;
+    m_state.palette = palette;
+    m_state.paletteBackground = forceBackground;
+    return previous;
+}
 
 int Canvas::SaveState()
 {
@@ -1021,14 +1035,16 @@ void Canvas::DrawFocusRect(const RECT& r)
             visit(r.left, y);
 }
 
-void Canvas::DrawEmbossedText(int x, int y, std::string_view text)
+void Canvas::DrawEmbossedText(const RECT& rect, std::string_view text, UINT format)
 {
     const COLORREF oldText = GetTextColor();
     const int oldMode = SetBkMode(TRANSPARENT);
     SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    TextOut(x + 1, y + 1, text);
+    RECT shifted{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+    DrawText(text, &shifted, format);
     SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-    TextOut(x, y, text);
+    RECT r = rect;
+    DrawText(text, &r, format);
     SetTextColor(oldText);
     SetBkMode(oldMode);
 }
@@ -1920,7 +1936,8 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     if (!rect)
         return 0;
     TextEngine& t = Text();
-    std::string bytes = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text);
+    size_t mnemonic = std::string::npos;
+    std::string bytes = (format & DT_NOPREFIX) ? std::string(text) : StripPrefixes(text, mnemonic);
     if (format & DT_SINGLELINE)
         std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     // Laid out in device pixels over the mapped rectangle.
@@ -1977,6 +1994,26 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     SetSourceColor(m_state.textColor);
     cairo_move_to(m_cr, x, y);
     pango_cairo_show_layout(m_cr, layout);
+    if (mnemonic != std::string::npos) {
+        // The mnemonic's character gets a one-pixel line in the text's colour just under the
+        // baseline of its line, as the system draws it.
+        const int index = static_cast<int>(Cp1252ToUtf8(std::string_view(bytes).substr(0, mnemonic)).size());
+        PangoRectangle place;
+        pango_layout_index_to_pos(layout, index, &place);
+        int lineNumber = 0, lineX = 0;
+        pango_layout_index_to_line_x(layout, index, FALSE, &lineNumber, &lineX);
+        PangoLayoutIter* lines = pango_layout_get_iter(layout);
+        for (int i = 0; i < lineNumber; ++i)
+            if (!pango_layout_iter_next_line(lines))
+                break;
+        const int baseline = PANGO_PIXELS(pango_layout_iter_get_baseline(lines));
+        pango_layout_iter_free(lines);
+        const int left = x + PANGO_PIXELS(std::min(place.x, place.x + place.width));
+        const int right = x + PANGO_PIXELS(std::max(place.x, place.x + place.width));
+        cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(m_cr, left, y + baseline + 1, std::max(1, right - left), 1);
+        cairo_fill(m_cr);
+    }
     cairo_new_path(m_cr);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_restore(m_cr);

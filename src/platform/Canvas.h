@@ -33,6 +33,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
+struct LogicalPalette;
+
 // A 32-bit picture to draw: rows top first, each pixel 0xAARRGGBB with its colour multiplied by
 // its alpha (premultiplied), as cairo keeps pixels.
 class PixelImage {
@@ -226,6 +228,13 @@ public:
     // Extra space after every character of TextOut and ExtTextOut without advances (logical).
     int SetTextCharacterExtra(int extra);
     POINT GetCurrentPosition() const { return m_state.current; }
+    // The logical palette selected into the surface (null: the default one), kept with the rest
+    // of the state. The screen has no palette, so a palette maps no colour: realising one
+    // changes no entry of a system palette and returns 0.
+    const LogicalPalette* SelectPalette(const LogicalPalette* palette, bool forceBackground);
+    UINT RealizePalette() { return 0; }
+    const LogicalPalette* GetPalette() const { return m_state.palette; }
+    bool IsPaletteBackground() const { return m_state.paletteBackground; }
 
     // Shapes.
     void FillSolidRect(const RECT& rect, COLORREF color);
@@ -237,9 +246,10 @@ public:
     void DrawPushButtonFrame(const RECT& rect, bool pushed);
     // The dotted focus frame; drawn by inverting, so drawing it twice takes it away again.
     void DrawFocusRect(const RECT& rect);
-    // Text in the disabled, embossed look: a highlight copy one pixel down and right under a
-    // shadow-coloured copy. Colours and background mode are left as they were.
-    void DrawEmbossedText(int x, int y, std::string_view text);
+    // Text in the disabled, embossed look, laid out as DrawText lays it out (its mnemonic
+    // underlined too): a highlight copy one pixel down and right under a shadow-coloured copy.
+    // Colours and background mode are left as they were.
+    void DrawEmbossedText(const RECT& rect, std::string_view text, UINT format);
     // Combines the current brush with the destination by any ternary raster operation.
     void PatBlt(int x, int y, int width, int height, DWORD rop);
     POINT MoveTo(int x, int y);
@@ -317,7 +327,8 @@ public:
     SIZE GetTextExtent(std::string_view text); // logical units
     TEXTMETRIC GetTextMetrics();
     // Lays out text in the rectangle; returns the text's height. DT_CALCRECT only measures and
-    // sets the rectangle's right and bottom.
+    // sets the rectangle's right and bottom. Without DT_NOPREFIX a single "&" is left out and
+    // the character after the last one is underlined; "&&" shows one "&".
     int DrawText(std::string_view text, RECT* rect, UINT format);
 
     // Pictures. Draws the source part of the image stretched over the destination rectangle
@@ -392,6 +403,8 @@ private:
         XFORM toDevice;
         bool identity = true;    // logical is device
         bool axisAligned = true; // no rotation or shear
+        const LogicalPalette* palette = nullptr;
+        bool paletteBackground = false;
     };
     struct TextEngine;
     struct DevicePath;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string_view>
 
 #include "platform/SystemColors.h"
 #include "platform/TestFolder.h"
@@ -271,6 +273,42 @@ TEST(Canvas, DrawTextCentresASingleLine)
     EXPECT_NEAR(left, (100 - width) / 2, 3);
 }
 
+TEST(Canvas, DrawTextUnderlinesTheMnemonicAndShowsADoubledAmpersandOnce)
+{
+    const auto draw = [](std::string_view text, UINT format) {
+        auto c = std::make_unique<White>(90, 30);
+        c->SetBkMode(TRANSPARENT);
+        c->SetTextColor(kBlack);
+        RECT r{2, 2, 88, 28};
+        c->DrawText(text, &r, DT_SINGLELINE | format);
+        c->Flush();
+        return c;
+    };
+    const auto same = [](const Canvas& a, const Canvas& b) {
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                    return false;
+        return true;
+    };
+    const auto plain = draw("Save", 0);
+    const auto marked = draw("&Save", 0);
+    // The underline lies under the "S" alone.
+    const int sRight = 2 + plain->GetTextExtent("S").cx;
+    int added = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 90; ++x)
+            if (plain->GetPixel(x, y) != marked->GetPixel(x, y)) {
+                ++added;
+                EXPECT_LE(x, sRight) << "at " << x << ", " << y;
+                EXPECT_EQ(plain->GetPixel(x, y), kWhite);
+            }
+    EXPECT_GE(added, 4);
+    EXPECT_TRUE(same(*draw("&&Save", 0), *draw("&Save", DT_NOPREFIX)));
+    EXPECT_TRUE(same(*draw("Sa&v&e", 0), *draw("Sav&e", 0))) << "only the last mark is underlined";
+    EXPECT_FALSE(same(*draw("Sa&v&e", 0), *draw("Save", 0)));
+}
+
 TEST(Canvas, ImageIsStretchedAndBlendedByItsAlpha)
 {
     PixelImage image(2, 1);
@@ -433,7 +471,7 @@ TEST(Canvas, ButtonFramesFocusRectangleAndEmbossedText)
     Canvas t(60, 20);
     t.FillSolidRect(RECT{0, 0, 60, 20}, GetSysColor(COLOR_BTNFACE));
     t.SetTextColor(RGB(1, 2, 3));
-    t.DrawEmbossedText(2, 2, "Wide");
+    t.DrawEmbossedText(RECT{2, 2, 58, 18}, "Wide", DT_SINGLELINE);
     bool shadow = false, highlight = false;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 60; ++x) {

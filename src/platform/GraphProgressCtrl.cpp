@@ -1,6 +1,7 @@
 #include "platform/GraphProgressCtrl.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace platform {
 
@@ -136,6 +137,10 @@ int CGraphProgressCtrl::SetPos(int position)
         m_nControlPos = position;
         return previous;
     }
+    // The system's control keeps its position inside its range; a count that overran its total
+    // (a server that misstated a size) shows a full bar, not one drawn far past its end.
+    if (m_nUpper > m_nLower)
+        position = std::clamp(position, m_nLower, m_nUpper);
     m_nControlPos = position;
     const int old = m_nPos;
     m_nPos = position;
@@ -192,8 +197,13 @@ void CGraphProgressCtrl::Draw(Canvas& canvas, BOOL /*update*/)
 
     // Equal (or reversed) bounds give no scale: the bar stays empty and reads 0%.
     const bool ranged = m_nUpper > m_nLower;
-    const double scale = ranged ? length * 1.0 / (m_nUpper - m_nLower) : 0.0;
-    const int filled = static_cast<int>(m_nPos * scale);
+    const double scale = ranged ? length * 1.0 / (static_cast<double>(m_nUpper) - m_nLower) : 0.0;
+    // A value's pixels along the bar, kept to the bar: the lower bound is not subtracted, so a
+    // range far from 0 would otherwise reach past it (and past the int range).
+    const auto pixelsOf = [&](double value) {
+        return static_cast<int>(std::clamp(value * scale, 0.0, static_cast<double>(std::max(length, 0))));
+    };
+    const int filled = pixelsOf(m_nPos);
     int block = 0;
     if (ranged) {
         m_nPercent = static_cast<int>((static_cast<long long>(m_nPos) - m_nLower) * 100 / (m_nUpper - m_nLower));
@@ -218,7 +228,7 @@ void CGraphProgressCtrl::Draw(Canvas& canvas, BOOL /*update*/)
     RECT peak{};
     const bool hasPeak = m_nPeak != -1 && ranged;
     if (hasPeak) {
-        const int edge = static_cast<int>(m_nPeak * scale);
+        const int edge = pixelsOf(m_nPeak);
         if (vertical) {
             const int top = std::max(1, static_cast<int>((r.bottom - r.top) - edge));
             peak = RECT{r.left, top, r.right, top + peakWidth};
@@ -247,7 +257,7 @@ void CGraphProgressCtrl::Draw(Canvas& canvas, BOOL /*update*/)
             COLORREF color = bar;
             if (m_bGradient == 1) {
                 const int leading = vertical ? r.bottom - cell.top : cell.right;
-                color = GetStepColor(static_cast<int>(leading / scale), bar);
+                color = GetStepColor(static_cast<int>(std::min(leading / scale, static_cast<double>(INT_MAX))), bar);
             }
             canvas.FillSolidRect(cell, color);
             m_nLastExtent = vertical ? r.bottom - cell.top : cell.right;
@@ -260,7 +270,7 @@ void CGraphProgressCtrl::Draw(Canvas& canvas, BOOL /*update*/)
         } else {
             int start = 0;
             for (int i = 0; i < m_nStepCount; ++i) {
-                const int end = std::min(length, static_cast<int>(m_nStepLimit[i] * scale));
+                const int end = pixelsOf(m_nStepLimit[i]);
                 const RECT band = vertical ? RECT{r.left, r.bottom - end, r.right, r.bottom - start}
                                            : RECT{start, r.top, end, r.bottom};
                 canvas.FillSolidRect(band, m_crStep[i]);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cairo.h>
 
 #include "platform/MessageLoop.h"
@@ -148,6 +150,28 @@ TEST(GraphProgressCtrl, EqualBoundsNegativePositionsAndThinBarsDrawSafely)
     host.PaintAll();
     EXPECT_EQ(thin.GetLastExtent(), 0);
     host.SetRoot(nullptr);
+}
+
+TEST(GraphProgressCtrl, PositionPastTheRangeShowsAFullBar)
+{
+    // A transfer whose server misstated its size reports far more than 100 percent.
+    for (int position : {101, 300000000, INT_MAX}) {
+        SCOPED_TRACE(position);
+        Bar b;
+        b.bar.SetPos(position);
+        EXPECT_EQ(b.bar.GetPos(), 100);
+        EXPECT_EQ(b.At(190, 3), kBar);
+        EXPECT_EQ(b.bar.GetPercent(), 100);
+        // 200 pixels hold 16 blocks of 10 and their gaps.
+        EXPECT_EQ(b.bar.GetLastExtent(), 15 * 12 + 11);
+    }
+    // Positions are drawn from 0, not from the lower bound: one far from 0 stays in the bar.
+    Bar far;
+    far.bar.SetRange(2000000000, 2000000100);
+    far.bar.SetPos(2000000050);
+    far.host.PaintAll();
+    EXPECT_EQ(far.bar.GetPercent(), 50);
+    EXPECT_EQ(far.bar.GetLastExtent(), 15 * 12 + 11);
 }
 
 TEST(GraphProgressCtrl, SmoothBarFillsToThePositionAndFormatsTakeOnlyThePercent)

@@ -7,8 +7,8 @@
 
 class CAutoDial {
 public:
-    explicit CAutoDial(const std::string& libraryName = "VYRAutoDial.dll") : m_strLibraryName(libraryName) {}
-    virtual ~CAutoDial() { Unload(); }
+    explicit CAutoDial(const std::string& libraryName = "VYRAutoDial.dll");
+    virtual ~CAutoDial();
     CAutoDial(const CAutoDial&) = delete;
     CAutoDial& operator=(const CAutoDial&) = delete;
 
@@ -24,8 +24,8 @@ public:
         m_bLoaded = false;
         return 1;
     }
-    // 0: the connection is open.
-    int Connect() { return 0; }
+    // 0: the connection is open; 0xFFFF before Load, when there is nothing to connect with.
+    int Connect() { return m_bLoaded ? 0 : 0xFFFF; }
     void Disconnect() {}
     std::string GetVersionText() const { return "Not implemented"; }
     std::string GetWinInetVersionText() const { return "Not implemented"; }
@@ -35,3 +35,7 @@ private:
     std::string m_strLibraryName;
     bool m_bLoaded = false;
 };
+
+// The loader the program keeps from its start to its end for the same library; nothing uses it
+// in between.
+extern CAutoDial g_autoDial;

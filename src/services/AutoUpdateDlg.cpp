@@ -275,7 +275,7 @@ void CAutoUpdateDlg::ShowProgress(int done, int total)
 {
     SetItemText(kProgressLabel, FormatText("%s of %s", FormatThousands(std::to_string(done)).c_str(),
                                            FormatThousands(std::to_string(total)).c_str()));
-    SetPos(kProgress, total == 0 ? 0 : static_cast<int>(static_cast<long long>(done) * 100 / total));
+    SetPos(kProgress, PercentDone(done, total));
     const long long elapsed = static_cast<long long>(std::time(nullptr)) - m_nStartTime;
     SetItemText(kTimeLeft, FormatDuration(EstimateTimeLeft(total, done, static_cast<int32_t>(elapsed))));
 }

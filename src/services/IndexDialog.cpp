@@ -139,12 +139,14 @@ void IndexDialogLogic::Exclude()
 
 std::string IndexDialogLogic::ExportFileName() const
 {
-    // The name comes from the course: only its last part is used, inside the export folder.
     const size_t cut = m_strExportPath.find_last_of("/\\");
     const std::string name = cut == std::string::npos ? m_strExportPath : m_strExportPath.substr(cut + 1);
     if (name.empty() || name == "." || name == "..")
         return {};
-    return m_strExportFolder + "/" + name;
+    // Find gives no folder, and its path starts at the separator: the page goes into the
+    // current folder rather than the root of the file system.
+    const std::string folder = cut == std::string::npos ? std::string() : m_strExportPath.substr(0, cut);
+    return (platform::ToDiskPath(folder).empty() ? std::string(".") : platform::ResolveDiskPath(folder)) + "/" + name;
 }
 
 void IndexDialogLogic::ExportHtml()
@@ -169,12 +171,8 @@ void IndexDialogLogic::ExportHtml()
             words.push_back(m_keywords.GetText(i));
         std::sort(words.begin(), words.end());
         for (const std::string& word : words) {
-            // The keyword's own item: a prefix search could land on a longer keyword.
-            int item = -1;
-            for (int i = 0; i < m_keywords.GetCount() && item < 0; ++i) {
-                if (m_keywords.GetText(i) == word)
-                    item = i;
-            }
+            // The list's own prefix search, from its second item round to its first.
+            const int item = m_keywords.FindString(0, word);
             if (item < 0)
                 continue;
             line("   <dt>" + EscapeHtmlText(word) + "</dt>");

@@ -25,9 +25,9 @@ public:
     CPmtFile* m_pContainer = nullptr;
     std::string m_strIndexFile = "DlgTest.ind";
     std::string m_strExcludePath = "ExcludeList.txt";
-    // Where Export Html writes: only the last name of the path is used, in the export folder.
+    // Where Export Html writes: the command's folder (empty: the current folder), a backslash
+    // and the book's page name.
     std::string m_strExportPath = "index.htm";
-    std::string m_strExportFolder = ".";
     CNavObjBase* m_pBook = nullptr;
     int m_bAutoExport = 0;
 
@@ -56,7 +56,7 @@ public:
     void AddPages();
 
     CIndexTable& GetTable() { return *m_table; }
-    // The file Export Html writes, or empty when the name is no plain file name.
+    // The file Export Html writes, or empty when the path ends in no plain file name.
     std::string ExportFileName() const;
 
 private:

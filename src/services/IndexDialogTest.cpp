@@ -5,6 +5,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "services/IndexTextFile.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/ProgramSettings.h"
 
@@ -81,7 +83,6 @@ protected:
         m_logic.m_pContainer = &m_container;
         m_logic.m_strIndexFile = "MAIN.IDX";
         m_logic.m_pBook = &m_book;
-        m_logic.m_strExportFolder = m_folder.Path();
         m_logic.m_endDialog = [this](int result) { m_results.push_back(result); };
     }
 
@@ -190,44 +191,96 @@ void Collect(xmlNode* node, const char* name, std::vector<std::string>& out)
     }
 }
 
+// The page Export Html wrote: its terms (keywords and page titles) and its links' titles.
+struct ExportedPage {
+    std::string html;
+    std::vector<std::string> terms, anchors, images;
+};
+
+ExportedPage ReadExport(const std::string& path)
+{
+    ExportedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    page.html = bytes.str();
+    htmlDocPtr doc = htmlReadMemory(page.html.data(), int(page.html.size()), "index.htm", nullptr,
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc)
+        return page;
+    Collect(xmlDocGetRootElement(doc), "dt", page.terms);
+    Collect(xmlDocGetRootElement(doc), "a", page.anchors);
+    Collect(xmlDocGetRootElement(doc), "img", page.images);
+    xmlFreeDoc(doc);
+    return page;
+}
+
 TEST_F(IndexDialogTest, ExportHtmlKeepsKeywordsAndTitlesAsText)
 {
     const std::string hostile = "<img src=x onerror=alert(1)>";
     Store({{hostile, 7}, {"tour", 7}, {"tourist", 2}});
-    m_logic.m_strExportPath = "\\..\\..\\main.htm";
+    m_logic.m_strExportPath = m_folder.Path() + "\\main.htm";
     ASSERT_TRUE(m_logic.Open());
     m_logic.ExportHtml();
     EXPECT_EQ(m_results, std::vector<int>{IDCANCEL});
-    const std::string path = m_folder / "main.htm";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string html = bytes.str();
-    ASSERT_FALSE(html.empty());
-    htmlDocPtr doc = htmlReadMemory(html.data(), int(html.size()), "index.htm", nullptr,
-                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-    ASSERT_NE(doc, nullptr);
-    std::vector<std::string> terms, anchors, images;
-    Collect(xmlDocGetRootElement(doc), "dt", terms);
-    Collect(xmlDocGetRootElement(doc), "a", anchors);
-    Collect(xmlDocGetRootElement(doc), "img", images);
-    xmlFreeDoc(doc);
-    EXPECT_TRUE(images.empty());
-    // Keywords sorted by bytes; "tour" lists its own page, not those of "tourist".
+    const ExportedPage page = ReadExport(m_folder / "main.htm");
+    ASSERT_FALSE(page.html.empty());
+    EXPECT_TRUE(page.images.empty());
+    // Keywords sorted by bytes; "tour" finds itself before "tourist" and lists its own page.
     const std::string quoted = "O'Neil \"quoted\" page";
-    EXPECT_EQ(terms, (std::vector<std::string>{hostile, quoted, "tour", quoted, "tourist", "Page title 2"}));
-    EXPECT_EQ(anchors, (std::vector<std::string>{"O'Neil \"quoted\" page", "O'Neil \"quoted\" page", "Page title 2"}));
-    EXPECT_NE(html.find("showIt('"), std::string::npos);
+    EXPECT_EQ(page.terms, (std::vector<std::string>{hostile, quoted, "tour", quoted, "tourist", "Page title 2"}));
+    EXPECT_EQ(page.anchors, (std::vector<std::string>{quoted, quoted, "Page title 2"}));
+    EXPECT_NE(page.html.find("showIt('"), std::string::npos);
 }
 
-TEST_F(IndexDialogTest, ExportNamesAreKeptInsideTheFolder)
+TEST_F(IndexDialogTest, ExportHtmlFindsEachKeywordFromTheListsSecondItemOn)
 {
-    m_logic.m_strExportFolder = "/out";
+    // The search starts at the second keyword: the first, when it begins the second, finds the
+    // second and lists that one's pages.
+    Store({{"tour", 7}, {"tourist", 2}, {"zoo", 4}});
+    m_logic.m_strExportPath = m_folder.Path() + "\\main.htm";
+    ASSERT_TRUE(m_logic.Open());
+    m_logic.ExportHtml();
+    EXPECT_EQ(ReadExport(m_folder / "main.htm").terms,
+              (std::vector<std::string>{"tour", "Page title 2", "tourist", "Page title 2", "zoo", "Page title 4"}));
+    EXPECT_EQ(m_logic.m_strChosenKeyword, "") << "the export chooses no keyword";
+}
+
+TEST_F(IndexDialogTest, ExportGoesToTheGivenFolderUnderAPlainName)
+{
     for (const auto& [given, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"\\book.htm", "/out/book.htm"}, {"../../etc/x.htm", "/out/x.htm"}, {"..", ""}, {"dir\\", ""}}) {
+             {"\\book.htm", "./book.htm"}, {"book.htm", "./book.htm"}, {"/out\\book.htm", "/out/book.htm"},
+             {"C:\\out\\book.htm", "/out/book.htm"}, {"/out\\..", ""}, {"dir\\", ""}}) {
         m_logic.m_strExportPath = given;
         EXPECT_EQ(m_logic.ExportFileName(), expected) << given;
     }
+}
+
+TEST(IndexTextFile, ReadsEveryLineAndMakesAMissingListEmpty)
+{
+    TemporaryFolder folder;
+    const std::string missing = folder / "ExcludeList.txt";
+    CIndexTextFile list;
+    list.m_strText = "old";
+    EXPECT_TRUE(list.ReadText(missing));
+    EXPECT_EQ(list.m_strText, "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(missing)) << "the author finds the list to fill in";
+    EXPECT_EQ(std::filesystem::file_size(missing), 0u);
+    EXPECT_FALSE(list.IsOpen());
+
+    std::ofstream(missing, std::ios::binary) << "alpha beta\r\ngamma\n\nlast";
+    EXPECT_TRUE(list.ReadText(missing));
+    EXPECT_EQ(list.m_strText, "alpha beta gamma  last ");
+    EXPECT_EQ(std::filesystem::file_size(missing), 23u) << "the list is kept as it was";
+
+    // An open file is read from where it stands; given a name as well, it reads nothing.
+    CIndexTextFile open(missing, CFile::modeRead);
+    ASSERT_TRUE(open.IsOpen());
+    EXPECT_FALSE(open.ReadText("other.txt"));
+    EXPECT_EQ(open.m_strText, "");
+    EXPECT_TRUE(open.ReadText(""));
+    EXPECT_EQ(open.m_strText, "alpha beta gamma  last ");
+    EXPECT_TRUE(open.IsOpen());
 }
 
 } // namespace

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "platform/File.h"
 #include "platform/WinTypes.h"
 
 class CIndexTable;
 
-class CIndexTextFileBase {
+class CIndexTextFileBase : public CFile {
 public:
-    virtual ~CIndexTextFileBase() = default;
+    CIndexTextFileBase() = default;
+    // Opens the file at once; IsOpen() tells whether it opened.
+    CIndexTextFileBase(const std::string& fileName, UINT openFlags) { Open(fileName, openFlags); }
+
     // Tokenizes the text into the table under the page.
     virtual void AddToIndex(CIndexTable& table, int page);
     // Reads the file into the text; FALSE when it could not be read (the text is then empty).
@@ -21,7 +25,9 @@ public:
 
 class CIndexTextFile : public CIndexTextFileBase {
 public:
-    // Every line followed by one space. A missing file gives an empty text and is not created:
-    // the program's folder need not be writable.
+    using CIndexTextFileBase::CIndexTextFileBase;
+    // Every line followed by one space. A file that is not open yet is opened for the reading
+    // and closed after it, and a missing one is created empty; an open file is read from where
+    // it stands, unless a name is given, when nothing is read.
     BOOL ReadText(const std::string& fileName) override;
 };

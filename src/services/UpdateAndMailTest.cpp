@@ -14,6 +14,7 @@
 #include "platform/TestFolder.h"
 #include "scoring/NetworkTestSupport.h"
 #include "scoring/SmtpSocket.h"
+#include "services/AutoDial.h"
 #include "services/AutoUpdateDlg.h"
 #include "services/MailSendManager.h"
 #include "services/SmtpServerNameDlg.h"
@@ -329,6 +330,20 @@ TEST_F(MailModule, SecondSendWhileSendingIsRefused)
     EXPECT_EQ(manager.GetErrors()[0], "don't re-enter!");
     CMailSendManager empty;
     EXPECT_EQ(empty.SendAll(&sender), 1);
+}
+
+TEST(AutoDial, ConnectsOnlyOnceLoadedAndTheProgramKeepsOne)
+{
+    CAutoDial dialer;
+    EXPECT_EQ(dialer.Connect(), 0xFFFF) << "nothing loaded to connect with";
+    dialer.Disconnect();
+    EXPECT_EQ(dialer.Load(), 1);
+    EXPECT_EQ(dialer.Connect(), 0);
+    dialer.Unload();
+    EXPECT_EQ(dialer.Connect(), 0xFFFF);
+
+    EXPECT_EQ(g_autoDial.GetLibraryName(), "VYRAutoDial.dll");
+    EXPECT_EQ(g_autoDial.Connect(), 0xFFFF) << "the program's own loader is never loaded";
 }
 
 TEST(SmtpServerName, ListsThePresetOnceAndReturnsWhatWasTyped)

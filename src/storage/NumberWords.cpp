@@ -1,5 +1,6 @@
 #include "storage/NumberWords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,13 @@ int32_t EstimateTimeLeft(int32_t total, int32_t done, int32_t elapsedSeconds)
         return -1;
     const double fraction = static_cast<double>(done) / total;
     return TruncateToInt32(elapsedSeconds / fraction - elapsedSeconds);
+}
+
+int32_t PercentDone(int32_t done, int32_t total)
+{
+    if (total <= 0)
+        return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{done} * 100 / total, 0, 100));
 }
 
 int32_t ParseTimeText(const char* text)

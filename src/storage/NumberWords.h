@@ -19,6 +19,9 @@ std::string FormatThousands(const std::string& digits);
 std::string FormatDuration(int32_t seconds);
 // Seconds left at the rate so far; -1 when total or done is 0 or fewer than 3 seconds passed.
 int32_t EstimateTimeLeft(int32_t total, int32_t done, int32_t elapsedSeconds);
+// The share of total that done is, 0 to 100: 0 for a total of 0 or less, and 100 for a count
+// past its total (a server may misstate a size).
+int32_t PercentDone(int32_t done, int32_t total);
 // Milliseconds of "[[h:]m:]s[.cc]" (the digits after the point are hundredths); -1 for a bad text.
 int32_t ParseTimeText(const char* text);
 // The period in microseconds (rounded) of a rate per second given as text; 0 below 0.0001.

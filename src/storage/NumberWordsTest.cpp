@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "storage/Counters.h"
 
@@ -104,6 +106,12 @@ TEST(NumberTexts, TimeLeftAndRates)
     EXPECT_EQ(EstimateTimeLeft(1000, 250, 2), -1);
     EXPECT_EQ(EstimateTimeLeft(0, 250, 10), -1);
     EXPECT_EQ(EstimateTimeLeft(1000, 0, 10), -1);
+
+    // The transfer dialogs' bars: a count past a misstated total shows a full bar.
+    for (const auto& [done, total, percent] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+             {250, 1000, 25}, {0, 0, 0}, {5, -3, 0}, {1000, 1000, 100}, {2000, 1000, 100},
+             {INT32_MAX, 1, 100}, {-5, 100, 0}, {INT32_MAX - 1, INT32_MAX, 99}})
+        EXPECT_EQ(PercentDone(done, total), percent) << done << " of " << total;
 
     EXPECT_EQ(TextToMicroPeriod("25"), 40000);
     EXPECT_EQ(TextToMicroPeriod("3"), 333333);

@@ -38,9 +38,16 @@ COXBitmapButtonWnd::COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT con
     Bind(wxEVT_PAINT, &COXBitmapButtonWnd::OnPaint, this);
     Bind(wxEVT_SIZE, &COXBitmapButtonWnd::OnMoved, this);
     Bind(wxEVT_MOVE, &COXBitmapButtonWnd::OnMoved, this);
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW,
-                      wxEVT_LEAVE_WINDOW})
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_MIDDLE_UP})
         Bind(type, &COXBitmapButtonWnd::OnMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        // Another window took the mouse: a press in progress is over.
+        if (m_bPushed) {
+            m_bPushed = false;
+            Refresh();
+        }
+        m_model.CheckCapture();
+    });
     Bind(wxEVT_KEY_DOWN, &COXBitmapButtonWnd::OnKey, this);
     Bind(wxEVT_KEY_UP, &COXBitmapButtonWnd::OnKey, this);
     Bind(wxEVT_SET_FOCUS, &COXBitmapButtonWnd::OnFocus, this);
@@ -125,6 +132,41 @@ void COXBitmapButtonWnd::SetToolTipText(const std::string& text)
         wxControl::SetToolTip(wxString::FromUTF8(platform::Cp1252ToUtf8(text)));
 }
 
+void COXBitmapButtonWnd::TakeMouse()
+{
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void COXBitmapButtonWnd::ReleaseMouseHold()
+{
+    if (!HasCapture())
+        return;
+    ReleaseMouse();
+    // The press goes with the mouse, as a button's does when it loses the capture.
+    if (m_bPushed) {
+        m_bPushed = false;
+        Refresh();
+    }
+}
+
+RECT COXBitmapButtonWnd::GetRectOnScreen() const
+{
+    const wxRect r = GetScreenRect();
+    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+POINT COXBitmapButtonWnd::GetCursorOnScreen() const
+{
+    const wxPoint p = wxGetMousePosition();
+    return POINT{p.x, p.y};
+}
+
+void COXBitmapButtonWnd::PostHoverCheck()
+{
+    CallAfter([this] { m_model.OnCheckHoverMessage(); });
+}
+
 void COXBitmapButtonWnd::OnMoved(wxEvent& event)
 {
     m_model.OnMoved();
@@ -149,6 +191,7 @@ bool COXBitmapButtonWnd::Enable(bool enable)
     const bool changed = wxControl::Enable(enable);
     Refresh();
     UpdateCursor();
+    m_model.CheckCapture();
     return changed;
 }
 
@@ -199,43 +242,42 @@ void COXBitmapButtonWnd::OnPaint(wxPaintEvent&)
 
 void COXBitmapButtonWnd::OnMouse(wxMouseEvent& event)
 {
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
-        m_model.m_bMouseOver = type == wxEVT_ENTER_WINDOW ? TRUE : FALSE;
-        if (m_model.m_bFlat)
-            Refresh();
-        event.Skip();
-        return;
-    }
     if (!m_model.IsEnabled())
         return;
+    const wxEventType type = event.GetEventType();
     const bool inside = GetClientRect().Contains(event.GetPosition());
-    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
-        SetFocus();
-        if (!HasCapture())
-            CaptureMouse();
-        m_model.m_bMouseDown = TRUE;
-        m_bPushed = true;
-        Refresh();
-    } else if (type == wxEVT_MOTION && m_model.m_bMouseDown) {
-        if (m_bPushed != inside) {
+    if (type == wxEVT_MOTION) {
+        const wxPoint screen = ClientToScreen(event.GetPosition());
+        m_model.OnMouseMove(POINT{screen.x, screen.y});
+        if (m_model.m_bMouseDown && HasCapture() && m_bPushed != inside) {
             m_bPushed = inside;
             Refresh();
         }
+    } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+        SetFocus();
+        if (!HasCapture())
+            CaptureMouse();
+        m_bPushed = true;
+        Refresh();
+        m_model.OnLButtonDown();
     } else if (type == wxEVT_LEFT_UP && m_model.m_bMouseDown) {
         if (HasCapture())
             ReleaseMouse();
-        m_model.m_bMouseDown = FALSE;
         const bool click = m_bPushed && inside;
         m_bPushed = false;
         Refresh();
+        m_model.OnLButtonUp();
         if (click)
             Click();
+    } else if (type == wxEVT_MIDDLE_UP) {
+        m_model.CheckCapture();
     }
 }
 
 void COXBitmapButtonWnd::OnKey(wxKeyEvent& event)
 {
+    if (event.GetEventType() == wxEVT_KEY_UP && m_model.IsEnabled())
+        CallAfter([this] { m_model.CheckCapture(); });
     if (event.GetKeyCode() == WXK_SPACE && m_model.IsEnabled()) {
         const bool down = event.GetEventType() == wxEVT_KEY_DOWN;
         if (down != m_bPushed) {
@@ -256,6 +298,8 @@ void COXBitmapButtonWnd::OnKey(wxKeyEvent& event)
 void COXBitmapButtonWnd::OnFocus(wxFocusEvent& event)
 {
     Refresh();
+    if (event.GetEventType() == wxEVT_KILL_FOCUS)
+        m_model.CheckCapture();
     event.Skip();
 }
 

@@ -37,6 +37,14 @@ private:
     bool ReadParentPixels(const RECT& rect, platform::PixelImage& pixels) override;
     void Reshow() override;
     void SetToolTipText(const std::string& text) override;
+    bool HoldsMouse() const override { return HasCapture(); }
+    void TakeMouse() override;
+    void ReleaseMouseHold() override;
+    void TakeFocus() override { SetFocus(); }
+    RECT GetRectOnScreen() const override;
+    POINT GetCursorOnScreen() const override;
+    void PostHoverCheck() override;
+    void RefreshCursor() override { UpdateCursor(); }
 
     void OnPaint(wxPaintEvent& event);
     void OnMoved(wxEvent& event);

@@ -144,6 +144,10 @@ void CWebBrowserWindow::MakeBrowser()
         return OnBeforeNavigate(target, mainFrame) != FALSE;
     };
     events.newWindow = [](const std::string&) {};
+    events.quit = [this] {
+        if (m_onQuit)
+            m_onQuit();
+    };
     events.readCourseFile = [this](const std::string& name, std::vector<uint8_t>* bytes) {
         return ReadCourseFile(name, bytes);
     };

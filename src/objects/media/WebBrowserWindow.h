@@ -130,6 +130,9 @@ public:
     // dialog serves the folder of the page it shows); it takes the place of the view.
     using FileReader = std::function<bool(const std::string& name, std::vector<uint8_t>* bytes)>;
     void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
+    // What happens when the page closes its own window (the browser's Quit event); a page
+    // object has nothing to do then.
+    void SetQuitHandler(std::function<void()> onQuit) { m_onQuit = std::move(onQuit); }
     platform::BrowserControl* GetBrowser() const;
 
     // ---- the browser's own commands (nothing in the program reaches them)
@@ -172,6 +175,7 @@ private:
 
     CourseView* m_pView = nullptr;
     FileReader m_fileReader;
+    std::function<void()> m_onQuit;
     // The host of the course's "course:" addresses ("" for a browser that shows no course).
     std::string m_strSiteHost;
     int m_nTickToggle = 0;

@@ -1,11 +1,13 @@
 #include "platform/ui/ProgressBar.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/ProgressPane.h"
 #include "platform/TextEncoding.h"
@@ -21,6 +23,13 @@ wxString Wx(const std::string& bytes)
 
 // The framework's idle prompt, which pane 0 shows when nothing else does.
 constexpr const char* kIdlePrompt = "Ready";
+
+std::string CssColor(COLORREF color)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
+    return text;
+}
 
 } // namespace
 
@@ -40,7 +49,13 @@ CProgressBar::CProgressBar(wxStatusBar* statusBar, const std::string& message, i
 
 CProgressBar::~CProgressBar()
 {
+    // A status bar that goes takes its children with it once its panes are gone: there is no
+    // pane left to give its text back to.
+    if (wxWindow* parent = GetParent(); parent && parent->IsBeingDeleted())
+        m_bCreated = false;
     RemoveFromPane();
+    if (m_pColorStyle)
+        g_object_unref(m_pColorStyle);
 }
 
 wxStatusBar* CProgressBar::FindStatusBar() const
@@ -69,8 +84,17 @@ BOOL CProgressBar::CreateInPane(const std::string& message, int widthPercent, in
     m_nWidthPercent = widthPercent;
     m_nPaneIndex = pane;
     m_strSavedPaneText = Utf8ToCp1252(bar->GetStatusText(pane).utf8_string());
+    // The bar follows its pane when the status bar changes size (the handler goes with the bar).
+    bar->Bind(wxEVT_SIZE, &CProgressBar::OnStatusBarSize, this);
     PlaceInPane();
     return TRUE;
+}
+
+void CProgressBar::OnStatusBarSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The status bar lays its panes out again in its own handler, which runs after this one.
+    CallAfter(&CProgressBar::PlaceInPane);
 }
 
 void CProgressBar::RemoveFromPane()
@@ -94,6 +118,47 @@ void CProgressBar::SetWidthPercent(int percent)
 {
     m_nWidthPercent = percent;
     PlaceInPane();
+}
+
+COLORREF CProgressBar::SetBarColor(COLORREF color)
+{
+    if (!Exists())
+        return CLR_DEFAULT;
+    const COLORREF previous = m_crBar;
+    m_crBar = color;
+    ApplyColors();
+    return previous;
+}
+
+COLORREF CProgressBar::SetBkColor(COLORREF color)
+{
+    if (!Exists())
+        return CLR_DEFAULT;
+    const COLORREF previous = m_crBack;
+    m_crBack = color;
+    ApplyColors();
+    return previous;
+}
+
+void CProgressBar::ApplyColors()
+{
+    GtkWidget* widget = GetHandle();
+    if (!widget)
+        return;
+    // The toolkit's bar is drawn by its theme: a style sheet of the bar's own replaces the
+    // theme's colours of the filled part and of the trough behind it.
+    if (!m_pColorStyle) {
+        m_pColorStyle = gtk_css_provider_new();
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(m_pColorStyle),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    std::string css;
+    if (m_crBar != CLR_DEFAULT)
+        css += "progressbar progress { background-color: " + CssColor(m_crBar) +
+               "; background-image: none; border-color: " + CssColor(m_crBar) + "; }\n";
+    if (m_crBack != CLR_DEFAULT)
+        css += "progressbar trough { background-color: " + CssColor(m_crBack) + "; background-image: none; }\n";
+    gtk_css_provider_load_from_data(m_pColorStyle, css.c_str(), -1, nullptr);
 }
 
 BOOL CProgressBar::SetRange(int lower, int upper, int step)

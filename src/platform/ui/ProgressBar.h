@@ -10,8 +10,12 @@
 #include "platform/WinTypes.h"
 
 class wxStatusBar;
+typedef struct _GtkCssProvider GtkCssProvider;
 
 namespace platform {
+
+// The colour a progress bar draws in when none was given.
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 class CProgressBar : public wxGauge {
 public:
@@ -27,6 +31,10 @@ public:
     void RemoveFromPane();
     void SetMessage(const std::string& message);
     void SetWidthPercent(int percent);
+    // The bar's colour and its background's; the previous one back, CLR_DEFAULT for the
+    // toolkit's own or when there is no window.
+    COLORREF SetBarColor(COLORREF color);
+    COLORREF SetBkColor(COLORREF color);
     BOOL SetRange(int lower, int upper, int step = 1);
     int SetPos(int position);
     int OffsetPos(int offset);
@@ -43,8 +51,14 @@ public:
 
 private:
     bool Exists() const { return m_bCreated; }
+    void ApplyColors();
+    void OnStatusBarSize(wxSizeEvent& event);
 
     bool m_bCreated = false;
+    COLORREF m_crBar = CLR_DEFAULT;
+    COLORREF m_crBack = CLR_DEFAULT;
+    // The style sheet that carries the colours to the toolkit's bar.
+    GtkCssProvider* m_pColorStyle = nullptr;
     int m_nLower = 0;
     int m_nStep = 1;
 };

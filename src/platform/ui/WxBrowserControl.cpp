@@ -133,13 +133,15 @@ public:
         session.ended = session.ended || site.host.empty();
         g_signal_connect(m_pWebView, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(m_pWebView, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(m_pWebView, "close", G_CALLBACK(OnClose), this);
         // No context menu: it would offer to open links in new windows and to save pages.
         g_signal_connect(m_pWebView, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                                                      WebKitHitTestResult*, gpointer) { return TRUE; }),
                          nullptr);
         m_window = new wxNativeWindow(parent, wxID_ANY, GTK_WIDGET(m_pWebView));
         m_window->SetSize(0, 0, 300, 100);
-        webkit_web_view_load_uri(m_pWebView, "about:blank");
+        // No page of its own before the first navigation: the engine lets only the first page
+        // of a browser's history close its window (window.close()).
     }
     ~WxBrowserControl() override
     {
@@ -285,6 +287,13 @@ private:
         auto* self = static_cast<WxBrowserControl*>(data);
         if (event == WEBKIT_LOAD_FINISHED && self->m_events.loaded)
             self->m_events.loaded(FromUtf8(webkit_web_view_get_uri(view)));
+    }
+
+    static void OnClose(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<WxBrowserControl*>(data);
+        if (self->m_events.quit)
+            self->m_events.quit();
     }
 
     BrowserEvents m_events;

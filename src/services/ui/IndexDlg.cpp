@@ -1,17 +1,41 @@
 #include "services/ui/IndexDlg.h"
 
+#include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "app/KestrinView.h"
 #include "course/Edition.h"
+#include "platform/Resources.h"
 #include "services/IndexBuilder.h"
 #include "storage/MessageBox.h"
 
 namespace {
+
+// The topics list's images from bitmap 218: 16 pixels each, white left out.
+wxImageList* MakeTopicImages()
+{
+    auto* images = new wxImageList(16, 16, true, 1);
+    platform::ResourceData data;
+    if (!platform::ResourceTable::Program().Find(platform::ResourceKey::Text("BITMAP"),
+                                                platform::ResourceKey::Number(CIndexDlg::kTopicsBitmap), data) ||
+        !data.bytes)
+        return images;
+    wxMemoryInputStream stream(data.bytes, data.size);
+    wxImage strip(stream, wxBITMAP_TYPE_BMP);
+    if (!strip.IsOk())
+        return images;
+    strip.SetMaskColour(255, 255, 255);
+    for (int x = 0; x + 16 <= strip.GetWidth() && strip.GetHeight() >= 16; x += 16)
+        images->Add(wxBitmap(strip.GetSubImage(wxRect(x, 0, 16, 16))));
+    return images;
+}
 
 wxString Text(const std::string& text)
 {
@@ -53,13 +77,13 @@ public:
     int GetItemCount() const override { return list->GetItemCount(); }
     int InsertItem(int row, const std::string& text, int image) override
     {
-        return int(list->InsertItem(row, Text(text)));
+        return int(list->InsertItem(row, Text(text), image));
     }
     void SetItemData(int row, intptr_t data) override { list->SetItemPtrData(row, wxUIntPtr(data)); }
     intptr_t GetItemData(int row) const override { return intptr_t(list->GetItemData(row)); }
     void SetItemText(int row, int column, const std::string& text, int image) override
     {
-        list->SetItem(row, column, Text(text));
+        list->SetItem(row, column, Text(text), image);
     }
     std::string GetItemText(int row, int column) const override { return Bytes(list->GetItemText(row, column)); }
     int GetSelectedRow() const override
@@ -131,6 +155,7 @@ BOOL CIndexDlg::OnInitDialog()
 {
     CAppDialog::OnInitDialog();
     wxListCtrl* topics = m_topics->list;
+    topics->AssignImageList(MakeTopicImages(), wxIMAGE_LIST_SMALL);
     const int width = (topics->GetClientSize().GetWidth() - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)) / 2;
     topics->AppendColumn(Text(MLGetString(3004, "Title")), wxLIST_FORMAT_LEFT, width);
     topics->AppendColumn(Text(MLGetString(3005, "Location")), wxLIST_FORMAT_LEFT, width);

@@ -16,6 +16,8 @@ class CPmtFile;
 class CIndexDlg : public CAppDialog {
 public:
     static constexpr UINT kTemplateId = 213;
+    // The topics list's images: 0 a page, 1 a keyword.
+    static constexpr UINT kTopicsBitmap = 218;
     enum ControlId : int {
         IDC_KEYWORD = 945,
         IDC_LIST_TOPICS = 605,

@@ -3,6 +3,7 @@
 // is marked.
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/imagpng.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -94,6 +95,20 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
             EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
             EXPECT_EQ(topics->GetItemText(0, 1), "Turning pages - Tour, chapter 1, page 2");
             EXPECT_EQ(topics->GetItemText(1, 1), "Keys - Tour, chapter 2, page 2");
+            // A keyword's picture before the word, a page's before the caption; white shows
+            // the list through.
+            const wxImageList* images = topics->GetImageList(wxIMAGE_LIST_SMALL);
+            ASSERT_NE(images, nullptr);
+            EXPECT_EQ(images->GetImageCount(), 2);
+            EXPECT_TRUE(images->GetBitmap(0).GetMask() != nullptr);
+            for (int column : {0, 1}) {
+                wxListItem cell;
+                cell.SetId(0);
+                cell.SetColumn(column);
+                cell.SetMask(wxLIST_MASK_IMAGE);
+                ASSERT_TRUE(topics->GetItem(cell));
+                EXPECT_EQ(cell.GetImage(), column == 0 ? 1 : 0) << column;
+            }
             dialog->Refresh();
             dialog->Update();
             RunEventsUntil(nullptr, 300);

@@ -331,6 +331,8 @@ void CWebBrowser::CreateControls()
     m_pBrowser = std::make_unique<CWebBrowserWindow>();
     // Any link may be followed, within the schemes every browser of the program keeps to.
     m_pBrowser->hypertextJump = 1;
+    // A page that closes itself closes the dialog, once the engine is done with its signal.
+    m_pBrowser->SetQuitHandler([this] { CallAfter(&CWebBrowser::OnQuit); });
     const std::string folder = m_model.Source().servedFolder;
     m_pBrowser->SetFileReader([folder](const std::string& name, std::vector<uint8_t>* bytes) {
         return ReadServedFile(folder, name, bytes);
@@ -356,6 +358,12 @@ void CWebBrowser::OnWatch()
 {
     if (m_pBrowser && m_pBrowser->IsWindow() && m_pBrowser->GetBrowser())
         return;
+    m_watch.Stop();
+    EndDialog(IDCANCEL);
+}
+
+void CWebBrowser::OnQuit()
+{
     m_watch.Stop();
     EndDialog(IDCANCEL);
 }

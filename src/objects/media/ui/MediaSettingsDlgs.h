@@ -75,7 +75,7 @@ private:
 };
 
 // "Web Browser" (408): a browser the size of the page on one URL, titled with it, that closes
-// when its browser goes.
+// when its browser goes or its page closes itself.
 class CWebBrowser : public CAppDialog {
 public:
     CWebBrowser(const std::string& url, int width, int height, wxWindow* parent);
@@ -84,6 +84,8 @@ public:
     CWebBrowserWindow& Browser() { return *m_pBrowser; }
     // One tick of the 500 ms watch: the dialog ends as cancelled once its browser is gone.
     void OnWatch();
+    // The browser's Quit: its page closed itself, and the dialog ends as cancelled.
+    void OnQuit();
 
 protected:
     void CreateControls() override;

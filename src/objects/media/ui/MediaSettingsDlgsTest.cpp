@@ -1,6 +1,6 @@
 // The settings dialogs of the streaming, Flash and web-browser objects on the screen, worked as
 // an author works them, and the Web Browser dialog showing a page on disk with the picture
-// beside it; screenshots of each are kept.
+// beside it and closing with a page that closes itself; screenshots of each are kept.
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -342,4 +343,30 @@ TEST_F(SettingsDialogs, WebBrowserDialogShowsAPageOnDiskAndThePictureBesideIt)
     tester.Start(200);
     EXPECT_EQ(RunWebBrowserDialog(page, 400, 300, nullptr), IDCANCEL);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(SettingsDialogs, WebBrowserDialogClosesWithAPageThatClosesItself)
+{
+    TemporaryFolder folder;
+    const std::string page = folder.Write(
+        "preview/quit.htm", "<html><body><p>Leaving</p><script>"
+                            "window.onload = function() { setTimeout(function() { window.close(); }, 50); };"
+                            "</script></body></html>");
+    InstallMediaUi();
+    platform::WxLoopDriver driver;
+    bool endedByTest = false;
+    const auto started = std::chrono::steady_clock::now();
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            return;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* shown = dynamic_cast<CWebBrowser*>(window); shown && shown->IsShownOnScreen()) {
+                endedByTest = true;
+                shown->EndDialog(IDCANCEL);
+            }
+    });
+    guard.Start(200);
+    EXPECT_EQ(RunWebBrowserDialog(page, 400, 300, nullptr), IDCANCEL);
+    EXPECT_FALSE(endedByTest) << "the page closed itself and the dialog stayed";
 }
