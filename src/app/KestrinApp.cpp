@@ -74,6 +74,13 @@ CKestrinApp& theApp()
     return app;
 }
 
+CKestrinDoc* GetMainFrameDocument()
+{
+    CMainFrame* frame = theApp().GetMainWnd();
+    CKestrinView* view = frame ? frame->GetActiveView() : nullptr;
+    return view ? view->GetDocument() : nullptr;
+}
+
 void PumpPendingMessages()
 {
     if (!theApp().GetMainWnd())

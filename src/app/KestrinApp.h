@@ -9,6 +9,7 @@
 
 #include "app/AppCommands.h"
 
+class CKestrinDoc;
 class CMainFrame;
 
 constexpr UINT kAlreadyRunningMessage = 0; // the framework's own box, without a number
@@ -98,6 +99,9 @@ private:
 
 // The one application object.
 CKestrinApp& theApp();
+
+// The document of the main window's active view; none while there is no such view.
+CKestrinDoc* GetMainFrameDocument();
 
 // Delivers the messages posted to the program's windows, those posted meanwhile included, until
 // none is left; nothing happens while there is no main window.

@@ -417,3 +417,18 @@ TEST(PumpPendingMessages, DeliversOnlyWhileThereIsAMainWindow)
     EXPECT_EQ(window.received, 3) << "the main window has gone";
     loop.Pump();
 }
+
+TEST(MainFrameDocument, IsTheDocumentOfTheMainWindowsActiveView)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    TemporaryFolder folder;
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", folder.MakeFolder("run")};
+    platform::ScopedMessageRecorder messages;
+    EXPECT_EQ(GetMainFrameDocument(), nullptr) << "no main window yet";
+    ASSERT_TRUE(theApp().InitInstance({}, [] { return std::make_unique<CMainFrame>(); }));
+    EXPECT_EQ(GetMainFrameDocument(), &theApp().GetMainWnd()->GetDocument());
+    theApp().ExitInstance();
+    g_instanceMappingHandle.Close();
+    CSplashWnd::EnableSplashScreen(FALSE);
+    EXPECT_EQ(GetMainFrameDocument(), nullptr) << "the main window has gone";
+}

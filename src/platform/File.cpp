@@ -135,26 +135,39 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         if (!(openFlags & modeNoTruncate))
             flags |= O_TRUNC;
     }
-    const int fd = fileName ? ::open(fileName, flags, 0644) : -1;
-    if (fd < 0) {
-        m_lastError = fileName ? errno : ENOENT;
+    auto refuse = [&](int fd, int osError, int cause) {
+        if (fd >= 0)
+            ::close(fd);
+        m_lastError = osError;
         if (error) {
-            error->m_lOsError = m_lastError;
-            error->m_cause = CFileException::OsErrorToException(m_lastError);
+            error->m_lOsError = osError;
+            error->m_cause = cause;
             error->m_strFileName = fileName ? fileName : "";
         }
         return FALSE;
+    };
+    const bool regularOnly = (openFlags & modeRegularOnly) != 0;
+    if (regularOnly && fileName) {
+        // Looked at before the open as well, so that no device is opened at all; the open itself
+        // doesn't wait for a pipe's writer, and what it opened is looked at again below.
+        struct stat named {};
+        if (::stat(fileName, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+            return refuse(-1, ENXIO, CFileException::accessDenied);
+        flags |= O_NONBLOCK;
+    }
+    const int fd = fileName ? ::open(fileName, flags, 0644) : -1;
+    if (fd < 0) {
+        const int osError = fileName ? errno : ENOENT;
+        return refuse(-1, osError, CFileException::OsErrorToException(osError));
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        m_lastError = EISDIR;
-        if (error) {
-            error->m_lOsError = EISDIR;
-            error->m_cause = CFileException::accessDenied;
-            error->m_strFileName = fileName;
-        }
-        return FALSE;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode))
+        return refuse(fd, EISDIR, CFileException::accessDenied);
+    if (regularOnly) {
+        if (!known || !S_ISREG(st.st_mode))
+            return refuse(fd, ENXIO, CFileException::accessDenied);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     m_hFile = fd;
     m_strFileName = fileName;

@@ -74,6 +74,9 @@ public:
         typeBinary = 0x8000,
         // Ours: refuse a path whose last part is a symbolic link (copies into a cache folder).
         modeNoFollow = 0x10000,
+        // Ours: refuse anything but a regular file. A name that a course gives may be that of a
+        // pipe or a terminal, whose reads would hold the program waiting for data.
+        modeRegularOnly = 0x20000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

@@ -117,6 +117,11 @@ BOOL CAppFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return FALSE;
     m_strName = fileName;
     m_nMode = modeDisk;
+    // Every disk file read through this class may be named by a course, and the internal modes
+    // fall back to the disk for names the course lacks: only a regular file is read, so that a
+    // pipe or a terminal cannot hold the program waiting for data.
+    if (!(openFlags & (modeWrite | modeCreate)))
+        openFlags |= modeRegularOnly;
     return CFile::Open(fileName, openFlags, error);
 }
 
@@ -180,7 +185,7 @@ BOOL CAppFile::CopyFromDisk(const std::string& diskPath)
 {
     CFile disk;
     CFileException exception;
-    if (!disk.Open(diskPath, CFile::modeRead | CFile::shareDenyNone, &exception)) {
+    if (!disk.Open(diskPath, CFile::modeRead | CFile::shareDenyNone | CFile::modeRegularOnly, &exception)) {
         exception.ReportError();
         return FALSE;
     }

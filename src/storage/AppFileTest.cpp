@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
+#include "storage/ChunkFile.h"
 #include "storage/ContainerTestSupport.h"
 
 using corvanta::testing::AddInternalFile;
@@ -274,6 +277,41 @@ TEST_F(AppFileTest, ImportCopyAndExistence)
     EXPECT_FALSE(CAppFile::CopyAppFile(&m_container, "NONE", CAppFile::modeInternal, out,
                                        CAppFile::modeDisk));
     EXPECT_EQ(m_messages.Last().id, 199007u);
+}
+
+TEST_F(AppFileTest, DiskNamesOfPipesAndDevicesAreNotOpenedForReading)
+{
+    // A course may name any file; one it lacks is looked for on disk, and there a pipe or a
+    // terminal would hold the program waiting for data. (The pipe has a writer and bytes in it,
+    // so that a reader that took it could not hang the test on the bytes already there.)
+    const std::string pipe = m_folder / "pipe.PG";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "CHK", 3), 3);
+    for (const std::string& name : {std::string("/dev/zero"), pipe}) {
+        for (int mode : {CAppFile::modeDisk, CAppFile::modeInternalOrDisk, CAppFile::modeCopyIn}) {
+            SCOPED_TRACE(name + " in mode " + std::to_string(mode));
+            CAppFile file;
+            file.m_nMode = mode;
+            EXPECT_FALSE(file.OpenInContainer(&m_container, name, CFile::modeRead));
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_FALSE(CAppFile::ExistsInContainer(&m_container, name));
+        }
+        CDataChunkArray chunks;
+        EXPECT_FALSE(chunks.LoadFile(name, &m_container, CAppFile::modeInternalOrDisk));
+        EXPECT_EQ(chunks.GetCount(), 0);
+    }
+    ::close(writer);
+
+    // A regular file is read as before, and writing still creates files.
+    const std::string path = Disk("plain.txt", "plain");
+    CAppFile plain;
+    ASSERT_TRUE(plain.OpenInContainer(&m_container, path, CFile::modeReadWrite));
+    EXPECT_EQ(ReadAll(plain), "plain");
+    CAppFile created;
+    created.m_nMode = CAppFile::modeDisk;
+    EXPECT_TRUE(created.OpenInContainer(&m_container, m_folder / "new.txt", CFile::modeCreate | CFile::modeWrite));
 }
 
 TEST_F(AppFileTest, InternalStatusReportsTheEntry)

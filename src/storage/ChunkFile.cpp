@@ -68,7 +68,9 @@ BOOL CDataChunkArray::LoadFile(const std::string& name, CPmtFile* container, int
 {
     CAppFile file;
     file.m_nMode = fileMode;
-    if (!file.OpenInContainer(container, name, CFile::modeReadWrite))
+    // Only read: a chunk file beside the course, on a disk or share the learner may read but
+    // not write, loads all the same.
+    if (!file.OpenInContainer(container, name, CFile::modeRead))
         return FALSE;
     CFileStatus status;
     if (!file.GetStatus(status)) {

@@ -138,3 +138,17 @@ TEST(ChunkFile, DamagedCompressedBodiesAreReported)
         EXPECT_FALSE(messages.Requests().empty()) << c.name;
     }
 }
+
+TEST(ChunkFileOnDisk, AFileThatMayBeReadButNotWrittenLoads)
+{
+    // A running program may be read but not written, even by the superuser: a page beside a
+    // course on a disk the learner cannot write to is the same case.
+    platform::ScopedMessageRecorder messages;
+    for (int mode : {CAppFile::modeDisk, CAppFile::modeInternalOrDisk}) {
+        SCOPED_TRACE(mode);
+        CDataChunkArray array;
+        EXPECT_TRUE(array.LoadFile("/proc/self/exe", nullptr, mode));
+        EXPECT_EQ(array.GetCount(), 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}

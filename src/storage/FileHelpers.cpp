@@ -20,13 +20,34 @@ namespace {
 
 using platform::FileDescriptor;
 
+// Whole-file reads take regular files only: a pipe, a terminal or a device has no end to read
+// to, and opening a pipe would wait for a writer. Opened without waiting; false for anything
+// but a regular file, which then reads as usual.
+bool IsNamedFileRegular(const std::string& disk)
+{
+    struct stat st {};
+    return ::stat(disk.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+bool KeepIfRegular(const FileDescriptor& file)
+{
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
 // Hands the file's bytes, block by block, to take until nothing more can be read; false when
-// the file cannot be opened.
+// the file cannot be opened or is no regular file.
 template <size_t BlockSize, typename Take>
 bool ReadBlocks(const std::string& path, Take take)
 {
-    FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
-    if (!file.IsOpen())
+    const std::string disk = platform::ResolveDiskPath(path);
+    if (!IsNamedFileRegular(disk))
+        return false;
+    FileDescriptor file(disk, O_RDONLY | O_NONBLOCK);
+    if (!KeepIfRegular(file))
         return false;
     std::vector<char> block(BlockSize);
     for (;;) {
@@ -121,14 +142,19 @@ int SeekFileDescriptor(int descriptor, LONG distance, int method)
 BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
 {
     buffer.clear();
-    FileDescriptor file(platform::ResolveDiskPath(path), O_RDONLY);
+    auto refuse = [&path] {
+        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
+        return FALSE;
+    };
+    const std::string disk = platform::ResolveDiskPath(path);
+    if (!IsNamedFileRegular(disk))
+        return refuse();
+    FileDescriptor file(disk, O_RDONLY | O_NONBLOCK);
     if (!file.IsOpen())
         return FALSE;
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
-        return FALSE;
-    }
+    if (!KeepIfRegular(file) || ::fstat(file.Get(), &st) != 0)
+        return refuse();
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     try {
         if (size > std::numeric_limits<DWORD>::max())

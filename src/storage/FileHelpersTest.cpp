@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -74,6 +78,29 @@ TEST_F(FileHelpers, ReadsWholeFiles)
     EXPECT_EQ(messages.Count(), 0u) << "a missing file is no message";
     EXPECT_FALSE(ReadFileToBuffer(folder.MakeFolder("dir"), buffer));
     EXPECT_EQ(messages.Count(), 1u);
+}
+
+TEST_F(FileHelpers, WholeFileReadsTakeNoPipeOrDevice)
+{
+    // A pipe nobody writes to would hold an open for reading; a device has no end to read to.
+    const std::string pipe = folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& name : {std::string("/dev/null"), pipe}) {
+        SCOPED_TRACE(name);
+        std::vector<BYTE> buffer;
+        EXPECT_FALSE(ReadFileToBuffer(name, buffer));
+        std::vector<std::string> lines;
+        EXPECT_FALSE(ReadTextFileLines(name, &lines));
+        std::string text;
+        EXPECT_FALSE(ReadTextFile(name, text));
+    }
+    // A link to a regular file is read as the file.
+    const std::string target = folder.Write("target.txt", "line");
+    const std::string link = folder / "link.txt";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextFileLines(link, &lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"line"});
 }
 
 TEST_F(FileHelpers, SeeksAnOpenDescriptor)

@@ -294,6 +294,7 @@ BOOL CPmtFile::LoadTables()
 
     m_nFreeHint = 0;
     ForgetCursor();
+    ForgetChainLimits();
     m_bDamageFound = false;
     m_bTablesLoaded = TRUE;
     if (m_nDirectoryPage == -1 && !m_bReadOnly)
@@ -310,6 +311,7 @@ BOOL CPmtFile::Close()
     m_bOpen = FALSE;
     m_bTablesLoaded = FALSE;
     ForgetCursor();
+    ForgetChainLimits();
     pmt_directory::ForgetIndex(*this);
     return TRUE;
 }
@@ -372,8 +374,21 @@ void CPmtFile::SetCursor(int32_t page, uint64_t index, int32_t sector)
     m_nCursorSector = sector;
 }
 
+uint64_t CPmtFile::ChainLimit(int32_t page)
+{
+    if (const auto found = m_chainLimits.find(page); found != m_chainLimits.end())
+        return found->second;
+    uint32_t sectors = 0;
+    const uint64_t limit = MeasureChain(page, sectors) ? m_nSectorCount : sectors;
+    m_chainLimits.emplace(page, limit);
+    return limit;
+}
+
 CPmtFile::Walk CPmtFile::FollowChain(int32_t page, uint64_t k, int32_t& sector, uint64_t& reached)
 {
+    // A chain that runs back into itself would otherwise be followed round and round, its
+    // bytes read again and again up to the sector count.
+    const uint64_t limit = ChainLimit(page);
     int32_t s;
     uint64_t i;
     if (m_nCursorPage == page && m_nCursorIndex <= k) {
@@ -391,8 +406,7 @@ CPmtFile::Walk CPmtFile::FollowChain(int32_t page, uint64_t k, int32_t& sector, 
         const int32_t next = m_sectorTable[static_cast<size_t>(s)];
         if (next == kChainEnd)
             break;
-        // A chain holds each sector once, so one longer than the table loops.
-        if (!IsSector(next) || i + 1 >= m_nSectorCount) {
+        if (!IsSector(next) || i + 1 >= limit) {
             ReportDamage();
             return Walk::Damaged;
         }
@@ -419,6 +433,7 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
     uint64_t index = 0;
     if (FollowChain(page, k, s, index) != Walk::Found)
         return 0;
+    const uint64_t limit = ChainLimit(page);
 
     // A read never goes past the end of the disk file (pread stops there); only a container
     // inside an executable has an end of its own before that, so only then is it looked up.
@@ -430,7 +445,7 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
         uint64_t run = std::min<uint64_t>(S - r, length - done);
         while (done + run < length) {
             const int32_t next = m_sectorTable[static_cast<size_t>(last)];
-            if (next != last + 1 || !IsSector(next) || index + 1 >= m_nSectorCount)
+            if (next != last + 1 || !IsSector(next) || index + 1 >= limit)
                 break;
             last = next;
             ++index;
@@ -453,7 +468,7 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
         const int32_t next = m_sectorTable[static_cast<size_t>(last)];
         if (next == kChainEnd)
             break;
-        if (!IsSector(next) || index + 1 >= m_nSectorCount) {
+        if (!IsSector(next) || index + 1 >= limit) {
             ReportDamage();
             break;
         }
@@ -567,6 +582,8 @@ BOOL CPmtFile::TruncatePage(int32_t page, uint64_t size)
     uint64_t index = 0;
     const Walk walk = FollowChain(page, keep - 1, last, index);
     ForgetCursor();
+    // Cutting a chain can free sectors that a damaged table lets another chain share.
+    ForgetChainLimits();
     if (walk == Walk::Damaged)
         return FALSE;
     if (walk == Walk::Ended)
@@ -600,6 +617,7 @@ BOOL CPmtFile::FreePage(int32_t page)
     }
     m_pageTable[static_cast<size_t>(page)] = kFree;
     ForgetCursor();
+    ForgetChainLimits();
     WriteTables();
     return TRUE;
 }

@@ -3,13 +3,15 @@
 // (PmtSubFile.h); every other page holds the bytes of one internal file.
 //
 // Everything read from the file is treated as outside input: table sizes are checked against the
-// file's length before anything is allocated, and every walk along a chain is bounded by the
-// sector count and checked link by link, so a looping or broken chain ends a read as damage.
+// file's length before anything is allocated, and every walk along a chain is checked link by
+// link and stops where the chain first runs back into itself, so a looping or broken chain ends a
+// read as damage.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/File.h"
@@ -110,6 +112,11 @@ private:
     // Follows the page's chain to link index k. Ended: the chain is shorter; sector and reached
     // then name its last sector and that sector's index.
     Walk FollowChain(int32_t page, uint64_t k, int32_t& sector, uint64_t& reached);
+    // How many links of the page's chain a walk may follow: the sector count for a sound chain,
+    // the sectors before the damage for one that loops or breaks. Kept per page until a chain is
+    // cut or freed; linking free sectors onto a sound chain keeps it sound.
+    uint64_t ChainLimit(int32_t page);
+    void ForgetChainLimits() { m_chainLimits.clear(); }
     void SetCursor(int32_t page, uint64_t index, int32_t sector);
     void ForgetCursor() { m_nCursorPage = -1; }
     int32_t FindFreeSector(int32_t from);
@@ -144,6 +151,7 @@ private:
     int32_t m_nCursorPage = -1;
     uint64_t m_nCursorIndex = 0;
     int32_t m_nCursorSector = -1;
+    std::unordered_map<int32_t, uint64_t> m_chainLimits;
     bool m_bDamageFound = false;
     bool m_bDamageReported = false;
 };

@@ -345,3 +345,36 @@ TEST_F(PmtFileTest, CheckFindsNothingInASoundContainerAndEachFaultInADamagedOne)
     EXPECT_EQ(findings[0], "page 14: chain loops at sector " + std::to_string(first));
     EXPECT_TRUE(m_messages.Requests().empty()); // findings, not message boxes
 }
+
+TEST_F(PmtFileTest, DirectoryChainRunningBackIntoItselfEndsTheWalkWhereItLoops)
+{
+    // Sectors of two entries each: a directory whose chain runs back to its first sector would
+    // repeat those two entries, one of them in use, for every sector of the table.
+    constexpr int kSectorsHere = 4096;
+    constexpr UINT kTwoEntries = 2 * pmt_directory::kEntrySize;
+    int32_t directory = -1;
+    {
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, m_path, kPages, kSectorsHere, kTwoEntries));
+        ASSERT_TRUE(AddInternalFile(container, "kept", BytesOf("bytes")));
+        ASSERT_TRUE(AddInternalFile(container, "gone", BytesOf("bytes")));
+        ASSERT_TRUE(CPmtSubFile(&container).Delete("gone"));
+        directory = container.GetDirectoryPage();
+        container.Close();
+    }
+    auto bytes = ReadWholeFile(m_path);
+    const uint32_t first = ReadLittleEndian32(&bytes[96 + 4 * size_t(directory)]);
+    WriteLittleEndian32(&bytes[96 + 4 * kPages + 4 * size_t(first)], first);
+    WriteWholeFile(m_path, bytes);
+
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(m_path, FALSE));
+    ASSERT_TRUE(container.LoadTables());
+    EXPECT_EQ(container.GetFileNames(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(CPmtSubFile(&container).FindEntry("missing"), -1);
+    EXPECT_EQ(CPmtSubFile(&container).CountEntries(), 2);
+    EXPECT_EQ(ReadInternalFile(container, "kept"), BytesOf("bytes"));
+    EXPECT_TRUE(container.DamageFound());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().id, 203009u);
+}
