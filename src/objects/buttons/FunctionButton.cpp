@@ -1,8 +1,10 @@
 #include "objects/buttons/FunctionButton.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "course/CourseView.h"
 #include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageView.h"
@@ -193,7 +195,12 @@ void CFunctionButton::ApplyFaceStyle()
         ModifyButtonStyle(0, TBS_MEDIA_FACE);
     else
         ModifyButtonStyle(TBS_MEDIA_FACE, 0);
-    LoadFaces(m_strFaceImage, m_strFocusImage, m_nWidth, m_nHeight);
+    // Each face is drawn through a picture of its own size, and no page is larger than the
+    // screen: a button a course stored tens of thousands of pixels wide made the player set
+    // gigabytes aside for a face no learner could see whole.
+    const DisplayMetrics& screen = GetDisplayMetrics();
+    LoadFaces(m_strFaceImage, m_strFocusImage, std::min(m_nWidth, std::max(screen.screenWidth, 1)),
+              std::min(m_nHeight, std::max(screen.screenHeight, 1)));
 }
 
 // ---- showing

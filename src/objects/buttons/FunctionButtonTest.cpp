@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "course/CourseView.h"
 #include "course/Page.h"
 #include "objects/image/ImageTestFixture.h"
 #include "platform/File.h"
@@ -102,6 +103,30 @@ TEST_F(FunctionButtonTest, StoredChunksLoadWithTheirRepairRules)
         EXPECT_EQ(button->m_wHotKeyFlags, c.flags) << c.name;
         EXPECT_EQ(button->GetWindowText(), "Go") << c.name;
         EXPECT_FALSE(button->GetEditMode()) << "the page switches edit mode off";
+    }
+}
+
+TEST_F(FunctionButtonTest, FacesOfButtonsLargerThanTheScreenAreHeldToTheScreen)
+{
+    CPage page(&m_view, nullptr, CGuid(TRUE), "page.pg", nullptr, 1);
+    struct Case {
+        int width, height;
+        SIZE face;
+    };
+    const DisplayMetrics& screen = GetDisplayMetrics();
+    const Case cases[] = {
+        {80, 30, {80, 30}},
+        {30000, 32767, {screen.screenWidth, screen.screenHeight}},
+        {screen.screenWidth + 1, 40, {screen.screenWidth, 40}},
+    };
+    for (const Case& c : cases) {
+        CDataChunk chunk = ButtonChunk({{0, 10}, {1, 10}, {2, c.width}, {3, c.height}, {115, 4}});
+        chunk.SetString(FCNBT_KEY_FACE, "FACE.BMP");
+        CFunctionButton* button = Load(page, chunk);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(RectOf(button), (RECT{10, 10, 10 + c.width, 10 + c.height})) << "the button keeps its size";
+        ASSERT_NE(button->GetFaceImage(), nullptr);
+        EXPECT_EQ(button->GetFaceImage()->GetWindowRectInParent(), (RECT{0, 0, c.face.cx, c.face.cy})) << c.width;
     }
 }
 
