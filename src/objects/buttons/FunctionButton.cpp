@@ -8,6 +8,7 @@
 #include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageView.h"
+#include "platform/Choosers.h"
 #include "platform/File.h"
 #include "platform/MediaEngine.h"
 #include "storage/FileHelpers.h"
@@ -391,10 +392,21 @@ int CFunctionButton::SelectMedia()
     const int kind = m_action.GetMediaKind();
     switch (kind) {
     case 1: case 2: case 3: {
-        static constexpr int kChooserKinds[] = {2, 1, 4};
-        std::string name = m_action.m_strMediaName;
-        if (m_pPageView && m_pPageView->ChooseMediaFile(kChooserKinds[kind - 1], &name)) {
-            m_action.m_strMediaName = name;
+        static constexpr int kChooserKinds[] = {platform::kMediaFilterPictures, platform::kMediaFilterSounds,
+                                                platform::kMediaFilterVideos};
+        platform::MediaChooserRequest request;
+        request.parent = this;
+        request.filterSets = kChooserKinds[kind - 1];
+        request.initialPath = m_action.m_strMediaName;
+        request.noFileFlag = 1;
+        const platform::MediaChooserAnswer answer = platform::GetChooserService().ChooseMediaFile(request);
+        if (answer.result == IDOK) {
+            m_action.m_strMediaName = answer.path;
+            return IDOK;
+        }
+        // "Clear" leaves the chooser with its no-file flag: the button then plays nothing.
+        if (answer.noFileFlag == 1) {
+            m_action.m_strMediaName.clear();
             return IDOK;
         }
         return IDCANCEL;
