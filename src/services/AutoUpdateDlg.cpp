@@ -27,6 +27,9 @@ int g_nUpdateState = 0;
 namespace {
 
 constexpr UINT_PTR kProgressTimer = 1;
+// An update description is a few sections of short lines. An answer far larger is none, and
+// read whole into lines, each a string of its own, it would take many times its size in memory.
+constexpr uintmax_t kMaxDescriptionBytes = 1 << 20;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -355,7 +358,9 @@ int CAutoUpdateDlg::EvaluateUpdate()
     std::vector<std::string> lines;
     m_records.clear();
     m_pChosenEntry = nullptr;
-    if (ReadTextFileLines(m_strDescriptionFile, &lines))
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(m_strDescriptionFile, error);
+    if (!error && size <= kMaxDescriptionBytes && ReadTextFileLines(m_strDescriptionFile, &lines))
         m_records = ParseUpdateDescription(lines);
     m_pChosenEntry = FindProductEntry(m_records);
     if (!m_pChosenEntry) {

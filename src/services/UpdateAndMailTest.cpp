@@ -165,6 +165,17 @@ TEST_F(UpdateCheck, FailedCheckOrMissingEntryIsReportedAndCheckComesBack)
         EXPECT_FALSE(dialog.Control(CAutoUpdateDlg::kDownload).enabled);
     }
     {
+        // An answer larger than any description is not read: a few hundred megabytes of line
+        // ends took gigabytes as lines.
+        platform::ScopedMessageRecorder messages;
+        CAutoUpdateDlg dialog;
+        Check(dialog, std::string(size_t(1) << 20, '\n') + "[CORVANTA_8]\nversion=9.0.0.0\nupdatefrom=8.X.X.X\n",
+              "8.2.1.5");
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().id, 285044u);
+        EXPECT_FALSE(dialog.Control(CAutoUpdateDlg::kDownload).enabled);
+    }
+    {
         platform::ScopedMessageRecorder messages;
         CAutoUpdateDlg dialog;
         m_folder.Write("www/update.ini", "");

@@ -1,11 +1,14 @@
 #include "objects/buttons/FunctionButton.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "course/CourseView.h"
 #include "course/Edition.h"
 #include "course/Page.h"
 #include "course/PageView.h"
+#include "platform/Choosers.h"
 #include "platform/File.h"
 #include "platform/MediaEngine.h"
 #include "storage/FileHelpers.h"
@@ -193,7 +196,12 @@ void CFunctionButton::ApplyFaceStyle()
         ModifyButtonStyle(0, TBS_MEDIA_FACE);
     else
         ModifyButtonStyle(TBS_MEDIA_FACE, 0);
-    LoadFaces(m_strFaceImage, m_strFocusImage, m_nWidth, m_nHeight);
+    // Each face is drawn through a picture of its own size, and no page is larger than the
+    // screen: a button a course stored tens of thousands of pixels wide made the player set
+    // gigabytes aside for a face no learner could see whole.
+    const DisplayMetrics& screen = GetDisplayMetrics();
+    LoadFaces(m_strFaceImage, m_strFocusImage, std::min(m_nWidth, std::max(screen.screenWidth, 1)),
+              std::min(m_nHeight, std::max(screen.screenHeight, 1)));
 }
 
 // ---- showing
@@ -384,10 +392,21 @@ int CFunctionButton::SelectMedia()
     const int kind = m_action.GetMediaKind();
     switch (kind) {
     case 1: case 2: case 3: {
-        static constexpr int kChooserKinds[] = {2, 1, 4};
-        std::string name = m_action.m_strMediaName;
-        if (m_pPageView && m_pPageView->ChooseMediaFile(kChooserKinds[kind - 1], &name)) {
-            m_action.m_strMediaName = name;
+        static constexpr int kChooserKinds[] = {platform::kMediaFilterPictures, platform::kMediaFilterSounds,
+                                                platform::kMediaFilterVideos};
+        platform::MediaChooserRequest request;
+        request.parent = this;
+        request.filterSets = kChooserKinds[kind - 1];
+        request.initialPath = m_action.m_strMediaName;
+        request.noFileFlag = 1;
+        const platform::MediaChooserAnswer answer = platform::GetChooserService().ChooseMediaFile(request);
+        if (answer.result == IDOK) {
+            m_action.m_strMediaName = answer.path;
+            return IDOK;
+        }
+        // "Clear" leaves the chooser with its no-file flag: the button then plays nothing.
+        if (answer.noFileFlag == 1) {
+            m_action.m_strMediaName.clear();
             return IDOK;
         }
         return IDCANCEL;

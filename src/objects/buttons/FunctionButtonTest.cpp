@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "course/CourseView.h"
 #include "course/Page.h"
 #include "objects/image/ImageTestFixture.h"
+#include "platform/Choosers.h"
 #include "platform/File.h"
 #include "platform/MessageLoop.h"
 #include "platform/SystemColors.h"
@@ -102,6 +104,30 @@ TEST_F(FunctionButtonTest, StoredChunksLoadWithTheirRepairRules)
         EXPECT_EQ(button->m_wHotKeyFlags, c.flags) << c.name;
         EXPECT_EQ(button->GetWindowText(), "Go") << c.name;
         EXPECT_FALSE(button->GetEditMode()) << "the page switches edit mode off";
+    }
+}
+
+TEST_F(FunctionButtonTest, FacesOfButtonsLargerThanTheScreenAreHeldToTheScreen)
+{
+    CPage page(&m_view, nullptr, CGuid(TRUE), "page.pg", nullptr, 1);
+    struct Case {
+        int width, height;
+        SIZE face;
+    };
+    const DisplayMetrics& screen = GetDisplayMetrics();
+    const Case cases[] = {
+        {80, 30, {80, 30}},
+        {30000, 32767, {screen.screenWidth, screen.screenHeight}},
+        {screen.screenWidth + 1, 40, {screen.screenWidth, 40}},
+    };
+    for (const Case& c : cases) {
+        CDataChunk chunk = ButtonChunk({{0, 10}, {1, 10}, {2, c.width}, {3, c.height}, {115, 4}});
+        chunk.SetString(FCNBT_KEY_FACE, "FACE.BMP");
+        CFunctionButton* button = Load(page, chunk);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(RectOf(button), (RECT{10, 10, 10 + c.width, 10 + c.height})) << "the button keeps its size";
+        ASSERT_NE(button->GetFaceImage(), nullptr);
+        EXPECT_EQ(button->GetFaceImage()->GetWindowRectInParent(), (RECT{0, 0, c.face.cx, c.face.cy})) << c.width;
     }
 }
 
@@ -205,6 +231,58 @@ TEST_F(FunctionButtonTest, ClickAndHotKeyRunTheAction)
     page.m_pHotKeyButton->GetAction()->Execute();
     EXPECT_EQ(m_view.Commands(), (std::vector<UINT>{nextPage, 34167, nextPage}));
     host.SetRoot(nullptr);
+}
+
+TEST_F(FunctionButtonTest, SelectMediaChoosesByTheMediaKindAndClearEmptiesTheFile)
+{
+    struct Chooser : platform::ChooserService {
+        Chooser() : previous(platform::SetChooserService(this)) {}
+        ~Chooser() override { platform::SetChooserService(previous); }
+        std::string ChooseFolder(const platform::FolderChooserRequest&) override { return {}; }
+        platform::MediaChooserAnswer ChooseMediaFile(const platform::MediaChooserRequest& request) override
+        {
+            requests.push_back(request);
+            return answer;
+        }
+        std::vector<platform::MediaChooserRequest> requests;
+        platform::MediaChooserAnswer answer;
+        platform::ChooserService* previous;
+    } chooser;
+    platform::MediaChooserAnswer chosen;
+    chosen.result = IDOK;
+    chosen.path = "/media/new.wav";
+    platform::MediaChooserAnswer cleared;
+    cleared.noFileFlag = 1;
+    struct Case {
+        int code;
+        platform::MediaChooserAnswer answer;
+        int filters;
+        int result;
+        const char* file;
+    };
+    const Case cases[] = {
+        {4, chosen, platform::kMediaFilterSounds, IDOK, "/media/new.wav"},
+        {8, cleared, platform::kMediaFilterPictures, IDOK, ""},
+        {13, platform::MediaChooserAnswer{}, platform::kMediaFilterVideos, IDCANCEL, "old.avi"},
+    };
+    for (const Case& c : cases) {
+        CFunctionButton button(&m_view, nullptr, c.code, "old.avi");
+        chooser.requests.clear();
+        chooser.answer = c.answer;
+        EXPECT_EQ(button.SelectMedia(), c.result) << c.code;
+        ASSERT_EQ(chooser.requests.size(), 1u) << c.code;
+        EXPECT_EQ(chooser.requests[0].filterSets, c.filters) << c.code;
+        EXPECT_EQ(chooser.requests[0].initialPath, "old.avi") << c.code;
+        EXPECT_EQ(chooser.requests[0].noFileFlag, 1) << c.code;
+        EXPECT_EQ(button.m_action.m_strMediaName, c.file) << c.code;
+    }
+    chooser.requests.clear();
+    CFunctionButton document(&m_view, nullptr, 12, "a.doc");
+    EXPECT_EQ(document.SelectMedia(), IDCANCEL);
+    EXPECT_EQ(m_messages.Last().id, 151002u);
+    CFunctionButton jump(&m_view, nullptr, 0, "");
+    EXPECT_EQ(jump.SelectMedia(), IDCANCEL);
+    EXPECT_TRUE(chooser.requests.empty()) << "documents and jumps open no chooser";
 }
 
 TEST_F(FunctionButtonTest, HotKeyScriptWritesTheKeyCodeLowerCasedWithoutShift)
