@@ -420,6 +420,7 @@ public:
     // Clipboard of page objects (KestrinViewPaste.cpp).
     void CopyObjectToClipboard(UINT format, const CGuid& pageGuid, const CDataChunk& chunk);
     void CopyObjectToClipboard(UINT format, const CDataChunk& chunk) override;
+    void CopyObjectToClipboardFrom(UINT format, const CDataChunk& chunk, const CGuid& pageGuid) override;
     void CopySelectionToClipboard(const CGuid& pageGuid);
     void CopySelectionToClipboard() override;
     int GetSelectedObjectCount() override;
@@ -476,6 +477,7 @@ public:
     void OnTestBed();
     // The size indicator over the view for an object of the rectangle's size; the chosen
     // rectangle. FALSE when the mouse was held by another window.
+    BOOL ChooseMediaFile(int kind, std::string* fileName) override;
     BOOL TrackObjectSize(RECT* rect) override;
     // The "Object Placement" dialog over the rectangle (view coordinates); FALSE on Cancel.
     BOOL EditObjectPlacement(RECT* rect) override;

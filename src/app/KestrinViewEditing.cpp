@@ -6,6 +6,7 @@
 
 #include "app/KestrinDoc.h"
 #include "app/KestrinView.h"
+#include "platform/Choosers.h"
 #include "app/ScopeTrace.h"
 #include "app/SizeIndicatorWnd.h"
 #include "app/TestBed.h"
@@ -319,6 +320,21 @@ void CKestrinView::OnTestBed()
     default:
         break;
     }
+}
+
+BOOL CKestrinView::ChooseMediaFile(int kind, std::string* fileName)
+{
+    if (!fileName)
+        return FALSE;
+    platform::MediaChooserRequest request;
+    request.parent = this;
+    request.filterSets = kind;
+    request.initialPath = *fileName;
+    const platform::MediaChooserAnswer answer = platform::GetChooserService().ChooseMediaFile(request);
+    if (answer.result != IDOK || answer.path.empty())
+        return FALSE;
+    *fileName = answer.path;
+    return TRUE;
 }
 
 BOOL CKestrinView::TrackObjectSize(RECT* rect)

@@ -14,6 +14,7 @@
 #include "course/Page.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageObjectWindow.h"
+#include "platform/Choosers.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/PopupMenu.h"
@@ -240,6 +241,34 @@ TEST_F(ViewEditingTest, ImportTemplateHandsTheViewsContainerToTheInstalledImport
     SetViewServices(services);
     EXPECT_EQ(seen, "a.txf|TEMP.PG");
     EXPECT_EQ(container, View().m_pPmtFile);
+}
+
+// Inserting a picture or a video asks the view for a file: the media chooser of the kind the page
+// names answers, and a cancelled chooser inserts nothing.
+TEST_F(ViewEditingTest, InsertedMediaAreChosenThroughTheMediaChooserOfTheirKind)
+{
+    struct Chooser : platform::ChooserService {
+        std::string ChooseFolder(const platform::FolderChooserRequest&) override { return {}; }
+        platform::MediaChooserAnswer ChooseMediaFile(const platform::MediaChooserRequest& request) override
+        {
+            kinds.push_back(request.filterSets);
+            return answer;
+        }
+        platform::MediaChooserAnswer answer;
+        std::vector<int> kinds;
+    } chooser;
+    platform::ChooserService* previous = platform::SetChooserService(&chooser);
+    chooser.answer.result = IDOK;
+    chooser.answer.path = m_folder / "intro.wmv";
+    std::string name;
+    EXPECT_TRUE(View().ChooseMediaFile(platform::kMediaFilterVideos, &name));
+    EXPECT_EQ(name, m_folder / "intro.wmv");
+    chooser.answer = {};
+    name.clear();
+    EXPECT_EQ(View().GetCurrentPage()->InsertImage(1, "", 1, platform::kMediaFilterPictures), nullptr);
+    EXPECT_TRUE(View().GetCurrentPage()->m_images.empty());
+    EXPECT_EQ(chooser.kinds, (std::vector<int>{platform::kMediaFilterVideos, platform::kMediaFilterPictures}));
+    platform::SetChooserService(previous);
 }
 
 TEST_F(ViewEditingTest, TheTestBedMenuRunsTheChosenEntry)

@@ -119,6 +119,11 @@ void CKestrinView::CopyObjectToClipboard(UINT format, const CDataChunk& chunk)
     CopyObjectToClipboard(format, page ? page->m_pageGuid : CGuid(), chunk);
 }
 
+void CKestrinView::CopyObjectToClipboardFrom(UINT format, const CDataChunk& chunk, const CGuid& pageGuid)
+{
+    CopyObjectToClipboard(format, pageGuid, chunk);
+}
+
 void CKestrinView::CopySelectionToClipboard(const CGuid& pageGuid)
 {
     std::vector<const CDataChunk*> chunks;

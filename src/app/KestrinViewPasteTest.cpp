@@ -183,6 +183,24 @@ TEST_F(ViewPasteTest, TheImageComesFirstAndNamesTheCommands)
     EXPECT_EQ(State(ID_EDIT_PASTE).m_strText, "Paste Bitmap");
 }
 
+// A text box copied whole names the page it came from, or none when it is to become a new box:
+// the copy reaches the clipboard through the page view's interface, as the box makes it.
+TEST_F(ViewPasteTest, AWholeTextBoxCopiedThroughThePageViewReachesTheClipboard)
+{
+    CDataChunk text;
+    text.SetName("TERTEXT");
+    CGuid none;
+    none.SetParts(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    View().CopyObjectToClipboard(g_cfKestrinEditor, none, text);
+    const std::vector<uint8_t> expected = Block(g_cfKestrinEditor);
+    ASSERT_FALSE(expected.empty());
+    m_clipboard.Clear();
+
+    CPageView& pageView = View();
+    pageView.CopyObjectToClipboardFrom(g_cfKestrinEditor, text, none);
+    EXPECT_EQ(Block(g_cfKestrinEditor), expected);
+}
+
 TEST_F(ViewPasteTest, ABitmapIsInsertedFromAPrivateFileThatIsGoneAfter)
 {
     std::string written;
