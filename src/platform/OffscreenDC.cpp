@@ -1,5 +1,7 @@
 #include "platform/OffscreenDC.h"
 
+#include "platform/Window.h"
+
 namespace platform {
 
 COffscreenDC::COffscreenDC(Canvas* target)
@@ -11,6 +13,13 @@ COffscreenDC::COffscreenDC(Canvas* target, int width, int height)
 {
     SetTarget(target);
     SetSize(width, height);
+}
+
+COffscreenDC::COffscreenDC(Canvas* target, const Window& window)
+{
+    SetTarget(target);
+    const RECT client = window.GetClientRect();
+    SetSize(client.right - client.left, client.bottom - client.top);
 }
 
 COffscreenDC::~COffscreenDC()

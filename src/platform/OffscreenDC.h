@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Window;
+
 // A buffer or drawing context that could not be made.
 class CResourceException : public std::runtime_error {
 public:
@@ -26,6 +28,8 @@ public:
     COffscreenDC() = default;
     explicit COffscreenDC(Canvas* target);
     COffscreenDC(Canvas* target, int width, int height);
+    // Sized to the window's client area.
+    COffscreenDC(Canvas* target, const Window& window);
     virtual ~COffscreenDC();
     COffscreenDC(const COffscreenDC&) = delete;
     COffscreenDC& operator=(const COffscreenDC&) = delete;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Window.h"
+
 namespace platform {
 
 TEST(OffscreenDC, DrawsInItsBufferAndCopiesInOneBlock)
@@ -40,6 +42,14 @@ TEST(OffscreenDC, NewTargetReleasesTheBufferAndSizingNeedsATarget)
     EXPECT_EQ(offscreen.GetBuffer(), nullptr);
     offscreen.SetSize(4, 4);
     EXPECT_NE(offscreen.GetBuffer(), nullptr);
+
+    // Made for a window: the buffer takes the size of the window's client area.
+    Window window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{5, 5, 35, 25}, WS_VISIBLE));
+    COffscreenDC forWindow(&first, window);
+    EXPECT_EQ(forWindow.GetSize(), (SIZE{30, 20}));
+    ASSERT_NE(forWindow.GetBuffer(), nullptr);
+    EXPECT_EQ(forWindow.GetBuffer()->Width(), 30);
 
     COffscreenDC bare;
     EXPECT_THROW(bare.SetSize(4, 4), CNotSupportedException);

@@ -339,19 +339,40 @@ void CAppStatic::LoadText()
 
 // --- colour --------------------------------------------------------------------------------
 
-CAppColorDialog::CAppColorDialog(COLORREF initial, DWORD, wxWindow* parent) : m_crColor(initial), m_pParent(parent)
+CAppColorDialog::CAppColorDialog(COLORREF initial, DWORD, wxWindow* parent, std::array<COLORREF, 16>* customColors)
+    : m_crColor(initial), m_pParent(parent), m_pCustomColors(customColors)
 {
 }
 
-int CAppColorDialog::DoModal()
+wxColourData CAppColorDialog::MakeColourData() const
 {
     wxColourData data;
     data.SetColour(WxColour(m_crColor));
     data.SetChooseFull(true);
+    if (m_pCustomColors)
+        for (size_t i = 0; i < m_pCustomColors->size(); ++i)
+            data.SetCustomColour(static_cast<int>(i), WxColour((*m_pCustomColors)[i]));
+    return data;
+}
+
+void CAppColorDialog::TakeColourData(const wxColourData& data)
+{
+    m_crColor = ColorOf(data.GetColour());
+    if (m_pCustomColors)
+        for (size_t i = 0; i < m_pCustomColors->size(); ++i) {
+            const wxColour custom = data.GetCustomColour(static_cast<int>(i));
+            if (custom.IsOk())
+                (*m_pCustomColors)[i] = ColorOf(custom);
+        }
+}
+
+int CAppColorDialog::DoModal()
+{
+    wxColourData data = MakeColourData();
     wxColourDialog dialog(m_pParent, &data);
     if (dialog.ShowModal() != wxID_OK)
         return IDCANCEL;
-    m_crColor = ColorOf(dialog.GetColourData().GetColour());
+    TakeColourData(dialog.GetColourData());
     return IDOK;
 }
 

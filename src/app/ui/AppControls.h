@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,14 @@ public:
 
 class CAppColorDialog {
 public:
-    CAppColorDialog(COLORREF initial, DWORD flags, wxWindow* parent);
+    // The sixteen custom colours, when given, are shown in the chooser and take what the user
+    // defines there.
+    CAppColorDialog(COLORREF initial, DWORD flags, wxWindow* parent, std::array<COLORREF, 16>* customColors = nullptr);
     // IDOK or IDCANCEL.
     int DoModal();
+    // The chooser's data as it opens, and the answer it gives back on OK.
+    wxColourData MakeColourData() const;
+    void TakeColourData(const wxColourData& data);
     COLORREF GetColor() const { return m_crColor; }
     // TRUE with the colour when one was picked from the screen. No colour dialog of the
     // program installs the picker, so it answers FALSE.
@@ -124,6 +130,7 @@ public:
 private:
     COLORREF m_crColor;
     wxWindow* m_pParent;
+    std::array<COLORREF, 16>* m_pCustomColors;
 };
 
 // A bar that keeps its rectangle (in its parent's coordinates) in a data chunk as the integer

@@ -563,3 +563,21 @@ TEST_F(DialogKitTest, ListRowsAreDelimitedTexts)
     EXPECT_EQ(replaced->GetLabel(), "Visit us");
     EXPECT_EQ(kept->GetLabel(), "Memory Available:");
 }
+
+TEST_F(DialogKitTest, ColourChooserShowsAndKeepsTheCustomColours)
+{
+    std::array<COLORREF, 16> custom;
+    custom.fill(RGB(255, 255, 255));
+    custom[2] = RGB(1, 2, 3);
+    CAppColorDialog chooser(RGB(0, 0, 0), 0, nullptr, &custom);
+    wxColourData data = chooser.MakeColourData();
+    EXPECT_EQ(ColorOf(data.GetCustomColour(2)), RGB(1, 2, 3));
+    EXPECT_EQ(ColorOf(data.GetCustomColour(15)), RGB(255, 255, 255));
+    // What the user defines in the chooser comes back with its answer.
+    data.SetCustomColour(5, wxColour(40, 50, 60));
+    data.SetColour(wxColour(7, 8, 9));
+    chooser.TakeColourData(data);
+    EXPECT_EQ(chooser.GetColor(), RGB(7, 8, 9));
+    EXPECT_EQ(custom[5], RGB(40, 50, 60));
+    EXPECT_EQ(custom[2], RGB(1, 2, 3));
+}

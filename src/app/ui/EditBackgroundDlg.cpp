@@ -105,7 +105,7 @@ void CEditBackgroundDlg::OnSelectColor()
     if (m_chooseColor) {
         result = m_chooseColor(&chosen, &custom);
     } else {
-        CAppColorDialog dialog(RGB(0, 0, 0), 0, this);
+        CAppColorDialog dialog(RGB(0, 0, 0), 0, this, &custom);
         result = dialog.DoModal();
         chosen = dialog.GetColor();
         COLORREF picked = 0;

@@ -425,6 +425,24 @@ TEST_F(ImageWindowTest, ATimeLimitClosesTheImageWindow)
     platform::MessageLoop::Current().Advance(5000);
     EXPECT_EQ(closed, 1) << "the timer stops itself";
 
+    // Limits at the edges of what a course can store: 0 closes at once (after the shortest
+    // timer), a limit beyond the longest timer period waits that longest period rather than
+    // wrapping round to a short one.
+    const struct {
+        int seconds;
+        int64_t after;
+        int closes;
+    } limits[] = {{0, 10, 1}, {4294968, 60000, 0}, {-1, 60000, 0}, {-5, 60000, 0}};
+    for (const auto& limit : limits) {
+        int ended = 0;
+        ImageWindowSurface surface;
+        ASSERT_TRUE(surface.Create(&m_root, RECT{0, 0, 40, 40}, WS_CHILD | WS_VISIBLE));
+        surface.onClose = [&] { ++ended; };
+        surface.StartTimeLimit(limit.seconds);
+        platform::MessageLoop::Current().Advance(limit.after);
+        EXPECT_EQ(ended, limit.closes) << limit.seconds;
+    }
+
     int clicked = 0;
     ImageWindowSurface kept;
     ASSERT_TRUE(kept.Create(&m_root, RECT{0, 0, 40, 40}, WS_CHILD | WS_VISIBLE));

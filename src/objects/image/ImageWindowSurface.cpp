@@ -1,6 +1,7 @@
 #include "objects/image/ImageWindowSurface.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "objects/image/Image.h"
 #include "storage/MessageBox.h"
@@ -53,8 +54,14 @@ BOOL ImageWindowSurface::MakePicture(const std::string& path, CPmtFile* containe
 
 void ImageWindowSurface::StartTimeLimit(int seconds)
 {
-    if (seconds != -1 && seconds > 0)
-        SetTimer(kImageWindowTimer, static_cast<UINT>(seconds) * 1000u);
+    if (seconds == -1)
+        return;
+    // A window timer waits at most this long; a longer limit, or a negative one (which the
+    // period's unsigned count makes huge), waits that long rather than wrapping round to a
+    // short one. 0 closes the picture at once.
+    constexpr int64_t kLongestPeriodMs = 0x7FFFFFFF;
+    const int64_t period = seconds < 0 ? kLongestPeriodMs : std::min(int64_t{seconds} * 1000, kLongestPeriodMs);
+    SetTimer(kImageWindowTimer, static_cast<UINT>(period));
 }
 
 void ImageWindowSurface::FreePicture()

@@ -32,7 +32,8 @@ public:
     BOOL MakePicture(const std::string& path, CPmtFile* container);
     // The rectangle the dialog takes: the loaded picture's, limited to the screen.
     RECT GetPictureRect() const { return m_rcPicture; }
-    // -1 keeps the picture until it is closed; otherwise timer 1 closes it after the seconds.
+    // -1 keeps the picture until it is closed; otherwise timer 1 closes it after the seconds
+    // (0: at once).
     void StartTimeLimit(int seconds);
     CImage* GetImage() const { return m_pImage.get(); }
     void FreePicture();
