@@ -241,13 +241,17 @@ std::unique_ptr<CNavObjBase> CNavObjArray::BuildTest(const std::string& testFile
     TestBookFiller filler(*testBook, title);
     int includedBooks = 0;
     int questionBooks = 0;
+    bool deletedBookReported = false;
     for (const CTestBook& testEntry : config.books) {
         if (testEntry.IsIncluded() != 1)
             continue;
         CNavObjBase* source = FindBookByName(testEntry.GetBookName(), 0);
         if (!source) {
-            MLMessageBox(kTestBookDeletedMessage, "A book in this test has been deleted from the course.",
-                         MB_ICONERROR);
+            // A damaged configuration may name a thousand books that are gone; one box says it.
+            if (!deletedBookReported)
+                MLMessageBox(kTestBookDeletedMessage, "A book in this test has been deleted from the course.",
+                             MB_ICONERROR);
+            deletedBookReported = true;
             continue;
         }
         ++includedBooks;
