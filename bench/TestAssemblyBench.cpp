@@ -2,7 +2,9 @@
 // each, gathered from the page files, and the test book built from a configuration that asks
 // them all (which gathers the lists itself), beside loading those 256 pages alone, as the view
 // loads a page it shows, and beside merely reading their files. Goal: gathering the lists and
-// building the test takes at most 1.5 times as long as loading the pages.
+// building the test takes at most 1.5 times as long as loading the pages. Beside them a test that
+// asks every question of one book of 100 pages of 1,000 questions each, in random order and in
+// forward order. Goal: the random order takes at most 1.2 times as long as the forward order.
 #include <benchmark/benchmark.h>
 
 #include "app/CourseWriting.h"
@@ -56,6 +58,45 @@ struct CourseFixture {
 CourseFixture& Fixture()
 {
     static CourseFixture fixture;
+    return fixture;
+}
+
+// One book of 100 pages of 1,000 questions; "RANDOM.TST" and "FORWARD.TST" ask them all.
+struct LargeBookFixture {
+    LargeBookFixture()
+    {
+        InstallScoring({});
+        CoursePlan plan;
+        BookPlan book{"QUIZ.NAV", 1, "Quiz", {}};
+        for (int p = 0; p < 100; ++p)
+            book.pages.push_back(QuestionPage("Page " + std::to_string(p + 1), 1000));
+        plan.books.push_back(book);
+        for (const auto& [name, order] : {std::pair{"RANDOM.TST", TEST_ORDER_RANDOM}, std::pair{"FORWARD.TST", TEST_ORDER_FORWARD}}) {
+            CTestConfig config;
+            CTestBook entry;
+            entry.SetInclude(1);
+            entry.SetBookName("Quiz");
+            entry.SetOrder(order);
+            config.Add(entry);
+            const std::string bytes = config.GetChunkFileBytes();
+            plan.media.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+        }
+        WriteCourseFile(folder / "large.aqc", plan);
+        container.Open(folder / "large.aqc", FALSE);
+        container.LoadTables();
+        LoadCourseBooks(books, &container);
+    }
+
+    TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    CPmtFile container;
+    CNavObjArray books;
+};
+
+LargeBookFixture& LargeFixture()
+{
+    static LargeBookFixture fixture;
     return fixture;
 }
 
@@ -117,10 +158,32 @@ void BM_BuildTest(benchmark::State& state)
     }
 }
 
+void BuildLargeTest(benchmark::State& state, const char* name)
+{
+    LargeBookFixture& fixture = LargeFixture();
+    for (auto _ : state) {
+        std::string title;
+        std::unique_ptr<CNavObjBase> test = fixture.books.BuildTest(name, &fixture.container, title);
+        benchmark::DoNotOptimize(test->GetPageCount());
+    }
+}
+
+void BM_BuildForwardTestOfAHundredThousandQuestions(benchmark::State& state)
+{
+    BuildLargeTest(state, "FORWARD.TST");
+}
+
+void BM_BuildRandomTestOfAHundredThousandQuestions(benchmark::State& state)
+{
+    BuildLargeTest(state, "RANDOM.TST");
+}
+
 BENCHMARK(BM_ReadPageFilesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPagesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectQuestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectThenBuildTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildForwardTestOfAHundredThousandQuestions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRandomTestOfAHundredThousandQuestions)->Unit(benchmark::kMillisecond);
 
 } // namespace

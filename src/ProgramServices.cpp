@@ -34,6 +34,7 @@
 #include "objects/text/TextToHtmlDlg.h"
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxModalDialogs.h"
 #include "platform/ui/WxModalInput.h"
 #include "platform/ui/WxPrinter.h"
 #include "platform/ui/WxTextClipboard.h"
@@ -99,6 +100,7 @@ void InstallProgramServices()
     platform::InstallWxFileDialogs();
     platform::InstallWxPrinter();
     platform::InstallWxModalInputWaiter();
+    platform::InstallWxModalDialogCount();
     RegisterImageObjects();
     RegisterButtonObjects();
     InstallWebWidgetUi();

@@ -14,6 +14,7 @@
 #include "course/SelectionTracker.h"
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
+#include "platform/ModalDialogs.h"
 #include "platform/WindowTypes.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
@@ -731,6 +732,13 @@ void CKestrinView::CheckTestTimeLimit()
             MLMessageBox(kTwoMinutesLeftMessage, "You have two minutes left.", MB_OK);
     }
     if (remaining == 0 && !m_bTimeUpShown) {
+        // A tick delivered in the loop of a dialog that a page's code opened (a question's
+        // feedback, the questions-left box of a page's button) would take the page away while
+        // that code still waits for the answer: the time is up once the last dialog has closed.
+        if (platform::GetModalDialogDepth() > 0) {
+            platform::PostWhenNoModalDialog(GetSafeHwnd(), kTestClockMessage, 0, 0);
+            return;
+        }
         m_bTimeUpShown = 1;
         MLMessageBox(kTimeUpMessage, "Your time is up.", MB_OK);
         EndTest(0);
@@ -925,7 +933,15 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case kEndTestMessage:
-        EndTest(static_cast<int>(wParam));
+        // Delivered in the loop of a dialog that a page's code opened, the end would take the
+        // page away under that code.
+        if (platform::GetModalDialogDepth() > 0)
+            platform::PostWhenNoModalDialog(GetSafeHwnd(), kEndTestMessage, wParam, 0);
+        else
+            EndTest(static_cast<int>(wParam));
+        return 0;
+    case kTestClockMessage:
+        OnTimer(m_nTestClockTimer);
         return 0;
     case kQueryNewPaletteMessage: {
         CScopeTrace trace("CKestrinView::OnQueryNewPalette()");

@@ -65,6 +65,8 @@ constexpr UINT ID_IMAGE_ZORDER = 34156;
 // The view's own message that ends the running test after the message being handled (wParam:
 // the mode of the end).
 constexpr UINT kEndTestMessage = WM_APP + 0x101;
+// The test clock's tick again, once the dialogs open at its time-up have closed.
+constexpr UINT kTestClockMessage = WM_APP + 0x102;
 
 // A jump that the view performs after the current message.
 struct CPendingJump {

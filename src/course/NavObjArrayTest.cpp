@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include "course/CourseTestSupport.h"
+#include "course/TestAssembly.h"
 #include "platform/MessageSink.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/Counters.h"
 
 using corvanta::testing::AddInternalFile;
 using corvanta::testing::BytesOf;
@@ -295,4 +301,51 @@ TEST_F(NavObjArrayTest, EmptyChunkListIsNotReadAsText)
     CNavObjArray books;
     EXPECT_EQ(books.LoadBookList(&m_container, NavListChunk({}), "~"), 0);
     EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+namespace {
+
+// The draw as the test assembly first made it: the first toAsk places of the order, closed up
+// over every record that leaves the draw.
+std::vector<int32_t> DrawByClosingUp(std::vector<int32_t> order, int toAsk, const std::vector<int>& pageOf)
+{
+    const int count = static_cast<int>(order.size());
+    std::vector<int32_t> drawn;
+    for (int c = 0; c < toAsk; ++c) {
+        const int32_t record = order[0];
+        if (record < 0)
+            break;
+        RemoveIntFromArray(order.data(), record, toAsk);
+        drawn.push_back(record);
+        for (int j = record + 1; j < count && pageOf[static_cast<size_t>(j)] == pageOf[static_cast<size_t>(record)]; ++j) {
+            RemoveIntFromArray(order.data(), j, toAsk);
+            ++c;
+        }
+        for (int j = record - 1; j >= 0 && pageOf[static_cast<size_t>(j)] == pageOf[static_cast<size_t>(record)]; --j) {
+            RemoveIntFromArray(order.data(), j, toAsk);
+            ++c;
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+TEST(RandomQuestionDraw, TakesTheSameQuestionsAsClosingUpTheOrder)
+{
+    std::minstd_rand random(11);
+    for (int run = 0; run < 300; ++run) {
+        // Pages of one to four questions; now and then a page listed twice, apart.
+        const int count = 1 + static_cast<int>(random() % 40);
+        std::vector<int> pageOf;
+        for (int page = 0; static_cast<int>(pageOf.size()) < count; ++page)
+            pageOf.insert(pageOf.end(), 1 + random() % 4, random() % 8 == 0 ? 0 : page);
+        pageOf.resize(static_cast<size_t>(count));
+        std::vector<int32_t> order(static_cast<size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        const int toAsk = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
+        const auto samePage = [&pageOf](int a, int b) { return pageOf[static_cast<size_t>(a)] == pageOf[static_cast<size_t>(b)]; };
+        EXPECT_EQ(DrawRandomQuestions(order, toAsk, samePage), DrawByClosingUp(order, toAsk, pageOf)) << run;
+    }
 }

@@ -74,29 +74,52 @@ void AddForwardPages(CNavObjBase& source, int toAsk, TestBookFiller& filler)
 void AddRandomPages(CNavObjBase& source, int count, int toAsk, TestBookFiller& filler)
 {
     const BookQuestionList& list = source.GetQuestionList();
-    std::vector<int32_t> order = ShuffledIndexes(count - 1);
-    for (int c = 0; c < toAsk; ++c) {
-        const int32_t drawn = order[0];
-        if (drawn < 0)
-            break;
-        RemoveIntFromArray(order.data(), drawn, toAsk);
-        const QuestionRecordValues record = list.GetQuestionValues(drawn);
+    const std::vector<int32_t> drawn =
+        DrawRandomQuestions(ShuffledIndexes(count - 1), toAsk, [&list](int a, int b) {
+            return CNavObjArray::IsSamePage(list.GetQuestionValues(a), list.GetQuestionValues(b));
+        });
+    for (const int32_t j : drawn) {
+        const QuestionRecordValues record = list.GetQuestionValues(j);
         const int i = source.FindPageOf(record);
         if (i >= 0)
             filler.AddQuestionPage(source, record, i);
-        // The other questions of a drawn page leave the draw and use up places of their own.
-        for (int j = drawn + 1; j < count && CNavObjArray::IsSamePage(list.GetQuestionValues(j), record); ++j) {
-            RemoveIntFromArray(order.data(), j, toAsk);
-            ++c;
-        }
-        for (int j = drawn - 1; j >= 0 && CNavObjArray::IsSamePage(list.GetQuestionValues(j), record); --j) {
-            RemoveIntFromArray(order.data(), j, toAsk);
-            ++c;
-        }
     }
 }
 
 } // namespace
+
+std::vector<int32_t> DrawRandomQuestions(const std::vector<int32_t>& order, int toAsk,
+                                         const std::function<bool(int a, int b)>& samePage)
+{
+    const int count = static_cast<int>(order.size());
+    const int places = std::clamp(toAsk, 0, count);
+    // A mark per record that has left the draw: the draw walks its places once instead of
+    // closing the list up over every record that leaves it.
+    std::vector<bool> left(order.size(), false);
+    std::vector<int32_t> drawn;
+    int place = 0;
+    for (int c = 0; c < places; ++c) {
+        while (place < places && (order[static_cast<size_t>(place)] < 0 ||
+                                  order[static_cast<size_t>(place)] >= count ||
+                                  left[static_cast<size_t>(order[static_cast<size_t>(place)])]))
+            ++place;
+        if (place == places)
+            break;
+        const int32_t record = order[static_cast<size_t>(place++)];
+        left[static_cast<size_t>(record)] = true;
+        drawn.push_back(record);
+        // The other questions of a drawn page leave the draw and use up places of their own.
+        for (int j = record + 1; j < count && samePage(j, record); ++j) {
+            left[static_cast<size_t>(j)] = true;
+            ++c;
+        }
+        for (int j = record - 1; j >= 0 && samePage(j, record); --j) {
+            left[static_cast<size_t>(j)] = true;
+            ++c;
+        }
+    }
+    return drawn;
+}
 
 TestConfigLoader SetTestConfigLoader(TestConfigLoader loader)
 {
@@ -218,13 +241,17 @@ std::unique_ptr<CNavObjBase> CNavObjArray::BuildTest(const std::string& testFile
     TestBookFiller filler(*testBook, title);
     int includedBooks = 0;
     int questionBooks = 0;
+    bool deletedBookReported = false;
     for (const CTestBook& testEntry : config.books) {
         if (testEntry.IsIncluded() != 1)
             continue;
         CNavObjBase* source = FindBookByName(testEntry.GetBookName(), 0);
         if (!source) {
-            MLMessageBox(kTestBookDeletedMessage, "A book in this test has been deleted from the course.",
-                         MB_ICONERROR);
+            // A damaged configuration may name a thousand books that are gone; one box says it.
+            if (!deletedBookReported)
+                MLMessageBox(kTestBookDeletedMessage, "A book in this test has been deleted from the course.",
+                             MB_ICONERROR);
+            deletedBookReported = true;
             continue;
         }
         ++includedBooks;

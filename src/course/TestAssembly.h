@@ -5,6 +5,7 @@
 // model; it installs the loader through which CNavObjArray::BuildTest reads them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,14 @@ using TestConfigLoader =
 // Installs the loader and returns the one it replaces. Without one no test can be built.
 TestConfigLoader SetTestConfigLoader(TestConfigLoader loader);
 BOOL LoadTestConfigContents(CPmtFile* container, const std::string& name, TestConfigContents& out);
+
+// The records a random draw takes from a book's question list, in the order drawn. order holds
+// the records 0 ... count - 1 in random order; the draw takes, while fewer than toAsk places are
+// used, the first record of the first toAsk places of order that is still in the draw. The
+// records around a drawn one of which samePage(record, drawn) holds (the other questions of its
+// page) leave the draw then and use up places of their own.
+std::vector<int32_t> DrawRandomQuestions(const std::vector<int32_t>& order, int toAsk,
+                                         const std::function<bool(int a, int b)>& samePage);
 
 // Messages of the test assembly.
 constexpr UINT kTestBookDeletedMessage = 166008;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ModalDialogs.h"
 #include "platform/TextEncoding.h"
 
 namespace platform {
@@ -53,19 +54,32 @@ MessageSink* SetMessageSink(MessageSink* sink)
 
 MessageBoxAnswer RecordingMessageSink::Show(const MessageBoxRequest& request)
 {
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back(request);
-    if (m_answers.empty())
-        return {DefaultAnswerForStyle(request.style), false};
-    MessageBoxAnswer answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
+    ModalDialogScope open;
+    ScriptedAnswer scripted{{DefaultAnswerForStyle(request.style), false}, nullptr};
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+        if (!m_answers.empty()) {
+            scripted = std::move(m_answers.front());
+            m_answers.pop_front();
+        }
+    }
+    // What runs while the box is shown may raise boxes of its own.
+    if (scripted.whileOpen)
+        scripted.whileOpen();
+    return scripted.answer;
 }
 
 void RecordingMessageSink::QueueAnswer(int result, bool checked)
 {
     std::lock_guard lock(m_mutex);
-    m_answers.push_back({result, checked});
+    m_answers.push_back({{result, checked}, nullptr});
+}
+
+void RecordingMessageSink::QueueAnswer(int result, std::function<void()> whileOpen)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back({{result, false}, std::move(whileOpen)});
 }
 
 std::vector<MessageBoxRequest> RecordingMessageSink::Requests() const

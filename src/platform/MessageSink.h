@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,12 +43,17 @@ MessageSink& GetMessageSink();
 MessageSink* SetMessageSink(MessageSink* sink);
 
 // Keeps every request and answers from a script; when the script is empty, the style's default
-// button is pressed. Thread-safe, since workers may raise messages too.
+// button is pressed. Thread-safe, since workers may raise messages too. Each box counts as a
+// dialog open (ModalDialogs.h) while it is shown.
 class RecordingMessageSink : public MessageSink {
 public:
     MessageBoxAnswer Show(const MessageBoxRequest& request) override;
 
     void QueueAnswer(int result, bool checked = false);
+    // As QueueAnswer, after running whileOpen as what happens while the box is shown: the
+    // program's timers and posted messages go on in the box's own loop (a test moves the manual
+    // clock there). The box is recorded before whileOpen runs.
+    void QueueAnswer(int result, std::function<void()> whileOpen);
     std::vector<MessageBoxRequest> Requests() const;
     // The texts of the requests, in order.
     std::vector<std::string> Texts() const;
@@ -58,7 +64,11 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<MessageBoxRequest> m_requests;
-    std::deque<MessageBoxAnswer> m_answers;
+    struct ScriptedAnswer {
+        MessageBoxAnswer answer;
+        std::function<void()> whileOpen;
+    };
+    std::deque<ScriptedAnswer> m_answers;
 };
 
 // Installs a recorder for the life of a scope (a test) and restores the previous sink after.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scoring/ScoreReports.h"
 #include "scoring/ScoreTracker.h"
 #include "scoring/ScoringTestSupport.h"
 #include "storage/ProfileSetting.h"
@@ -102,6 +103,17 @@ TEST_F(ScoreFileTest, NoLoginGivesEightEmptyFields)
     std::string text;
     ASSERT_TRUE(ReadScoreFileText(tracker.m_strScoreFile, text));
     EXPECT_EQ(text, Golden("no-login-key-only.txt"));
+}
+
+TEST_F(ScoreFileTest, ClockSetBackDuringTheTestGivesNoElapsedTime)
+{
+    // The test started at 1700000000; the clock now stands an hour before that.
+    m_env.m_now -= 3600 + 125;
+    m_tracker.ReportScores(m_options);
+    EXPECT_NE(ReportedText().find(",1700000000,0,600,"), std::string::npos) << ReportedText();
+    EXPECT_EQ(m_tracker.m_elapsed, 0);
+    const std::string mail = BuildMailReportText(ScoreReportValuesOf(m_tracker));
+    EXPECT_NE(mail.find("Elapsed Time:       0\n"), std::string::npos) << mail;
 }
 
 TEST_F(ScoreFileTest, NameIsPrefixOfThreeStampAndSuffixInTheCourseFolder)

@@ -285,7 +285,9 @@ void CScoreTracker::StartTest()
 
 int64_t CScoreTracker::GetElapsedTime()
 {
-    m_elapsed = ScoreClockNow() - m_startTime;
+    // A clock set back during the test would give a negative time, which the score file and the
+    // mail report write as a number of some four billion seconds.
+    m_elapsed = std::max<int64_t>(ScoreClockNow() - m_startTime, 0);
     return m_elapsed;
 }
 

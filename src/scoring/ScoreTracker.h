@@ -87,7 +87,7 @@ public:
     // Timing and scoring.
     void StartTest() override;
     void ReportScores(const CReportOptions& options) override;
-    // Now minus the start, kept in m_elapsed.
+    // Now minus the start (0 when the clock was set back before the start), kept in m_elapsed.
     int64_t GetElapsedTime();
     // -1 without a limit; else what is left of it, not below 0.
     int64_t GetTimeLeft();

@@ -144,6 +144,10 @@ TEST_F(TestAssemblyTest, MissingBooksAndBooksWithoutQuestionsAreReported)
     excluded.SetInclude(0);
     const Case cases[] = {
         {{Included("Gone", 0, 0), Included("Quiz", 1, 0)}, {kTestBookDeletedMessage}, true},
+        // However many books are gone, the learner is told once.
+        {{Included("Gone", 0, 0), Included("Quiz", 1, 0), Included("Lost", 0, 0), Included("Gone", 0, 0)},
+         {kTestBookDeletedMessage},
+         true},
         {{Included("Gone", 0, 0)}, {kTestBookDeletedMessage, kTestHasNoBooksMessage}, false},
         {{excluded}, {kTestHasNoBooksMessage}, false},
         {{Included("Empty", 0, TEST_ORDER_USER_DRIVEN)}, {kTestHasNoQuestionsMessage}, false},

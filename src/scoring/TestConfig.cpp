@@ -151,8 +151,9 @@ void LoadLegacyLines(CTestConfig& config, LegacyLines& lines, int version)
         config.m_certPageGuid.SetParts(w1, w2, w3, w4);
         config.m_strCertBookName = lines.Text();
     }
-    const int count = lines.Number();
-    // The count is only as good as the lines that follow it.
+    // The count is only as good as the lines that follow it, and the list holds no more books
+    // than the chunk form it is written back in can carry.
+    const int count = std::min(lines.Number(), kTestListLimit);
     for (int i = 0; i < count && !lines.AtEnd(); ++i) {
         CTestBook book;
         book.SetInclude(lines.Number());

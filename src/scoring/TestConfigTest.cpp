@@ -229,6 +229,17 @@ TEST(TestConfigLegacy, FileThatEndsEarlyKeepsWhatItHas)
     EXPECT_EQ(config.GetAt(0).GetBookName(), "");
 }
 
+TEST(TestConfigLegacy, BookListHoldsNoMoreThanTheChunkFormCarries)
+{
+    std::vector<std::string> lines = {"{459FD4D1-B21E-11d2-8AED-204C4F4F5020}", "Long", "0", "1001"};
+    for (int i = 0; i < 1001; ++i)
+        lines.insert(lines.end(), {"1", "B.NAV", "Book " + std::to_string(i), "1", "0", "0"});
+    CTestConfig config;
+    ASSERT_TRUE(config.LoadFromBytes(LegacyText(lines), "L.TST"));
+    ASSERT_EQ(config.GetSize(), kTestListLimit);
+    EXPECT_EQ(config.GetAt(kTestListLimit - 1).GetBookName(), "Book 999");
+}
+
 TEST(TestConfigLegacy, TextsEndAtTheirFirstNulAndReadBackTheSameInTheChunkForm)
 {
     ScoringEnvironment env;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/MainFrame.h"
 #include "course/Action.h"
 #include "course/BookQuestionList.h"
 #include "course/Page.h"
 #include "course/PageObject.h"
+#include "platform/ModalDialogs.h"
 #include "scoring/LoginForm.h"
 #include "scoring/LoginList.h"
 #include "scoring/ScoreDialogs.h"
@@ -60,6 +62,10 @@ protected:
         };
         dialogs.questionsLeft = [this](CScoreTracker* tracker, CNavObjArray* books) {
             m_leftRows = QuestionsLeftRows(tracker, books);
+            // The program's dialog counts as open while it is shown, as every modal dialog does.
+            platform::ModalDialogScope open;
+            if (m_whileQuestionsLeftOpen)
+                m_whileQuestionsLeftOpen();
             return m_questionsLeftAnswer;
         };
         dialogs.score = [this](CScoreTracker& tracker, CKestrinView* view) {
@@ -207,6 +213,7 @@ protected:
     bool m_withCertificates = true;
     bool m_cancelLogin = false;
     int m_questionsLeftAnswer = IDOK;
+    std::function<void()> m_whileQuestionsLeftOpen;
     std::vector<std::string> m_loginTitles;
     std::vector<std::string> m_leftRows;
     std::vector<std::vector<std::string>> m_summaries;
@@ -533,6 +540,76 @@ TEST_F(TestRunTest, ButtonOfATestPageThatEndsTheTestOutlivesItsOwnClick)
     ASSERT_NE(page, nullptr);
     // "Open a course" asks to end the test first; ending it takes the test's page away.
     page->m_buttons.push_back(std::make_unique<ActionButton>(517, View()));
+    EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_F(TestRunTest, TimeRunningOutWhileAPageButtonsBoxIsOpenEndsTheTestOnceItCloses)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 500);
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    // A button that starts a test says it cannot from within this one; the time runs out while
+    // that box is open, and the button's action goes on once it closes.
+    page->m_buttons.push_back(std::make_unique<ActionButton>(260, View()));
+    m_env.m_messages.QueueAnswer(IDOK, [this] {
+        Advance(61 * 1000);
+        EXPECT_EQ(View().m_bTestRunning, 1u) << "the box's page is still wanted";
+    });
+    EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(m_env.m_messages.Texts(),
+              (std::vector<std::string>{"Cannot start a test from within a test.", "Your time is up."}));
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_F(TestRunTest, TimeRunningOutWhileAPageButtonAsksAboutQuestionsLeftEndsTheTestOnce)
+{
+    m_withCertificates = false;
+    m_config.m_bAllowReview = 0;
+    Open(0);
+    RunStartAction();
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    // Nothing is answered: a button that opens a course first shows the questions left, and the
+    // time runs out while they are shown.
+    page->m_buttons.push_back(std::make_unique<ActionButton>(517, View()));
+    m_whileQuestionsLeftOpen = [this] {
+        Advance(61 * 1000);
+        EXPECT_EQ(View().m_bTestRunning, 1u) << "the dialog's page is still wanted";
+    };
+    EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_TRUE(Asked(kTimeUpMessage));
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), 1u);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_F(TestRunTest, EndAskedForWhileAPageButtonsBoxIsOpenComesOnceItCloses)
+{
+    m_withCertificates = false;
+    Open(0);
+    RunStartAction();
+    Answer(500, 500);
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    page->m_buttons.push_back(std::make_unique<ActionButton>(260, View()));
+    // While the box is open another action of the page (one of its timed steps) ends the test.
+    m_env.m_messages.QueueAnswer(IDOK, [this] {
+        View().EndTestLater(0);
+        Pump();
+        EXPECT_EQ(View().m_bTestRunning, 1u) << "the box's page is still wanted";
+    });
     EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
     Pump();
     EXPECT_EQ(View().m_bTestRunning, 0u);

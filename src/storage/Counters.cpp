@@ -1,5 +1,6 @@
 #include "storage/Counters.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <mutex>
@@ -45,22 +46,53 @@ int32_t RandomNumber(int32_t bound)
     return raw % bound;
 }
 
+IndexPool::IndexPool(int32_t count) : m_nRemaining(std::max(count, 0))
+{
+    // Every number is in: node j covers the j & -j numbers that end at it.
+    m_tree.resize(static_cast<size_t>(m_nRemaining) + 1);
+    for (size_t j = 1; j < m_tree.size(); ++j)
+        m_tree[j] = static_cast<int32_t>(j & (~j + 1));
+    m_nTopStep = 1;
+    while (m_nTopStep * 2 <= m_nRemaining)
+        m_nTopStep *= 2;
+}
+
+int32_t IndexPool::TakeNth(int32_t n)
+{
+    if (n < 0 || n >= m_nRemaining)
+        return -1;
+    // Descends to the last node before the one that holds the n-th number left.
+    const int32_t size = static_cast<int32_t>(m_tree.size()) - 1;
+    int32_t position = 0;
+    int32_t before = n;
+    for (int32_t step = m_nTopStep; step > 0; step /= 2) {
+        ++m_nSteps;
+        const int32_t next = position + step;
+        if (next <= size && m_tree[static_cast<size_t>(next)] <= before) {
+            position = next;
+            before -= m_tree[static_cast<size_t>(next)];
+        }
+    }
+    for (int32_t j = position + 1; j <= size; j += j & -j) {
+        ++m_nSteps;
+        --m_tree[static_cast<size_t>(j)];
+    }
+    --m_nRemaining;
+    return position;
+}
+
 std::vector<int32_t> ShuffledIndexes(int32_t maxIndex)
 {
     std::vector<int32_t> result;
     if (maxIndex < 0)
         return result;
-    std::vector<int32_t> work;
-    work.reserve(static_cast<size_t>(maxIndex) + 1);
-    for (int32_t i = 0; i <= maxIndex; ++i)
-        work.push_back(i);
-    result.resize(work.size());
-    for (int32_t k = maxIndex; k >= 1; --k) {
-        const int32_t i = RandomNumber(k + 1);
-        result[static_cast<size_t>(k)] = work[static_cast<size_t>(i)];
-        work.erase(work.begin() + i);
-    }
-    result[0] = work[0];
+    result.resize(static_cast<size_t>(maxIndex) + 1);
+    // Each step takes the i-th of the numbers left; a list that closed up over each one taken
+    // cost a test of a hundred thousand questions seconds before its first page.
+    IndexPool left(maxIndex + 1);
+    for (int32_t k = maxIndex; k >= 1; --k)
+        result[static_cast<size_t>(k)] = left.TakeNth(RandomNumber(k + 1));
+    result[0] = left.TakeNth(0);
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -163,6 +165,42 @@ TEST(Counters, ShuffleHoldsEveryIndexOnce)
         EXPECT_EQ(sorted[static_cast<size_t>(i)], i);
     EXPECT_EQ(ShuffledIndexes(0), (std::vector<int32_t>{0}));
     EXPECT_TRUE(ShuffledIndexes(-1).empty());
+}
+
+TEST(Counters, PoolTakesWhatAListClosingUpOverEachTakenNumberWouldGive)
+{
+    // The draws of a shuffle: the n-th of the numbers left, as a list of them would give.
+    std::minstd_rand draws(7);
+    for (const int32_t count : {1, 2, 3, 8, 1000, 1025}) {
+        std::vector<int32_t> list(static_cast<size_t>(count));
+        std::iota(list.begin(), list.end(), 0);
+        IndexPool pool(count);
+        while (!list.empty()) {
+            const auto n = static_cast<int32_t>(draws() % list.size());
+            EXPECT_EQ(pool.TakeNth(n), list[static_cast<size_t>(n)]) << count;
+            list.erase(list.begin() + n);
+            EXPECT_EQ(pool.GetRemaining(), static_cast<int32_t>(list.size()));
+        }
+        EXPECT_EQ(pool.TakeNth(0), -1);
+    }
+    IndexPool pool(3);
+    EXPECT_EQ(pool.TakeNth(3), -1);
+    EXPECT_EQ(pool.TakeNth(-1), -1);
+    EXPECT_EQ(pool.TakeNth(2), 2);
+    EXPECT_EQ(IndexPool(0).GetRemaining(), 0);
+}
+
+TEST(Counters, ShufflingAHundredThousandQuestionsTakesLogarithmicSteps)
+{
+    // A random test over one book of 100 pages of 1,000 questions each.
+    constexpr int32_t kCount = 100000;
+    IndexPool pool(kCount);
+    for (int32_t k = kCount - 1; k >= 0; --k)
+        pool.TakeNth(RandomNumber(k + 1));
+    // Two walks of at most 17 nodes for each number (2^17 > 100,000).
+    EXPECT_LE(pool.GetStepsTaken(), static_cast<uint64_t>(kCount) * 2 * 17);
+    EXPECT_EQ(pool.GetRemaining(), 0);
+    EXPECT_EQ(ShuffledIndexes(kCount - 1).size(), static_cast<size_t>(kCount));
 }
 
 TEST(Counters, RemoveIntShiftsAndMarksTheEnd)

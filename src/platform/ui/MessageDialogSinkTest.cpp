@@ -1,4 +1,5 @@
 #include "platform/ui/MessageDialogSink.h"
+#include "platform/ui/WxModalDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+
+#include "platform/ModalDialogs.h"
 
 using namespace platform;
 
@@ -72,6 +75,7 @@ public:
             if (!dialog || !dialog->IsModal())
                 continue;
             m_title = dialog->GetTitle().utf8_string();
+            m_depth = GetModalDialogDepth();
             for (wxWindow* child : dialog->GetChildren())
                 Tick(child);
             Stop();
@@ -80,6 +84,7 @@ public:
         }
     }
     std::string m_title;
+    int m_depth = -1; // dialogs counted open when the user answered
 
 private:
     void Tick(wxWindow* window)
@@ -117,4 +122,19 @@ TEST(MessageDialogSink, DialogShowsTheTextAndReportsTheCheckBox)
         EXPECT_TRUE(answer.checked);
         EXPECT_EQ(user.m_title, "Corvanta");
     }
+}
+
+TEST(WxModalDialogCount, ShownDialogCountsAsOpen)
+{
+    ASSERT_TRUE(wxTheApp);
+    InstallWxModalDialogCount();
+    MessageDialogSink sink;
+    User user(wxID_OK);
+    user.Start(200);
+    MessageBoxRequest request;
+    request.text = "Open";
+    request.caption = "Corvanta";
+    EXPECT_EQ(sink.Show(request).result, IDOK);
+    EXPECT_GT(user.m_depth, 0);
+    EXPECT_EQ(GetModalDialogDepth(), 0);
 }
