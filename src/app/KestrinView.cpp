@@ -78,6 +78,32 @@ private:
     CPage m_page;
 };
 
+// The commands that turn the page, or take it away, or open a dialog that turns it: a page's
+// actions post each of them.
+bool TurnsThePage(UINT id)
+{
+    switch (id) {
+    case ID_GO_FIRST:
+    case ID_GO_NEXT:
+    case ID_GO_PREVIOUS:
+    case ID_GO_LAST:
+    case ID_PENDING_JUMP:
+    // The dialogs that choose a page, and printing more than the page, turn it after them.
+    case ID_EDIT_TOC:
+    case ID_VIEW_BOOKMARKS:
+    case ID_FIND:
+    case ID_PRINT_BOOK:
+    case ID_PRINT_COURSE:
+    // Closing the course or the program takes the page with it.
+    case ID_FILE_OPEN:
+    case ID_FILE_CLOSE:
+    case ID_APP_EXIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CNavObjBase* CKestrinView::FirstBook() const
@@ -887,6 +913,15 @@ BOOL CKestrinView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = static_cast<UINT>(wParam & 0xFFFF);
     const bool hasSender = lParam != 0;
+    // Posted by a page's action or timed step, such a command can be delivered in the loop of a
+    // box or dialog that the page's own code opened (a question's feedback, a button's questions
+    // left, a modal pop-up text); turning the page there would delete that code's object while it
+    // waits for the answer. Nothing else reaches the view while a dialog is open: the frame's
+    // menus, keys and bar are disabled.
+    if (TurnsThePage(id) && platform::GetModalDialogDepth() > 0) {
+        platform::PostWhenNoModalDialog(GetSafeHwnd(), WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
     if (m_pRouter)
         return m_pRouter->Route(id, hasSender) ? TRUE : FALSE;
     if (!hasSender) {

@@ -69,6 +69,9 @@ protected:
             return m_questionsLeftAnswer;
         };
         dialogs.score = [this](CScoreTracker& tracker, CKestrinView* view) {
+            platform::ModalDialogScope open;
+            if (m_whileScoreOpen)
+                m_whileScoreOpen();
             m_summaries.push_back(ScoreSummaryRows(tracker, view != nullptr));
         };
         InstallScoring(dialogs);
@@ -214,6 +217,7 @@ protected:
     bool m_cancelLogin = false;
     int m_questionsLeftAnswer = IDOK;
     std::function<void()> m_whileQuestionsLeftOpen;
+    std::function<void()> m_whileScoreOpen;
     std::vector<std::string> m_loginTitles;
     std::vector<std::string> m_leftRows;
     std::vector<std::vector<std::string>> m_summaries;
@@ -615,4 +619,30 @@ TEST_F(TestRunTest, EndAskedForWhileAPageButtonsBoxIsOpenComesOnceItCloses)
     EXPECT_EQ(View().m_bTestRunning, 0u);
     EXPECT_EQ(ScoreFiles(), 1);
     EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_F(TestRunTest, CourseClosedByATestPageButtonClosesOnceTheScoreDialogHasClosed)
+{
+    m_withCertificates = false;
+    m_config.m_bAllowReview = 0;
+    Open(0);
+    RunStartAction();
+    Answer(500, 500);
+    CPage* page = View().GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    // "Close the course" ends the test, which shows the score, and posts the close, which the
+    // score dialog's own loop delivers.
+    page->m_buttons.push_back(std::make_unique<ActionButton>(515, View()));
+    m_whileScoreOpen = [this] {
+        Pump();
+        EXPECT_FALSE(m_frame->m_bClosed) << "the score dialog still shows the test's tracker";
+        EXPECT_EQ(View().m_bTestRunning, 1u);
+    };
+    EXPECT_EQ(page->m_buttons.back()->GetAction()->Execute(), 1);
+    Pump();
+    EXPECT_TRUE(m_frame->m_bClosed);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(m_summaries.size(), 1u);
+    EXPECT_EQ(m_env.m_messages.Texts(), std::vector<std::string>{"Test Complete"});
+    EXPECT_EQ(ScoreFiles(), 1);
 }
