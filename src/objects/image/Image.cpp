@@ -352,6 +352,7 @@ BOOL CImage::LoadResourcePicture(const std::string& name)
     m_nPictureHeight = rect.bottom - rect.top;
     PictureChanged();
     m_picture.m_pDib = std::move(dib);
+    m_picture.CountHeldBytes();
     m_picture.m_sizePicture = SIZE{m_nPictureWidth, m_nPictureHeight};
     return TRUE;
 }
@@ -397,7 +398,8 @@ BOOL CImage::CopyPictureFrom(CImage& other)
     std::span<const uint8_t> dib;
     const uint8_t* bits = nullptr;
     size_t bitsSize = 0;
-    if (!other.m_picture.GetDib(dib, bits, bitsSize) || dib.empty())
+    if (!other.m_picture.GetDib(dib, bits, bitsSize) || dib.empty() ||
+        !m_picture.MayReadPicture(other.m_picture.m_strFileName))
         return FALSE;
     HGLOBAL copy = platform::GlobalBlock::Allocate(dib.size());
     if (!copy)
@@ -414,6 +416,7 @@ BOOL CImage::CopyPictureFrom(CImage& other)
     m_nPictureHeight = rect.bottom - rect.top;
     m_picture.m_sizePicture = SIZE{m_nPictureWidth, m_nPictureHeight};
     m_picture.m_pDib = std::move(decoder);
+    m_picture.CountHeldBytes();
     return TRUE;
 }
 
