@@ -45,11 +45,13 @@ std::string CutFaceName(const std::string& faceName)
 }
 
 // The size the HTML writers give: a character height is turned into points at the screen's
-// resolution, a cell height is taken as it stands.
+// resolution (rounded as MulDiv rounds), a cell height is taken as it stands. In 64 bits: a
+// stored height at the end of the range has no negative of its own.
 unsigned int HtmlPointSize(LONG height)
 {
+    constexpr int64_t dpi = CFontSpec::kScreenPixelsPerInch;
     if (height < 0)
-        return static_cast<unsigned int>(MulDiv(-height, 72, CFontSpec::kScreenPixelsPerInch));
+        return static_cast<unsigned int>((-int64_t{height} * 72 + dpi / 2) / dpi);
     return static_cast<unsigned int>(height);
 }
 
@@ -179,7 +181,8 @@ std::string CFontSpec::GetHtmlColor() const
 
 std::string CFontSpec::GetHtmlFontTag(BOOL sizeFromHeight) const
 {
-    const unsigned int size = sizeFromHeight ? static_cast<unsigned int>(std::abs(lfHeight)) : HtmlPointSize(lfHeight);
+    const unsigned int size =
+        sizeFromHeight ? static_cast<unsigned int>(std::abs(int64_t{lfHeight})) : HtmlPointSize(lfHeight);
     return FormatText("<FONT FACE='%s' CLASS='F%u' COLOR=%s>", lfFaceName.c_str(), size,
                       GetHtmlColor().c_str());
 }

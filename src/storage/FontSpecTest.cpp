@@ -136,6 +136,13 @@ TEST(FontSpecTest, HtmlTagsAreExact)
     EXPECT_EQ(plain.GetHtmlStyleOpen(), "<FONT face='Default' style='font-size:14pt;color:#123456'>");
     EXPECT_EQ(plain.GetHtmlStyleClose(), "</FONT>");
 
+    // A stored height at the end of the range still gives its size.
+    CFontSpec extreme;
+    extreme.lfHeight = INT32_MIN;
+    EXPECT_EQ(extreme.GetHtmlFontTag(TRUE), "<FONT FACE='Default' CLASS='F2147483648' COLOR=#000000>");
+    EXPECT_EQ(extreme.GetHtmlFontTag(FALSE), "<FONT FACE='Default' CLASS='F1610612736' COLOR=#000000>");
+    EXPECT_EQ(extreme.GetHtmlStyleOpen(), "<FONT face='Default' style='font-size:1610612736pt;color:#000000'>");
+
     CMemFile file;
     font.WriteHtmlFontTag(&file, FALSE, TRUE);
     font.WriteHtmlStyleOpen(&file, FALSE);

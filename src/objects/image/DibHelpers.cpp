@@ -162,9 +162,21 @@ HGLOBAL GetDibFromBitmap(const BITMAPINFOHEADER& header, const PixelImage& bitma
     return block;
 }
 
+namespace {
+
+// Whether the block holds the whole header it announces, as far as the helpers read it: a core
+// header's 12 bytes, or an info header's 40. Blocks come from other programs' clipboards.
+bool HoldsDibHeader(std::span<const uint8_t> dib)
+{
+    return dib.size() >= BITMAPCOREHEADER::kSize &&
+           (DibHeaderSize(dib.data()) == BITMAPCOREHEADER::kSize || dib.size() >= BITMAPINFOHEADER::kSize);
+}
+
+} // namespace
+
 HPALETTE CreatePaletteFromDib(std::span<const uint8_t> dib)
 {
-    if (dib.size() < 12)
+    if (!HoldsDibHeader(dib))
         return nullptr;
     const uint8_t* p = dib.data();
     uint32_t count = DibColorCount(p);
@@ -304,7 +316,7 @@ HGLOBAL GetClipboardDib()
 
 BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
 {
-    if (dib.size() < 12)
+    if (!HoldsDibHeader(dib))
         return 0;
     auto cannotCreate = [&path] {
         MLMessageBoxF(33001, MB_ICONERROR, "Cannot create temporary file %s", path.c_str());

@@ -103,6 +103,23 @@ TEST(Clipboard, AnyOtherPictureIsA24BitDib)
     EXPECT_FALSE(GetClipboardDib());
 }
 
+TEST(Clipboard, BlocksEndingInsideTheirHeaderAreRefusedWithoutAReadPastThem)
+{
+    // Another program offers a block that ends inside the info header it announces.
+    platform::ScopedMessageRecorder messages;
+    corvanta::testing::TemporaryFolder folder;
+    for (const size_t size : {12u, 20u, 36u, 39u}) {
+        FakeClipboard clipboard;
+        clipboard.dib.assign(size, 0);
+        platform::WriteLittleEndian32(clipboard.dib.data(), 40);
+        if (size >= 16)
+            platform::WriteLittleEndian16(clipboard.dib.data() + 14, 8);
+        for (const BOOL reduce : {TRUE, FALSE})
+            EXPECT_FALSE(SaveClipboardDibToFile(folder / "paste.bmp", 0, 0, 0, 0, reduce)) << size;
+        EXPECT_FALSE(std::filesystem::exists(folder / "paste.bmp")) << size;
+    }
+}
+
 TEST(Clipboard, NothingToReadWithoutAHook)
 {
     platform::ClipboardPictureSource* previous = platform::SetClipboardPictureSource(nullptr);

@@ -4,6 +4,7 @@
 // message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/Canvas.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/PictureMemory.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 
@@ -33,19 +35,21 @@ protected:
         UnregisterImageObjects();
     }
 
-    // Opens a course of one page showing the picture, and paints the page; the page's image
-    // window, or none.
-    CImage* Open(const std::string& name, const std::vector<uint8_t>& bytes)
+    // Opens a course of one page showing the picture in as many image objects as asked, and
+    // paints the page; the page, or none.
+    CPage* OpenPage(const std::string& name, const std::vector<uint8_t>& bytes, int objects)
     {
         CoursePlan plan;
         plan.title = "Pictures";
         plan.media.push_back({name, bytes});
-        CDataChunk image;
-        image.SetName("IMAGE");
-        image.SetInt(0, 10), image.SetInt(1, 10), image.SetInt(2, 300), image.SetInt(3, 200);
-        image.SetString(CHUNK_KEY_MEDIA_NAME, name);
         PagePlan page{"P1"};
-        page.objects.push_back(image);
+        for (int i = 0; i < objects; ++i) {
+            CDataChunk image;
+            image.SetName("IMAGE");
+            image.SetInt(0, 10 + i), image.SetInt(1, 10), image.SetInt(2, 300), image.SetInt(3, 200);
+            image.SetString(CHUNK_KEY_MEDIA_NAME, name);
+            page.objects.push_back(image);
+        }
         plan.books.push_back({"MAIN.NAV", 11, "Main", {page}});
         const std::string course = m_folder / (name + ".aqc");
         EXPECT_TRUE(WriteCourseFile(course, plan));
@@ -54,9 +58,13 @@ protected:
         platform::Canvas canvas(800, 600);
         m_frame.GetView().GetWindow()->PaintTree(canvas, RECT{0, 0, 800, 600});
         CPage* shown = m_frame.GetView().GetCurrentPage();
-        if (!shown || shown->m_images.size() != 1)
-            return nullptr;
-        return dynamic_cast<CImage*>(shown->m_images[0].get());
+        return shown && shown->m_images.size() == static_cast<size_t>(objects) ? shown : nullptr;
+    }
+    // The same with one image object; its image window, or none.
+    CImage* Open(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        CPage* shown = OpenPage(name, bytes, 1);
+        return shown ? dynamic_cast<CImage*>(shown->m_images[0].get()) : nullptr;
     }
     bool Said(const std::string& text) const
     {
@@ -64,6 +72,13 @@ protected:
             if (request.text == text)
                 return true;
         return false;
+    }
+    size_t CountSaid(UINT id) const
+    {
+        size_t count = 0;
+        for (const platform::MessageBoxRequest& request : m_messages.Requests())
+            count += request.id == id;
+        return count;
     }
 
     corvanta::testing::TemporaryRegistry m_registry;
@@ -109,4 +124,41 @@ TEST_F(HostilePictureCourseTest, ProgressiveJpegOfThousandsOfScansIsRefusedWithA
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->HasPicture());
     EXPECT_TRUE(Said("Progressive JPEG image has more than 134 scans"));
+}
+
+TEST_F(HostilePictureCourseTest, PicturesOfAPageHoldNoMoreThanTheirBoundTogether)
+{
+    // One small picture named by thirty objects: each object would decode its own copy. The
+    // bound is lowered to what a few copies take, as a page of large pictures reaches the real one.
+    corvanta::testing::PngSpec spec;
+    spec.width = 256, spec.height = 256;
+    const std::vector<uint8_t> png = corvanta::testing::MakePng(spec);
+    const uint64_t before = platform::GetHeldPictureBytes();
+    constexpr uint64_t kBound = 800000;
+    struct Bound {
+        uint64_t previous = platform::SetMostHeldPictureBytes(kBound);
+        ~Bound() { platform::SetMostHeldPictureBytes(previous); }
+    } bound;
+
+    CPage* page = OpenPage("one.png", png, 30);
+    ASSERT_NE(page, nullptr);
+    int shown = 0;
+    uint64_t largest = 0;
+    for (const auto& object : page->m_images) {
+        auto* image = dynamic_cast<CImage*>(object.get());
+        ASSERT_NE(image, nullptr);
+        if (image->HasPicture()) {
+            ++shown;
+            largest = std::max<uint64_t>(largest, image->GetDibSize());
+        }
+    }
+    ASSERT_GT(shown, 0);
+    EXPECT_LT(shown, 30);
+    EXPECT_LE(platform::GetHeldPictureBytes() - before, kBound + largest);
+    // Said once for the page, with the count of the others.
+    EXPECT_EQ(CountSaid(kPictureMemoryMessage), 1u);
+
+    // The pictures go with their page: the next page shows its own.
+    m_frame.GetView().DeletePage();
+    EXPECT_EQ(platform::GetHeldPictureBytes(), before);
 }

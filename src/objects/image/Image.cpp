@@ -73,10 +73,17 @@ ImageDialogs SetImageDialogs(ImageDialogs dialogs)
 
 // ---------------------------------------------------------------- placement
 
+int HoldBorder(int border)
+{
+    // A border comes from the course: held to what a page's side can take, it never carries a
+    // place off the integers.
+    return std::clamp(border, -platform::Canvas::kMaxSide, platform::Canvas::kMaxSide);
+}
+
 PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout)
 {
     PicturePlacement p;
-    const int W = width, H = height, b = layout.border;
+    const int W = width, H = height, b = HoldBorder(layout.border);
     const int x0 = target.left, y0 = target.top, x1 = target.right, y1 = target.bottom;
     int ox = x0 + b, oy = y0 + b;
 
@@ -149,7 +156,14 @@ PicturePlacement PlacePicture(int width, int height, const RECT& target, const P
         return p;
     }
     p.tiled = true;
-    p.destination = RECT{ox, oy, x1 - b / 2, y1 - b / 2};
+    // Tiles are laid from the origin; those wholly before the window or past its edge would not
+    // be seen, and a border below nothing would lay them by the billion.
+    int left = ox, top = oy;
+    if (W > 0 && left < x0)
+        left += (x0 - left) / W * W;
+    if (H > 0 && top < y0)
+        top += (y0 - top) / H * H;
+    p.destination = RECT{left, top, std::min(x1 - b / 2, x1), std::min(y1 - b / 2, y1)};
     p.source = RECT{0, 0, W, H};
     return p;
 }
@@ -352,6 +366,7 @@ BOOL CImage::LoadResourcePicture(const std::string& name)
     m_nPictureHeight = rect.bottom - rect.top;
     PictureChanged();
     m_picture.m_pDib = std::move(dib);
+    m_picture.CountHeldBytes();
     m_picture.m_sizePicture = SIZE{m_nPictureWidth, m_nPictureHeight};
     return TRUE;
 }
@@ -397,7 +412,8 @@ BOOL CImage::CopyPictureFrom(CImage& other)
     std::span<const uint8_t> dib;
     const uint8_t* bits = nullptr;
     size_t bitsSize = 0;
-    if (!other.m_picture.GetDib(dib, bits, bitsSize) || dib.empty())
+    if (!other.m_picture.GetDib(dib, bits, bitsSize) || dib.empty() ||
+        !m_picture.MayReadPicture(other.m_picture.m_strFileName))
         return FALSE;
     HGLOBAL copy = platform::GlobalBlock::Allocate(dib.size());
     if (!copy)
@@ -414,6 +430,7 @@ BOOL CImage::CopyPictureFrom(CImage& other)
     m_nPictureHeight = rect.bottom - rect.top;
     m_picture.m_sizePicture = SIZE{m_nPictureWidth, m_nPictureHeight};
     m_picture.m_pDib = std::move(decoder);
+    m_picture.CountHeldBytes();
     return TRUE;
 }
 
@@ -521,9 +538,10 @@ void CImage::DrawVectorPicture(platform::Canvas& canvas)
         return;
     m_nPictureWidth = m_rcTarget.right - m_rcTarget.left;
     m_nPictureHeight = m_rcTarget.bottom - m_rcTarget.top;
-    m_ptDrawOrigin = POINT{m_rcTarget.left + m_nBorder, m_rcTarget.top + m_nBorder};
+    const int border = HoldBorder(m_nBorder);
+    m_ptDrawOrigin = POINT{m_rcTarget.left + border, m_rcTarget.top + border};
     m_sizeDrawn = SIZE{m_nPictureWidth, m_nPictureHeight};
-    m_picture.DrawVectorPicture(canvas, m_rcTarget, m_nBorder, m_crBackground);
+    m_picture.DrawVectorPicture(canvas, m_rcTarget, border, m_crBackground);
 }
 
 void CImage::Draw(platform::Canvas& dc)

@@ -124,8 +124,11 @@ struct PictureLayout {
     friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
-// Where a picture of width x height goes in the target rectangle (x0, y0, x1, y1).
+// Where a picture of width x height goes in the target rectangle (x0, y0, x1, y1). Tiles cover
+// the part of the target inside the border, from the first tile that reaches into it.
 PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout);
+// The border of a stored layout as the drawing takes it: within a page's side either way.
+int HoldBorder(int border);
 
 class CImage;
 

@@ -107,7 +107,7 @@ RECT CImage::DrawnPictureRect() const
 {
     const RECT client = GetClientRect();
     if (m_picture.IsVector())
-        return m_picture.GetVectorDrawnRect(client, m_nBorder);
+        return m_picture.GetVectorDrawnRect(client, HoldBorder(m_nBorder));
     const int W = m_nPictureWidth, H = m_nPictureHeight;
     const PicturePlacement placement = PlacePicture(W, H, client, Layout());
     const RECT& d = placement.destination;

@@ -4,16 +4,47 @@
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 
+bool CImagePicture::MayReadPicture(const std::string& path) const
+{
+    if (platform::MayHoldAnotherPicture())
+        return true;
+    // A page of many pictures says this once (its load gathers the messages).
+    MLMessageBoxF(kPictureMemoryMessage, MB_ICONERROR,
+                  "The pictures shown take all the memory a page may use: %s is not shown.", path.c_str());
+    return false;
+}
+
+void CImagePicture::CountHeldBytes()
+{
+    uint64_t bytes = 0;
+    auto add = [&](const auto& decoder) {
+        if (decoder)
+            bytes += decoder->GetDibSpan().size();
+    };
+    add(m_pDib);
+    add(m_pGif);
+    add(m_pJpeg);
+    add(m_pPng);
+    add(m_pTiff);
+    add(m_pPcx);
+    if (m_pWmf)
+        bytes += m_pWmf->GetMetafileBytes();
+    if (m_pPlt)
+        bytes += m_pPlt->GetTextBytes();
+    m_held.Set(bytes);
+}
+
 template <typename Decoder>
 BOOL CImagePicture::LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path)
 {
-    if (decoder)
+    if (decoder || !MayReadPicture(path))
         return FALSE;
     decoder = std::make_unique<Decoder>(m_pContainer);
     if (!decoder->ReadFile(path)) {
         decoder.reset();
         return FALSE;
     }
+    CountHeldBytes();
     const uint8_t* dib = decoder->GetDib();
     m_sizePicture = SIZE{DibWidth(dib), DibHeight(dib)};
     return TRUE;
@@ -38,37 +69,50 @@ BOOL CImagePicture::LoadFile(const std::string& path, BOOL reset)
     if (extension == ".PNG")
         return LoadWith(m_pPng, path);
     if (extension == ".PLT") {
-        if (m_pPlt)
+        if (m_pPlt || !MayReadPicture(path))
             return FALSE;
         m_pPlt = std::make_unique<CPlt>();
         if (!m_pPlt->ReadFile(path)) {
             m_pPlt.reset();
             return FALSE;
         }
+        CountHeldBytes();
         return TRUE;
     }
     if (extension == ".WMF" || extension == ".EMF") {
         if (m_pWmf)
             return TRUE;
+        if (!MayReadPicture(path))
+            return FALSE;
         m_pWmf = std::make_unique<CWmf>(m_pContainer);
         if (!m_pWmf->ReadFile(path)) {
             m_pWmf.reset();
             return FALSE;
         }
+        CountHeldBytes();
         return TRUE;
     }
     if (extension != ".GIF")
         return FALSE;
 
-    if (m_pGif && m_pGif->m_strFileName != path)
+    if (m_pGif && m_pGif->m_strFileName != path) {
         m_pGif.reset();
-    if (!m_pGif)
+        CountHeldBytes();
+    }
+    // The frames of a GIF held are read into what it holds already.
+    if (!m_pGif) {
+        if (!MayReadPicture(path))
+            return FALSE;
         m_pGif = std::make_unique<CGif>(m_pContainer);
+    }
     if (reset)
         m_pGif->m_nTargetFrame = 0;
-    if (!m_pGif->ReadFile(path)) {
-        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", path.c_str());
+    const BOOL read = m_pGif->ReadFile(path);
+    if (!read)
         m_pGif.reset();
+    CountHeldBytes();
+    if (!read) {
+        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", path.c_str());
         return FALSE;
     }
     if (m_bReset) {
@@ -114,6 +158,7 @@ void CImagePicture::FreePicture()
     m_pPng.reset();
     m_pTiff.reset();
     m_nFrameDelay = 0;
+    CountHeldBytes();
 }
 
 bool CImagePicture::GetDib(std::span<const uint8_t>& dib, const uint8_t*& bits, size_t& bitsSize)

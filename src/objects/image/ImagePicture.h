@@ -16,14 +16,21 @@
 #include "objects/image/Png.h"
 #include "objects/image/Tiff.h"
 #include "objects/image/Wmf.h"
+#include "platform/PictureMemory.h"
 
 namespace platform {
 class Canvas;
 }
 
+// Said for a picture that is not read because the pictures held for showing have reached their
+// bound (platform/PictureMemory.h): its DIB, metafile or plot text counts among them.
+constexpr UINT kPictureMemoryMessage = 41006;
+
 class CImagePicture {
 public:
     explicit CImagePicture(CPmtFile* container = nullptr) : m_pContainer(container) {}
+    CImagePicture(const CImagePicture&) = delete;
+    CImagePicture& operator=(const CImagePicture&) = delete;
     // The course the next loads read from (none: the disk); the image window's owner sets it
     // after the window was made.
     void SetContainer(CPmtFile* container) { m_pContainer = container; }
@@ -34,7 +41,8 @@ public:
     // without reading; a GIF of the same path is kept, so that reading it again steps its
     // frames. A plot is read from disk only, never from the course container. FALSE for an
     // empty path, an unknown extension or a picture that cannot be read (a metafile that loads
-    // nothing too).
+    // nothing too), and, after a message, for a new picture while the pictures held have
+    // reached their bound.
     BOOL LoadFile(const std::string& path, BOOL reset);
     // Steps the animation one frame forward or back and reads it; nothing happens without a GIF,
     // or when not forced and no loops remain. TRUE when a frame was read.
@@ -81,10 +89,17 @@ public:
     std::unique_ptr<CPlt> m_pPlt;
     std::unique_ptr<CWmf> m_pWmf;
 
+    // False, after saying so, when no new picture of the name may be read or copied now.
+    bool MayReadPicture(const std::string& path) const;
+    // Counts what the decoders hold now among the pictures held; an owner that gave a decoder
+    // its picture itself calls it.
+    void CountHeldBytes();
+
 private:
     template <typename Decoder>
     BOOL LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path);
 
     CPmtFile* m_pContainer = nullptr;
     UINT m_nFrameDelay = 0;
+    platform::HeldPictureBytes m_held;
 };

@@ -1,5 +1,6 @@
 #include "objects/image/Image.h"
 
+#include <climits>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -523,6 +524,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"KeptAspectCentredBordered", 1, 1, 1, 0, 5, {100, 80}},
                       PlacementCase{"TiledBordered", 0, 0, 0, 1, 5, {100, 80}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(PicturePlacementTest, StoredBordersOfAnySizeKeepPlacesAndTilesWithinTheWindow)
+{
+    // Borders as a damaged course stores them: no place runs off the integers, and tiles start
+    // less than a picture before the window and end at its edge, so a border far below nothing
+    // does not lay them by the billion.
+    const RECT target{0, 0, 100, 80};
+    for (const int border : {-100000, INT_MIN, INT_MAX, 40000, -7}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            PictureLayout layout;
+            layout.border = border;
+            layout.scale = mode == 1 || mode == 2;
+            layout.keepAspect = mode == 2;
+            layout.centre = mode == 3;
+            layout.tile = mode == 4;
+            const PicturePlacement p = PlacePicture(3, 2, target, layout);
+            if (!layout.tile)
+                continue;
+            EXPECT_GT(p.destination.left, target.left - 3) << border;
+            EXPECT_GT(p.destination.top, target.top - 2) << border;
+            EXPECT_LE(p.destination.right, target.right) << border;
+            EXPECT_LE(p.destination.bottom, target.bottom) << border;
+        }
+    }
+    // A negative border still lays its tiles in the same places, the first ones cut.
+    PictureLayout layout;
+    layout.border = -7;
+    layout.tile = TRUE;
+    const PicturePlacement p = PlacePicture(3, 2, target, layout);
+    EXPECT_EQ(p.destination.left, -1);
+    EXPECT_EQ(p.destination.top, -1);
+}
 
 TEST_F(ImageWindowTest, OnlyTheFirstPageImageResizesItselfAndATinyOneNever)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "course/Edition.h"
+#include "platform/Canvas.h"
 #include "platform/Window.h"
 #include "storage/DataChunk.h"
 #include "storage/TextLine.h"
@@ -14,6 +15,10 @@ bool IsDirection(int direction) { return direction >= EFFECT_LEFT && direction <
 
 // Timer periods come from course files; below 1 ms they run at 1 ms.
 UINT Period(int milliseconds) { return static_cast<UINT>(std::max(1, milliseconds)); }
+
+// The pixels of one move, as a course stores them, held to at least one, so that every flight
+// ends, and to at most a page's side, so that a move never carries a place off the integers.
+int FlyStep(int pixels) { return std::clamp(pixels, 1, platform::Canvas::kMaxSide); }
 
 } // namespace
 
@@ -315,7 +320,7 @@ void CObjectEffect::OnMoveTimer()
 
 void CObjectEffect::MoveEntrance()
 {
-    const int fly = m_nFlyPixels;
+    const int fly = FlyStep(m_nFlyPixels);
     // One step of an axis: the fly pixels while more remains, else the rest.
     auto advance = [fly](int& remain) {
         if (remain > fly) {
@@ -392,7 +397,7 @@ void CObjectEffect::MoveExit()
     const RECT a = m_pOwner->GetWindowRectInParent();
     const SIZE parent = ParentSize();
     const RECT b{0, 0, parent.cx, parent.cy};
-    const int fly = m_nFlyPixels;
+    const int fly = FlyStep(m_nFlyPixels);
     bool inside = false;
     int dx = 0, dy = 0;
     switch (m_nOutDirection) {

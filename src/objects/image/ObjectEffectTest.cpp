@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "course/PageObjectWindow.h"
 #include "course/PageTestSupport.h"
 #include "platform/File.h"
@@ -309,4 +311,32 @@ TEST(ObjectEffect, PageObjectHostsTakeTheEffectFromTheFactory)
     }
     host.SetRoot(nullptr);
     SetPageObjectEffectFactory(nullptr);
+}
+
+TEST_F(EffectTest, StoredMovesOfNoOrOfAnyLengthStillEndTheirFlights)
+{
+    // Fly pixels outside the sheet's range, as a damaged course stores them: the object still
+    // flies in to its place, stays, flies out and ends, and no move carries it off the integers.
+    for (const int fly : {0, -50, INT_MIN, INT_MAX}) {
+        EffectOwner object;
+        object.effect.m_nFlyPixels = fly;
+        object.effect.m_nSlideTime = 1;
+        object.effect.m_nInDirection = 1;
+        object.effect.m_nOutDirection = 2;
+        object.effect.m_nDisplayTime = 100;
+        object.effect.SetOwner(&object);
+        object.Create(&m_page, RECT{100, 50, 200, 90}, WS_CHILD);
+        object.effect.Start();
+        bool home = false;
+        // Timers tick at most every 10 ms: a step of a pixel flies in and out within seconds.
+        for (int ms = 0; ms < 10000 && !object.effect.IsIdle(); ms += 10) {
+            Advance(10);
+            home = home || (object.GetWindowRectInParent() == RECT{100, 50, 200, 90} && object.IsWindowVisible());
+        }
+        EXPECT_TRUE(home) << fly;
+        EXPECT_TRUE(object.effect.IsIdle()) << fly;
+        // Flown out, and parked at the start of its next entrance.
+        EXPECT_EQ(object.GetWindowRectInParent(), (RECT{-100, 50, 0, 90})) << fly;
+        object.DestroyWindow();
+    }
 }

@@ -28,6 +28,8 @@ public:
     BOOL Convert(platform::Canvas* dc, int left, int top, int right, int bottom);
     void Free();
     bool HasText() const { return m_hText != nullptr; }
+    // The bytes of the plot text held.
+    size_t GetTextBytes() const { return m_hText ? m_hText->Size() : 0; }
 
     // What the last Convert read: the commands it recognised, and the character size (SI, in
     // centimetres) and label direction (DI), which labels do not follow.

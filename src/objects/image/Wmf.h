@@ -67,6 +67,8 @@ public:
 
     bool HasMetafile() const { return m_bWmf || m_bEmf; }
     bool IsEnhanced() const { return m_bEmf; }
+    // The bytes of the metafile held.
+    size_t GetMetafileBytes() const { return (m_hWmfBits ? m_hWmfBits->Size() : 0) + m_emf.size(); }
     // The metafile's records, counted as the player walks them.
     int CountRecords() const;
     size_t GetPaletteEntryCount() const { return m_paletteEntries.size(); }

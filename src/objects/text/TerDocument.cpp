@@ -109,6 +109,16 @@ void CTerDocument::Reset(std::string_view defaultFace, int32_t defaultTwips)
     info = {};
     lists.clear();
     listOverrides.clear();
+    heldPictures.Set(0);
+}
+
+void CountHeldPictures(CTerDocument& doc)
+{
+    uint64_t bytes = 0;
+    for (const TerFontEntry& entry : doc.fonts)
+        bytes += entry.imageData.size() + entry.imageInfo.size() + entry.objectData.size() + entry.sourceData.size() +
+                 entry.linkedData.size();
+    doc.heldPictures.Set(bytes);
 }
 
 std::string CTerDocument::GetText() const

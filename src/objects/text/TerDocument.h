@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PictureMemory.h"
+
 // Characters with a meaning of their own inside the text.
 constexpr uint8_t TER_PARA_CHAR = 0x15;    // ends a paragraph
 constexpr uint8_t TER_CELL_CHAR = 0x13;    // ends a table cell
@@ -472,7 +474,13 @@ public:
     std::array<std::string, 10> info;
     std::vector<TerList> lists;
     std::vector<TerListOverride> listOverrides;
+    // What its pictures take among the pictures held for showing, as the reader counted it.
+    platform::HeldPictureBytes heldPictures;
 };
+
+// Counts what the document's pictures take (their data, linked files and sources) in its held
+// pictures.
+void CountHeldPictures(CTerDocument& doc);
 
 // The default records of a new table entry.
 TerFontEntry MakeTextFont(std::string_view face, int32_t twips);

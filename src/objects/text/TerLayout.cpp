@@ -411,6 +411,7 @@ struct CTerLayout::Impl {
     std::map<int, PangoFontDescription*> fonts;             // by format id, into descriptions
     std::map<int, int> counters; // numbering by bullet id
     mutable std::map<int, std::vector<uint8_t>> decoded; // linked pictures as packed DIBs
+    mutable platform::HeldPictureBytes decodedHeld;       // what they take
     int width = 0;
     int contentWidth = 0; // of the tables and frames
     int tallest = 0;      // above 0: the text is laid out only until it is taller
@@ -1238,6 +1239,10 @@ const std::vector<uint8_t>* CTerLayout::Impl::LinkedDib(int entry) const
         return found->second.empty() ? nullptr : &found->second;
     std::vector<uint8_t>& dib = decoded[entry];
     const std::vector<uint8_t>& bytes = doc.Font(entry).linkedData;
+    // A small file decodes large, for every text that shows it: it is left out as its reader
+    // leaves out a picture it has no memory for once the pictures held have reached their bound.
+    if (!platform::MayHoldAnotherPicture())
+        return nullptr;
     if (bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
         dib.assign(bytes.begin() + 14, bytes.end());
     } else if (TerRasterDecoder decoder = GetTerRasterDecoder()) {
@@ -1246,6 +1251,7 @@ const std::vector<uint8_t>* CTerLayout::Impl::LinkedDib(int entry) const
         else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8)
             decoder("jpeg", bytes, dib);
     }
+    decodedHeld.Add(dib.size());
     return dib.empty() ? nullptr : &dib;
 }
 

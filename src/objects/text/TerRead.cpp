@@ -1129,15 +1129,19 @@ void TerReader::FinishFonts()
         if (!entry.IsPicture())
             continue;
         if (!entry.linkName.empty()) {
+            // Entries may name one file many times over, and so may the other texts of the page:
+            // each loads a copy, so none is loaded once the pictures held have reached their bound.
             std::vector<uint8_t> bytes;
-            const bool loaded = m_options.linkLoader && m_options.linkLoader(entry.linkName, bytes);
+            const bool mayLoad = platform::MayHoldAnotherPicture();
+            const bool loaded = mayLoad && m_options.linkLoader && m_options.linkLoader(entry.linkName, bytes);
             const uint64_t pixels = loaded ? TerRasterPixels(bytes) : 0;
-            if (pixels > pixelsLeft && !tooLarge) {
+            if ((pixels > pixelsLeft || (!mayLoad && m_options.linkLoader)) && !tooLarge) {
                 m_report.Report(108, "Image Data");
                 tooLarge = true;
             }
             if (loaded && pixels <= pixelsLeft) {
                 pixelsLeft -= pixels;
+                m_doc.heldPictures.Add(bytes.size());
                 entry.linkedData = std::move(bytes);
             } else {
                 // A picture whose file is missing or too large shows as a blank in the default font.
@@ -1422,10 +1426,11 @@ BOOL TerRead(CTerDocument& doc, std::span<const uint8_t> source, const TerOption
                         FindFormatPart(source) != std::string::npos;
     if (!native && IsRtfSource(source)) {
         ReadRtf(doc, source, options, reporter);
-        return reporter.Failed() ? FALSE : TRUE;
+    } else {
+        TerReader reader(doc, options, reporter);
+        reader.Read(source, native);
     }
-    TerReader reader(doc, options, reporter);
-    reader.Read(source, native);
+    CountHeldPictures(doc);
     return reporter.Failed() ? FALSE : TRUE;
 }
 

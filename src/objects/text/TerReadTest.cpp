@@ -9,6 +9,7 @@
 #include "objects/text/TerTestSupport.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
+#include "platform/PictureMemory.h"
 #include "platform/TestFolder.h"
 
 using corvanta::testing::FixtureLine;
@@ -419,6 +420,65 @@ TEST(TerReadTest, LinkedPicturesComeFromTheLoaderOrBecomeBlanks)
     EXPECT_TRUE(doc.fonts[1].linkedData.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].code, 108u);
+}
+
+TEST(TerReadTest, LinkedPicturesStopAtTheBoundOfThePicturesHeld)
+{
+    // Forty entries naming one file of 256 kB, each shown by a character of its own: every one
+    // would load a copy. The bound is lowered to what a few copies take.
+    constexpr int kEntries = 40;
+    constexpr size_t kFileBytes = 256 * 1024;
+    TerFixture f;
+    FixtureLine line = Line(std::string(kEntries, 'x') + "\x15");
+    for (int i = 0; i < kEntries; ++i) {
+        TerFontEntry linked = MakeTextFont("Arial", 240);
+        linked.format.SetStyle(TER_PICT);
+        linked.linkName = "big.bmp";
+        linked.displayWidth = 100 + i; // entries of their own
+        NormalizeFontEntry(linked);
+        f.fonts.push_back(linked);
+        line.formats.push_back(static_cast<uint16_t>(i + 1));
+    }
+    line.formats.push_back(0);
+    f.lines = {line};
+    const std::vector<uint8_t> bytes = f.Write();
+
+    int loads = 0;
+    TerOptions options = Quiet();
+    options.linkLoader = [&](const std::string&, std::vector<uint8_t>& data) {
+        ++loads;
+        data.assign(kFileBytes, 0);
+        data[0] = 'B', data[1] = 'M';
+        return true;
+    };
+    const uint64_t before = platform::GetHeldPictureBytes();
+    const uint64_t bound = 4 * kFileBytes;
+    struct Bound {
+        uint64_t previous;
+        ~Bound() { platform::SetMostHeldPictureBytes(previous); }
+    } restore{platform::SetMostHeldPictureBytes(before + bound)};
+    std::vector<TerMessage> messages;
+    {
+        CTerDocument doc;
+        ReadExact(doc, bytes, &messages, options);
+        uint64_t kept = 0;
+        for (const TerFontEntry& entry : doc.fonts)
+            kept += entry.linkedData.size();
+        EXPECT_EQ(loads, 4);
+        EXPECT_EQ(kept, bound);
+        EXPECT_EQ(platform::GetHeldPictureBytes() - before, doc.heldPictures.Bytes());
+        EXPECT_GE(doc.heldPictures.Bytes(), kept);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, 108u);
+
+        // Another text of the page loads none while this one holds them.
+        CTerDocument other;
+        ReadExact(other, bytes, nullptr, options);
+        EXPECT_EQ(loads, 4);
+        EXPECT_FALSE(other.fonts[1].IsPicture());
+    }
+    // They go with their documents.
+    EXPECT_EQ(platform::GetHeldPictureBytes(), before);
 }
 
 TEST(TerReadTest, OldSectionBreaksGetTheirSectionTag)

@@ -623,7 +623,7 @@ void RtfReader::FinishPicture()
     } else if (picture.kind == "png" || picture.kind == "jpeg") {
         // What a decoded picture takes is counted against the text box's pixels, by its header
         // before it is decoded and by what it became after.
-        if (TerRasterPixels(picture.data) > m_pixelsLeft) {
+        if (TerRasterPixels(picture.data) > m_pixelsLeft || !platform::MayHoldAnotherPicture()) {
             PictureTooLarge();
             return;
         }
@@ -637,8 +637,10 @@ void RtfReader::FinishPicture()
             PictureTooLarge();
             return;
         }
-        if (kept)
+        if (kept) {
             m_pixelsLeft -= pixels;
+            m_doc.heldPictures.Add(entry.imageData.size() + entry.imageInfo.size());
+        }
         if (kept && picture.kind == "jpeg") {
             entry.sourceData = picture.data;
             entry.format.SetInt(151, 5);

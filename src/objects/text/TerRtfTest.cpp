@@ -5,6 +5,7 @@
 #include "objects/text/TerRead.h"
 #include "objects/text/TerSave.h"
 #include "objects/text/TerTestSupport.h"
+#include "platform/PictureMemory.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -245,5 +246,21 @@ TEST(TerRtfTest, TextAndPicturesBeyondWhatATextBoxHoldsAreLeftOut)
         EXPECT_EQ(messages[0].code, 108u);
         EXPECT_EQ(messages[0].caption, "Image Data");
     }
+
+    // Once the pictures held for showing reach their bound, no picture is decoded.
+    const uint64_t before = platform::GetHeldPictureBytes();
+    const uint64_t bound = platform::SetMostHeldPictureBytes(before + 1);
+    decoded = 0;
+    messages.clear();
+    {
+        const CTerDocument doc = ReadRtfText("{\\rtf1 " + unsized + unsized + "\\par}", &messages);
+        EXPECT_EQ(decoded, 1);
+        EXPECT_EQ(std::count_if(doc.fonts.begin(), doc.fonts.end(), [](const TerFontEntry& e) { return e.IsPicture(); }),
+                  1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, 108u);
+    }
+    EXPECT_EQ(platform::GetHeldPictureBytes(), before);
+    platform::SetMostHeldPictureBytes(bound);
     SetTerRasterDecoder(previous);
 }
