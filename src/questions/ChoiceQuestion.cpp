@@ -67,7 +67,7 @@ void CButtonQuestion::OnInitDialog()
 {
     // The template's buttons, in their tab order; the grid places them.
     for (int i = 0; i < kMaxChoiceAnswers; ++i) {
-        auto button = std::make_unique<CTrackingButton>(FALSE, 0);
+        auto button = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
         button->m_pView = m_pView;
         button->Create(m_data.answers[static_cast<size_t>(i)].answerText, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                        RECT{0, 0, 60, 14}, this, static_cast<UINT>(m_buttonIds[static_cast<size_t>(i)]));
@@ -806,7 +806,7 @@ CRadioQuestion::~CRadioQuestion()
 void CRadioQuestion::OnInitDialog()
 {
     CButtonQuestion::OnInitDialog();
-    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, 0);
+    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
     m_pOkButton->m_pView = m_pView;
     m_pOkButton->Create("OK", WS_CHILD | WS_TABSTOP, RECT{0, 0, 40, 14}, this, IDOK);
     if (m_pHost)
