@@ -47,6 +47,13 @@ bool IsDue(const CAction& action) { return action.m_nExecCount == 0 && action.m_
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor) { ChoiceEditor() = std::move(editor); }
 const ChoiceQuestionEditor& GetChoiceQuestionEditor() { return ChoiceEditor(); }
 
+long long SumOneToN(int n)
+{
+    if (n < 1)
+        return 0;
+    return static_cast<long long>(n) * (static_cast<long long>(n) + 1) / 2;
+}
+
 // ---- the shared button question
 
 CButtonQuestion::CButtonQuestion(CPageObjectWindow* host, UINT templateId, const char* chunkName, int firstRadioId)
@@ -149,6 +156,18 @@ void CButtonQuestion::SelectAnswer(const std::string& answerId)
         return;
     }
     MLMessageBox(95002, "Cannot find associated answer.", MB_ICONHAND);
+}
+
+BOOL CButtonQuestion::IsAnswerEnabled(const std::string& answerId) const
+{
+    for (int i = 0; i < m_data.UsedAnswers(); ++i) {
+        if (GetAnswerLabel(i, 1) != answerId)
+            continue;
+        const CTrackingButton* button = GetButton(FindAnswerPosition(i));
+        return button && button->IsWindowEnabled() ? TRUE : FALSE;
+    }
+    MLMessageBox(95003, "Cannot find associated answer.", MB_ICONHAND);
+    return FALSE;
 }
 
 int CButtonQuestion::CheckMediaSize()

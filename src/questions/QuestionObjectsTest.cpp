@@ -543,3 +543,23 @@ TEST_F(QuestionPageTest, QuestionPushButtonsLookPushedWhileHeldDown)
         }
     }
 }
+
+TEST_F(QuestionPageTest, AnAnswersButtonTellsWhetherItIsEnabledByTheAnswersId)
+{
+    CChoiceQuestionData data = ChoiceData(0, 3);
+    data.randomized = 1;
+    auto* question = Question<CChoiceQuestion>(Make("MC", data));
+    ASSERT_NE(question, nullptr);
+    question->GetButton(question->FindAnswerPosition(1))->EnableWindow(FALSE);
+    EXPECT_TRUE(question->IsAnswerEnabled(question->GetAnswerLabel(0, 1)));
+    EXPECT_FALSE(question->IsAnswerEnabled(question->GetAnswerLabel(1, 1)));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_FALSE(question->IsAnswerEnabled("0000000000000000"));
+    EXPECT_EQ(m_messages.Last().id, 95003u);
+    EXPECT_EQ(m_messages.Last().text, "Cannot find associated answer.");
+
+    const std::pair<int, long long> sums[] = {{-5, 0}, {0, 0}, {1, 1}, {4, 10}, {65536, 2147516416LL},
+                                              {2147483647, 2305843008139952128LL}};
+    for (const auto& [n, sum] : sums)
+        EXPECT_EQ(SumOneToN(n), sum) << n;
+}
