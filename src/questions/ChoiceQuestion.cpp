@@ -47,6 +47,13 @@ bool IsDue(const CAction& action) { return action.m_nExecCount == 0 && action.m_
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor) { ChoiceEditor() = std::move(editor); }
 const ChoiceQuestionEditor& GetChoiceQuestionEditor() { return ChoiceEditor(); }
 
+long long SumOneToN(int n)
+{
+    if (n < 1)
+        return 0;
+    return static_cast<long long>(n) * (static_cast<long long>(n) + 1) / 2;
+}
+
 // ---- the shared button question
 
 CButtonQuestion::CButtonQuestion(CPageObjectWindow* host, UINT templateId, const char* chunkName, int firstRadioId)
@@ -67,7 +74,7 @@ void CButtonQuestion::OnInitDialog()
 {
     // The template's buttons, in their tab order; the grid places them.
     for (int i = 0; i < kMaxChoiceAnswers; ++i) {
-        auto button = std::make_unique<CTrackingButton>(FALSE, 0);
+        auto button = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
         button->m_pView = m_pView;
         button->Create(m_data.answers[static_cast<size_t>(i)].answerText, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                        RECT{0, 0, 60, 14}, this, static_cast<UINT>(m_buttonIds[static_cast<size_t>(i)]));
@@ -149,6 +156,18 @@ void CButtonQuestion::SelectAnswer(const std::string& answerId)
         return;
     }
     MLMessageBox(95002, "Cannot find associated answer.", MB_ICONHAND);
+}
+
+BOOL CButtonQuestion::IsAnswerEnabled(const std::string& answerId) const
+{
+    for (int i = 0; i < m_data.UsedAnswers(); ++i) {
+        if (GetAnswerLabel(i, 1) != answerId)
+            continue;
+        const CTrackingButton* button = GetButton(FindAnswerPosition(i));
+        return button && button->IsWindowEnabled() ? TRUE : FALSE;
+    }
+    MLMessageBox(95003, "Cannot find associated answer.", MB_ICONHAND);
+    return FALSE;
 }
 
 int CButtonQuestion::CheckMediaSize()
@@ -806,7 +825,7 @@ CRadioQuestion::~CRadioQuestion()
 void CRadioQuestion::OnInitDialog()
 {
     CButtonQuestion::OnInitDialog();
-    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, 0);
+    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
     m_pOkButton->m_pView = m_pView;
     m_pOkButton->Create("OK", WS_CHILD | WS_TABSTOP, RECT{0, 0, 40, 14}, this, IDOK);
     if (m_pHost)

@@ -25,6 +25,9 @@ using ChoiceQuestionEditor =
 void SetChoiceQuestionEditor(ChoiceQuestionEditor editor);
 const ChoiceQuestionEditor& GetChoiceQuestionEditor();
 
+// 1 + 2 + ... + n, 0 for n below 1; in 64 bits, which hold it for every int.
+long long SumOneToN(int n);
+
 class CButtonQuestion : public CQuestionPropertyPage {
 public:
     CButtonQuestion(CPageObjectWindow* host, UINT templateId, const char* chunkName, int firstRadioId);
@@ -42,6 +45,9 @@ public:
     int GetAnswerCount() const override { return m_data.UsedAnswers(); }
     std::string GetAnswerLabel(int answer, int selector) const override;
     void SelectAnswer(const std::string& answerId) override;
+    // Whether the button showing the answer of the id text is enabled; FALSE, with a message,
+    // when no answer has that id.
+    BOOL IsAnswerEnabled(const std::string& answerId) const;
     int CheckMediaSize() override;
     void RenewIds(int newGuid) override { m_data.RenewIds(newGuid); }
     void ConvertLegacyJumps() override;

@@ -112,7 +112,7 @@ void CMatchingQuestion::OnInitDialog()
                 const bool right = static_cast<UINT>(kMatchRightIds[p]) == item.id;
                 if (!left && !right)
                     continue;
-                auto button = std::make_unique<CTrackingButton>(FALSE, 72);
+                auto button = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
                 button->m_pView = m_pView;
                 if (!button->Create(item.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, this, item.id))
                     continue;

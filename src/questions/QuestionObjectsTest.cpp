@@ -14,6 +14,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Canvas.h"
 #include "platform/MessageSink.h"
+#include "platform/SystemColors.h"
 #include "platform/TestFolder.h"
 #include "platform/TextEntry.h"
 #include "questions/ChoiceQuestion.h"
@@ -507,3 +508,58 @@ TEST_F(QuestionPageTest, ChoiceAndRadioQuestionsRenderOnThePageCanvas)
 }
 
 } // namespace
+
+// A question's push buttons (the choice answers, the OK buttons of the radio and typed
+// questions) sink in while the learner holds them down, as every push button of the page does.
+TEST_F(QuestionPageTest, QuestionPushButtonsLookPushedWhileHeldDown)
+{
+    CChoiceQuestionData choice = ChoiceData(0, 2);
+    CChoiceQuestionData radio = ChoiceData(5, 2);
+    radio.hideOk = 0;
+    CFillInQuestionData fillIn;
+    auto* choiceQuestion = Question<CChoiceQuestion>(Make("MC", choice, RECT{10, 10, 210, 130}));
+    CPageObjectWindow* radioHost = Make("RADIO", radio, RECT{230, 10, 430, 130});
+    CPageObjectWindow* fillInHost = Make("FIB", fillIn, RECT{10, 150, 410, 190});
+    ASSERT_NE(choiceQuestion, nullptr);
+    ASSERT_NE(Question<CRadioQuestion>(radioHost), nullptr);
+    ASSERT_NE(Question<CFillInQuestion>(fillInHost), nullptr);
+    const std::pair<const char*, platform::Window*> buttons[] = {
+        {"answer", choiceQuestion->GetButton(0)},
+        {"radio OK", Question<CRadioQuestion>(radioHost)->GetDlgItem(IDOK)},
+        {"fill-in OK", Question<CFillInQuestion>(fillInHost)->GetDlgItem(IDOK)},
+    };
+    for (const auto& [name, window] : buttons) {
+        auto* button = dynamic_cast<CTrackingButton*>(window);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->IsWindowVisible()) << name;
+        const POINT at = button->OffsetInRoot();
+        for (const BOOL pushed : {FALSE, TRUE}) {
+            button->SetState(pushed);
+            platform::Canvas canvas(480, 200);
+            m_view.m_window.PaintTree(canvas, RECT{0, 0, 480, 200});
+            EXPECT_EQ(canvas.GetPixel(at.x, at.y),
+                      platform::GetSysColor(pushed ? platform::COLOR_BTNSHADOW : platform::COLOR_BTNHIGHLIGHT))
+                << name << (pushed ? " held down" : " up");
+        }
+    }
+}
+
+TEST_F(QuestionPageTest, AnAnswersButtonTellsWhetherItIsEnabledByTheAnswersId)
+{
+    CChoiceQuestionData data = ChoiceData(0, 3);
+    data.randomized = 1;
+    auto* question = Question<CChoiceQuestion>(Make("MC", data));
+    ASSERT_NE(question, nullptr);
+    question->GetButton(question->FindAnswerPosition(1))->EnableWindow(FALSE);
+    EXPECT_TRUE(question->IsAnswerEnabled(question->GetAnswerLabel(0, 1)));
+    EXPECT_FALSE(question->IsAnswerEnabled(question->GetAnswerLabel(1, 1)));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_FALSE(question->IsAnswerEnabled("0000000000000000"));
+    EXPECT_EQ(m_messages.Last().id, 95003u);
+    EXPECT_EQ(m_messages.Last().text, "Cannot find associated answer.");
+
+    const std::pair<int, long long> sums[] = {{-5, 0}, {0, 0}, {1, 1}, {4, 10}, {65536, 2147516416LL},
+                                              {2147483647, 2305843008139952128LL}};
+    for (const auto& [n, sum] : sums)
+        EXPECT_EQ(SumOneToN(n), sum) << n;
+}

@@ -27,6 +27,9 @@ constexpr UINT_PTR kQuestionStepTimer = 1; // 333 ms: one action a tick
 constexpr UINT_PTR kQuestionTickTimer = 2; // 1000 ms: running actions' ticks
 constexpr UINT kQuestionStepMs = 333;
 constexpr UINT kQuestionTickMs = 1000;
+// The push buttons of a question (answers, OK) are framed buttons that sink in while held down
+// (TBS_FRAME | TBS_FACE_ABOVE).
+constexpr DWORD kQuestionButtonStyle = 0x48;
 
 class CQuestionPropertyPage : public platform::Window, public CHostedObject {
 public:

@@ -131,7 +131,7 @@ void CTypedQuestion::OnInitDialog()
     const RECT box = ToPixels(m_bEssay ? kEssayBox : kFillInBox);
     const RECT ok = ToPixels(m_bEssay ? kEssayOk : kFillInOk);
     m_answerBox.CreateBox(this, box, m_bEssay ? kEssayBoxId : kFillInBoxId, EntryOptions());
-    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, 0);
+    m_pOkButton = std::make_unique<CTrackingButton>(FALSE, kQuestionButtonStyle);
     m_pOkButton->m_pView = m_pView;
     m_pOkButton->Create("O&K", WS_CHILD | WS_VISIBLE | WS_TABSTOP, ok, this, IDOK);
 }

@@ -279,6 +279,34 @@ TEST(VideoChunk, RoundTripKeepsDefaultsAndReadsAudioIds)
 }
 
 
+// The data word of WM_COPYDATA is in the block lParam points at; wParam is the sender. The
+// program's own windows broadcast the word 1 with no sender, which a media object leaves alone;
+// the word 0, from whatever sender, stops it and resets its frame.
+TEST(VideoChunk, OnlyTheDataWordZeroResetsAMediaObjectsFrame)
+{
+    platform::Window parent;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 640, 480}, WS_VISIBLE));
+    constexpr DWORD kCaption = 0x00C00000;
+    CVideoWindow video;
+    ASSERT_TRUE(video.Create(WS_VISIBLE | kCaption, RECT{0, 0, 320, 240}, &parent, 1));
+    CAudioWindow audio;
+    ASSERT_TRUE(audio.Create(WS_VISIBLE | kCaption, RECT{0, 0, 320, 240}, &parent, 2));
+    COPYDATASTRUCT one{1, 0, nullptr};
+    COPYDATASTRUCT zero{0, 0, nullptr};
+    for (platform::Window* window : {static_cast<platform::Window*>(&video), static_cast<platform::Window*>(&audio)})
+        window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&one));
+    EXPECT_EQ(video.m_bFrameRemoved, 0);
+    EXPECT_NE(video.GetStyle() & kCaption, 0u);
+    EXPECT_NE(audio.GetStyle() & kCaption, 0u);
+    const auto sender = reinterpret_cast<WPARAM>(parent.GetSafeHwnd());
+    for (platform::Window* window : {static_cast<platform::Window*>(&video), static_cast<platform::Window*>(&audio)})
+        window->SendMessage(WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&zero));
+    EXPECT_EQ(video.m_bFrameRemoved, 1);
+    EXPECT_EQ(video.GetStyle() & kCaption, 0u);
+    EXPECT_EQ(audio.GetStyle() & kCaption, 0u);
+    EXPECT_TRUE(video.IsWindowVisible());
+}
+
 TEST_F(MediaPlayers, ActionsPlayEveryKindOfMediaAndEndByThemselves)
 {
     MediaActionPlayerFactory factory;

@@ -44,6 +44,14 @@ void ReadEither(const CDataChunk& chunk, int first, int second, BOOL& value)
         value = v;
 }
 
+// WM_COPYDATA with the data word 0; wParam is only the sender, and the program's own move
+// broadcast, with the word 1, has none.
+bool IsFrameResetRequest(LPARAM lParam)
+{
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    return data && data->dwData == 0;
+}
+
 void ReadInt(const CDataChunk& chunk, int id, int& value)
 {
     int v = value;
@@ -292,7 +300,7 @@ void CVideoWindow::ResetFrame()
 LRESULT CVideoWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA) {
-        if (wParam == 0)
+        if (IsFrameResetRequest(lParam))
             ResetFrame();
         return 0;
     }
@@ -443,7 +451,7 @@ void CAudioWindow::OnTimer(UINT_PTR id)
 LRESULT CAudioWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA) {
-        if (wParam == 0) {
+        if (IsFrameResetRequest(lParam)) {
             Stop();
             Rewind();
             if (kEditionFlag)
