@@ -502,9 +502,11 @@ void CPageObjectWindow::ExportFiles(const std::string& folder)
 
 LRESULT CPageObjectWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A browser whose control was lost makes it again when asked with data id 0.
+    // A browser whose control was lost makes it again when asked with data id 0 (the copy data's
+    // own word: wParam names only the sender).
     if (message == WM_COPYDATA) {
-        if (wParam == 0 && m_nType == PAGE_OBJECT_WEB_BROWSER && m_pObject) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data && data->dwData == 0 && m_nType == PAGE_OBJECT_WEB_BROWSER && m_pObject) {
             if (m_pObject->Create(*this, RECT{20, 20, 300, 100})) {
                 RECT client = GetClientRect();
                 m_pObject->MoveObject(client);

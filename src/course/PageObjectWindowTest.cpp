@@ -164,6 +164,37 @@ TEST_F(HostTest, MasterPageObjectsSayWhereTheyCanBeEdited)
     EXPECT_EQ(menus.Shown()[0][0].text, "This is a Master Page Element, and cannot be edited here");
 }
 
+// A browser host makes its control again when asked with the data id 0; the id is the copy
+// data's own word, not the sender, which the program's move broadcast (id 1) leaves empty.
+TEST_F(HostTest, ABrowserIsMadeAgainOnlyForTheDataIdZero)
+{
+    struct CountingBrowser : public CHostedObject {
+        BOOL Create(CPageObjectWindow&, const RECT&) override { ++*created; return TRUE; }
+        CDataChunk* GetDataChunk() override { return &chunk; }
+        void UpdateDataChunk(int) override {}
+        CDataChunk chunk;
+        int* created = nullptr;
+    };
+    int created = 0;
+    RegisterHostedObjectCreator(PAGE_OBJECT_WEB_BROWSER, [&created](CPageObjectWindow&) {
+        auto browser = std::make_unique<CountingBrowser>();
+        browser->chunk.SetName("EXPLORER");
+        browser->created = &created;
+        return browser;
+    });
+    auto host = Load(PAGE_OBJECT_WEB_BROWSER, MakeChunk("EXPLORER", {}));
+    const int atLoad = created;
+    COPYDATASTRUCT broadcast{1, 0, nullptr};
+    host->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&broadcast));
+    EXPECT_EQ(created, atLoad);
+    COPYDATASTRUCT request{0, 0, nullptr};
+    host->SendMessage(WM_COPYDATA, 0x1234, reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(created, atLoad + 1);
+    host->SendMessage(WM_COPYDATA, 0, 0);
+    EXPECT_EQ(created, atLoad + 1);
+    RegisterHostedObjectCreator(PAGE_OBJECT_WEB_BROWSER, nullptr);
+}
+
 TEST_F(HostTest, HostsAreTransparentWhateverTheChunkSaysButTextBoxes)
 {
     auto browser = Load(PAGE_OBJECT_WEB_BROWSER, MakeChunk("EXPLORER", {{302, 0}}));
