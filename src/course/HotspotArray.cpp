@@ -156,6 +156,7 @@ BOOL CHotspotArray::ReadFlat(const uint8_t* image, size_t size)
     platform::ByteReader reader(image, size);
     uint32_t total = 0, count = 0, nextId = 0;
     bool damaged = !reader.Read32(total) || !reader.Read32(count) || !reader.Read32(nextId);
+    bool recordDamaged = false;
     m_nNextId = static_cast<int>(nextId);
     RemoveAll();
     for (uint32_t i = 0; !damaged && i < count; ++i) {
@@ -168,12 +169,15 @@ BOOL CHotspotArray::ReadFlat(const uint8_t* image, size_t size)
             damaged = true;
             break;
         }
+        // A hotspot whose own bytes do not read keeps what it read (its action does nothing);
+        // its size still leads to the next one.
         CPointArray hotspot;
-        hotspot.ReadFlat(reader.Current(), recordSize);
+        const bool read = hotspot.ReadFlat(reader.Current(), recordSize) != FALSE;
         m_data.push_back(CopyOf(&hotspot));
         reader.Skip(recordSize);
+        recordDamaged = recordDamaged || !read;
     }
-    if (damaged) {
+    if (damaged || recordDamaged) {
         MLMessageBox(kHotspotsDamagedMessage, "The hotspots of this image are damaged.",
                      MB_ICONERROR);
         return FALSE;

@@ -50,8 +50,8 @@ public:
     uint32_t GetFlatSize() const;
     std::vector<uint8_t> WriteFlat() const;
     // Rebuilds the list from a flat image of at most size bytes. FALSE for no image (the list
-    // unchanged) and for an image that runs past its data, which is read as far as it holds
-    // and reported as damaged.
+    // unchanged), for an image that runs past its data, which is read as far as it holds, and
+    // for one holding a hotspot that does not read; both are reported as damaged.
     BOOL ReadFlat(const uint8_t* image, size_t size);
 
     // The media file names of the hotspots' actions, those that are not empty.

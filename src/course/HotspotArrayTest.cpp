@@ -119,6 +119,27 @@ TEST(HotspotArrayTest, TruncatedFlatImageIsReportedAndKeepsWhatItHolds)
     EXPECT_EQ(back.GetSize(), 2);
 }
 
+TEST(HotspotArrayTest, HotspotWhoseActionDoesNotReadIsReportedAndTheOthersKept)
+{
+    CHotspotArray array;
+    for (int i = 0; i < 2; ++i) {
+        CPointArray h = Square(i * 20);
+        array.Add(h);
+    }
+    std::vector<uint8_t> image = array.WriteFlat();
+    // The first hotspot's action chunk begins after its 20 fixed bytes and 4 vertices.
+    for (size_t i = 12 + 20 + 4 * 8; i < 12 + 20 + 4 * 8 + 8; ++i)
+        image[i] = 0xEE;
+    platform::ScopedMessageRecorder messages;
+    CHotspotArray back;
+    EXPECT_FALSE(back.ReadFlat(image.data(), image.size()));
+    ASSERT_EQ(back.GetSize(), 2);
+    EXPECT_EQ(back.GetAt(0)->GetSize(), 4);
+    EXPECT_EQ(back.GetAt(1)->HitTest(POINT{25, 25}), 1);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().id, kHotspotsDamagedMessage);
+}
+
 TEST(HotspotArrayTest, CopyTakesNextIdAndIndependentHotspots)
 {
     CHotspotArray a;

@@ -463,6 +463,10 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
         }
         done += moved;
         SetCursor(page, index, last);
+        // Every sector of a chain is written whole when it is linked, so a read that the disk
+        // file ends inside found a course cut short.
+        if (moved < run && !write)
+            ReportDamage();
         if (moved < run || done >= length)
             break;
         const int32_t next = m_sectorTable[static_cast<size_t>(last)];
@@ -878,6 +882,7 @@ BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& d
         return FALSE;
     }
     BOOL ok = TRUE;
+    uint64_t copied = 0;
     for (;;) {
         const UINT n = in.Read(buffer.get(), kExtractBlock);
         if (n == 0)
@@ -886,7 +891,11 @@ BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& d
             ok = FALSE;
             break;
         }
+        copied += n;
     }
+    // A copy that ends before the file does is no copy of it.
+    if (copied < in.GetLength())
+        ok = FALSE;
     in.Close();
     out.Close();
     return ok;

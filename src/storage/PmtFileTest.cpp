@@ -330,8 +330,30 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         DamageCase{"DirectoryPageOutsideTheTable",
                    [](auto& b, const auto&, size_t) { WriteLittleEndian32(&b[66], 500); }, false},
-        DamageCase{"FileCutShort", [](auto& b, const auto&, size_t) { b.resize(80); }, false}),
+        DamageCase{"FileCutShort", [](auto& b, const auto&, size_t) { b.resize(80); }, false},
+        // A course whose copy stopped early: its tables are whole, the file's last sector is not.
+        DamageCase{"FileCutInsideTheLastSector",
+                   [](auto& b, const auto& c, size_t) {
+                       const size_t last = (c.back() - 96 - 4 * kPages) / 4;
+                       b.resize(96 + 4 * (kPages + kSectors) + last * kSize + kSize - 100);
+                   },
+                   true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PmtFileTest, ExtractingFromACourseCutShortFailsAndSaysSo)
+{
+    auto bytes = MakeCourseWith("data", std::vector<uint8_t>(3 * kSize, 'd'));
+    bytes.resize(bytes.size() - 100);
+    WriteWholeFile(m_path, bytes);
+    m_messages.Clear();
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(m_path, FALSE));
+    ASSERT_TRUE(container.LoadTables());
+    EXPECT_FALSE(container.ExtractFile("data", m_folder / "data"));
+    EXPECT_TRUE(container.DamageFound());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().id, 203009u);
+}
 
 TEST_F(PmtFileTest, CheckFindsNothingInASoundContainerAndEachFaultInADamagedOne)
 {

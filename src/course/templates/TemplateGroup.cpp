@@ -97,6 +97,18 @@ bool TakeListLine(const std::string& line, std::vector<std::string>& names, std:
     }
 }
 
+// Entry i of the three lists belongs to one template. A file cut short, or one written by hand,
+// may list fewer of one kind: the missing places are left empty, so that the templates the scan
+// adds behind them keep their own names and thumbnails.
+void KeepListsInStep(std::vector<std::string>& names, std::vector<std::string>& thumbnails,
+                     std::vector<std::string>& files)
+{
+    const size_t count = std::max({names.size(), thumbnails.size(), files.size()});
+    names.resize(count);
+    thumbnails.resize(count);
+    files.resize(count);
+}
+
 std::string FileTitle(const std::string& folder)
 {
     std::string path = folder;
@@ -181,13 +193,17 @@ BOOL CTemplateGroup::ReadCache(const std::string& path)
     m_names.clear();
     m_thumbnails.clear();
     m_files.clear();
+    BOOL read = TRUE;
     do {
         if (line.empty())
             break;
-        if (!TakeListLine(line, m_names, m_thumbnails, m_files))
-            return FALSE;
+        if (!TakeListLine(line, m_names, m_thumbnails, m_files)) {
+            read = FALSE;
+            break;
+        }
     } while (reader.Next(line));
-    return TRUE;
+    KeepListsInStep(m_names, m_thumbnails, m_files);
+    return read;
 }
 
 BOOL CTemplateGroup::WriteCache(const std::string& path) const
@@ -357,6 +373,7 @@ BOOL CTemplateGroupList::ReadGroupFile(const std::string& path)
                 return FALSE;
             have = reader.Next(line);
         }
+        KeepListsInStep(group.names, group.thumbnails, group.files);
         AddGroup(group.title.c_str(), group.description.c_str(), group.directory.c_str(), &group.names,
                  &group.thumbnails, &group.files);
         if (have)

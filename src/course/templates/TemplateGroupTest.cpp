@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/MessageSink.h"
@@ -118,6 +119,28 @@ TEST_F(TemplateGroupTest, CacheFilesAreCheckedAndNamesComparedWithoutCase)
     EXPECT_EQ(dotted.GetTitle(), "My");
 }
 
+TEST_F(TemplateGroupTest, CacheCutShortKeepsEachTemplateWithItsOwnNameAndThumbnail)
+{
+    m_folder.Write("Forms/a.txf", Template("Alpha", "a.bmp"));
+    m_folder.Write("Forms/b.txf", Template("Beta", "b.bmp"));
+    // A cache whose writing stopped among its thumbnail lines.
+    m_folder.Write("Forms/CACHE.DAT", Cache("1.0", "%Alpha\r\n%Beta\r\n@a.bmp\r\n"));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        CTemplateGroup group;
+        ASSERT_TRUE(group.Load(Root(), "Forms", FALSE));
+        const auto& files = group.GetFiles();
+        ASSERT_EQ(group.GetNames().size(), files.size());
+        ASSERT_EQ(group.GetThumbnails().size(), files.size());
+        for (const char* file : {"a.txf", "b.txf"}) {
+            const size_t i = size_t(std::find(files.begin(), files.end(), file) - files.begin());
+            ASSERT_LT(i, files.size()) << file;
+            EXPECT_EQ(group.GetNames()[i], file[0] == 'a' ? "Alpha" : "Beta");
+            EXPECT_EQ(group.GetThumbnails()[i], file[0] == 'a' ? "a.bmp" : "b.bmp");
+        }
+    }
+}
+
 TEST_F(TemplateGroupTest, NamesFromCacheFilesNeverReachOutsideTheGroup)
 {
     const std::string outside = m_folder.Write("x.TXF", "keep me");
@@ -130,7 +153,7 @@ TEST_F(TemplateGroupTest, NamesFromCacheFilesNeverReachOutsideTheGroup)
     // Each dropped name leaves its place empty, so the lists stay in step.
     EXPECT_EQ(group.GetNames(), (std::vector<std::string>{"X", "Y", "Z"}));
     EXPECT_EQ(group.GetFiles(), (std::vector<std::string>{"", "", ""}));
-    EXPECT_EQ(group.GetThumbnails(), std::vector<std::string>{""});
+    EXPECT_EQ(group.GetThumbnails(), (std::vector<std::string>{"", "", ""}));
     EXPECT_FALSE(DeleteGroupTemplate(root, "Forms", "..\\..\\x.TXF"));
     EXPECT_FALSE(DeleteGroupTemplate(root, "Forms", "../keep.TXF"));
     EXPECT_FALSE(DeleteGroupFolder(root, ".."));
