@@ -488,6 +488,9 @@ void CMatchingQuestion::CheckAnswer()
 
 void CMatchingQuestion::ResetQuestion()
 {
+    // A reset reaches the question outside a test too, as it reaches every other kind: a practice
+    // page's reset button must not leave only the matching question locked. Only the review of a
+    // finished test keeps what was answered.
     if (IsTestRunning() && g_bReviewMode)
         return;
     SyncResult();
