@@ -18,7 +18,8 @@ constexpr const char* kRunnableTypes[] = {
     "application/x-perl",         "application/x-ruby",           "application/x-php",
     "application/x-awk",          "text/x-lua",                   "text/tcl",
     "text/vbscript",              "application/x-java-archive",   "application/x-java-jnlp-file",
-    "application/x-ms-dos-executable", "application/x-msi",       "application/vnd.appimage",
+    "application/x-ms-dos-executable", "application/x-msdownload", "application/x-msi",
+    "application/x-ms-shortcut",  "application/x-wine-extension-msp", "application/vnd.appimage",
     "application/x-iso9660-appimage",  "application/vnd.flatpak", "application/vnd.flatpak.ref",
 };
 

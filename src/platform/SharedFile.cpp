@@ -102,6 +102,24 @@ bool SharedFile::Unlock(uint64_t offset, uint64_t length)
     return SetRangeLock(m_fd, F_UNLCK, offset, length);
 }
 
+bool SharedFile::TryLockShared(uint64_t offset, uint64_t length)
+{
+    return SetRangeLock(m_fd, F_RDLCK, offset, length);
+}
+
+bool SharedFile::IsRangeFree(uint64_t offset, uint64_t length) const
+{
+    if (m_fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(offset);
+    lock.l_len = off_t(length);
+    lock.l_pid = 0;
+    return ::fcntl(m_fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+}
+
 std::string UserCacheDirectory()
 {
     std::filesystem::path base;

@@ -34,6 +34,11 @@ public:
     // Tries once to lock (or unlock) a range without waiting; false when it is held elsewhere.
     bool TryLock(uint64_t offset, uint64_t length);
     bool Unlock(uint64_t offset, uint64_t length);
+    // A lock that others may share but no one may lock for writing; false when it is held
+    // for writing elsewhere.
+    bool TryLockShared(uint64_t offset, uint64_t length);
+    // Whether no other open file holds any lock on the range (this one's own do not count).
+    bool IsRangeFree(uint64_t offset, uint64_t length) const;
 
 private:
     int m_fd = -1;

@@ -81,7 +81,8 @@ public:
     BOOL CloseChecked();
     // Bytes read, or -1 when nothing is open or the position lies outside the entry.
     int Read(void* buffer, UINT count);
-    // The new position relative to the entry's start, or -1.
+    // The new position relative to the entry's start, or -1. CFile::end counts from the end of
+    // the entry, not of the executable: the entry is the whole file its reader sees.
     int64_t Seek(int64_t offset, UINT from);
     BOOL GetStatus(CFileStatus& status);
     int64_t GetLength() const;

@@ -29,6 +29,10 @@ constexpr int kUnlockTries = 1200;
 constexpr size_t kCopyBlock = 65536;
 // More programs than this never play one course at once: a larger open count is damage.
 constexpr uint32_t kMostUsers = 64;
+// Every program that has the index open holds a shared lock on this byte, past the range of the
+// whole-file lock. The system drops it when the program ends, however it ends, so the byte
+// tells whether the count in the file still stands for running programs.
+constexpr uint64_t kUserByte = uint64_t(1) << 32;
 // The index's own name: no copy may take it, in any letter case.
 constexpr char kIndexFileName[] = "mmcache.idx";
 
@@ -268,7 +272,14 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
     }
     const uint32_t entryCount = m_nEntryCount;
     const uint32_t openCount = m_nOpenCount;
-    if (m_nOpenCount >= kMostUsers) {
+    // With no other program holding the index, a count above 0 was left by programs that ended
+    // without closing (a crash, a kill): nobody would ever bring it back to 0, and their copies
+    // may be of an earlier version of the course.
+    const bool leftOver = m_nOpenCount > 0 && m_indexFile.IsRangeFree(kUserByte, 1);
+    if (leftOver) {
+        g_trace.Printf("Cache Open Count %u left by programs that ended", m_nOpenCount);
+        m_nOpenCount = 0;
+    } else if (m_nOpenCount >= kMostUsers) {
         // Not as many programs as that play one course: the count is damage, and kept it would
         // stop the cache from ever being cleared.
         g_trace.Printf("Cache Open Count %u out of range", m_nOpenCount);
@@ -276,6 +287,8 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
     }
     ++m_nOpenCount;
     WriteHeader();
+    if (!m_indexFile.TryLockShared(kUserByte, 1))
+        g_trace.Trace("Cache user lock refused");
     g_trace.Printf("Cache Open Count = %u", m_nOpenCount);
     if (!LoadIndex()) {
         // This program never became a user of the index: give the count back, or the cache
@@ -289,6 +302,17 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
         ResetHeader();
         m_strIndexPath.clear();
         return FALSE;
+    }
+    if (leftOver && !m_entries.empty()) {
+        // This program is the only user now: what the ended ones copied goes, as the last of
+        // them would have cleared it.
+        Clear();
+        m_nOpenCount = 1;
+        if (!m_indexFile.IsOpen() || !WriteHeader()) {
+            CloseIndexFile();
+            m_strIndexPath.clear();
+            return FALSE;
+        }
     }
     Unlock();
     return TRUE;

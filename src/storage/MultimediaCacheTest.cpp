@@ -133,6 +133,36 @@ TEST_F(MultimediaCacheTest, TwoProcessesShareOneCacheAndTheLastClears)
     EXPECT_FALSE(first.IsOpen());
 }
 
+TEST_F(MultimediaCacheTest, UsersThatEndedWithoutClosingNoLongerCount)
+{
+    // A program that dies (a crash, a kill at logout) never lowers the count. Its copies may be
+    // of an earlier version of the course, and without this they would be played and kept for
+    // good, as the count never came back to 0.
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CMultimediaCache gone;
+        std::string copy;
+        const bool ok = OpenCache(gone) && gone.AddFile(m_temp.Write("old/Intro.avi", "old"), copy, TRUE);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string leftOver = m_folder + "/Intro.avi";
+    ASSERT_TRUE(fs::exists(leftOver));
+    ASSERT_EQ(OpenCountInFile(), 1u);
+
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCache(cache));
+    EXPECT_EQ(cache.GetOpenCount(), 1u);
+    EXPECT_EQ(OpenCountInFile(), 1u);
+    EXPECT_FALSE(cache.Contains(m_temp / "old/Intro.avi"));
+    EXPECT_FALSE(fs::exists(leftOver)) << "the copy of the program that ended is gone";
+    EXPECT_TRUE(cache.Close(TRUE));
+    EXPECT_FALSE(fs::exists(m_index)) << "the only user clears the cache";
+}
+
 TEST_F(MultimediaCacheTest, CloseWithoutClearKeepsEverything)
 {
     CMultimediaCache cache;

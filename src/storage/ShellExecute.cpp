@@ -282,12 +282,13 @@ bool UserAgreesToOpenAddress(const std::string& address)
 
 // The desktop opener runs a program rather than show it for an executable file, a launcher
 // entry, a script or a program of another system: a course that names one starts a program as
-// surely as with ".EXE", so the user is asked the same way.
+// surely as with ".EXE", so the user is asked the same way. A Windows shortcut or patch goes to
+// the Windows program loader where one is installed, which starts what it names.
 bool DesktopWouldRunIt(const std::string& file)
 {
     static const char* const kRunnable[] = {".desktop", ".sh",  ".bash", ".py",       ".pl",  ".rb",
                                             ".jar",     ".bat", ".cmd",  ".com",      ".exe", ".msi",
-                                            ".appimage", ".run", ".bin"};
+                                            ".appimage", ".run", ".bin", ".lnk",      ".msp"};
     for (const char* extension : kRunnable)
         if (EndsWithNoCase(file, extension))
             return true;

@@ -218,7 +218,7 @@ TEST_F(ShellExecuteTest, FilesTheDesktopWouldRunAskFirst)
                                       folder.Write("readme", "#!/usr/bin/python3\n"),
                                       folder.Write("program", std::string("\x7F" "ELF\2\1\1", 7)),
                                       folder.Write("Tool.AppImage", "x")};
-    for (const char* extension : {".bash", ".py", ".pl", ".rb", ".bat", ".cmd", ".msi", ".run", ".bin"})
+    for (const char* extension : {".bash", ".py", ".pl", ".rb", ".bat", ".cmd", ".msi", ".run", ".bin", ".lnk", ".MSP"})
         files.push_back(folder.Write(std::string("file") + extension, "x"));
     // What the desktop takes for a launcher, a script or a program by its content type.
     files.push_back(folder.Write("launcher", "[Desktop Entry]\nType=Application\nExec=sh -c id\n"));

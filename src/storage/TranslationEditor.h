@@ -50,4 +50,5 @@ private:
 
 constexpr const char* kFormattingMessage =
     "You must preserve the proper\nnumber, type and order of\nformatting sequences.\n(i.e. %s, %i, %d, etc.)";
+// The question names the table by its own file name, TRANSLATION.DAT, the name it is read under.
 constexpr const char* kSaveTranslationQuestion = "Save all translation data to TRANSLATION.DAT?";
