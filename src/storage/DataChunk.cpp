@@ -137,6 +137,7 @@ void CDataChunk::ResetHeader()
 CDataChunk::~CDataChunk()
 {
     m_pBuffer.reset();
+    m_dwAllocated = 0;
     m_dwUsed = 0;
     m_dwCapacity = 0;
     m_nChunkId = -1;
@@ -154,6 +155,7 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source)
         return *this;
     ForgetIndex();
     m_pBuffer.reset();
+    m_dwAllocated = 0;
     std::memcpy(m_signature, source.m_signature, sizeof m_signature);
     std::memcpy(m_name, source.m_name, sizeof m_name);
     m_dwReserved = source.m_dwReserved;
@@ -176,6 +178,7 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source)
             return *this;
         }
         std::memcpy(m_pBuffer.get(), source.m_pBuffer.get(), source.m_dwCapacity);
+        m_dwAllocated = source.m_dwCapacity;
     } else {
         m_dwUsed = 0;
         m_dwCapacity = 0;
@@ -555,17 +558,31 @@ BOOL CDataChunk::ExpandBuffer(uint32_t need)
     const uint64_t capacity = static_cast<uint64_t>(m_dwCapacity) + std::max(need, kMinimumGrowth);
     g_trace.PrintfLevel(kTraceLevel, "Expanding to %u bytes from %u.", static_cast<unsigned>(capacity),
                         m_dwCapacity);
-    std::unique_ptr<uint8_t[]> buffer;
-    if (capacity <= kLargestCapacity)
-        buffer.reset(new (std::nothrow) uint8_t[capacity]());
-    if (!buffer) {
+    if (capacity > kLargestCapacity) {
         ShowError("CDataChunk::ExpandBuffer Failed.");
         g_trace.PrintfLevel(kTraceLevel, "]- CDataChunk::ExpandBuffer");
         return FALSE;
     }
-    if (m_pBuffer && m_dwUsed)
-        std::memcpy(buffer.get(), m_pBuffer.get(), m_dwUsed);
-    m_pBuffer = std::move(buffer);
+    if (capacity > m_dwAllocated) {
+        // The capacity the chunk stores grows by the step it always took, but the block behind
+        // it at least doubles: a long run of appends (an image's thousands of markers) would
+        // otherwise copy every record written so far at each step.
+        uint64_t allocated = std::min(std::max(capacity, uint64_t{m_dwAllocated} * 2), kLargestCapacity);
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[allocated]());
+        if (!buffer && allocated > capacity) {
+            allocated = capacity;
+            buffer.reset(new (std::nothrow) uint8_t[allocated]());
+        }
+        if (!buffer) {
+            ShowError("CDataChunk::ExpandBuffer Failed.");
+            g_trace.PrintfLevel(kTraceLevel, "]- CDataChunk::ExpandBuffer");
+            return FALSE;
+        }
+        if (m_pBuffer && m_dwUsed)
+            std::memcpy(buffer.get(), m_pBuffer.get(), m_dwUsed);
+        m_pBuffer = std::move(buffer);
+        m_dwAllocated = static_cast<uint32_t>(allocated);
+    }
     m_dwCapacity = static_cast<uint32_t>(capacity);
     g_trace.PrintfLevel(kTraceLevel, "]- CDataChunk::ExpandBuffer");
     return TRUE;
@@ -649,6 +666,7 @@ BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageS
     std::memcpy(m_reserved, image + kReservedOffset, sizeof m_reserved);
     std::memcpy(m_endSignature, image + kEndSignatureOffset, 4);
     m_pBuffer = std::move(buffer);
+    m_dwAllocated = capacity;
     ForgetIndex();
     m_bCrcWarningShown = FALSE;
     if (imageSize)

@@ -165,7 +165,10 @@ private:
     uint8_t m_reserved[12];
     char m_endSignature[4];
 
-    std::unique_ptr<uint8_t[]> m_pBuffer;   // m_dwCapacity bytes
+    // m_dwAllocated bytes: the chunk's m_dwCapacity, and room behind them to grow into. Every
+    // byte behind the used ones is zero.
+    std::unique_ptr<uint8_t[]> m_pBuffer;
+    uint32_t m_dwAllocated = 0;
     BOOL m_bCrcWarningShown = FALSE;        // not copied by assignment
 
     // Where each id first stands in a large chunk, so that reading a book of hundreds of pages

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/ByteOrder.h"
 #include "platform/File.h"
@@ -534,4 +537,150 @@ TEST_F(DataChunkTest, LargeChunkReportsADamagedRecordAtEachMissThatReachesIt)
         EXPECT_EQ(m_messages.Count(), before + 1);
     }
     SetHexDumpHandler(previous);
+}
+
+namespace {
+
+// A marker's record as an image chunk keeps it: a few numbers and a text.
+CDataChunk MarkerLike(int i)
+{
+    CDataChunk sub;
+    sub.SetName("MARKER");
+    sub.SetChunkId(19000);
+    for (int id = 0; id < 6; ++id)
+        sub.SetInt(19010 + id, i * 7 + id);
+    sub.SetString(19020, std::string(static_cast<size_t>(i % 37), 'm') + std::to_string(i));
+    return sub;
+}
+
+struct ChunkShape {
+    const char* name;
+    std::function<void(CDataChunk&)> build;
+    size_t imageSize;
+    uint32_t imageCrc;
+};
+
+class ChunkShapes : public ::testing::TestWithParam<ChunkShape> {
+protected:
+    platform::ScopedMessageRecorder m_messages;
+};
+
+} // namespace
+
+// However a chunk's buffer is grown, what it writes is what it always wrote, its header's
+// capacity and the images of its sub-chunks included.
+TEST_P(ChunkShapes, WriteTheImageTheyAlwaysWrote)
+{
+    const ChunkShape& shape = GetParam();
+    CDataChunk chunk;
+    chunk.SetName("IMAGE");
+    chunk.SetChunkId(10000);
+    shape.build(chunk);
+    CMemFile file;
+    ASSERT_TRUE(chunk.Write(file));
+    const std::vector<uint8_t> image = file.Detach();
+    EXPECT_EQ(image.size(), shape.imageSize);
+    EXPECT_EQ(Crc32(image.data(), image.size(), 0xFFFFFFFFu), shape.imageCrc);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChunkShapes,
+    ::testing::Values(
+        ChunkShape{"ManyMarkers",
+                   [](CDataChunk& c) {
+                       c.SetInt(19001, 599);
+                       for (int i = 0; i < 600; ++i) {
+                           CDataChunk sub = MarkerLike(i);
+                           c.SetDataChunk(19200 + i, &sub);
+                       }
+                   },
+                   219920, 2169456445u},
+        ChunkShape{"IntsArraysAndDoubles",
+                   [](CDataChunk& c) {
+                       for (int i = 0; i < 500; ++i) {
+                           c.SetInt(i, i);
+                           if (i % 50 == 0)
+                               c.SetCharArray(1000 + i, static_cast<uint32_t>(i * 40), std::string(i * 40, 'a').data());
+                           if (i % 7 == 0)
+                               c.SetDouble(5000 + i, i / 3.0);
+                       }
+                   },
+                   109136, 1946127286u},
+        ChunkShape{"GrownSubChunkInside",
+                   [](CDataChunk& c) {
+                       CDataChunk sub;
+                       sub.SetName("ACTION");
+                       for (int i = 0; i < 400; ++i)
+                           sub.SetInt(14000 + i, i);
+                       c.SetDataChunk(10100, &sub);
+                       c.SetInt(1, 1);
+                   },
+                   13008, 356652437u},
+        ChunkShape{"ReplacedAndRemoved",
+                   [](CDataChunk& c) {
+                       for (int i = 0; i < 200; ++i)
+                           c.SetString(i, std::string(static_cast<size_t>(i % 13), 'x'));
+                       for (int i = 0; i < 200; i += 3)
+                           c.SetString(i, std::string(static_cast<size_t>(i % 29 + 20), 'y'));
+                       for (int i = 1; i < 200; i += 4)
+                           c.RemoveVariable(i);
+                       for (int i = 0; i < 100; ++i) {
+                           CDataChunk sub = MarkerLike(i);
+                           c.SetDataChunk(19200 + i, &sub);
+                       }
+                   },
+                   45056, 2655725402u},
+        ChunkShape{"CopiedThenGrown",
+                   [](CDataChunk& c) {
+                       for (int i = 0; i < 100; ++i)
+                           c.SetInt(i, i);
+                       CDataChunk copy = c;
+                       for (int i = 100; i < 300; ++i)
+                           copy.SetInt(i, i);
+                       c = copy;
+                       c.SetString(999, "after the copy");
+                   },
+                   9712, 2769922602u},
+        ChunkShape{"ReadBackThenGrown",
+                   [](CDataChunk& c) {
+                       for (int i = 0; i < 100; ++i)
+                           c.SetDouble(i, i * 0.5);
+                       CMemFile file;
+                       c.Write(file);
+                       const std::vector<uint8_t> image = file.Detach();
+                       CDataChunk read;
+                       read.AttachImageBuffer(image);
+                       for (int i = 0; i < 50; ++i) {
+                           CDataChunk sub = MarkerLike(i);
+                           read.SetDataChunk(19200 + i, &sub);
+                       }
+                       c = read;
+                   },
+                   21776, 1258241381u}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Writing a long list of sub-chunks, as an author's save does for an image's markers, moves the
+// records already written only a few times: the list is written in a time that grows with its
+// length, not with its square.
+TEST_F(DataChunkTest, ALongListOfSubChunksIsWrittenWithoutMovingItAgainAndAgain)
+{
+    CDataChunk chunk = Named("IMAGE");
+    constexpr int kMarkers = 5000;
+    int moves = 0;
+    const uint8_t* buffer = chunk.GetBuffer();
+    for (int i = 0; i < kMarkers; ++i) {
+        CDataChunk sub = MarkerLike(i);
+        ASSERT_TRUE(chunk.SetDataChunk(19200 + i, &sub));
+        if (chunk.GetBuffer() != buffer) {
+            buffer = chunk.GetBuffer();
+            ++moves;
+        }
+    }
+    EXPECT_LT(moves, 40);
+    std::unique_ptr<CDataChunk> last = chunk.GetDataChunk(19200 + kMarkers - 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->GetString(19020), MarkerLike(kMarkers - 1).GetString(19020));
+    for (uint32_t i = chunk.GetUsedSize(); i < chunk.GetCapacity(); ++i)
+        ASSERT_EQ(chunk.GetBuffer()[i], 0) << i;
 }

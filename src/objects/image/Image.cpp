@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "course/CourseView.h"
 #include "course/Edition.h"
@@ -82,6 +83,12 @@ int HoldBorder(int border)
 
 PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout)
 {
+    return PlacePicture(width, height, target, layout, target);
+}
+
+PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout,
+                              const RECT& seen)
+{
     PicturePlacement p;
     const int W = width, H = height, b = HoldBorder(layout.border);
     const int x0 = target.left, y0 = target.top, x1 = target.right, y1 = target.bottom;
@@ -157,13 +164,22 @@ PicturePlacement PlacePicture(int width, int height, const RECT& target, const P
     }
     p.tiled = true;
     // Tiles are laid from the origin; those wholly before the window or past its edge would not
-    // be seen, and a border below nothing would lay them by the billion.
-    int left = ox, top = oy;
-    if (W > 0 && left < x0)
-        left += (x0 - left) / W * W;
-    if (H > 0 && top < y0)
-        top += (y0 - top) / H * H;
-    p.destination = RECT{left, top, std::min(x1 - b / 2, x1), std::min(y1 - b / 2, y1)};
+    // be seen, and a border below nothing would lay them by the billion. Nor are those outside
+    // what this drawing shows: a window of a page's largest size tiled with a small picture
+    // would lay millions that are all cut away. The last tile is still cut at the window's edge.
+    const auto span = [](int origin, int from, int to, int edge, int step, int seenFrom, int seenTo) {
+        int64_t first = origin, end = std::min(edge, to);
+        const int64_t start = std::max(from, seenFrom);
+        if (step > 0 && first < start)
+            first += (start - first) / step * step;
+        if (seenTo < end)
+            end = step <= 0 || seenTo <= first ? std::min(end, first)
+                                               : std::min(end, first + (seenTo - first + step - 1) / step * step);
+        return std::pair<int, int>{static_cast<int>(first), static_cast<int>(end)};
+    };
+    const auto [left, right] = span(ox, x0, x1, x1 - b / 2, W, seen.left, seen.right);
+    const auto [top, bottom] = span(oy, y0, y1, y1 - b / 2, H, seen.top, seen.bottom);
+    p.destination = RECT{left, top, right, bottom};
     p.source = RECT{0, 0, W, H};
     return p;
 }
@@ -497,7 +513,7 @@ BOOL CImage::DrawDib(platform::Canvas& dc, std::span<const uint8_t> dib, const u
     if (dib.empty() || !bits)
         return FALSE;
     const int W = DibWidth(dib.data()), H = DibHeight(dib.data());
-    const PicturePlacement p = PlacePicture(W, H, RECT{x0, y0, x1, y1}, Layout());
+    const PicturePlacement p = PlacePicture(W, H, RECT{x0, y0, x1, y1}, Layout(), dc.GetClipBox());
     m_ptDrawOrigin = p.drawnOrigin;
     m_sizeDrawn = p.drawnSize;
     m_rcTarget = RECT{x0, y0, x1, y1};
@@ -552,20 +568,52 @@ void CImage::Draw(platform::Canvas& dc)
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width <= 0 || height <= 0)
         return;
-    // One off-screen picture per window size, made again when the size changes; a new one is
-    // black, as a new bitmap is.
-    if (!m_pOffscreen || m_pOffscreen->Width() != width || m_pOffscreen->Height() != height) {
-        m_pOffscreen = std::make_unique<platform::Canvas>(width, height);
+    // Only the part of the window this paint can reach is drawn: a page's image may be as large
+    // as 32,767 pixels a side, and a picture of the whole of one took gigabytes and seconds for
+    // the few hundred pixels the view shows of it.
+    const RECT seen = platform::IntersectRects(client, dc.GetClipBox());
+    if (platform::IsRectEmpty(seen))
+        return;
+    if (m_sizeOffscreenWindow.cx != width || m_sizeOffscreenWindow.cy != height) {
+        // A window of another size starts again from black, as a new bitmap does.
+        m_pOffscreen.reset();
+        m_sizeOffscreenWindow = SIZE{width, height};
+        m_crOffscreenGround = RGB(0, 0, 0);
+    }
+    // The off-screen picture holds part of the window, drawn where it is in the whole, so that
+    // each pixel is what a picture of the whole window would show there. A shape cut at the edge
+    // of a canvas may be a pixel off along the cut, so the part reaches a little further where
+    // the window goes on, and only its inside is shown. One is kept while the paints fall within
+    // its inside; another part is made afresh on the ground the whole would have.
+    constexpr int kCutMargin = 2;
+    const auto inside = [&client](const RECT& part) {
+        return RECT{part.left == client.left ? part.left : part.left + kCutMargin,
+                    part.top == client.top ? part.top : part.top + kCutMargin,
+                    part.right == client.right ? part.right : part.right - kCutMargin,
+                    part.bottom == client.bottom ? part.bottom : part.bottom - kCutMargin};
+    };
+    if (!m_pOffscreen || platform::IntersectRects(seen, inside(m_rcOffscreen)) != seen) {
+        m_rcOffscreen = platform::IntersectRects(RECT{seen.left - kCutMargin, seen.top - kCutMargin,
+                                                      seen.right + kCutMargin, seen.bottom + kCutMargin},
+                                                 client);
+        m_pOffscreen = std::make_unique<platform::Canvas>(m_rcOffscreen.right - m_rcOffscreen.left,
+                                                          m_rcOffscreen.bottom - m_rcOffscreen.top);
+        if (m_crOffscreenGround != RGB(0, 0, 0))
+            m_pOffscreen->FillSolidRect(RECT{0, 0, m_pOffscreen->Width(), m_pOffscreen->Height()},
+                                        m_crOffscreenGround);
         m_offscreenPicture.reset();
     }
     platform::Canvas& off = *m_pOffscreen;
+    const int depth = off.SaveState();
+    off.SetOrigin(-m_rcOffscreen.left, -m_rcOffscreen.top);
     m_rcTarget = client;
 
     if (m_bNoPicture || m_bEraseRequest) {
         m_bNoPicture = m_picture.HasPicture() || m_pAvi ? 0 : 1;
         m_bEraseRequest = 0;
-        off.FillSolidRect(client, GetScreenPaletteSize() != 0 ? platform::GetSysColor(platform::COLOR_BTNFACE)
-                                                             : RGB(128, 128, 128));
+        m_crOffscreenGround =
+            GetScreenPaletteSize() != 0 ? platform::GetSysColor(platform::COLOR_BTNFACE) : RGB(128, 128, 128);
+        off.FillSolidRect(client, m_crOffscreenGround);
         m_offscreenPicture.reset();
     }
     RealizePalette(off, 2, 0);
@@ -586,7 +634,10 @@ void CImage::Draw(platform::Canvas& dc)
     DrawVectorPicture(off);
     if (m_pAvi)
         m_pAvi->DrawFrame(off, client);
-    m_pTransition->Run(this, dc, off, client, 0);
+    off.RestoreState(depth);
+    // The transition takes the whole part held, its picture from the off-screen picture's own
+    // corner.
+    m_pTransition->Run(this, dc, off, m_rcOffscreen, 0);
     RestorePalette(off, 0);
     RestorePalette(dc, 1);
     CheckAutoResize();

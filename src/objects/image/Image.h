@@ -127,6 +127,11 @@ struct PictureLayout {
 // Where a picture of width x height goes in the target rectangle (x0, y0, x1, y1). Tiles cover
 // the part of the target inside the border, from the first tile that reaches into it.
 PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout);
+// The same for a drawing of which only `seen` can show: tiles cover only the part of it inside
+// the border, from the first tile that reaches into it to the last, each where it is in the
+// whole; what is placed otherwise is as above.
+PicturePlacement PlacePicture(int width, int height, const RECT& target, const PictureLayout& layout,
+                              const RECT& seen);
 // The border of a stored layout as the drawing takes it: within a page's side either way.
 int HoldBorder(int border);
 
@@ -444,7 +449,13 @@ private:
     std::unique_ptr<CAviWindow> m_pAvi;
     CHotspotArray m_hotspots;
     CMarkerArray m_markers;
+    // The off-screen picture: the part of the window at m_rcOffscreen (client coordinates) of a
+    // window of m_sizeOffscreenWindow, on the ground colour a picture of the whole window would
+    // show where nothing is drawn. Its edges inside the window are a margin that is never shown.
     std::unique_ptr<platform::Canvas> m_pOffscreen;
+    RECT m_rcOffscreen{};
+    SIZE m_sizeOffscreenWindow{};
+    COLORREF m_crOffscreenGround = RGB(0, 0, 0);
     platform::Cursor m_pointer = platform::Cursor::Arrow;
     // Set while DestroyImageWindow ends the window: the picture outlives it.
     bool m_bKeepPicture = false;

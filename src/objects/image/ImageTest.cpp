@@ -1,6 +1,7 @@
 #include "objects/image/Image.h"
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -8,7 +9,11 @@
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageTestFixture.h"
 #include "objects/image/Transition.h"
+#include "objects/image/TransitionRun.h"
 #include "platform/MessageLoop.h"
+#include "platform/TestMemory.h"
+#include "platform/WindowHost.h"
+#include "storage/ProgramSettings.h"
 
 using namespace corvanta::testing;
 
@@ -555,6 +560,188 @@ TEST(PicturePlacementTest, StoredBordersOfAnySizeKeepPlacesAndTilesWithinTheWind
     const PicturePlacement p = PlacePicture(3, 2, target, layout);
     EXPECT_EQ(p.destination.left, -1);
     EXPECT_EQ(p.destination.top, -1);
+}
+
+TEST(PicturePlacementTest, TilesAreLaidOnlyWhereTheDrawingShows)
+{
+    // A window of a page's largest size tiled with a small picture, of which the view shows a
+    // part: only the tiles that reach into that part are laid, each where it lies in the whole.
+    PictureLayout layout;
+    layout.tile = TRUE;
+    layout.border = 3;
+    const RECT target{0, 0, 20000, 20000};
+    const PicturePlacement whole = PlacePicture(4, 4, target, layout);
+    const RECT seen{5001, 7002, 5801, 7602};
+    const PicturePlacement p = PlacePicture(4, 4, target, layout, seen);
+    EXPECT_EQ((p.destination.left - whole.destination.left) % 4, 0);
+    EXPECT_EQ((p.destination.top - whole.destination.top) % 4, 0);
+    EXPECT_LE(p.destination.left, seen.left);
+    EXPECT_LE(p.destination.top, seen.top);
+    EXPECT_GE(p.destination.right, seen.right);
+    EXPECT_GE(p.destination.bottom, seen.bottom);
+    const int64_t tiles = int64_t{(p.destination.right - p.destination.left + 3) / 4} *
+                          ((p.destination.bottom - p.destination.top + 3) / 4);
+    EXPECT_LE(tiles, (800 / 4 + 1) * (600 / 4 + 1));
+    EXPECT_EQ(p.drawnOrigin.x, whole.drawnOrigin.x);
+    EXPECT_EQ(p.drawnSize.cx, whole.drawnSize.cx);
+    // At the window's edge the last tiles are cut where the whole cuts them.
+    const PicturePlacement edge = PlacePicture(4, 4, target, layout, RECT{19000, 19500, 20000, 20000});
+    EXPECT_EQ(edge.destination.right, whole.destination.right);
+    EXPECT_EQ(edge.destination.bottom, whole.destination.bottom);
+    // Nothing seen, nothing laid.
+    const PicturePlacement none = PlacePicture(4, 4, target, layout, RECT{0, 0, 2, 2});
+    EXPECT_LE(none.destination.right, none.destination.left);
+}
+
+TEST_F(ImageWindowTest, AHugeImageIsDrawnThroughAPictureOfWhatIsSeen)
+{
+    // An image of a page's largest size in an 800 x 600 view: what is drawn off the screen is
+    // the part the view shows, not the whole window (one 20,000 pixels a side took 1.6 GB and
+    // seconds for each paint).
+    std::unique_ptr<CImage> image = MakeImage(RECT{-100, -100, 19900, 19900});
+    image->m_bScale = 1;
+    ASSERT_TRUE(image->LoadPicture(WritePattern("huge.png", 64, 48)));
+    PeakGrowth();
+    auto canvas = Paint();
+    ASSERT_LT(PeakGrowth(), size_t{64} << 20);
+    const POINT p = image->WindowToPicture(POINT{799 + 100, 599 + 100});
+    EXPECT_EQ(canvas->GetPixel(799, 599), PatternColour(p.x, p.y));
+
+    // Tiled with a small picture.
+    image->FreePicture();
+    image->m_bScale = 0;
+    image->m_bTile = 1;
+    ASSERT_TRUE(image->LoadPicture(WritePattern("dot.png", 4, 4)));
+    PeakGrowth();
+    canvas = Paint();
+    EXPECT_LT(PeakGrowth(), size_t{64} << 20);
+    EXPECT_EQ(canvas->GetPixel(799, 599), PatternColour(3, 3));
+}
+
+namespace {
+
+class PartlySeenImage : public ImageWindowTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// How many pixels of `area` (root coordinates) of what the root shows differ from the picture
+// of the whole window placed at `at`.
+int DifferingPixels(const platform::Canvas& shown, const platform::Canvas& whole, POINT at, const RECT& area)
+{
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const int wx = x - at.x, wy = y - at.y;
+            if (wx >= 0 && wy >= 0 && wx < whole.Width() && wy < whole.Height())
+                differing += shown.GetPixel(x, y) != whole.GetPixel(wx, wy) ? 1 : 0;
+        }
+    return differing;
+}
+
+} // namespace
+
+// A window larger than the view shows, pixel for pixel, what a picture of the whole window
+// shows: after a paint of the view, a paint of a small part of it, and a move that brings parts
+// into view that were never drawn.
+TEST_P(PartlySeenImage, ShowsWhatAPictureOfTheWholeWindowShows)
+{
+    const PlacementCase& c = GetParam();
+    POINT at{-300, -200};
+    std::unique_ptr<CImage> image = MakeImage(RECT{at.x, at.y, at.x + c.window.cx, at.y + c.window.cy});
+    image->m_bScale = c.scale;
+    image->m_bCenter = c.centre;
+    image->m_bKeepAspect = c.keepAspect;
+    image->m_bTile = c.tile;
+    image->m_nBorder = c.border;
+    ASSERT_TRUE(image->LoadPicture(WritePattern("seen.png", 150, 100)));
+    // The grey a newly loaded picture is drawn on, then the picture.
+    platform::Canvas whole(c.window.cx, c.window.cy);
+    whole.FillSolidRect(RECT{0, 0, c.window.cx, c.window.cy}, RGB(128, 128, 128));
+    ASSERT_TRUE(image->DrawPicture(whole, 0, 0, c.window.cx, c.window.cy));
+    whole.Flush();
+
+    EXPECT_EQ(DifferingPixels(*Paint(), whole, at, RECT{0, 0, 800, 600}), 0);
+    platform::Canvas part(800, 600);
+    const RECT dirty{120, 90, 333, 257};
+    m_root.PaintTree(part, dirty);
+    part.Flush();
+    EXPECT_EQ(DifferingPixels(part, whole, at, dirty), 0) << "a part";
+    at = POINT{800 - c.window.cx + 100, 600 - c.window.cy + 50};
+    image->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(DifferingPixels(*Paint(), whole, at, RECT{0, 0, 800, 600}), 0) << "moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PartlySeenImage,
+    ::testing::Values(PlacementCase{"BottomEdge", 0, 0, 0, 0, 0, {1400, 1000}},
+                      PlacementCase{"CentredBordered", 0, 1, 0, 0, 5, {1400, 1000}},
+                      PlacementCase{"ScaledBordered", 1, 0, 0, 0, 5, {1400, 1000}},
+                      PlacementCase{"KeptAspectCentredBordered", 1, 1, 1, 0, 5, {1401, 1003}},
+                      PlacementCase{"TiledBordered", 0, 0, 0, 1, 5, {1403, 1001}},
+                      PlacementCase{"TiledBelowNothing", 0, 0, 0, 1, -7, {1403, 1001}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ImageWindowTest, APartlySeenMetafileOrPlotShowsWhatTheWholeWindowShows)
+{
+    for (const char* name : {"shapes.wmf", "shapes.emf", "plot.plt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder / name;
+        std::filesystem::copy_file(std::string(CORVANTA_IMAGE_TESTDATA) + "/" + name, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const POINT at{-250, -150};
+        std::unique_ptr<CImage> image = MakeImage(RECT{at.x, at.y, at.x + 1200, at.y + 900});
+        image->m_nBorder = 2;
+        image->SetTransparentColor(RGB(250, 240, 10));
+        ASSERT_TRUE(image->LoadPicture(path));
+        CImagePicture picture;
+        ASSERT_TRUE(picture.LoadFile(path, TRUE));
+        platform::Canvas whole(1200, 900);
+        whole.FillSolidRect(RECT{0, 0, 1200, 900}, RGB(128, 128, 128));
+        picture.DrawVectorPicture(whole, RECT{0, 0, 1200, 900}, 2, RGB(250, 240, 10));
+        whole.Flush();
+        EXPECT_EQ(DifferingPixels(*Paint(), whole, at, RECT{0, 0, 800, 600}), 0);
+    }
+}
+
+TEST_F(ImageWindowTest, ATransitionOnAPartlySeenImageRunsOverWhatIsSeen)
+{
+    // The effect plays over the part of the window drawn off the screen, and ends with what a
+    // picture of the whole window shows there.
+    RegisterEffectsAndBackgrounds();
+    const int savedViewEffects = static_cast<int>(g_DebugViewEffects);
+    g_DebugViewEffects = 1;
+    {
+        platform::WindowHost host;
+        host.Resize(800, 600);
+        host.SetRoot(&m_root);
+        const POINT at{-300, -200};
+        std::unique_ptr<CImage> image = MakeImage(RECT{at.x, at.y, at.x + 1403, at.y + 1001});
+        image->m_bScale = 1;
+        auto* wipe = dynamic_cast<CTransition*>(image->m_pTransition.get());
+        ASSERT_NE(wipe, nullptr);
+        wipe->m_nEffect = 2;
+        wipe->m_dDelay = 0.5;
+        ASSERT_TRUE(image->LoadPicture(WritePattern("wipe.png", 150, 100)));
+        platform::Canvas whole(1403, 1001);
+        whole.FillSolidRect(RECT{0, 0, 1403, 1001}, RGB(128, 128, 128));
+        ASSERT_TRUE(image->DrawPicture(whole, 0, 0, 1403, 1001));
+        whole.Flush();
+
+        wipe->SetEnabled(1);
+        host.PaintAll();
+        ASSERT_TRUE(IsTransitionRunning(*image));
+        platform::MessageLoop::Current().Advance(250);
+        ASSERT_TRUE(IsTransitionRunning(*image));
+        host.GetCanvas().Flush();
+        const int midway = DifferingPixels(host.GetCanvas(), whole, at, RECT{0, 0, 800, 600});
+        EXPECT_GT(midway, 0) << "the wipe has begun, not ended";
+        EXPECT_LT(midway, 800 * 600);
+        platform::MessageLoop::Current().Advance(1000);
+        EXPECT_FALSE(IsTransitionRunning(*image));
+        host.GetCanvas().Flush();
+        EXPECT_EQ(DifferingPixels(host.GetCanvas(), whole, at, RECT{0, 0, 800, 600}), 0);
+        host.SetRoot(nullptr);
+    }
+    g_DebugViewEffects = savedViewEffects;
+    UnregisterEffectsAndBackgrounds();
 }
 
 TEST_F(ImageWindowTest, OnlyTheFirstPageImageResizesItselfAndATinyOneNever)

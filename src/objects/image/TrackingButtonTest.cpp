@@ -9,6 +9,7 @@
 #include "objects/image/ImageTestFixture.h"
 #include "platform/ByteOrder.h"
 #include "platform/SystemColors.h"
+#include "platform/TestMemory.h"
 #include "platform/WindowHost.h"
 
 using namespace corvanta::testing;
@@ -213,6 +214,28 @@ TEST_F(TrackingButtonTest, RolloverFaceShowsWhileTheMouseIsOverAndGreyCopyIsMade
     EXPECT_EQ(button->GetRolloverImage(), nullptr);
     host.MouseMove(0, POINT{41, 31});
     EXPECT_TRUE(button->GetFaceImage()->IsWindowVisible());
+    host.SetRoot(nullptr);
+}
+
+TEST_F(TrackingButtonTest, AHugePictureFaceIsDrawnThroughAPictureOfWhatIsSeen)
+{
+    // A button 30,000 pixels a side whose face the page shows a corner of: the face draws off
+    // the screen only that corner (a picture of the whole face took gigabytes for each paint).
+    platform::WindowHost host;
+    host.SetRoot(&m_root);
+    host.Resize(800, 600);
+    const std::string face = WritePattern("face.png", 64, 48);
+    auto button = MakeButton("", 0x48 | 0x4012, RECT{-1000, -1000, 29000, 29000});
+    ASSERT_TRUE(button->LoadFaces(face, "", 30000, 30000));
+    CImage* image = button->GetFaceImage();
+    ASSERT_NE(image, nullptr);
+    image->m_bScale = 1;
+    PeakGrowth();
+    host.PaintAll();
+    EXPECT_LT(PeakGrowth(), size_t{64} << 20);
+    const POINT corner = image->OffsetInRoot();
+    const POINT p = image->WindowToPicture(POINT{400 - corner.x, 300 - corner.y});
+    EXPECT_EQ(host.GetCanvas().GetPixel(400, 300), PatternColour(p.x, p.y));
     host.SetRoot(nullptr);
 }
 
