@@ -185,8 +185,9 @@ BOOL CKestrinView::OnTextCmdMsg(UINT id, CCmdUI* ui)
     case ID_INSERT_HYPERTEXT:
         if (ui)
             UpdateTextCommand(kInsertHypertextCode, *ui);
-        else if (m_pPage)
-            DoTextCommand(kInsertHypertextCode);
+        else if (m_pPage && m_pActiveEditor)
+            // Only the state comes from the code; the code itself runs the box's hidden-text test.
+            m_pActiveEditor->InsertHyperlink();
         return TRUE;
     case ID_SPELL_PAGE:
     case ID_SPELL_BOOK:

@@ -24,6 +24,7 @@ constexpr UINT ID_SEARCH_BACKWARD = 32997;
 constexpr UINT ID_UNDO_TEXT = 34164;
 constexpr UINT ID_DELETE_TEXT_BOX = 33009;
 constexpr UINT ID_CUT_TEXT_BOX = 34070;
+constexpr UINT ID_INSERT_HYPERTEXT = 33040;
 
 // A text box of the test: it keeps the codes it was given and enables every code but 5,
 // checking code 9 (Bold).
@@ -43,9 +44,11 @@ public:
         ui.Enable(code != 5);
         ui.SetCheck(code == 9 ? 1 : 0);
     }
+    int InsertHyperlink() override { return ++m_hyperlinks; }
 
     CDataChunk m_chunk;
     std::vector<int> m_codes;
+    int m_hyperlinks = 0;
 };
 
 class ViewTextTest : public ::testing::Test {
@@ -115,6 +118,13 @@ TEST_F(ViewTextTest, TheActiveBoxTakesEachCommandByItsCodeAndSaysItsState)
     Run(ID_SEARCH_BACKWARD);
     Run(ID_UNDO_TEXT);
     EXPECT_EQ(Box(host)->m_codes, (std::vector<int>{9, 42, 76}));
+    // Insert Hypertext takes its state from code 68 but makes a hyperlink of the selection;
+    // code 68 itself would put a test text into the box.
+    EXPECT_TRUE(State(ID_INSERT_HYPERTEXT).m_bEnabled);
+    Box(host)->m_codes.clear();
+    Run(ID_INSERT_HYPERTEXT);
+    EXPECT_TRUE(Box(host)->m_codes.empty());
+    EXPECT_EQ(Box(host)->m_hyperlinks, 1);
     // Every forwarded command has its code; the codes the view never passes have none.
     EXPECT_EQ(CKestrinView::TextCommandCode(34165), 77);
     EXPECT_EQ(CKestrinView::TextCommandCode(34071), 72);

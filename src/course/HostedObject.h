@@ -78,6 +78,8 @@ public:
     // state on the view's command-update object.
     virtual int DoEditCommand(int opcode) { return -1; }
     virtual void GetCommandState(int opcode, class CCmdUI& ui) {}
+    // A text box turns its selection into a hyperlink with a new action; 1 when it made one.
+    virtual int InsertHyperlink() { return 0; }
     // A text box points the "Link to an answer" actions of its hyperlinks that named a renewed
     // question at its new id.
     virtual void RelinkAnswerActions(const std::string& oldId, const std::string& newId) {}

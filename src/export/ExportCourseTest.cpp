@@ -207,6 +207,23 @@ TEST_F(ExportCourseTest, EarlierQuestionClaimsTheNearestTextBoxAndBookFilesQuest
     EXPECT_EQ(book.m_assessmentQuestions[0], page.m_multipleChoice[0].get());
 }
 
+// A hostile page of thousands of text boxes: the first 2,000 in reading order are paired as on
+// any page, the rest are written on their own.
+TEST_F(ExportCourseTest, PairingStopsAtTheTextBoxesAPageCanShow)
+{
+    std::vector<CDataChunk> chunks;
+    for (int i = 0; i < 1999; ++i) chunks.push_back(Box("TERTEXT", 0, 10 * i));
+    chunks.push_back(TextChunk(0, 19990, "Second to last"));
+    chunks.push_back(TextChunk(0, 20000, "Last"));
+    chunks.push_back(Choice("MC", 0, 0, 20030));
+    CCmsExportPage page;
+    ASSERT_EQ(page.ReadPageChunks(*ArrayOf(chunks)), kExportOk);
+    CExportStringOutput out;
+    ASSERT_EQ(page.WriteGrouping(out, "P", 1, 1, 0), kExportOk);
+    const std::string& description = page.m_multipleChoice[0]->m_strDescription;
+    EXPECT_NE(description.find("Second to last"), std::string::npos) << description;
+}
+
 TEST_F(ExportCourseTest, HiddenPageInTopicModeHidesOnlyTheTopic)
 {
     CCmsExportPage page;

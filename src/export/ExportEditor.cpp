@@ -40,11 +40,19 @@ std::string CExportEditor::SaveAsHtml() const
 
 std::string PlainTextToParagraphs(const std::string& plain)
 {
+    // The paragraphs are read as HTML: a "<" or "&" the author typed must stay text, not become
+    // markup (or script) on the content platform.
     std::string html = "<p>";
     for (size_t i = 0; i < plain.size(); ++i) {
         if (plain[i] == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') {
             html += "</p><p>";
             ++i;
+        } else if (plain[i] == '<') {
+            html += "&lt;";
+        } else if (plain[i] == '>') {
+            html += "&gt;";
+        } else if (plain[i] == '&') {
+            html += "&amp;";
         } else {
             html += plain[i];
         }

@@ -6,7 +6,9 @@
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
 
+#include <algorithm>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -105,6 +107,12 @@ uint32_t CornerDistance(const CCmsExportObject& a, const CCmsExportObject& b)
 }
 
 bool IsQuestion(int type) { return type >= kExportChoiceQuestion && type <= kExportMatching; }
+
+// Pairing tries every unclaimed text box for every question. Pages are designed with tens of
+// objects and the player shows at most 2,000 of a page; on a damaged or hostile page of many
+// thousands, the text boxes past these in reading order are written on their own, unpaired, so
+// that the pairing stays bounded.
+constexpr size_t kMaxPairedTextBoxes = 2000;
 
 }  // namespace
 
@@ -316,17 +324,8 @@ int CCmsExportPage::WriteCvPage(CExportOutput& out, int indent) const
 std::vector<CCmsExportObject*> CCmsExportPage::ReadingOrder() const
 {
     std::vector<CCmsExportObject*> order;
-    auto insert = [&order](CCmsExportObject* r) {
-        auto at = order.begin();
-        for (; at != order.end(); ++at) {
-            const CCmsExportObject* q = *at;
-            if (q->m_nTop > r->m_nTop || (q->m_nTop == r->m_nTop && q->m_nLeft >= r->m_nLeft))
-                break;
-        }
-        order.insert(at, r);
-    };
-    auto add = [&insert](const auto& list) {
-        for (const auto& record : list) insert(record.get());
+    auto add = [&order](const auto& list) {
+        for (const auto& record : list) order.push_back(record.get());
     };
     add(m_textBoxes);
     add(m_images);
@@ -343,6 +342,12 @@ std::vector<CCmsExportObject*> CCmsExportPage::ReadingOrder() const
     add(m_fillInBlanks);
     add(m_essays);
     add(m_matching);
+    // Each record goes before the first one at its top and left or further on: top to bottom,
+    // left to right, and the later of two at the same place first.
+    std::reverse(order.begin(), order.end());
+    std::stable_sort(order.begin(), order.end(), [](const CCmsExportObject* a, const CCmsExportObject* b) {
+        return a->m_nTop != b->m_nTop ? a->m_nTop < b->m_nTop : a->m_nLeft < b->m_nLeft;
+    });
     return order;
 }
 
@@ -396,11 +401,12 @@ int CCmsExportPage::WriteGrouping(CExportOutput& out, const std::string& parentI
     std::vector<CCmsExportTextBox*> unclaimed;
     std::vector<CCmsExportQuestion*> questions;
     for (CCmsExportObject* record : order) {
-        if (record->m_nObjectType == kExportTextBox)
+        if (record->m_nObjectType == kExportTextBox && unclaimed.size() < kMaxPairedTextBoxes)
             unclaimed.push_back(static_cast<CCmsExportTextBox*>(record));
         else if (IsQuestion(record->m_nObjectType))
             questions.push_back(static_cast<CCmsExportQuestion*>(record));
     }
+    std::unordered_set<const CCmsExportObject*> claimed;
     for (CCmsExportQuestion* question : questions) {
         if (unclaimed.empty()) break;
         uint32_t best = UINT32_MAX;
@@ -419,8 +425,9 @@ int CCmsExportPage::WriteGrouping(CExportOutput& out, const std::string& parentI
         if (converted != kExportOk) break;
         question->m_strDescription = text->m_strHtml;
         unclaimed.erase(unclaimed.begin() + static_cast<std::ptrdiff_t>(bestIndex));
-        std::erase(order, static_cast<CCmsExportObject*>(text));
+        claimed.insert(text);
     }
+    std::erase_if(order, [&claimed](const CCmsExportObject* record) { return claimed.count(record) != 0; });
 
     const int itemIndent = indent + 4;
     int c = 1;

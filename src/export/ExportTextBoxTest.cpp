@@ -103,7 +103,7 @@ TEST_F(ExportTextBoxTest, ReadsWritesBackAndWritesBothFormsThatParse)
     ASSERT_EQ(box.WriteDescription(description, "GROUP]]>", 3, 2), 0);
     ASSERT_TRUE(ParsesAsXml(description.Text())) << description.Text();
     EXPECT_EQ(ParsedText(description.Text(), "desc"),
-              XmlEscapeText("<p>First <b>&\xE9</p><p>Second]]></p>"));
+              XmlEscapeText("<p>First &lt;b&gt;&amp;\xE9</p><p>Second]]&gt;</p>"));
     EXPECT_EQ(ParsedText(description.Text(), "grouping_id"), "GROUP]]>");
     EXPECT_EQ(ParsedText(description.Text(), "content_sequence"), "3");
     EXPECT_EQ(description.Text().substr(0, 17), "\t\t<description>\r\n");
@@ -120,6 +120,8 @@ TEST_F(ExportTextBoxTest, ParagraphRules)
         {"A\r\n\r\n", "<p>A</p><p></p>"},
         {"", ""},
         {"A\rB", "<p>A\rB</p>"},
+        // The text is plain: what looks like markup or an entity is shown as typed.
+        {"Press <Enter> & go\r\n\"a\" 'b'", "<p>Press &lt;Enter&gt; &amp; go</p><p>\"a\" 'b'</p>"},
     };
     for (const auto& c : cases) EXPECT_EQ(PlainTextToParagraphs(c.plain), c.html) << c.plain;
 }

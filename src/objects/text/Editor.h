@@ -80,7 +80,7 @@ public:
     // Hyperlinks.
     int OnHyperlinkClick(const TerHyperlinkEvent* record);
     // Turns the selected text into a hyperlink with a new action (the action editor decides).
-    int InsertHyperlink();
+    int InsertHyperlink() override;
     // Makes the text from start to end a hyperlink of the action: appends the action, styles the
     // text and puts the action's hidden code before it. Returns 1.
     int MakeHyperlink(std::unique_ptr<CAction> action, int start, int end);
