@@ -997,6 +997,51 @@ TEST_F(ExportCourseTest, ContentXmlPastItsBoundRefusesTheCourse)
     }
 }
 
+// A test's counts make its rows whether or not the chunk holds them: a test file of 160 bytes
+// claims 3,000 rows. The rows count against the model's budget, so a course of many such files
+// is refused like any other course past it.
+TEST_F(ExportCourseTest, TestRowsCountAgainstTheModelsBudget)
+{
+    for (const int claimed : {10, 1000}) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string path = folder / "Tests.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            CDataChunk test;
+            test.SetName("TEST");
+            for (int id : {210013, 210003, 210014}) test.SetInt(id, claimed);
+            for (int t = 0; t < 8; ++t)
+                ASSERT_TRUE(AddInternalFile(container, "T" + std::to_string(t) + ".TST", Image(test)));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        CCmsExportContext context;
+        context.m_report = [&](const std::string& m) { messages.push_back(m); };
+        context.m_nMaxModelBytes = uint64_t{1} << 20;
+        const int status = context.LoadFromCourseFile(&container);
+        container.Close();
+        if (claimed == 10) {
+            EXPECT_EQ(status, kExportOk);
+            EXPECT_EQ(context.m_tests.size(), 8u);
+            continue;
+        }
+        EXPECT_EQ(status, kExportNoMemory);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The course is too large to export: its books, pages and tests "
+                                "hold more than 1 MB."});
+    }
+}
+
 // The course's title comes from its file's name, which the file system spells in UTF-8; in the
 // package it is a course text like any other.
 TEST_F(ExportCourseTest, TitleFromAUtf8FileNameIsWrittenInTheCoursesCodePage)
