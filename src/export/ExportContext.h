@@ -62,7 +62,8 @@ public:
     static constexpr uint64_t kMaxModelBytes = uint64_t{192} << 20;
     int m_nPageRecords = 0;
     // The chunk bytes of the settings, books, pages and tests read so far, and the rows that
-    // their counts made: a test's lists take their rows whether the chunk holds them or not.
+    // their counts made: a test's lists and a question's answers and final actions take their
+    // rows whether the chunk holds them or not.
     uint64_t m_nModelBytes = 0;
     // Tests lower it.
     uint64_t m_nMaxModelBytes = kMaxModelBytes;

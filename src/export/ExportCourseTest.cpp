@@ -1042,6 +1042,66 @@ TEST_F(ExportCourseTest, TestRowsCountAgainstTheModelsBudget)
     }
 }
 
+// A choice question's counts make its answers and final actions whether or not the chunk holds
+// them, and a book's entries can name one page again and again: the rows count against the
+// model's budget like the page's bytes.
+TEST_F(ExportCourseTest, QuestionRowsCountAgainstTheModelsBudget)
+{
+    constexpr int kEntries = 10, kQuestions = 20;
+    for (const int claimed : {3, 100}) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string path = folder / "Questions.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            list.SetInt(241000, 1);
+            list.SetString(242000, "MAIN.NAV");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            CDataChunk book;
+            book.SetName("NAV_CHK");
+            book.SetInt(50001, kEntries);
+            book.SetInt(100000, 1);
+            for (int i = 0; i < kEntries; ++i) {
+                book.SetInt(60000 + i, 1);
+                book.SetInt(120000 + i, 0x777);
+                book.SetInt(110000 + i, 1);
+            }
+            CCmsExportPage page;
+            page.ReadPageEntry(book, 0);
+            CDataChunk question;
+            question.SetName("MC");
+            question.SetInt(12003, claimed);
+            question.SetInt(12008, claimed);
+            ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName,
+                                        Join(std::vector<CDataChunk>(kQuestions, question))));
+            ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        CCmsExportContext context;
+        context.m_report = [&](const std::string& m) { messages.push_back(m); };
+        context.m_nMaxModelBytes = uint64_t{1} << 20;
+        const int status = context.LoadFromCourseFile(&container);
+        container.Close();
+        if (claimed == 3) {
+            EXPECT_EQ(status, kExportOk);
+            continue;
+        }
+        EXPECT_EQ(status, kExportNoMemory);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The course is too large to export: its books, pages and tests "
+                                "hold more than 1 MB."});
+    }
+}
+
 // The course's title comes from its file's name, which the file system spells in UTF-8; in the
 // package it is a course text like any other.
 TEST_F(ExportCourseTest, TitleFromAUtf8FileNameIsWrittenInTheCoursesCodePage)
