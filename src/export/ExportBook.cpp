@@ -399,7 +399,9 @@ int CCmsExportTest::WriteAssessment(CExportOutput& out, const std::string& curri
         lines("\t<lock_flag><![CDATA[0]]></lock_flag>\n");
         lines("\t<children>\n");
         int q = 0;
+        // A full output ends the loops: a damaged test can name one book a thousand times.
         for (const auto& [source, book] : books) {
+            if (lines.Status() != 0) break;
             const auto& questions = book->m_assessmentQuestions;
             if (questions.empty()) continue;
             // Each section is its own object on the platform, so each takes its own id.
@@ -423,6 +425,7 @@ int CCmsExportTest::WriteAssessment(CExportOutput& out, const std::string& curri
             lines("\t\t\t<children>\n");
             int p = 0;
             for (const CCmsExportQuestion* question : questions) {
+                if (lines.Status() != 0) break;
                 lines("\t\t\t\t<content>\n");
                 lines("\t\t\t\t\t<section_id><![CDATA[" + sectionId + "]]></section_id>\n");
                 lines("\t\t\t\t\t<content_id><![CDATA[" + question->m_strContentId + "]]></content_id>\n");
@@ -453,6 +456,7 @@ int CCmsExportTest::WriteAssessment(CExportOutput& out, const std::string& curri
         lines("\t<children>\n");
         int q = 0;
         for (const auto& [source, book] : books) {
+            if (lines.Status() != 0) break;
             const auto& questions = book->m_surveyQuestions;
             if (questions.empty()) continue;
             if (q > 0) surveySection = MakeExportObjectId(14, TakeExportNumber(14));
@@ -469,6 +473,7 @@ int CCmsExportTest::WriteAssessment(CExportOutput& out, const std::string& curri
             lines("\t\t\t<children>\n");
             int p = 0;
             for (const CCmsExportQuestion* question : questions) {
+                if (lines.Status() != 0) break;
                 lines("\t\t\t\t<content>\n");
                 lines("\t\t\t\t\t<section_id><![CDATA[" + surveySection + "]]></section_id>\n");
                 lines("\t\t\t\t\t<content_id><![CDATA[" + question->m_strContentId + "]]></content_id>\n");

@@ -46,15 +46,24 @@ int CCmsExportContext::LoadChunkFile(const std::string& name, CDataChunkArray* c
     if (!chunks) return kExportNoChunkArray;
     const int first = chunks->GetCount();
     const BOOL loaded = chunks->LoadFile(name, m_pCourseFile, CAppFile::modeInternal);
+    uint64_t bytes = 0;
     for (int i = first; i < chunks->GetCount(); ++i)
-        if (const CDataChunk* chunk = chunks->GetAt(i)) m_nModelBytes += chunk->GetImageSize();
-    if (m_nModelBytes > kMaxModelBytes) {
+        if (const CDataChunk* chunk = chunks->GetAt(i)) bytes += chunk->GetImageSize();
+    if (!ChargeModelBytes(bytes)) return kExportNoMemory;
+    return loaded ? kExportOk : kExportCannotOpen;
+}
+
+bool CCmsExportContext::ChargeModelBytes(uint64_t bytes)
+{
+    const bool within = m_nModelBytes <= m_nMaxModelBytes;
+    m_nModelBytes += bytes;
+    if (m_nModelBytes <= m_nMaxModelBytes) return true;
+    // Said once: the reading ends with the first refusal.
+    if (within)
         Report(ExportFormat("The course is too large to export: its books, pages and tests hold "
                             "more than %u MB.",
-                            static_cast<unsigned>(kMaxModelBytes >> 20)));
-        return kExportNoMemory;
-    }
-    return loaded ? kExportOk : kExportCannotOpen;
+                            static_cast<unsigned>(m_nMaxModelBytes >> 20)));
+    return false;
 }
 
 bool CCmsExportContext::TakePageRecord()

@@ -38,10 +38,12 @@ public:
     // Opens the course read-only and checks its tables: 0, or 4 when it can't be opened.
     int OpenCourseFile(const std::string& path);
     // 16 without a container, 32 without an array, 4 when the internal file can't be loaded,
-    // 8 (with its message) when the model would grow past kMaxModelBytes.
+    // 8 (with its message) when the model would grow past m_nMaxModelBytes.
     int LoadChunkFile(const std::string& name, CDataChunkArray* chunks);
     // Counts one more page record: false (with its message) past kMaxPageRecords.
     bool TakePageRecord();
+    // Counts bytes the model takes: false (with its message) once they pass m_nMaxModelBytes.
+    bool ChargeModelBytes(uint64_t bytes);
     // 0 without a progress link, 512 when cancelled, else one step forward and 0.
     int StepProgress();
 
@@ -59,8 +61,12 @@ public:
     static constexpr int kMaxPageRecords = 65536;
     static constexpr uint64_t kMaxModelBytes = uint64_t{192} << 20;
     int m_nPageRecords = 0;
-    // The chunk bytes of the settings, books, pages and tests read so far.
+    // The chunk bytes of the settings, books, pages and tests read so far, and the rows that
+    // their counts made: a test's lists and a question's answers and final actions take their
+    // rows whether the chunk holds them or not.
     uint64_t m_nModelBytes = 0;
+    // Tests lower it.
+    uint64_t m_nMaxModelBytes = kMaxModelBytes;
 
     // Reading a saved course (the container stays the caller's, or is opened by name).
     int LoadFromCourseFile(CPmtFile* container);

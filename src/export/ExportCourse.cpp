@@ -320,6 +320,11 @@ int CCmsExportContext::ReadTests()
         test->m_pContext = this;
         test->m_strFileName = name;
         test->ReadChunk(chunk);
+        // A count alone makes its rows: a test file of a few bytes can claim 3,000 of them.
+        if (!ChargeModelBytes(test->m_sources.size() * sizeof(CCmsExportTestBook) +
+                              (test->m_certificates.size() + test->m_smartJumps.size()) *
+                                  sizeof(CCmsExportCertificate)))
+            return kExportNoMemory;
         m_tests.push_back(std::move(test));
         ++m_nItemCount;
     }

@@ -942,6 +942,183 @@ TEST_F(ExportCourseTest, HostileCourseIsExportedOrRefusedWithinBounds)
     }
 }
 
+// A test is written with every question of each book it names, once per naming: a damaged test
+// that names one book a thousand times would write a content.xml a thousand times the course's
+// size. Past the package's bound the course is refused with its message and no archive.
+TEST_F(ExportCourseTest, ContentXmlPastItsBoundRefusesTheCourse)
+{
+    constexpr int kPages = 20;
+    for (const int namings : {1, 1000}) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string path = folder / "Repeated.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            list.SetInt(241000, 1);
+            list.SetString(242000, "MAIN.NAV");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            // Every entry of the book names one page that holds one scored question.
+            CDataChunk book;
+            book.SetName("NAV_CHK");
+            book.SetInt(50001, kPages);
+            book.SetInt(50003, 1);
+            book.SetString(50004, "Main");
+            book.SetInt(100000, 1);
+            for (int i = 0; i < kPages; ++i) {
+                book.SetInt(60000 + i, 1);
+                book.SetInt(120000 + i, 0x777);
+                book.SetInt(110000 + i, 1);
+            }
+            CCmsExportPage page;
+            page.ReadPageEntry(book, 0);
+            CDataChunk question = ChoiceChunk("MC", 0, "Capital");
+            question.SetInt(13030, 1);
+            ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName, Join({question})));
+            ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+            CDataChunk test;
+            test.SetName("TEST");
+            test.SetString(210001, "Final");
+            test.SetInt(210013, namings);
+            for (int i = 0; i < namings; ++i) {
+                test.SetInt(211000 + i, 1);
+                test.SetString(213000 + i, "Main");
+            }
+            ASSERT_TRUE(AddInternalFile(container, "FINAL.TST", Image(test)));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        PackageExportOptions options;
+        options.report = [&](const std::string& m) { messages.push_back(m); };
+        options.maxXmlBytes = size_t{1} << 20;
+        const std::string archive = folder / "Repeated.zip";
+        const int status = ExportContentPackage(&container, archive, options);
+        container.Close();
+        if (namings == 1) {
+            EXPECT_EQ(status, kExportOk);
+            EXPECT_TRUE(std::filesystem::exists(archive));
+            continue;
+        }
+        EXPECT_NE(status, kExportOk);
+        EXPECT_FALSE(std::filesystem::exists(archive));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0],
+                  "The course is too large to export: its content.xml would be larger than 1 MB.");
+    }
+}
+
+// A test's counts make its rows whether or not the chunk holds them: a test file of 160 bytes
+// claims 3,000 rows. The rows count against the model's budget, so a course of many such files
+// is refused like any other course past it.
+TEST_F(ExportCourseTest, TestRowsCountAgainstTheModelsBudget)
+{
+    for (const int claimed : {10, 1000}) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string path = folder / "Tests.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            CDataChunk test;
+            test.SetName("TEST");
+            for (int id : {210013, 210003, 210014}) test.SetInt(id, claimed);
+            for (int t = 0; t < 8; ++t)
+                ASSERT_TRUE(AddInternalFile(container, "T" + std::to_string(t) + ".TST", Image(test)));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        CCmsExportContext context;
+        context.m_report = [&](const std::string& m) { messages.push_back(m); };
+        context.m_nMaxModelBytes = uint64_t{1} << 20;
+        const int status = context.LoadFromCourseFile(&container);
+        container.Close();
+        if (claimed == 10) {
+            EXPECT_EQ(status, kExportOk);
+            EXPECT_EQ(context.m_tests.size(), 8u);
+            continue;
+        }
+        EXPECT_EQ(status, kExportNoMemory);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The course is too large to export: its books, pages and tests "
+                                "hold more than 1 MB."});
+    }
+}
+
+// A choice question's counts make its answers and final actions whether or not the chunk holds
+// them, and a book's entries can name one page again and again: the rows count against the
+// model's budget like the page's bytes.
+TEST_F(ExportCourseTest, QuestionRowsCountAgainstTheModelsBudget)
+{
+    constexpr int kEntries = 10, kQuestions = 20;
+    for (const int claimed : {3, 100}) {
+        ResetExportFileMaps();
+        TemporaryFolder folder;
+        const std::string path = folder / "Questions.aqc";
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path, 64, 2048, 4096));
+            CDataChunk settings;
+            settings.SetName("CRS_CFG");
+            ASSERT_TRUE(AddInternalFile(container, "CourseSettings.cfg", Image(settings)));
+            CDataChunk list;
+            list.SetName("NAVLST");
+            list.SetInt(241000, 1);
+            list.SetString(242000, "MAIN.NAV");
+            ASSERT_TRUE(AddInternalFile(container, "NAV.LST", Image(list)));
+            CDataChunk book;
+            book.SetName("NAV_CHK");
+            book.SetInt(50001, kEntries);
+            book.SetInt(100000, 1);
+            for (int i = 0; i < kEntries; ++i) {
+                book.SetInt(60000 + i, 1);
+                book.SetInt(120000 + i, 0x777);
+                book.SetInt(110000 + i, 1);
+            }
+            CCmsExportPage page;
+            page.ReadPageEntry(book, 0);
+            CDataChunk question;
+            question.SetName("MC");
+            question.SetInt(12003, claimed);
+            question.SetInt(12008, claimed);
+            ASSERT_TRUE(AddInternalFile(container, page.m_strPageFileName,
+                                        Join(std::vector<CDataChunk>(kQuestions, question))));
+            ASSERT_TRUE(AddInternalFile(container, "MAIN.NAV", Image(book)));
+            container.Close();
+        }
+        CPmtFile container;
+        ASSERT_TRUE(container.Open(path, FALSE) && container.LoadTables());
+        std::vector<std::string> messages;
+        CCmsExportContext context;
+        context.m_report = [&](const std::string& m) { messages.push_back(m); };
+        context.m_nMaxModelBytes = uint64_t{1} << 20;
+        const int status = context.LoadFromCourseFile(&container);
+        container.Close();
+        if (claimed == 3) {
+            EXPECT_EQ(status, kExportOk);
+            continue;
+        }
+        EXPECT_EQ(status, kExportNoMemory);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The course is too large to export: its books, pages and tests "
+                                "hold more than 1 MB."});
+    }
+}
+
 // The course's title comes from its file's name, which the file system spells in UTF-8; in the
 // package it is a course text like any other.
 TEST_F(ExportCourseTest, TitleFromAUtf8FileNameIsWrittenInTheCoursesCodePage)

@@ -94,7 +94,7 @@ class CExportStringOutput : public CExportOutput {
 public:
     const std::string& Text() const { return m_text; }
     void Clear() { m_text.clear(); }
-    // Tests make writes fail after this many bytes.
+    // Writes that would take the text past this many bytes fail.
     void FailAfter(size_t bytes) { m_limit = bytes; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "export/ExportPage.h"
 
 #include "export/ExportBook.h"
+#include "export/ExportContext.h"
 #include "export/ExportHelpers.h"
 #include "platform/File.h"
 #include "storage/ChunkFile.h"
@@ -159,6 +160,14 @@ int CCmsExportPage::WritePageEntry(CDataChunk& book, int i) const
     return kExportOk;
 }
 
+// A question chunk of a few bytes can claim a hundred answers and a hundred final actions,
+// and a book's entries can name its page thousands of times: the rows count like its bytes.
+int CCmsExportPage::ChargeRows(size_t bytes) const
+{
+    CCmsExportContext* context = m_pOwnerBook ? m_pOwnerBook->m_pContext : nullptr;
+    return !context || context->ChargeModelBytes(bytes) ? kExportOk : kExportNoMemory;
+}
+
 int CCmsExportPage::ReadPageChunks(const CDataChunkArray& chunks)
 {
     for (int n = 0; n < chunks.GetCount(); ++n) {
@@ -197,6 +206,7 @@ int CCmsExportPage::ReadPageChunks(const CDataChunkArray& chunks)
                                                                    CCmsExportChoiceQuestion());
             if (!question) return kExportNoMemory;
             status = question->ReadChunk(*chunk);
+            if (status == kExportOk) status = ChargeRows(question->RowBytes());
             if (status == kExportOk) {
                 switch (question->m_nType) {
                 case 1: m_trueFalse.push_back(std::move(question)); break;
@@ -208,10 +218,13 @@ int CCmsExportPage::ReadPageChunks(const CDataChunkArray& chunks)
             }
         } else if (chunk->IsName("FIB")) {
             status = ReadInto(m_fillInBlanks, *chunk);
+            if (status == kExportOk) status = ChargeRows(m_fillInBlanks.back()->RowBytes());
         } else if (chunk->IsName("ESSAY")) {
             status = ReadInto(m_essays, *chunk);
+            if (status == kExportOk) status = ChargeRows(m_essays.back()->RowBytes());
         } else if (chunk->IsName("MATCH")) {
             status = ReadInto(m_matching, *chunk);
+            if (status == kExportOk) status = ChargeRows(m_matching.back()->RowBytes());
         } else if (chunk->IsName("TERTEXT")) {
             status = ReadInto(m_textBoxes, *chunk);
         }

@@ -38,6 +38,8 @@ public:
     int WritePageEntry(CDataChunk& book, int i) const;
     // The page file's chunks: 0, 8, or the first failing record's status.
     int ReadPageChunks(const CDataChunkArray& chunks);
+    // Counts a question's rows against the course's budget: 0, or 8 (with its message) past it.
+    int ChargeRows(size_t bytes) const;
     // The page's chunks in their written order; 1 without a file.
     int WritePageFile(CFile* file) const { return WritePageChunks(file, false); }
     int WritePageFileChecked(CFile* file) const { return WritePageChunks(file, true); }

@@ -91,6 +91,8 @@ public:
     int ReadFinalActions(const CDataChunk& chunk);
     void WriteFinalActions(CDataChunk& chunk) const;
     int WriteCvFinalActions(CExportOutput& out, int indent) const;
+    // The memory of the rows a count alone makes, which the course's budget counts.
+    size_t RowBytes() const { return m_finalActions.size() * sizeof(CCmsExportFinalAction); }
 
     // The frame of the content.xml element around the kind's body.
     int WritePlatformFrame(CExportOutput& out, const std::string& element, int contentType,

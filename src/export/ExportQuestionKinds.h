@@ -19,6 +19,11 @@ public:
                              int indent) const;
     // The tag of the page's list this type is filed in: "MC", "TF", "ORDER", "MMC" or "RADIO".
     std::string Tag() const;
+    // The answers too come of a count alone.
+    size_t RowBytes() const
+    {
+        return CCmsExportQuestion::RowBytes() + m_answers.size() * sizeof(CCmsExportAnswer);
+    }
 
     int32_t m_nColumns = 4;
     int32_t m_nType = 0;

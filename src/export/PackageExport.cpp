@@ -94,10 +94,16 @@ int ExportContentPackage(CPmtFile* course, const std::string& archivePath,
     std::string curriculumId;
     {
         CExportStringOutput xml;
+        xml.FailAfter(options.maxXmlBytes);
         status = context.WriteContentXml(xml, curriculumId, options.mappingType);
         if (status == kExportOk) status = context.StepProgress();
         if (status != kExportOk) {
-            if (status != kExportCancelled) report("Error exporting course to xml");
+            if (xml.Failed())
+                report(ExportFormat("The course is too large to export: its content.xml would be "
+                                    "larger than %u MB.",
+                                    static_cast<unsigned>(options.maxXmlBytes >> 20)));
+            else if (status != kExportCancelled)
+                report("Error exporting course to xml");
             return status;
         }
         status = store("content.xml", xml);

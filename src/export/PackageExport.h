@@ -6,6 +6,7 @@
 
 #include "export/ExportContext.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,10 @@ struct PackageExportOptions {
     std::function<void(const std::string&)> report;
     // Progress steps and the cancel request (none: the export runs to its end).
     IExportProgress* progress = nullptr;
+    // The largest content.xml the package takes. The document is built in memory, and a
+    // damaged test that names one book a thousand times writes its questions a thousand
+    // times over: such a course is refused with a message instead of filling the memory.
+    size_t maxXmlBytes = size_t{256} << 20;
 };
 
 // The options the program's settings give ("TessalineMappingType",
