@@ -24,6 +24,8 @@ CORVANTA_DEFINE_AFILE_SECTION()
 namespace {
 
 bool g_bStartRefused = false;
+// The arguments as the shell gave them, before wx turned them into text of the locale.
+std::vector<std::string> g_rawArguments;
 
 bool MessagesToStandardError()
 {
@@ -41,10 +43,7 @@ public:
         }
         InstallProgramServices();
         Bind(wxEVT_IDLE, &CorvantaApp::OnIdleEvent, this);
-        std::vector<std::string> args;
-        for (int i = 1; i < argc; ++i)
-            args.push_back(argv[i].utf8_string());
-        if (theApp().InitInstance(args, [] { return std::make_unique<MainFrameWindow>(); }))
+        if (theApp().InitInstance(ProgramArguments(), [] { return std::make_unique<MainFrameWindow>(); }))
             return true;
         // The frame goes while wx still runs.
         theApp().ExitInstance();
@@ -62,6 +61,26 @@ public:
     }
 
 private:
+    // A course's name is the bytes of its file, whatever the locale makes of them: wx leaves out
+    // an argument the locale can't read (a Latin-1 name under UTF-8) and reads every byte above
+    // 127 as a letter of its own when no locale is set. The shell's bytes are taken for each
+    // argument wx kept or left out; the options GTK took for itself stay out.
+    std::vector<std::string> ProgramArguments() const
+    {
+        std::vector<std::string> args;
+        int next = 1;
+        for (const std::string& raw : g_rawArguments) {
+            const wxWCharBuffer wide = wxConvLocal.cMB2WC(raw.c_str(), wxNO_LEN, nullptr);
+            if (!wide) {
+                args.push_back(raw);
+            } else if (next < argc && argv[next] == wxString(wide.data())) {
+                args.push_back(raw);
+                ++next;
+            }
+        }
+        return args;
+    }
+
     void OnIdleEvent(wxIdleEvent& event)
     {
         if (theApp().OnIdle(0))
@@ -82,6 +101,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    g_rawArguments.assign(argv + 1, argv + argc);
     RouteWxAssertionsToTrace();
     const int result = wxEntry(argc, argv);
     return g_bStartRefused ? EXIT_FAILURE : result;

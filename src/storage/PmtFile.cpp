@@ -1,5 +1,7 @@
 #include "storage/PmtFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,7 +46,7 @@ bool IsElfFile(const std::string& path)
 {
     CFile file;
     uint8_t magic[4] = {};
-    return file.Open(path, CFile::modeRead) && file.Read(magic, 4) == 4 &&
+    return file.Open(path, CFile::modeRead | CFile::modeRegularOnly) && file.Read(magic, 4) == 4 &&
            std::memcmp(magic, "\x7F" "ELF", 4) == 0;
 }
 
@@ -206,6 +208,11 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
     ForgetCursor();
     pmt_directory::ForgetIndex(*this);
 
+    // Only a regular file is a course: a pipe or a terminal named as one would hold the program
+    // waiting for bytes that never come. (The open below looks again at what it opened.)
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        return FALSE;
     if (EndsWithUpper(path, ".EXE") || IsElfFile(path)) {
         // A course appended to an executable: the container starts at the appended file.
         CAFileReader reader(path);
@@ -228,8 +235,9 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
         m_bFromExe = TRUE;
     }
 
-    m_bOpen = m_file.Open(path, writable ? CFile::modeReadWrite | CFile::shareDenyWrite
-                                         : CFile::modeRead | CFile::shareDenyWrite);
+    m_bOpen = m_file.Open(path, (writable ? CFile::modeReadWrite | CFile::shareDenyWrite
+                                          : CFile::modeRead | CFile::shareDenyWrite) |
+                                    CFile::modeRegularOnly);
     m_bReadOnly = writable ? FALSE : TRUE;
     return m_bOpen;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/ByteOrder.h"
@@ -353,6 +357,25 @@ TEST_F(PmtFileTest, ExtractingFromACourseCutShortFailsAndSaysSo)
     EXPECT_TRUE(container.DamageFound());
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Last().id, 203009u);
+}
+
+TEST_F(PmtFileTest, OnlyARegularFileOpensAsACourse)
+{
+    // A course path may come from the command line or from another course's action; a pipe or a
+    // terminal there would hold the program waiting for data. (The pipe has a writer and bytes
+    // in it, so that an open that took it could not hang the test.)
+    const std::string pipe = m_folder / "pipe.aqc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "CHKCHKCH", 8), 8);
+    for (const std::string& path : {std::string("/dev/zero"), pipe}) {
+        SCOPED_TRACE(path);
+        CPmtFile container;
+        EXPECT_FALSE(container.Open(path, FALSE));
+        EXPECT_FALSE(container.IsOpen());
+    }
+    ::close(writer);
 }
 
 TEST_F(PmtFileTest, CheckFindsNothingInASoundContainerAndEachFaultInADamagedOne)

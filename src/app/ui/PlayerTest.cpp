@@ -332,6 +332,29 @@ TEST_F(ProgramTest, MissingCourseIsReportedWithItsPathAndEndsTheProgram)
     EXPECT_NE(Errors().find("File Not Found.\n/missing.aqc"), std::string::npos) << Errors();
 }
 
+TEST_F(ProgramTest, CourseNameReachesTheDocumentAsItsBytesInAnyLocale)
+{
+    // A file name is bytes: one from an old archive may not be valid in the user's encoding, and
+    // with no locale set any byte above 127 is foreign. (Messages reach standard error as
+    // Windows-1252 text turned into UTF-8, so each byte of the path shows as one character.)
+    struct Case {
+        const char* locale;
+        const char* name;
+        const char* shown;
+    } cases[] = {{"C.UTF-8", "Kurs\xE4.aqc", "Kurs\xC3\xA4.aqc"},
+                 {"C", "Kurs\xC3\xA4.aqc", "Kurs\xC3\x83\xC2\xA4.aqc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedEnvironment locale{"LC_ALL", c.locale};
+        const std::string course = m_folder / c.name;
+        const pid_t pid = StartProgram(CORVANTA_EXECUTABLE, {course}, m_folder / "errors.txt");
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitForExit(pid, 60000), 1) << Errors();
+        EXPECT_NE(Errors().find("File Not Found.\n" + std::string(m_folder / c.shown)), std::string::npos)
+            << Errors();
+    }
+}
+
 TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRuns)
 {
     const pid_t first = StartProgram(CORVANTA_EXECUTABLE, {CORVANTA_SAMPLE_COURSE}, m_folder / "first.txt");
