@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <compare>
 #include <list>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "objects/text/TerCodePage.h"
 #include "objects/text/TerEdit.h"
@@ -27,6 +29,9 @@ constexpr size_t kMostNesting = 8;
 constexpr int kDefaultTabPixels = 48; // 720 twips
 constexpr int kMostTabStops = 200;
 constexpr size_t kMostUnwrappedTabs = 1000;
+// A layout that only tells whether the text is taller than a height lays out so many characters
+// of a longer paragraph first.
+constexpr int kMostProbeCharacters = 16384;
 constexpr size_t kMostFontDescriptions = 128;
 constexpr size_t kMostRuns = 1000;
 constexpr int kLongestWord = 500;
@@ -225,6 +230,7 @@ struct ParaBox {
     COLORREF background = 0;
     bool hasBackground = false;
     int32_t borders = 0;
+    bool partial = false; // only the start of the paragraph's text is laid out
 
     ParaBox() = default;
     ParaBox(const ParaBox&) = delete;
@@ -481,6 +487,7 @@ struct CTerLayout::Impl {
     int width = 0;
     int contentWidth = 0; // of the tables and frames
     int tallest = 0;      // above 0: the text is laid out only until it is taller
+    bool inFrame = false;
 
     Impl(const CTerDocument& d, const TerLayoutOptions& o) : doc(d), options(o), positions(d) {}
     ~Impl()
@@ -494,7 +501,7 @@ struct CTerLayout::Impl {
     // Lays paragraphs out one under the other in a column; everything in the result stands
     // where it does in the column. Frames are taken out of the flow only at the top.
     std::vector<Block> Column(int first, int end, size_t depth, int columnWidth, int* height, bool withFrames = false);
-    std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth);
+    std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth, int mostCharacters = INT_MAX);
     std::unique_ptr<TableBox> Table(int& p, int end, size_t depth, int columnWidth);
     FrameBox Frame(int& p, int end, int anchorY, int columnWidth);
     // What a character format shows beyond its text, as pango attributes take it.
@@ -704,7 +711,7 @@ std::string CTerLayout::Impl::Prefix(const TerParagraph& para, const TerParaForm
     return out;
 }
 
-std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
+std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth, int mostCharacters)
 {
     const TerParagraph& para = doc.paragraphs[static_cast<size_t>(p)];
     const TerParaFormat& pf = doc.ParaFormat(para.paraId);
@@ -714,7 +721,11 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     box->length = static_cast<int>(para.text.size());
     box->width = columnWidth;
     const uint8_t mark = FinalMarkOf(para);
-    const int textLength = box->length - (mark != 0 ? 1 : 0);
+    int textLength = box->length - (mark != 0 ? 1 : 0);
+    if (textLength > mostCharacters) {
+        textLength = mostCharacters;
+        box->partial = true;
+    }
     box->visibleEnd = textLength;
 
     const int32_t flags = pf.Flags();
@@ -1173,8 +1184,11 @@ FrameBox CTerLayout::Impl::Frame(int& p, int end, int anchorY, int columnWidth)
     const int margin = std::clamp(Px(record.Int(20)), 0, frame.width / 3);
     frame.kind = (flags & 0x380) == 0 ? 0 : (flags & 0x100) ? 1 : (flags & 0x200) ? 2 : 0;
     int content = 0;
-    // Only a text frame or a text box holds text.
+    // Only a text frame or a text box holds text. A frame's text stands beside the flow, so it
+    // is laid out whole however tall.
+    const bool wasInFrame = std::exchange(inFrame, true);
     frame.blocks = Column(first, p, 0, std::max(1, frame.width - 2 * margin), &content, false);
+    inFrame = wasInFrame;
     frame.height = std::clamp(Px(record.Height()), 0, static_cast<int>(kMostPixels));
     if (frame.height <= 0)
         frame.height = content + 2 * margin;
@@ -1220,7 +1234,13 @@ std::vector<Block> CTerLayout::Impl::Column(int first, int end, size_t depth, in
             ++p;
             continue;
         }
-        std::unique_ptr<ParaBox> box = Paragraph(p, columnWidth);
+        const int most = tallest > 0 && !inFrame ? kMostProbeCharacters : INT_MAX;
+        std::unique_ptr<ParaBox> box = Paragraph(p, columnWidth, most);
+        // The start of a long paragraph that does not reach past the height tells nothing: the
+        // whole of it is laid out. In a cell y counts from the cell's top, so a start that reaches
+        // past the height from there reaches past it on the page too.
+        if (box->partial && y + box->height <= tallest)
+            box = Paragraph(p, columnWidth);
         box->y = Clamp(y, 0, kMostLayoutHeight);
         y += box->height;
         list.push_back(Block{std::move(box), nullptr});

@@ -512,3 +512,34 @@ TEST(TerLayout, AWordLongerThanAnyLineWrapsAndKeepsItsPlaces)
     }
     EXPECT_EQ(layout.MoveByLines(0, 1000, 0), layout.LineStart(2000));
 }
+
+TEST(TerLayout, ALayoutThatTellsWhetherTextIsTallerLaysOutOnlyTheStartOfALongParagraph)
+{
+    // Text boxes first lay their text out only to tell whether it is taller than they are.
+    std::string tabs, nested = "{\\rtf1\\ansi\\trowd\\cellx9000\\pard\\intbl";
+    for (int i = 0; i < 12000; ++i)
+        tabs += "x\t";
+    for (int i = 0; i < 8000; ++i)
+        nested += "\\itap2 x\\nestcell\\nestrow ";
+    nested += "\\cell\\row}";
+    TerOptions quiet;
+    quiet.suppressMessages = true;
+    for (const std::string& bytes : {tabs, nested}) {
+        CTerDocument doc;
+        TerRead(doc, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), quiet);
+        CTerLayout whole(doc, {.width = 300});
+        CTerLayout probe(doc, {.width = 300}, 400);
+        EXPECT_GT(probe.Height(), 400);
+        EXPECT_LT(probe.LineCount(), whole.LineCount());
+    }
+    // A paragraph whose start does not reach past the height is laid out whole.
+    CTerDocument doc("Arial", 240);
+    TerParaFormat format = MakeDefaultParaFormat();
+    format.SetMoreFlags(0x10); // no wrap: one line however long
+    doc.paragraphs = {Para(std::string(20000, 'm') + "\x15", 0, TerAddParaFormat(doc, format))};
+    CTerLayout whole(doc, {.width = 300});
+    CTerLayout probe(doc, {.width = 300}, 400);
+    EXPECT_EQ(probe.Height(), whole.Height());
+    EXPECT_EQ(probe.LineEnd(0), whole.LineEnd(0));
+    EXPECT_EQ(probe.ContentWidth(), whole.ContentWidth());
+}
