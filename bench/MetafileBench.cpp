@@ -2,7 +2,9 @@
 // paint: lines, shapes, curves, text, object changes, clipping and a DIB. Goal: under 16 ms a
 // paint. Next to it, 6,000 texts each in a font of a face name of its own, as a hostile picture
 // names them, 6,000 in one face at sizes and weights of their own, and the same texts all in one
-// font: goal, the first two within twice the third.
+// font: goal, the faces within twice the one font. The sizes draw their texts up to 69 pixels
+// high against 14, so filling their glyphs costs more than finding their fonts; their figure
+// shows the font lookups bounded (before: seconds), not a like-for-like paint.
 #include <benchmark/benchmark.h>
 
 #include <string>
