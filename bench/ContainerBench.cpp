@@ -1,6 +1,9 @@
 // Reading course containers: every internal file of a container of more than 50 MB, beside a
 // plain read of the same container file in the same run (the goal is at least half its
 // throughput), and loading a compressed page file beside zlib's uncompress of the same body.
+// Small reads: one internal file read 8 bytes at a time beside the same file in blocks (goal:
+// within a few times the blocks' time), and a PNG of 100,000 small text chunks decoded from the
+// container, as a hostile course carries it, beside the same picture without them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "objects/image/ImageTestSupport.h"
+#include "objects/image/Png.h"
 #include "platform/MessageSink.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFile.h"
@@ -23,6 +28,7 @@ namespace {
 constexpr int kFiles = 20;
 constexpr size_t kFileSize = 2816 * 1024; // 20 files: 55 MB
 constexpr UINT kBlock = 32768;
+constexpr int kTextChunks = 100000;
 
 std::string Scratch(const char* name)
 {
@@ -56,6 +62,26 @@ struct BenchFiles {
                 file.Write(bytes.data() + at, static_cast<UINT>(std::min<size_t>(kBlock, bytes.size() - at)));
             file.Close();
             internalBytes += bytes.size();
+        }
+        // A picture of 8 x 8 pixels with and without 100,000 text chunks after its header.
+        corvanta::testing::PngSpec spec;
+        spec.width = spec.height = 8;
+        spec.rows.assign(8 * 8 * 3, 0x80);
+        const std::vector<uint8_t> png = corvanta::testing::MakePng(spec);
+        std::vector<uint8_t> texts(png.begin(), png.begin() + 33);
+        for (int i = 0; i < kTextChunks; ++i) {
+            uint8_t chunk[] = {0, 0, 0, 6, 't', 'E', 'X', 't', 'k', 0, 'v', 'a', 'l', 'u', 0, 0, 0, 0};
+            const uLong crc = crc32(0, chunk + 4, 10);
+            for (int b = 0; b < 4; ++b)
+                chunk[14 + b] = static_cast<uint8_t>(crc >> (24 - 8 * b));
+            texts.insert(texts.end(), chunk, chunk + sizeof chunk);
+        }
+        texts.insert(texts.end(), png.begin() + 33, png.end());
+        for (const auto& [name, picture] : {std::pair{"PLAIN.PNG", &png}, std::pair{"TEXTS.PNG", static_cast<const std::vector<uint8_t>*>(&texts)}}) {
+            CPmtSubFile file(&course);
+            file.Create(name);
+            file.Write(picture->data(), static_cast<UINT>(picture->size()));
+            file.Close();
         }
         course.Close();
 
@@ -124,6 +150,42 @@ void BM_ReadEveryInternalFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(total));
 }
 BENCHMARK(BM_ReadEveryInternalFile)->Unit(benchmark::kMillisecond);
+
+// One internal file read to its end in reads of the given size.
+void BM_ReadAnInternalFileInPieces(benchmark::State& state)
+{
+    const std::string& path = Files().container;
+    const UINT piece = static_cast<UINT>(state.range(0));
+    std::vector<uint8_t> buffer(piece);
+    uint64_t total = 0;
+    CPmtFile course;
+    course.Open(path, FALSE);
+    course.LoadTables();
+    for (auto _ : state) {
+        CAppFile file;
+        file.m_nMode = CAppFile::modeInternal;
+        file.OpenInContainer(&course, "MEDIA0.BIN", CFile::modeRead);
+        for (UINT n; (n = file.Read(buffer.data(), piece)) > 0;)
+            total += n;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+}
+BENCHMARK(BM_ReadAnInternalFileInPieces)->Arg(8)->Arg(kBlock)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePngFromTheContainer(benchmark::State& state)
+{
+    const std::string& path = Files().container;
+    CPmtFile course;
+    course.Open(path, FALSE);
+    course.LoadTables();
+    BOOL read = FALSE;
+    for (auto _ : state) {
+        CPng png(&course);
+        read = png.ReadFile(state.range(0) ? "TEXTS.PNG" : "PLAIN.PNG");
+    }
+    state.counters["read"] = read;
+}
+BENCHMARK(BM_DecodePngFromTheContainer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCompressedPageFile(benchmark::State& state)
 {

@@ -1,11 +1,16 @@
 // Texts that are dense where a text box is cheap to fill, read into the editor kit's document
 // and laid out: bare line breaks (50,000, which a text box holds, and 5 MB, which it holds only in
-// part), an RTF text of 20,000 fonts each showing one character, and one paragraph whose every
-// character changes font and colour. Next to them, a pass that finds every line end of the same
-// bytes, the least any reader does. Goals: reading and laying out 5 MB of line breaks under 1 s
-// each with under 100 MB; the font-heavy text within 2 s. Memory is the heap that the document or
-// the layout holds when it is done (heap_MB) and the process's peak so far (peak_MB): run one
-// benchmark at a time (--benchmark_filter) to read the peak of each.
+// part), an RTF text of 20,000 fonts each showing one character, one paragraph whose every
+// character changes font and colour, one paragraph of "x" and a tab so many times (wrapped, and
+// marked not to wrap), and tables of many cells, in one row and nested in one cell (where the
+// cell's paragraph holds a tab and a line break for each). Next to them, a pass that finds every
+// line end of the same bytes, the least any reader does, and the paragraph of tabs with spaces
+// for its tabs, the least the text engine does for its characters. Goals: reading and laying out
+// 5 MB of line breaks under 1 s each with under 100 MB; the font-heavy text within 2 s; 50,000
+// tabs and 10,000 cells each within 100 ms, the time growing in step with the count from 5,000.
+// Memory is the heap that the document or the layout holds when it is done (heap_MB) and the
+// process's peak so far (peak_MB): run one benchmark at a time (--benchmark_filter) to read the
+// peak of each.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/text/TerEdit.h"
 #include "objects/text/TerLayout.h"
 #include "objects/text/TerRead.h"
 
@@ -82,6 +88,40 @@ const std::vector<uint8_t>& ManyRuns()
     return bytes;
 }
 
+// "x" and a separator, so many times, as plain text: one paragraph.
+std::vector<uint8_t> Separated(int64_t count, uint8_t separator)
+{
+    std::vector<uint8_t> bytes;
+    for (int64_t i = 0; i < count; ++i) {
+        bytes.push_back('x');
+        bytes.push_back(separator);
+    }
+    return bytes;
+}
+
+// One row of so many cells.
+std::vector<uint8_t> RowOfCells(int64_t count)
+{
+    std::string rtf = "{\\rtf1\\ansi\\trowd";
+    for (int64_t i = 1; i <= count; ++i)
+        rtf += "\\cellx" + std::to_string(i * 100);
+    rtf += "\\pard\\intbl";
+    for (int64_t i = 0; i < count; ++i)
+        rtf += "x\\cell ";
+    rtf += "\\row}";
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
+}
+
+// One cell holding so many nested rows of one cell each.
+std::vector<uint8_t> NestedCells(int64_t count)
+{
+    std::string rtf = "{\\rtf1\\ansi\\trowd\\cellx9000\\pard\\intbl";
+    for (int64_t i = 0; i < count; ++i)
+        rtf += "\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}\\nestrow ";
+    rtf += "\\cell\\row}";
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
+}
+
 void Read(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
     const double before = HeapMegabytes();
@@ -100,10 +140,8 @@ void Read(benchmark::State& state, const std::vector<uint8_t>& bytes)
     state.counters["paragraphs"] = static_cast<double>(paragraphs);
 }
 
-void Layout(benchmark::State& state, const std::vector<uint8_t>& bytes)
+void LayoutDocument(benchmark::State& state, const CTerDocument& doc)
 {
-    CTerDocument doc;
-    TerRead(doc, bytes, Quiet());
     const double before = HeapMegabytes();
     double held = 0;
     int height = 0;
@@ -116,6 +154,13 @@ void Layout(benchmark::State& state, const std::vector<uint8_t>& bytes)
     state.counters["heap_MB"] = held;
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["height"] = height;
+}
+
+void Layout(benchmark::State& state, const std::vector<uint8_t>& bytes)
+{
+    CTerDocument doc;
+    TerRead(doc, bytes, Quiet());
+    LayoutDocument(state, doc);
 }
 
 void BM_ReadLineBreaks(benchmark::State& state)
@@ -143,6 +188,40 @@ void BM_LayoutManyRuns(benchmark::State& state)
     Layout(state, ManyRuns());
 }
 
+void BM_LayoutTabs(benchmark::State& state)
+{
+    Layout(state, Separated(state.range(0), '\t'));
+}
+
+// The paragraph of tabs marked not to wrap, as the kit's own format may mark it.
+void BM_LayoutUnwrappedTabs(benchmark::State& state)
+{
+    CTerDocument doc;
+    TerRead(doc, Separated(state.range(0), '\t'), Quiet());
+    TerParaFormat format = MakeDefaultParaFormat();
+    format.SetMoreFlags(0x10);
+    const int32_t noWrap = TerAddParaFormat(doc, format);
+    for (TerParagraph& para : doc.paragraphs)
+        para.paraId = noWrap;
+    LayoutDocument(state, doc);
+}
+
+// The same paragraph with spaces for tabs: what the text engine takes for its characters alone.
+void BM_LayoutSpaces(benchmark::State& state)
+{
+    Layout(state, Separated(state.range(0), ' '));
+}
+
+void BM_LayoutRowOfCells(benchmark::State& state)
+{
+    Layout(state, RowOfCells(state.range(0)));
+}
+
+void BM_LayoutNestedCells(benchmark::State& state)
+{
+    Layout(state, NestedCells(state.range(0)));
+}
+
 // The least any reader of the line breaks does: find every line end.
 void BM_FindLineEnds(benchmark::State& state)
 {
@@ -168,3 +247,8 @@ BENCHMARK(BM_LayoutLineBreaks)->Arg(kFewLineBreaks)->Arg(kManyLineBreaks)->Unit(
 BENCHMARK(BM_ReadManyFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutManyFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutManyRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTabs)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutUnwrappedTabs)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutSpaces)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutRowOfCells)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutNestedCells)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);

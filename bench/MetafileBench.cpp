@@ -1,6 +1,10 @@
 // Painting a metafile of 10,000 mixed records into 1024 x 768, as the image window does on every
 // paint: lines, shapes, curves, text, object changes, clipping and a DIB. Goal: under 16 ms a
-// paint.
+// paint. Next to it, 6,000 texts each in a font of a face name of its own, as a hostile picture
+// names them, 6,000 in one face at sizes and weights of their own, and the same texts all in one
+// font: goal, the faces within twice the one font. The sizes draw their texts up to 69 pixels
+// high against 14, so filling their glyphs costs more than finding their fonts; their figure
+// shows the font lookups bounded (before: seconds), not a like-for-like paint.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -87,6 +91,21 @@ std::vector<uint8_t> MixedWindows()
     return m.Bytes(&box);
 }
 
+// So many texts, each in a font created for it: with distinct face names, or all in one.
+std::vector<uint8_t> TextsInFonts(int texts, bool distinctFaces)
+{
+    EmfWriter e(RECT{0, 0, 1023, 767}, RECT{0, 0, 27093, 20320}, SIZE{1024, 768}, SIZE{271, 203});
+    e.SetBkMode(TRANSPARENT);
+    Walk w;
+    for (int i = 0; i < texts; ++i) {
+        const std::string face = distinctFaces ? "Face " + std::to_string(i) : "Face";
+        e.CreateFont(1, -14, std::u16string(face.begin(), face.end())).SelectObject(1);
+        e.TextOutW(w.Next(1000), w.Next(740), u"Corvanta");
+        e.DeleteObject(1);
+    }
+    return e.Bytes();
+}
+
 void Paint(benchmark::State& state, const char* name, const std::vector<uint8_t>& bytes)
 {
     TemporaryFolder folder;
@@ -105,7 +124,28 @@ void Paint(benchmark::State& state, const char* name, const std::vector<uint8_t>
 void BM_PaintEnhancedMetafile(benchmark::State& state) { Paint(state, "mixed.emf", MixedEnhanced()); }
 void BM_PaintWindowsMetafile(benchmark::State& state) { Paint(state, "mixed.wmf", MixedWindows()); }
 
+void BM_PaintTextsInDistinctFaces(benchmark::State& state) { Paint(state, "faces.emf", TextsInFonts(6000, true)); }
+// So many texts, each in a font of one face but a size and weight of its own.
+std::vector<uint8_t> TextsInSizes(int texts)
+{
+    EmfWriter e(RECT{0, 0, 1023, 767}, RECT{0, 0, 27093, 20320}, SIZE{1024, 768}, SIZE{271, 203});
+    e.SetBkMode(TRANSPARENT);
+    Walk w;
+    for (int i = 0; i < texts; ++i) {
+        e.CreateFont(1, -(6 + i % 2000), u"Face", 100 + i / 2000 * 300).SelectObject(1);
+        e.TextOutW(w.Next(1000), w.Next(740), u"Corvanta");
+        e.DeleteObject(1);
+    }
+    return e.Bytes();
+}
+
+void BM_PaintTextsInDistinctSizes(benchmark::State& state) { Paint(state, "sizes.emf", TextsInSizes(6000)); }
+void BM_PaintTextsInOneFace(benchmark::State& state) { Paint(state, "face.emf", TextsInFonts(6000, false)); }
+
 } // namespace
 
 BENCHMARK(BM_PaintEnhancedMetafile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindowsMetafile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTextsInDistinctFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTextsInDistinctSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTextsInOneFace)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/CanvasInternal.h"
@@ -213,12 +216,53 @@ struct Canvas::TextEngine {
 
 namespace {
 
+// Face names resolved to families since the program started; the cache starts over past so many.
+constexpr size_t kMostResolvedFaces = 1024;
+// Families measured by EmPerCell; a family past them is measured each time.
+constexpr size_t kMostMeasuredFamilies = 256;
+std::atomic<uint64_t> g_faceLookups{0};
+
+// The installed family that the font system shows for a face name, asked once a run. Pango
+// given the name itself matches it anew for every size and style it is drawn in (a sort of all
+// installed fonts, on threads of its own), and outside pictures name faces by the thousand; the
+// families they resolve to are few.
+std::string ResolveFamily(const std::string& face)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> resolved;
+    {
+        std::lock_guard lock(mutex);
+        auto it = resolved.find(face);
+        if (it != resolved.end())
+            return it->second;
+    }
+    ++g_faceLookups;
+    std::string family = face;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            family = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    std::lock_guard lock(mutex);
+    if (resolved.size() >= kMostResolvedFaces)
+        resolved.clear();
+    resolved.emplace(face, family);
+    return family;
+}
+
 std::string FamilyFor(const LOGFONT& font)
 {
     std::string face = Cp1252ToUtf8(font.lfFaceName);
     if (face.empty() || face == "System" || face == "MS Sans Serif" || face == "MS Shell Dlg")
         return "Liberation Sans";
-    return face;
+    return ResolveFamily(face);
 }
 
 // Ratio of the em size to the cell height (ascent + descent) of a family, measured once.
@@ -240,7 +284,8 @@ double EmPerCell(PangoContext* context, const std::string& family)
     pango_font_metrics_unref(m);
     pango_font_description_free(d);
     double ratio = cell > 0 ? 1000.0 / cell : 0.87;
-    cache[family] = ratio;
+    if (cache.size() < kMostMeasuredFamilies)
+        cache[family] = ratio;
     return ratio;
 }
 
@@ -313,7 +358,9 @@ Canvas::TextEngine& Canvas::Text()
         cairo_font_options_destroy(options);
     }
     TextEngine& t = *m_text;
-    const LOGFONT wanted = DeviceFont();
+    LOGFONT wanted = DeviceFont();
+    if (m_fontBound && m_state.hasFont)
+        m_fontBound->Bound(wanted);
     bool same = t.description && t.hasFont == m_state.hasFont && (!t.hasFont || t.font == wanted);
     if (!same) {
         LOGFONT font = m_state.hasFont ? wanted : LOGFONT{};
@@ -356,6 +403,45 @@ Canvas::TextEngine& Canvas::Text()
     pango_layout_set_ellipsize(t.layout, PANGO_ELLIPSIZE_NONE);
     pango_layout_set_alignment(t.layout, PANGO_ALIGN_LEFT);
     return t;
+}
+
+size_t FontBound::KeyHash::operator()(const Key& key) const
+{
+    size_t hash = std::hash<std::string>{}(key.face);
+    for (LONG v : {key.height, key.weight, static_cast<LONG>(key.italic)})
+        hash = hash * 1000003u ^ std::hash<LONG>{}(v);
+    return hash;
+}
+
+void FontBound::Bound(LOGFONT& font)
+{
+    Key key{font.lfFaceName, font.lfHeight, font.lfWeight, font.lfItalic != 0};
+    if (m_fonts.contains(key))
+        return;
+    if (m_fonts.size() < kMostFonts) {
+        m_fonts.insert(std::move(key));
+        return;
+    }
+    // Once one font has stood in for the rest, the default face is among the fonts, and
+    // later ones are chosen among its sizes alone: past the most, one more font at most.
+    const Key* nearest = nullptr;
+    const auto distance = [&](const Key& k) { return std::llabs(static_cast<int64_t>(k.height) - font.lfHeight); };
+    for (const Key& k : m_fonts) {
+        if (!nearest || (k.face.empty() && !nearest->face.empty()) ||
+            (k.face.empty() == nearest->face.empty() && distance(k) < distance(*nearest)))
+            nearest = &k;
+    }
+    Key standIn{std::string(), nearest->height, nearest->weight, nearest->italic};
+    font.lfFaceName.clear();
+    font.lfHeight = standIn.height;
+    font.lfWeight = standIn.weight;
+    font.lfItalic = standIn.italic ? 1 : 0;
+    m_fonts.insert(std::move(standIn));
+}
+
+uint64_t FaceLookups()
+{
+    return g_faceLookups;
 }
 
 // ---------------------------------------------------------------- construction

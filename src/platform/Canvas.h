@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/GdiTypes.h"
@@ -71,6 +73,32 @@ private:
     Key m_key{};
     bool m_valid = false;
     PixelImage m_image;
+};
+
+// The fonts that one picture's playback may hand the font system. Past so many distinct ones
+// (face, size, weight, slant, as the canvas draws them), a font takes the default face and the
+// size and style of the nearest such font in height, preferring fonts of the default face, so
+// that a picture naming thousands of faces or sizes costs what one of a few dozen does. The
+// font system keeps the fonts of 256 sizes and styles at a time, some of them twice: a picture
+// that cycled through more than that would have every text matched anew.
+class FontBound {
+public:
+    static constexpr size_t kMostFonts = 64;
+    void Bound(LOGFONT& font);
+    size_t Fonts() const { return m_fonts.size(); }
+
+private:
+    struct Key {
+        std::string face;
+        LONG height = 0;
+        LONG weight = 0;
+        bool italic = false;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    std::unordered_set<Key, KeyHash> m_fonts;
 };
 
 class Canvas {
@@ -202,6 +230,9 @@ public:
     Pen SelectPen(const Pen& pen);      // return the previous one
     Brush SelectBrush(const Brush& brush);
     LOGFONT SelectFont(const LOGFONT& font);
+    // Bounds the fonts drawn until it is set again (null: unbounded); returns the previous bound.
+    // A picture's player sets it for the time it plays.
+    FontBound* SetFontBound(FontBound* bound) { return std::exchange(m_fontBound, bound); }
     const Pen& GetPen() const { return m_state.pen; }
     const Brush& GetBrush() const { return m_state.brush; }
     // The selected font, or null when none was selected (the default font is then used).
@@ -493,6 +524,7 @@ private:
     State m_state;
     std::vector<State> m_saved;
     std::unique_ptr<TextEngine> m_text;
+    FontBound* m_fontBound = nullptr;
     std::unique_ptr<DevicePath> m_path;
     bool m_pathOpen = false;
     cairo_surface_t* m_layer = nullptr; // the canvas's size, ARGB: mixes and raster operations
@@ -504,6 +536,10 @@ private:
     int m_dataStride = 0;
     cairo_t* m_layerCr = nullptr;
 };
+
+// How many face names the canvases of this program have asked the font system about: each
+// name once a run, however often and in how many sizes it is drawn.
+uint64_t FaceLookups();
 
 // Affine transforms: a then b.
 XFORM CombineTransform(const XFORM& a, const XFORM& b);

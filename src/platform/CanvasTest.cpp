@@ -212,6 +212,69 @@ TEST(Canvas, TextDrawnAgainInAnotherFontShowsThatFont)
     }
 }
 
+TEST(Canvas, AFontBoundHandsTheFontSystemAtMostSoManyFonts)
+{
+    auto font = [](std::string face, LONG height) {
+        LOGFONT f;
+        f.lfFaceName = std::move(face);
+        f.lfHeight = height;
+        return f;
+    };
+    constexpr int kMost = static_cast<int>(platform::FontBound::kMostFonts);
+    {
+        // Faces: past the most, the default face at the font's own size.
+        platform::FontBound bound;
+        for (int i = 0; i < 3 * kMost; ++i) {
+            LOGFONT f = font("Face " + std::to_string(i), -14);
+            bound.Bound(f);
+            EXPECT_EQ(f.lfFaceName, i < kMost ? "Face " + std::to_string(i) : "") << i;
+            EXPECT_EQ(f.lfHeight, -14);
+        }
+        LOGFONT again = font("Face 3", -14);
+        bound.Bound(again);
+        EXPECT_EQ(again.lfFaceName, "Face 3");
+        EXPECT_EQ(bound.Fonts(), platform::FontBound::kMostFonts + 1);
+    }
+    {
+        // Sizes: past the most, one stand-in of the default face, the size nearest the first.
+        platform::FontBound bound;
+        for (int i = 0; i < 3 * kMost; ++i) {
+            LOGFONT f = font("Arial", -(6 + i));
+            bound.Bound(f);
+            EXPECT_EQ(f.lfHeight, i < kMost ? -(6 + i) : -(5 + kMost)) << i;
+        }
+        EXPECT_EQ(bound.Fonts(), platform::FontBound::kMostFonts + 1);
+    }
+
+    // On a canvas: each face the bound lets through is asked about once; the rest draw as the
+    // default face does.
+    White bounded(160, 50);
+    bounded.SetBkMode(TRANSPARENT);
+    platform::FontBound bound;
+    EXPECT_EQ(bounded.SetFontBound(&bound), nullptr);
+    const uint64_t before = platform::FaceLookups();
+    for (int i = 0; i < 2 * kMost; ++i) {
+        bounded.FillSolidRect(RECT{0, 0, 160, 50}, kWhite);
+        bounded.SelectFont(font("Canvas bound face " + std::to_string(i), -20));
+        bounded.TextOut(4, 4, "Corvanta");
+    }
+    EXPECT_LE(platform::FaceLookups() - before, platform::FontBound::kMostFonts);
+    EXPECT_EQ(bounded.SetFontBound(nullptr), &bound);
+    White plain(160, 50);
+    plain.SetBkMode(TRANSPARENT);
+    plain.SelectFont(font("", -20));
+    plain.TextOut(4, 4, "Corvanta");
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            differing += bounded.GetPixel(x, y) != plain.GetPixel(x, y);
+            ink += plain.GetPixel(x, y) != kWhite;
+        }
+    }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Canvas, TextDrawnAgainInAnotherBoxIsLaidOutForThatBox)
 {
     // One canvas draws the same text in turn in boxes and formats that lay it out differently;

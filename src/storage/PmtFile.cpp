@@ -206,7 +206,7 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
     m_bDamageFound = false;
     m_bDamageReported = false;
     ForgetCursor();
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
 
     // Only a regular file is a course: a pipe or a terminal named as one would hold the program
     // waiting for bytes that never come. (The open below looks again at what it opened.)
@@ -253,7 +253,7 @@ BOOL CPmtFile::LoadTables()
 {
     if (!m_bOpen)
         return FALSE;
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     uint8_t header[kHeaderSize] = {};
     if (m_file.ReadAt(m_nBase, header, kHeaderSize) != kHeaderSize ||
         std::memcmp(header, kSignature, kSignatureCompared) != 0) {
@@ -320,7 +320,7 @@ BOOL CPmtFile::Close()
     m_bTablesLoaded = FALSE;
     ForgetCursor();
     ForgetChainLimits();
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     return TRUE;
 }
 
@@ -467,7 +467,11 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
                 NoteSectorUsed(t);
         } else {
             uint64_t allowed = at < dataEnd ? std::min<uint64_t>(run, dataEnd - at) : 0;
-            moved = allowed ? m_file.ReadAt(at, buffer + done, static_cast<UINT>(allowed)) : 0;
+            moved = 0;
+            if (allowed) {
+                moved = m_file.ReadAt(at, buffer + done, static_cast<UINT>(allowed));
+                ++m_nDiskReads;
+            }
         }
         done += moved;
         SetCursor(page, index, last);
@@ -491,6 +495,12 @@ UINT CPmtFile::Transfer(int32_t page, uint8_t* buffer, UINT length, uint64_t off
     return done;
 }
 
+void CPmtFile::NoteChange()
+{
+    pmt_directory::ForgetIndex(*this);
+    ++m_nChanges;
+}
+
 UINT CPmtFile::ReadAt(int32_t page, void* buffer, UINT length, uint64_t offset)
 {
     return Transfer(page, static_cast<uint8_t*>(buffer), length, offset, false);
@@ -500,7 +510,7 @@ UINT CPmtFile::WriteAt(int32_t page, const void* buffer, UINT length, uint64_t o
 {
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page))
         return 0;
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     if (!ReservePage(page, offset + length))
         return 0;
     // Transfer only reads from the buffer when writing.
@@ -533,7 +543,7 @@ BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
 {
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page))
         return FALSE;
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     const uint64_t S = m_nSectorSize;
     const uint64_t need = std::max<uint64_t>(1, (size + S - 1) / S);
     if (need > m_nSectorCount) {
@@ -585,7 +595,7 @@ BOOL CPmtFile::TruncatePage(int32_t page, uint64_t size)
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page) ||
         m_pageTable[static_cast<size_t>(page)] == kFree)
         return FALSE;
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     const uint64_t S = m_nSectorSize;
     const uint64_t keep = std::max<uint64_t>(1, (size + S - 1) / S);
     if (keep > m_nSectorCount)
@@ -619,7 +629,7 @@ BOOL CPmtFile::FreePage(int32_t page)
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page) ||
         m_pageTable[static_cast<size_t>(page)] == kFree)
         return FALSE;
-    pmt_directory::ForgetIndex(*this);
+    NoteChange();
     int32_t s = m_pageTable[static_cast<size_t>(page)];
     for (uint32_t steps = 0; IsSector(s) && steps < m_nSectorCount; ++steps) {
         const int32_t next = m_sectorTable[static_cast<size_t>(s)];

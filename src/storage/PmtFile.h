@@ -102,6 +102,11 @@ public:
     bool DamageFound() const { return m_bDamageFound; }
     // Notes damage found by a reader above the container; reported to the user once.
     void ReportDamage();
+    // Counts every change of what the pages hold (opens, closes, writes, chains grown, cut or
+    // freed): what was read before the count moved may be stale.
+    uint64_t GetChangeCount() const { return m_nChanges; }
+    // Reads that reached the disk file.
+    uint64_t GetDiskReads() const { return m_nDiskReads; }
 
 private:
     enum class Walk { Found, Ended, Damaged };
@@ -119,6 +124,8 @@ private:
     void ForgetChainLimits() { m_chainLimits.clear(); }
     void SetCursor(int32_t page, uint64_t index, int32_t sector);
     void ForgetCursor() { m_nCursorPage = -1; }
+    // What the pages hold changes: the directory's index and the read-ahead of open files go.
+    void NoteChange();
     int32_t FindFreeSector(int32_t from);
     BOOL FillNewSector(int32_t sector);
     void ParseHeader(const uint8_t* bytes);
@@ -146,6 +153,8 @@ private:
     BOOL m_bFromExe = FALSE;
     uint64_t m_nBase = 0;
     uint64_t m_nLimit = 0; // bytes of the container inside the disk file; 0: up to its end
+    uint64_t m_nChanges = 0;
+    uint64_t m_nDiskReads = 0;
 
     int32_t m_nFreeHint = 0; // no sector below it is free
     int32_t m_nCursorPage = -1;

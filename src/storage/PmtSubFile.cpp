@@ -189,9 +189,35 @@ UINT CPmtSubFile::Read(void* buffer, UINT count)
         static_cast<uint32_t>(m_nPosition) >= m_nSize)
         return 0;
     const UINT n = std::min<UINT>(count, m_nSize - static_cast<uint32_t>(m_nPosition));
-    const UINT got = m_pPmtFile->ReadAt(m_nPage, buffer, n, static_cast<uint64_t>(m_nPosition));
+    const UINT got = n >= kFirstReadAhead
+                         ? m_pPmtFile->ReadAt(m_nPage, buffer, n, static_cast<uint64_t>(m_nPosition))
+                         : ReadThroughBlock(static_cast<uint8_t*>(buffer), n);
     m_nPosition += static_cast<int32_t>(got);
     return got;
+}
+
+UINT CPmtSubFile::ReadThroughBlock(uint8_t* buffer, UINT count)
+{
+    ReadAhead& a = m_ahead;
+    const uint32_t at = static_cast<uint32_t>(m_nPosition);
+    const bool valid = a.container == m_pPmtFile && a.page == m_nPage && a.changes == m_pPmtFile->GetChangeCount();
+    const uint64_t end = uint64_t{a.start} + a.bytes.size();
+    if (!valid || at < a.start || at + uint64_t{count} > end) {
+        const bool onward = valid && at >= a.start && at <= end;
+        a.block = onward ? std::min(2 * a.block, kMostReadAhead) : kFirstReadAhead;
+        const uint32_t length = std::min(std::max(a.block, count), m_nSize - at);
+        a.bytes.resize(length);
+        a.bytes.resize(m_pPmtFile->ReadAt(m_nPage, a.bytes.data(), length, at));
+        a.container = m_pPmtFile;
+        a.page = m_nPage;
+        a.changes = m_pPmtFile->GetChangeCount();
+        a.start = at;
+    }
+    // A block cut short by damage gives what it holds, as a read of its own would.
+    const size_t from = at - a.start;
+    const UINT n = static_cast<UINT>(std::min<size_t>(count, a.bytes.size() - from));
+    std::memcpy(buffer, a.bytes.data() + from, n);
+    return n;
 }
 
 int CPmtSubFile::Write(const void* buffer, UINT count)

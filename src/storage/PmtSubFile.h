@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "storage/PmtFile.h"
@@ -58,6 +59,23 @@ public:
     std::string GetEntryName() const { return pmt_directory::GetName(m_entry); }
 
 private:
+    // Reads smaller than the first block are served from a block read ahead of them, so that
+    // many small reads cost what one large read costs; larger ones go straight to the page. The
+    // block doubles while the reads go on where it ended and starts small again after a jump; it
+    // stands for the page only while the container is unchanged.
+    static constexpr uint32_t kFirstReadAhead = 4096;
+    static constexpr uint32_t kMostReadAhead = 65536;
+    struct ReadAhead {
+        std::vector<uint8_t> bytes;
+        const CPmtFile* container = nullptr;
+        int32_t page = -1;
+        uint64_t changes = 0;
+        uint32_t start = 0;
+        uint32_t block = kFirstReadAhead;
+    };
+    // Reads count bytes (at most what the file holds from the position) through the block.
+    UINT ReadThroughBlock(uint8_t* buffer, UINT count);
+
     BOOL HasDirectory() const;
     void TakeEntryFields();
     void Reset();
@@ -72,4 +90,5 @@ private:
     int32_t m_nUseCount = -1;
     BOOL m_bChanged = FALSE;
     pmt_directory::Entry m_entry{};
+    ReadAhead m_ahead;
 };

@@ -96,6 +96,48 @@ TEST_F(PmtSubFileTest, ReadStopsAtTheSizeAndSeekMovesFreely)
     EXPECT_EQ(file.Read(out, 10), 0u);
 }
 
+TEST_F(PmtSubFileTest, SmallReadsAreServedFromABlockReadAheadThatWritesRenew)
+{
+    CPmtFile big;
+    ASSERT_TRUE(MakeContainer(big, m_folder / "big.aqc", 16, 512, 512));
+    std::vector<uint8_t> data(100000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7 + (i >> 9));
+    ASSERT_TRUE(AddInternalFile(big, "F", data));
+    CPmtSubFile file(&big);
+    ASSERT_TRUE(file.Open("F"));
+
+    // 14,286 reads of 7 bytes reach the disk file a few times, not once each.
+    const uint64_t before = big.GetDiskReads();
+    std::vector<uint8_t> got;
+    uint8_t piece[7];
+    for (UINT n; (n = file.Read(piece, sizeof piece)) > 0;)
+        got.insert(got.end(), piece, piece + n);
+    EXPECT_EQ(got, data);
+    EXPECT_LT(big.GetDiskReads() - before, 40u);
+
+    // Writes through this file or another, and a cut, are seen by the next read.
+    const auto readAt = [&](int32_t at, UINT count) {
+        std::vector<uint8_t> out(count);
+        file.Seek(at, 0);
+        out.resize(file.Read(out.data(), count));
+        return out;
+    };
+    EXPECT_EQ(readAt(10, 4), std::vector<uint8_t>(data.begin() + 10, data.begin() + 14));
+    file.Seek(20, 0);
+    ASSERT_EQ(file.Write("ABCD", 4), 4);
+    EXPECT_EQ(readAt(18, 8), (std::vector<uint8_t>{data[18], data[19], 'A', 'B', 'C', 'D', data[24], data[25]}));
+    {
+        CPmtSubFile other(&big);
+        ASSERT_TRUE(other.Open("F"));
+        ASSERT_EQ(other.Write("xy", 2), 2);
+        other.Close();
+    }
+    EXPECT_EQ(readAt(0, 3), (std::vector<uint8_t>{'x', 'y', data[2]}));
+    ASSERT_TRUE(file.SetLength(30));
+    EXPECT_EQ(readAt(25, 10).size(), 5u);
+}
+
 TEST_F(PmtSubFileTest, NamesDifferingInCaseAreDifferentFiles)
 {
     ASSERT_TRUE(AddInternalFile(m_container, "Intro.wav", BytesOf("lower")));

@@ -125,6 +125,7 @@ int EmfPlayer::Play(const RECT* rect)
     // The length the header gives never reaches past the data.
     const size_t end = static_cast<size_t>(std::clamp<uint64_t>(header.U32(48), headerSize, m_data.size()));
     m_objects = ObjectTable(header.U16(56));
+    const PlaybackFonts fonts(m_dc);
     int depth = 0;
     if (m_dc) {
         depth = m_dc->SaveState();

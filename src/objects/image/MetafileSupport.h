@@ -105,6 +105,24 @@ struct MetaObject {
     platform::Region region;
 };
 
+// Bounds the fonts a playback draws with on its canvas for as long as it lives.
+class PlaybackFonts {
+public:
+    explicit PlaybackFonts(platform::Canvas* dc) : m_dc(dc), m_previous(dc ? dc->SetFontBound(&m_bound) : nullptr) {}
+    ~PlaybackFonts()
+    {
+        if (m_dc)
+            m_dc->SetFontBound(m_previous);
+    }
+    PlaybackFonts(const PlaybackFonts&) = delete;
+    PlaybackFonts& operator=(const PlaybackFonts&) = delete;
+
+private:
+    platform::Canvas* m_dc;
+    platform::FontBound m_bound;
+    platform::FontBound* m_previous;
+};
+
 // Saved states go this deep; a save beyond it fails, and the records after it play on.
 constexpr size_t kMostSavedStates = 1024;
 

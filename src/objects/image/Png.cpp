@@ -19,6 +19,26 @@ void ReadData(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "Read Error");
 }
 
+// libpng allocates an ancillary chunk whole, the length it claims, before reading it; its
+// limit on that length only warns. The chunks of text, suggested palettes, camera data and
+// calibration are of no use to the picture and are passed over unread, a little at a time.
+constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL";
+// What libpng may take for the chunks it keeps (an ICC profile, decompressed) and how many it
+// keeps. Rows of a million pixels keep its own row buffers (a row and the one before it, up to
+// 8 bytes a pixel) within a sixteenth of the picture bound; the area is bounded once the header
+// is read, as the other readers bound it.
+constexpr png_alloc_size_t kMostChunkBytes = platform::kMaxDibBytes / 32;
+constexpr png_uint_32 kMostChunks = 128;
+constexpr png_uint_32 kMostSide = 1 << 20;
+
+void SetLimits(png_structp png)
+{
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, sizeof kUnusedChunks / 5);
+    png_set_chunk_malloc_max(png, kMostChunkBytes);
+    png_set_chunk_cache_max(png, kMostChunks);
+    png_set_user_limits(png, kMostSide, kMostSide);
+}
+
 struct Decoding {
     HGLOBAL dib;
     std::vector<png_bytep> rows;
@@ -33,6 +53,8 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (uint64_t{width} * height * 4 > platform::kMaxDibBytes)
+        png_error(png, "Picture too large");
 
     png_set_bgr(png);
     png_color_16p fileBackground = nullptr;
@@ -130,6 +152,7 @@ BOOL CPng::ReadFile(const std::string& path)
         return 0;
     }
     png_set_read_fn(png, &m_file, ReadData);
+    SetLimits(png);
     Decoding state;
     int done = Decode(png, info, &state);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -1,10 +1,14 @@
 #include "objects/image/Png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string_view>
 
 #include "objects/image/ImageTestSupport.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
 #include "storage/ContainerTestSupport.h"
 
 using namespace corvanta::testing;
@@ -129,4 +133,39 @@ TEST_F(PngFixture, DamagedPictureKeepsTheRowsReadAndFails)
     CPng text;
     EXPECT_FALSE(text.ReadFile(folder / "text.png"));
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(PngFixture, AChunkClaimingMoreThanTheFileHoldsIsNeverAllocated)
+{
+    PngSpec s;
+    s.width = 8;
+    s.height = 8;
+    s.rows.assign(8 * 8 * 3, 0x80);
+    const std::vector<uint8_t> plain = MakePng(s);
+    // A chunk after the header: its length, type and the first bytes of its data.
+    const auto withChunk = [&](const char* type, uint32_t length, std::string_view data) {
+        std::vector<uint8_t> bytes(plain.begin(), plain.begin() + 33);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(length >> shift));
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data() + 37, static_cast<uInt>(4 + data.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(crc >> shift));
+        bytes.insert(bytes.end(), plain.begin() + 33, plain.end());
+        return bytes;
+    };
+    PeakGrowth();
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL"}) {
+        SCOPED_TRACE(type);
+        WriteWholeFile(folder / "claim.png", withChunk(type, 0x40000000, "k"));
+        CPng png;
+        EXPECT_FALSE(png.ReadFile(folder / "claim.png"));
+        EXPECT_LT(PeakGrowth(), size_t{64} << 20);
+        // A chunk of the kind that holds what it says is passed over.
+        WriteWholeFile(folder / "small.png", withChunk(type, 5, std::string_view("k\0abc", 5)));
+        CPng small;
+        EXPECT_TRUE(small.ReadFile(folder / "small.png"));
+        EXPECT_EQ(small.GetRect().right, 8);
+    }
 }

@@ -27,6 +27,7 @@ public:
     {
         if (m_data.size() < kHeaderBytes)
             return 0;
+        const PlaybackFonts fonts(m_dc);
         int records = 0;
         size_t pos = kHeaderBytes;
         while (pos + 6 <= m_data.size()) {

@@ -413,3 +413,49 @@ TEST(MetafilePlayer, TextIsReadInItsFontsCharacterSet)
     EXPECT_EQ(MetafileTextToUtf8("ap", SYMBOL_CHARSET, "Symbol"), "\xCE\xB1\xCF\x80"); // απ
     EXPECT_EQ(MetafileTextToUtf8("\xA5", SYMBOL_CHARSET, "SYMBOL"), "\xE2\x88\x9E");  // ∞
 }
+
+TEST(MetafilePlayer, APictureOfThousandsOfFaceNamesAsksTheFontSystemAboutFew)
+{
+    // 1,000 texts, each in a font of a face name of its own, in both formats; the last is blue.
+    constexpr int kTexts = 1000;
+    const auto face = [](const char* format, int i) { return std::string("Unknown ") + format + " face " + std::to_string(i); };
+    EmfWriter e = Emf();
+    e.SetBkMode(TRANSPARENT);
+    WmfWriter w;
+    w.SetBkMode(TRANSPARENT);
+    for (int i = 0; i < kTexts; ++i) {
+        const std::string name = face("enhanced", i);
+        if (i + 1 == kTexts) {
+            e.SetTextColor(kBlue);
+            w.SetTextColor(kBlue);
+        }
+        e.CreateFont(1, -20, std::u16string(name.begin(), name.end())).SelectObject(1);
+        e.TextOutW(10, 10, u"Hi").DeleteObject(1);
+        w.CreateFont(-20, face("windows", i)).SelectObject(0).TextOut(10, 10, "Hi").DeleteObject(0);
+    }
+    const std::vector<uint8_t> enhanced = e.Bytes(), windows = w.Bytes();
+    for (const bool isEnhanced : {true, false}) {
+        SCOPED_TRACE(isEnhanced ? "enhanced" : "windows");
+        platform::Canvas c(100, 50);
+        const auto paint = [&] {
+            c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+            if (isEnhanced)
+                PlayEnhancedMetafile(c, enhanced, RECT{0, 0, 100, 50});
+            else
+                PlayWindowsMetafile(c, windows);
+        };
+        const uint64_t before = platform::FaceLookups();
+        paint();
+        EXPECT_LE(platform::FaceLookups() - before, platform::FontBound::kMostFonts);
+        // The faces past the most take the default face, and the text still shows.
+        int blue = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                blue += GetBValue(c.GetPixel(x, y)) > 200 && GetRValue(c.GetPixel(x, y)) < 100;
+        EXPECT_GT(blue, 10);
+        // Each name is asked about once a run.
+        const uint64_t painted = platform::FaceLookups();
+        paint();
+        EXPECT_EQ(platform::FaceLookups(), painted);
+    }
+}

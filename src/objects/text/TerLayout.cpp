@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <compare>
 #include <list>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "objects/text/TerCodePage.h"
 #include "objects/text/TerEdit.h"
@@ -26,6 +28,10 @@ constexpr int64_t kMostLayoutHeight = 1 << 26;
 constexpr size_t kMostNesting = 8;
 constexpr int kDefaultTabPixels = 48; // 720 twips
 constexpr int kMostTabStops = 200;
+constexpr size_t kMostUnwrappedTabs = 1000;
+// A layout that only tells whether the text is taller than a height lays out so many characters
+// of a longer paragraph first.
+constexpr int kMostProbeCharacters = 16384;
 constexpr size_t kMostFontDescriptions = 128;
 constexpr size_t kMostRuns = 1000;
 constexpr int kLongestWord = 500;
@@ -177,16 +183,22 @@ SIZE PictureSize(const TerFontEntry& entry)
     return SIZE{Clamp(w, 1, 4000), Clamp(h, 1, 4000)};
 }
 
+// Where a picture or a tab stands is found once, as the paragraph is laid out: its line, and its
+// left and right edges in pango units from the layout's left.
 struct PictureRun {
     int byteIndex = 0;
     int entry = 0;
     SIZE size{};
+    int line = -1;
+    int left = 0;
 };
 
 struct LeaderRun {
     int byteIndex = 0;
     uint8_t leader = 0;
     int format = 0;
+    int line = -1;
+    int left = 0, right = 0;
 };
 
 struct LineBox {
@@ -218,6 +230,7 @@ struct ParaBox {
     COLORREF background = 0;
     bool hasBackground = false;
     int32_t borders = 0;
+    bool partial = false; // only the start of the paragraph's text is laid out
 
     ParaBox() = default;
     ParaBox(const ParaBox&) = delete;
@@ -340,6 +353,60 @@ private:
     size_t m_keyBytes = 0;
 };
 
+// Pango walks a layout's text from its start each time it is asked where a character stands or
+// which character stands at a place; the layout asks only for the odd place (a caret, a click, a
+// selected paragraph end), never once per tab or picture, and counts the questions.
+thread_local uint64_t t_positionLookups = 0;
+
+void IndexToPos(PangoLayout* layout, int byte, PangoRectangle* pos)
+{
+    ++t_positionLookups;
+    pango_layout_index_to_pos(layout, byte, pos);
+}
+
+gboolean LineXToIndex(PangoLayoutLine* line, int x, int* index, int* trailing)
+{
+    ++t_positionLookups;
+    return pango_layout_line_x_to_index(line, x, index, trailing);
+}
+
+// Finds the line and edges of every tab and picture of a laid-out paragraph in one walk over the
+// glyphs of its lines.
+void PlaceTabsAndPictures(ParaBox& box)
+{
+    if (box.leaders.empty() && box.pictures.empty())
+        return;
+    const char* text = pango_layout_get_text(box.layout);
+    const auto byteLess = [](const auto& run, int byte) { return run.byteIndex < byte; };
+    for (size_t l = 0; l < box.lines.size(); ++l) {
+        const LineBox& line = box.lines[l];
+        int x = line.x;
+        for (GSList* r = line.line->runs; r; r = r->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+            const PangoGlyphString* glyphs = run->glyphs;
+            for (int g = 0; g < glyphs->num_glyphs; ++g) {
+                const int byte = run->item->offset + glyphs->log_clusters[g];
+                const int width = glyphs->glyphs[g].geometry.width;
+                if (text[byte] == '\t') {
+                    const auto leader = std::lower_bound(box.leaders.begin(), box.leaders.end(), byte, byteLess);
+                    if (leader != box.leaders.end() && leader->byteIndex == byte) {
+                        leader->line = static_cast<int>(l);
+                        leader->left = x;
+                        leader->right = x + width;
+                    }
+                } else if (static_cast<uint8_t>(text[byte]) == 0xEF) { // U+FFFC, a picture's place
+                    const auto picture = std::lower_bound(box.pictures.begin(), box.pictures.end(), byte, byteLess);
+                    if (picture != box.pictures.end() && picture->byteIndex == byte) {
+                        picture->line = static_cast<int>(l);
+                        picture->left = x;
+                    }
+                }
+                x += width;
+            }
+        }
+    }
+}
+
 void AppendKey(std::string& key, int32_t value)
 {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -371,6 +438,11 @@ void FrameRect(platform::Canvas& canvas, int x, int y, int w, int h, int thickne
 }
 
 } // namespace
+
+uint64_t TerPositionLookups()
+{
+    return t_positionLookups;
+}
 
 int TerTwipsToPixels(int64_t twips)
 {
@@ -415,6 +487,7 @@ struct CTerLayout::Impl {
     int width = 0;
     int contentWidth = 0; // of the tables and frames
     int tallest = 0;      // above 0: the text is laid out only until it is taller
+    bool inFrame = false;
 
     Impl(const CTerDocument& d, const TerLayoutOptions& o) : doc(d), options(o), positions(d) {}
     ~Impl()
@@ -428,7 +501,7 @@ struct CTerLayout::Impl {
     // Lays paragraphs out one under the other in a column; everything in the result stands
     // where it does in the column. Frames are taken out of the flow only at the top.
     std::vector<Block> Column(int first, int end, size_t depth, int columnWidth, int* height, bool withFrames = false);
-    std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth);
+    std::unique_ptr<ParaBox> Paragraph(int p, int columnWidth, int mostCharacters = INT_MAX);
     std::unique_ptr<TableBox> Table(int& p, int end, size_t depth, int columnWidth);
     FrameBox Frame(int& p, int end, int anchorY, int columnWidth);
     // What a character format shows beyond its text, as pango attributes take it.
@@ -459,7 +532,15 @@ struct CTerLayout::Impl {
     void PaintTable(platform::Canvas& canvas, const TableBox& table, int ox, int oy, const RECT& clip,
                     const TerPaintOptions& paint) const;
     void PaintPicture(platform::Canvas& canvas, int entry, int x, int y, SIZE size) const;
-    void PaintLeader(platform::Canvas& canvas, const ParaBox& box, const LeaderRun& leader, int ox, int oy) const;
+    // The dot or hyphen a leader repeats, as last laid out.
+    struct LeaderSign {
+        PangoLayout* layout = nullptr;
+        int format = -1;
+        uint8_t kind = 0;
+        int step = 2, ascent = 0;
+    };
+    void PaintLeader(platform::Canvas& canvas, const ParaBox& box, const LeaderRun& leader, int ox, int oy,
+                     LeaderSign& sign) const;
     const std::vector<uint8_t>* LinkedDib(int entry) const;
 
     int LineOfByte(const ParaBox& box, int byte) const;
@@ -630,7 +711,7 @@ std::string CTerLayout::Impl::Prefix(const TerParagraph& para, const TerParaForm
     return out;
 }
 
-std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
+std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth, int mostCharacters)
 {
     const TerParagraph& para = doc.paragraphs[static_cast<size_t>(p)];
     const TerParaFormat& pf = doc.ParaFormat(para.paraId);
@@ -640,7 +721,11 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     box->length = static_cast<int>(para.text.size());
     box->width = columnWidth;
     const uint8_t mark = FinalMarkOf(para);
-    const int textLength = box->length - (mark != 0 ? 1 : 0);
+    int textLength = box->length - (mark != 0 ? 1 : 0);
+    if (textLength > mostCharacters) {
+        textLength = mostCharacters;
+        box->partial = true;
+    }
     box->visibleEnd = textLength;
 
     const int32_t flags = pf.Flags();
@@ -784,11 +869,19 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
             }
         }
     }
-    const int wrapWidth = (pf.MoreFlags() & 0x10) ? -1 : layoutWidth * PANGO_SCALE;
-    const PangoAlignment alignment = (flags & TER_PARA_CENTER)  ? PANGO_ALIGN_CENTER
-                                     : (flags & TER_PARA_RIGHT) ? PANGO_ALIGN_RIGHT
-                                                                : PANGO_ALIGN_LEFT;
-    const bool justify = (flags & TER_PARA_JUSTIFY) != 0;
+    // Pango measures a line from its start at each of its tabs unless the line has a width to
+    // fill, so a paragraph that does not wrap and holds many tabs is wrapped where no line of
+    // a layout reaches, from the left.
+    const bool noWrap = (pf.MoreFlags() & 0x10) != 0;
+    const bool manyTabs = box->leaders.size() > kMostUnwrappedTabs;
+    const int wrapWidth = !noWrap     ? layoutWidth * PANGO_SCALE
+                          : manyTabs ? static_cast<int>(kMostPixels) * PANGO_SCALE
+                                     : -1;
+    const PangoAlignment alignment = noWrap && manyTabs       ? PANGO_ALIGN_LEFT
+                                     : (flags & TER_PARA_CENTER) ? PANGO_ALIGN_CENTER
+                                     : (flags & TER_PARA_RIGHT)  ? PANGO_ALIGN_RIGHT
+                                                                 : PANGO_ALIGN_LEFT;
+    const bool justify = (flags & TER_PARA_JUSTIFY) != 0 && !(noWrap && manyTabs);
 
     // A paragraph that this thread has laid out before with everything that pango takes the
     // same is not laid out again: text boxes are laid out anew when they come into view, are
@@ -893,17 +986,14 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth)
     box->textBottom = Clamp(y, 0, kMostLayoutHeight);
     box->height = Clamp(y + after, 0, kMostLayoutHeight);
 
-    // Tab leaders: each tab takes the leader of the stop it reaches.
+    // Tab leaders: each tab takes the leader of the stop it reaches (the stops run left to right).
+    PlaceTabsAndPictures(*box);
     for (LeaderRun& leader : box->leaders) {
-        PangoRectangle pos;
-        pango_layout_index_to_pos(layout, leader.byteIndex, &pos);
-        const int end = (pos.x + pos.width) / PANGO_SCALE;
-        for (const auto& [at, kind] : stops) {
-            if (at >= end - 1) {
-                leader.leader = kind;
-                break;
-            }
-        }
+        const int end = leader.right / PANGO_SCALE;
+        const auto stop = std::lower_bound(stops.begin(), stops.end(), end - 1,
+                                           [](const std::pair<int, uint8_t>& s, int x) { return s.first < x; });
+        if (leader.line >= 0 && stop != stops.end())
+            leader.leader = stop->second;
     }
     std::erase_if(box->leaders, [](const LeaderRun& leader) { return leader.leader == 0; });
 
@@ -1094,8 +1184,11 @@ FrameBox CTerLayout::Impl::Frame(int& p, int end, int anchorY, int columnWidth)
     const int margin = std::clamp(Px(record.Int(20)), 0, frame.width / 3);
     frame.kind = (flags & 0x380) == 0 ? 0 : (flags & 0x100) ? 1 : (flags & 0x200) ? 2 : 0;
     int content = 0;
-    // Only a text frame or a text box holds text.
+    // Only a text frame or a text box holds text. A frame's text stands beside the flow, so it
+    // is laid out whole however tall.
+    const bool wasInFrame = std::exchange(inFrame, true);
     frame.blocks = Column(first, p, 0, std::max(1, frame.width - 2 * margin), &content, false);
+    inFrame = wasInFrame;
     frame.height = std::clamp(Px(record.Height()), 0, static_cast<int>(kMostPixels));
     if (frame.height <= 0)
         frame.height = content + 2 * margin;
@@ -1141,7 +1234,13 @@ std::vector<Block> CTerLayout::Impl::Column(int first, int end, size_t depth, in
             ++p;
             continue;
         }
-        std::unique_ptr<ParaBox> box = Paragraph(p, columnWidth);
+        const int most = tallest > 0 && !inFrame ? kMostProbeCharacters : INT_MAX;
+        std::unique_ptr<ParaBox> box = Paragraph(p, columnWidth, most);
+        // The start of a long paragraph that does not reach past the height tells nothing: the
+        // whole of it is laid out. In a cell y counts from the cell's top, so a start that reaches
+        // past the height from there reaches past it on the page too.
+        if (box->partial && y + box->height <= tallest)
+            box = Paragraph(p, columnWidth);
         box->y = Clamp(y, 0, kMostLayoutHeight);
         y += box->height;
         list.push_back(Block{std::move(box), nullptr});
@@ -1338,16 +1437,11 @@ void CTerLayout::Impl::PaintPicture(platform::Canvas& canvas, int entryId, int x
 }
 
 void CTerLayout::Impl::PaintLeader(platform::Canvas& canvas, const ParaBox& box, const LeaderRun& leader, int ox,
-                                   int oy) const
+                                   int oy, LeaderSign& sign) const
 {
-    PangoRectangle pos;
-    pango_layout_index_to_pos(box.layout, leader.byteIndex, &pos);
-    const int line = LineOfByte(box, leader.byteIndex);
-    if (line < 0)
-        return;
-    const LineBox& l = box.lines[static_cast<size_t>(line)];
-    const int left = ox + box.x + box.layoutX + pos.x / PANGO_SCALE;
-    const int right = ox + box.x + box.layoutX + (pos.x + pos.width) / PANGO_SCALE;
+    const LineBox& l = box.lines[static_cast<size_t>(leader.line)];
+    const int left = ox + box.x + box.layoutX + leader.left / PANGO_SCALE;
+    const int right = ox + box.x + box.layoutX + leader.right / PANGO_SCALE;
     const int baseline = oy + box.y + l.baseline;
     const COLORREF color = TextColorOf(doc.Font(leader.format).format.TextColor());
     if (right - left < 4)
@@ -1357,23 +1451,27 @@ void CTerLayout::Impl::PaintLeader(platform::Canvas& canvas, const ParaBox& box,
         return;
     }
     // Dots or hyphens in the tab's own font, on a grid so that leaders of lines above each
-    // other line up.
-    const char* sign = leader.leader == 2 ? "-" : ".";
-    PangoLayout* one = pango_layout_new(EngineContext());
-    pango_layout_set_font_description(one, const_cast<Impl*>(this)->Font(leader.format));
-    pango_layout_set_text(one, sign, 1);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(one, nullptr, &logical);
-    const int step = std::max(2, logical.width + (leader.leader == 2 ? 1 : 2));
-    const int ascent = PANGO_PIXELS(pango_layout_get_baseline(one));
+    // other line up. The sign is laid out once for the tabs of a paragraph that look alike.
+    if (!sign.layout || sign.format != leader.format || sign.kind != leader.leader) {
+        if (sign.layout)
+            g_object_unref(sign.layout);
+        sign.layout = pango_layout_new(EngineContext());
+        sign.format = leader.format;
+        sign.kind = leader.leader;
+        pango_layout_set_font_description(sign.layout, const_cast<Impl*>(this)->Font(leader.format));
+        pango_layout_set_text(sign.layout, leader.leader == 2 ? "-" : ".", 1);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(sign.layout, nullptr, &logical);
+        sign.step = std::max(2, logical.width + (leader.leader == 2 ? 1 : 2));
+        sign.ascent = PANGO_PIXELS(pango_layout_get_baseline(sign.layout));
+    }
     CairoScope cr(canvas);
     cairo_set_antialias(*cr, CAIRO_ANTIALIAS_GRAY);
     SetSource(*cr, color);
-    for (int x = (left - ox + step) / step * step + ox; x + step <= right; x += step) {
-        cairo_move_to(*cr, x, baseline - ascent);
-        pango_cairo_show_layout(*cr, one);
+    for (int x = (left - ox + sign.step) / sign.step * sign.step + ox; x + sign.step <= right; x += sign.step) {
+        cairo_move_to(*cr, x, baseline - sign.ascent);
+        pango_cairo_show_layout(*cr, sign.layout);
     }
-    g_object_unref(one);
 }
 
 void CTerLayout::Impl::PaintPara(platform::Canvas& canvas, const ParaBox& box, int ox, int oy, const RECT& clip,
@@ -1412,7 +1510,7 @@ void CTerLayout::Impl::PaintPara(platform::Canvas& canvas, const ParaBox& box, i
             // A selected paragraph end shows as a small block after the last line.
             const LineBox& line = box.lines.back();
             PangoRectangle pos;
-            pango_layout_index_to_pos(box.layout, box.byteOfChar[static_cast<size_t>(box.visibleEnd)], &pos);
+            IndexToPos(box.layout, box.byteOfChar[static_cast<size_t>(box.visibleEnd)], &pos);
             const int x0 = left + box.layoutX + pos.x / PANGO_SCALE;
             FillRect(canvas, x0, top + line.top, 5, line.height, paint.selectionColor);
         }
@@ -1431,27 +1529,43 @@ void CTerLayout::Impl::PaintPara(platform::Canvas& canvas, const ParaBox& box, i
         cairo_new_path(*cr);
     }
 
-    for (const LeaderRun& leader : box.leaders)
-        PaintLeader(canvas, box, leader, ox, oy);
+    const auto lineShown = [&](int line) {
+        const LineBox& l = box.lines[static_cast<size_t>(line)];
+        return top + l.top < clip.bottom && top + l.top + l.height > clip.top;
+    };
+    {
+        LeaderSign sign;
+        for (const LeaderRun& leader : box.leaders) {
+            if (leader.line >= 0 && lineShown(leader.line))
+                PaintLeader(canvas, box, leader, ox, oy, sign);
+        }
+        if (sign.layout)
+            g_object_unref(sign.layout);
+    }
 
     for (const PictureRun& picture : box.pictures) {
-        const int line = LineOfByte(box, picture.byteIndex);
-        if (line < 0)
+        if (picture.line < 0)
             continue;
-        PangoRectangle pos;
-        pango_layout_index_to_pos(box.layout, picture.byteIndex, &pos);
-        const int x = left + box.layoutX + pos.x / PANGO_SCALE;
-        const int y = top + box.lines[static_cast<size_t>(line)].baseline - picture.size.cy;
+        const int x = left + box.layoutX + picture.left / PANGO_SCALE;
+        const int y = top + box.lines[static_cast<size_t>(picture.line)].baseline - picture.size.cy;
+        // A picture may stand taller than its line.
+        if (y >= clip.bottom || y + picture.size.cy <= clip.top)
+            continue;
         int entry = picture.entry;
         if (paint.animationFrame && doc.Font(entry).animated)
             entry = paint.animationFrame(entry);
         PaintPicture(canvas, entry, x, y, picture.size);
     }
 
+    // Boxed runs and lines both run in byte order: one walk over the two.
+    size_t firstLine = 0;
     for (const auto& [a, b] : box.boxedRuns) {
-        for (const LineBox& line : box.lines) {
+        while (firstLine < box.lines.size() && box.lines[firstLine].endByte <= a)
+            ++firstLine;
+        for (size_t l = firstLine; l < box.lines.size() && box.lines[l].startByte < b; ++l) {
+            const LineBox& line = box.lines[l];
             const int la = std::max(a, line.startByte), lb = std::min(b, line.endByte);
-            if (la >= lb)
+            if (la >= lb || !lineShown(static_cast<int>(l)))
                 continue;
             int* ranges = nullptr;
             int count = 0;
@@ -1639,7 +1753,7 @@ int CTerLayout::HitTest(POINT point, bool* inText) const
     const LineBox& l = box.lines[line];
     int index = 0, trailing = 0;
     const int x = (point.x - box.x - box.layoutX) * PANGO_SCALE - l.x;
-    const gboolean inside = pango_layout_line_x_to_index(l.line, x, &index, &trailing);
+    const gboolean inside = LineXToIndex(l.line, x, &index, &trailing);
     if (inText)
         *inText = bestDistance == 0 && inside && point.y >= box.y + box.textTop && point.y < box.y + box.textBottom;
     return box.start + impl.OffsetOfByte(box, index, trailing);
@@ -1683,7 +1797,7 @@ RECT CTerLayout::CaretRect(int position) const
     const int byte = impl.ByteOfOffset(*box, offset);
     const int line = std::max(0, impl.LineOfByte(*box, byte));
     PangoRectangle pos;
-    pango_layout_index_to_pos(box->layout, byte, &pos);
+    IndexToPos(box->layout, byte, &pos);
     const LineBox& l = box->lines[static_cast<size_t>(line)];
     int x = box->x + box->layoutX + pos.x / PANGO_SCALE;
     // A caret at a wrapped line's start: pango gives the previous line's end for its byte.
@@ -1713,7 +1827,7 @@ int CTerLayout::Impl::PositionInLine(size_t flatLine, int x) const
     const ParaBox& box = *paras[static_cast<size_t>(lines[flatLine].first)];
     const LineBox& l = box.lines[static_cast<size_t>(lines[flatLine].second)];
     int index = 0, trailing = 0;
-    pango_layout_line_x_to_index(l.line, (x - box.x - box.layoutX) * PANGO_SCALE - l.x, &index, &trailing);
+    LineXToIndex(l.line, (x - box.x - box.layoutX) * PANGO_SCALE - l.x, &index, &trailing);
     // The end of a wrapped line is the next line's start: stay on this line.
     int offset = OffsetOfByte(box, index, trailing);
     if (static_cast<size_t>(lines[flatLine].second) + 1 < box.lines.size() &&

@@ -25,6 +25,11 @@ class Canvas;
 // Twips to pixels at the screen's 96 dots an inch, kept within what a layout can hold.
 int TerTwipsToPixels(int64_t twips);
 
+// How many times layouts on this thread have asked the text engine where a character stands or
+// which one stands at a place. Each question walks its paragraph, so laying out and painting ask
+// a bounded number, never one for each tab, cell or picture.
+uint64_t TerPositionLookups();
+
 // Paragraph border bits (paragraph records, offset 12).
 constexpr int32_t TER_PARA_BOX_LEFT = 0x10;
 constexpr int32_t TER_PARA_BOX_RIGHT = 0x20;

@@ -278,11 +278,12 @@ TEST(TerLayout, TableOfTwoRowsAndTwoCells)
     EXPECT_EQ(layout.HitTest(POINT{b1.left + 1, b1.top + 4}), positions.ParagraphStart(2));
 }
 
-TEST(TerLayout, PictureShowsItsBitmap)
+namespace {
+
+// A 2 x 2 red bitmap shown so many twips square, added to the font table.
+uint16_t AddRedPicture(CTerDocument& doc, int32_t twips)
 {
-    CTerDocument doc("Arial", 240);
     TerFontEntry picture = MakeTextFont("Arial", 240);
-    // A 2 x 2 red bitmap shown 40 x 40 pixels.
     std::vector<uint8_t> dib(40 + 16, 0);
     platform::WriteLittleEndian32(dib.data(), 40);
     platform::WriteLittleEndian32(dib.data() + 4, 2);
@@ -292,11 +293,19 @@ TEST(TerLayout, PictureShowsItsBitmap)
     for (size_t row = 0; row < 2; ++row)
         for (size_t px = 0; px < 2; ++px)
             dib[40 + row * 8 + px * 3 + 2] = 0xFF;
-    ASSERT_TRUE(SetDibPicture(picture, dib));
-    picture.displayWidth = 600;
-    picture.displayHeight = 600;
-    const uint16_t id = static_cast<uint16_t>(doc.fonts.size());
+    EXPECT_TRUE(SetDibPicture(picture, dib));
+    picture.displayWidth = twips;
+    picture.displayHeight = twips;
     doc.fonts.push_back(picture);
+    return static_cast<uint16_t>(doc.fonts.size() - 1);
+}
+
+} // namespace
+
+TEST(TerLayout, PictureShowsItsBitmap)
+{
+    CTerDocument doc("Arial", 240);
+    const uint16_t id = AddRedPicture(doc, 600); // 40 x 40 pixels
     TerParagraph para = Para("A ");
     para.Append(" ", id);
     para.Append(" B\x15", 0);
@@ -308,6 +317,66 @@ TEST(TerLayout, PictureShowsItsBitmap)
     const RECT next = layout.CaretRect(3);
     EXPECT_EQ(next.left - at.left, 40);
     EXPECT_EQ(canvas->GetPixelAt(at.left + 20, at.bottom - 30), RGB(255, 0, 0));
+}
+
+TEST(TerLayout, ManyTabsAndPicturesArePlacedWithoutAskingTheEngineForEach)
+{
+    // One paragraph of 400 lines, each "ab", a picture, a tab to a dotted right stop and "12":
+    // laying it out and painting it ask where a character stands no more often than one line does.
+    constexpr int kLines = 400;
+    CTerDocument doc("Arial", 240);
+    TerTabSet tabs;
+    tabs.SetCount(1);
+    tabs.SetStop(0, 2880, 1, 1); // right tab at 192 pixels, dots
+    doc.tabs.push_back(tabs);
+    TerParaFormat format = MakeDefaultParaFormat();
+    format.SetTabId(1);
+    const uint16_t picture = AddRedPicture(doc, 150); // 10 x 10 pixels
+    TerParagraph para = Para("", 0, TerAddParaFormat(doc, format));
+    for (int line = 0; line < kLines; ++line) {
+        para.Append("ab", 0);
+        para.Append(" ", picture);
+        para.Append(line + 1 < kLines ? "\t12\x0F" : "\t12\x15", 0);
+    }
+    doc.paragraphs = {para};
+
+    const uint64_t before = TerPositionLookups();
+    CTerLayout layout(doc, {.width = 300});
+    auto canvas = Render(layout, 300, layout.Height(), "many-tabs");
+    EXPECT_LE(TerPositionLookups() - before, 2u);
+    ASSERT_EQ(layout.LineCount(), kLines);
+
+    // Every line still shows its picture and the dots from it to the number at the stop.
+    for (int line : {0, kLines / 2, kLines - 1}) {
+        const int start = line * 7; // "ab", picture, tab, "12", line break
+        const RECT image = layout.CaretRect(start + 2);
+        const RECT tab = layout.CaretRect(start + 3);
+        const RECT number = layout.CaretRect(start + 4);
+        EXPECT_EQ(tab.left - image.left, 10) << "line " << line;
+        EXPECT_EQ(canvas->GetPixelAt(image.left + 5, image.bottom - 8), RGB(255, 0, 0)) << "line " << line;
+        EXPECT_GT(number.left - tab.left, 100) << "line " << line;
+        EXPECT_GT(InkIn(*canvas, RECT{tab.left + 4, tab.top, number.left - 4, tab.bottom}), 10) << "line " << line;
+    }
+}
+
+TEST(TerLayout, AParagraphThatDoesNotWrapWithManyTabsWrapsWhereNoLineReaches)
+{
+    // Unwrapped, pango measures the line from its start at every tab.
+    CTerDocument doc("Arial", 240);
+    TerParaFormat format = MakeDefaultParaFormat();
+    format.SetMoreFlags(0x10);
+    const int32_t noWrap = TerAddParaFormat(doc, format);
+    std::string few, many;
+    for (int i = 0; i < 100; ++i)
+        few += "x\t";
+    for (int i = 0; i < 5000; ++i)
+        many += "x\t";
+    doc.paragraphs = {Para(few + "\x15", 0, noWrap), Para(many + "\x15", 0, noWrap)};
+    CTerLayout layout(doc, {.width = 300});
+    // 100 tabs stay on one line past the width; 5,000 (240,000 pixels) take lines of 100,000.
+    EXPECT_EQ(layout.LineStart(150), 0);
+    EXPECT_GT(layout.ContentWidth(), 4000);
+    EXPECT_EQ(layout.LineCount(), 1 + 3);
 }
 
 TEST(TerLayout, HiddenTextShowsOnlyWhenAsked)
@@ -442,4 +511,35 @@ TEST(TerLayout, AWordLongerThanAnyLineWrapsAndKeepsItsPlaces)
         EXPECT_GE(layout.LineEnd(position), position);
     }
     EXPECT_EQ(layout.MoveByLines(0, 1000, 0), layout.LineStart(2000));
+}
+
+TEST(TerLayout, ALayoutThatTellsWhetherTextIsTallerLaysOutOnlyTheStartOfALongParagraph)
+{
+    // Text boxes first lay their text out only to tell whether it is taller than they are.
+    std::string tabs, nested = "{\\rtf1\\ansi\\trowd\\cellx9000\\pard\\intbl";
+    for (int i = 0; i < 12000; ++i)
+        tabs += "x\t";
+    for (int i = 0; i < 8000; ++i)
+        nested += "\\itap2 x\\nestcell\\nestrow ";
+    nested += "\\cell\\row}";
+    TerOptions quiet;
+    quiet.suppressMessages = true;
+    for (const std::string& bytes : {tabs, nested}) {
+        CTerDocument doc;
+        TerRead(doc, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), quiet);
+        CTerLayout whole(doc, {.width = 300});
+        CTerLayout probe(doc, {.width = 300}, 400);
+        EXPECT_GT(probe.Height(), 400);
+        EXPECT_LT(probe.LineCount(), whole.LineCount());
+    }
+    // A paragraph whose start does not reach past the height is laid out whole.
+    CTerDocument doc("Arial", 240);
+    TerParaFormat format = MakeDefaultParaFormat();
+    format.SetMoreFlags(0x10); // no wrap: one line however long
+    doc.paragraphs = {Para(std::string(20000, 'm') + "\x15", 0, TerAddParaFormat(doc, format))};
+    CTerLayout whole(doc, {.width = 300});
+    CTerLayout probe(doc, {.width = 300}, 400);
+    EXPECT_EQ(probe.Height(), whole.Height());
+    EXPECT_EQ(probe.LineEnd(0), whole.LineEnd(0));
+    EXPECT_EQ(probe.ContentWidth(), whole.ContentWidth());
 }
