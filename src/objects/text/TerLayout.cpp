@@ -29,6 +29,10 @@ constexpr size_t kMostNesting = 8;
 constexpr int kDefaultTabPixels = 48; // 720 twips
 constexpr int kMostTabStops = 200;
 constexpr size_t kMostUnwrappedTabs = 1000;
+// Pango makes an item of every tab and shapes each on its own, which costs more than all the
+// rest of a paragraph's text: past this many tabs in one paragraph, far more than a page shows,
+// a tab is laid as a space.
+constexpr size_t kMostTabs = 4096;
 // A layout that only tells whether the text is taller than a height lays out so many characters
 // of a longer paragraph first.
 constexpr int kMostProbeCharacters = 16384;
@@ -770,9 +774,11 @@ std::unique_ptr<ParaBox> CTerLayout::Impl::Paragraph(int p, int columnWidth, int
         std::string piece;
         if (style & TER_PICT) {
             AppendUtf8(piece, 0xFFFC);
-        } else if (c == '\t') {
+        } else if (c == '\t' && box->leaders.size() < kMostTabs) {
             piece = "\t";
             box->leaders.push_back({static_cast<int>(utf8.size()), 0, format});
+        } else if (c == '\t') {
+            piece = " ";
         } else if (c == TER_LINE_CHAR || c == TER_PAGE_CHAR) {
             AppendUtf8(piece, 0x2028);
         } else if (c < 0x20) {

@@ -379,6 +379,41 @@ TEST(TerLayout, AParagraphThatDoesNotWrapWithManyTabsWrapsWhereNoLineReaches)
     EXPECT_EQ(layout.LineCount(), 1 + 3);
 }
 
+TEST(TerLayout, TabsPastThousandsInAParagraphAreLaidAsSpaces)
+{
+    // Pango shapes every tab on its own: a damaged text of tens of thousands of tabs in one
+    // paragraph lays the first 4,096 at their stops and the rest as spaces.
+    CTerDocument doc("Arial", 240);
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "x\t";
+    doc.paragraphs = {Para(text + "\x15")};
+    CTerLayout layout(doc, {.width = 300});
+    // The x after tab k stands at 2k + 2; the 4,096th tab is character 8191.
+    auto step = [&layout](int tab) {
+        const RECT before = layout.CaretRect(2 * tab), after = layout.CaretRect(2 * tab + 2);
+        return before.top == after.top ? after.left - before.left : -1;
+    };
+    int stopped = 0;
+    for (int tab = 4080; tab < 4095; ++tab) {
+        const int width = step(tab);
+        if (width >= 0) {
+            EXPECT_EQ(width, 48) << tab;
+            ++stopped;
+        }
+    }
+    EXPECT_GT(stopped, 5);
+    int spaced = 0;
+    for (int tab = 4096; tab < 4110; ++tab) {
+        const int width = step(tab);
+        if (width >= 0) {
+            EXPECT_LT(width, 30) << tab;
+            ++spaced;
+        }
+    }
+    EXPECT_GT(spaced, 5);
+}
+
 TEST(TerLayout, HiddenTextShowsOnlyWhenAsked)
 {
     CTerDocument doc("Arial", 240);
