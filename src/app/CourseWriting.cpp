@@ -113,6 +113,13 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
                 book.SetPageEntry(index, book.GetPageId(index), page.guid, page.caption, page.chapter,
                                   page.chapterStart, page.hidden, 0, 0, 0, -1, book.GetMasterPageGuid(index));
         }
+        for (size_t p = 0; p < bookPlan.pages.size(); ++p) {
+            const int master = bookPlan.pages[p].masterPage;
+            if (master < 0 || !book.IsValidPage(master))
+                continue;
+            book.SetMasterPageBookId(static_cast<int>(p), book.GetBookId());
+            book.SetMasterPageGuid(static_cast<int>(p), book.GetPageGuid(master));
+        }
         book.ExchangeChunk(1);
         ok &= WriteInternalFile(container, bookPlan.fileName, ChunkBytes(book.GetChunk()));
         ok &= WritePages(container, book, bookPlan);

@@ -22,6 +22,8 @@ struct PagePlan {
     std::vector<CDataChunk> objects;
     // The page's GUID, for jumps written before the course is; all zeros: a new one.
     CGuid guid = CGuid();
+    // The index, in the same book, of the page whose objects are drawn under this one; -1: none.
+    int masterPage = -1;
 };
 
 struct BookPlan {

@@ -441,6 +441,10 @@ void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
 bool CourseHtmlWriter::WritePage(size_t n)
 {
     const ExportedPage& entry = m_pages[n];
+    // The page is loaded as the view shows it, its book and its entry current: that entry names
+    // its master page.
+    m_books.m_pCurrentBook = entry.book;
+    entry.book->SetCurrentPage(entry.index);
     ExportPageView view(m_books, m_settings, m_strCoursePath);
     CPage page(&view, entry.book, entry.book->GetPageGuid(entry.index), entry.book->GetPageFileName(entry.index),
                m_pContainer, entry.book->GetPageId(entry.index));

@@ -1,0 +1,69 @@
+#include "export/CourseHtmlExport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/CourseWriting.h"
+#include "course/PageTestSupport.h"
+#include "platform/TestFolder.h"
+
+namespace {
+
+using corvanta::testing::TemporaryFolder;
+
+// The exported pages (files with a page body), each with its text.
+std::vector<std::string> ExportedPages(const std::string& folder)
+{
+    std::vector<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        const std::string text = TemporaryFolder::Read(entry.path().string());
+        if (text.find("<body bgcolor=") != std::string::npos)
+            pages.push_back(text);
+    }
+    return pages;
+}
+
+} // namespace
+
+// Each page is written over its own master page, not over the master page of whichever page
+// of its book happens to be current.
+TEST(CourseHtmlExport, EachPageCarriesItsOwnMasterPage)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 3, "Main", {}};
+    auto page = [](const char* caption, const char* picture, int master) {
+        PagePlan p;
+        p.caption = caption;
+        p.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, picture));
+        p.masterPage = master;
+        return p;
+    };
+    book.pages = {page("Cover", "cover.gif", -1), page("Lesson", "lesson.gif", 2), page("Frame", "logo.gif", -1)};
+    plan.books.push_back(book);
+    for (const char* name : {"cover.gif", "lesson.gif", "logo.gif"})
+        plan.media.push_back({name, {'G', 'I', 'F', '8', '9', 'a'}});
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    const CourseHtmlResult result = ExportCourseHtml(course, folder / "out", options);
+    ASSERT_EQ(result.status, 0);
+
+    int checked = 0;
+    for (const std::string& text : ExportedPages(folder / "out")) {
+        if (text.find("lesson.gif") != std::string::npos) {
+            EXPECT_NE(text.find("logo.gif"), std::string::npos) << "the lesson lost its master page";
+            ++checked;
+        } else if (text.find("cover.gif") != std::string::npos) {
+            EXPECT_EQ(text.find("logo.gif"), std::string::npos) << "the cover took another page's master page";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
