@@ -2027,17 +2027,20 @@ int Canvas::DrawText(std::string_view text, RECT* rect, UINT format)
     if (format & DT_SINGLELINE)
         std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     // Laid out in device pixels over the mapped rectangle.
-    RECT d = *rect;
+    // A box from outside numbers may span the whole int range; the device range keeps its sizes,
+    // and the layout's width in Pango units, within an int.
+    RECT d{ClampDevice(rect->left), ClampDevice(rect->top), ClampDevice(rect->right), ClampDevice(rect->bottom)};
     if (!m_state.identity) {
         d = MapRect(rect->left, rect->top, rect->right, rect->bottom);
         d = RECT{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
     }
     int width = d.right - d.left;
+    const int layoutWidth = std::min(width, std::numeric_limits<int>::max() / PANGO_SCALE) * PANGO_SCALE;
     TextEngine::Shape shape;
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && width > 0)
-        shape.width = width * PANGO_SCALE;
+        shape.width = layoutWidth;
     if ((format & DT_END_ELLIPSIS) && width > 0) {
-        shape.width = width * PANGO_SCALE;
+        shape.width = layoutWidth;
         shape.ellipsize = PANGO_ELLIPSIZE_END;
     }
     if (shape.width > 0)

@@ -138,6 +138,15 @@ const std::vector<Extreme> kExtremes = {
          c.TextOut(0, 0, "Far");
      },
      0},
+    {"text broken into lines in a box across the whole range",
+     [](Canvas& c) {
+         for (UINT format : {UINT{DT_CENTER | DT_WORDBREAK | DT_CALCRECT}, UINT{DT_CENTER | DT_WORDBREAK},
+                             UINT{DT_END_ELLIPSIS}}) {
+             RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+             c.DrawText("Far and wide", &r, format);
+         }
+     },
+     0},
     {"text in fonts of the most negative and the largest height",
      [](Canvas& c) {
          c.SetTextColor(kRed);

@@ -21,6 +21,14 @@ int32_t Truncate(double value)
     return static_cast<int32_t>(value);
 }
 
+// A picture point mapped into the window, held where a window rectangle between two such points
+// still has a width and height an int can hold: a stored marker or hotspot may lie anywhere.
+int32_t WindowCoordinate(double value)
+{
+    constexpr double kLimit = 1 << 24;
+    return Truncate(std::clamp(value, -kLimit, kLimit));
+}
+
 bool IsUnset(const RECT& r)
 {
     return r.left == -1 && r.top == -1;
@@ -122,11 +130,11 @@ POINT CImage::PictureToWindow(POINT point) const
     const RECT drawn = DrawnPictureRect();
     const int W = m_nPictureWidth, H = m_nPictureHeight;
     if (W <= 0 || H <= 0)
-        return point;
+        return POINT{WindowCoordinate(point.x), WindowCoordinate(point.y)};
     // A picture point is the edge of its pixel, where the stretch puts that edge.
     const double x = static_cast<double>(point.x) * (drawn.right - drawn.left) / W;
     const double y = static_cast<double>(point.y) * (drawn.bottom - drawn.top) / H;
-    return POINT{drawn.left + Truncate(std::round(x)), drawn.top + Truncate(std::round(y))};
+    return POINT{WindowCoordinate(drawn.left + std::round(x)), WindowCoordinate(drawn.top + std::round(y))};
 }
 
 POINT CImage::WindowToPicture(POINT point) const

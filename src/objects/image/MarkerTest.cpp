@@ -280,3 +280,31 @@ TEST_F(MarkerTest, EllipsesAreOutlinedOrFilled)
     EXPECT_EQ(filled->GetPixel(30, 20), RGB(0, 0, 255));
     EXPECT_EQ(filled->GetPixel(1, 1), RGB(255, 255, 255)) << "outside the ellipse";
 }
+
+TEST_F(MarkerTest, MarkersStoredFarOffThePictureAreLaidOutAndPainted)
+{
+    // A damaged course may place a marker anywhere in the int range; its window is held where its
+    // width and height still fit an int, whether the picture loads or not.
+    const LONG most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+    const std::string path = WritePattern("m.png", 100, 50);
+    for (const std::string& picture : {path, std::string("missing.png")}) {
+        for (const RECT& far : {RECT{least, least, most, most}, RECT{0, 0, most, most}, RECT{most, most, least, least}}) {
+            CMarker stored;
+            stored.m_rect = far;
+            stored.m_strText = "Far";
+            stored.m_nShape = MARKER_SHAPE_ELLIPSE;
+            stored.m_dFontScale = 10;
+            std::unique_ptr<CImage> image = MakeImage(RECT{10, 10, 400, 300});
+            image->m_bScale = 1;
+            image->m_bKeepAspect = 1;
+            image->m_bCenter = 1;
+            image->CreateMarkerWindows({stored}, TRUE);
+            image->m_strFileName = picture;
+            image->ReloadPicture();
+            const RECT placed = image->GetMarkers()[0].m_rcWindow;
+            EXPECT_LE(std::abs(int64_t{placed.right} - placed.left), int64_t{1} << 26);
+            EXPECT_LE(std::abs(int64_t{placed.bottom} - placed.top), int64_t{1} << 26);
+            EXPECT_TRUE(Paint()->IsValid());
+        }
+    }
+}
