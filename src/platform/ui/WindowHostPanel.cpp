@@ -154,6 +154,11 @@ UINT WindowHostPanel::VirtualKeyFromWx(int k)
         return static_cast<UINT>(k);
     if (k >= WXK_F1 && k <= WXK_F24)
         return VK_F1 + static_cast<UINT>(k - WXK_F1);
+    // The keypad's digits and operators have codes of their own, so a course's hot key on the
+    // keypad is told from the same key of the main block; with Num Lock off its keys are the
+    // cursor keys.
+    if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9)
+        return VK_NUMPAD0 + static_cast<UINT>(k - WXK_NUMPAD0);
     switch (k) {
     case WXK_BACK: return VK_BACK;
     case WXK_TAB: return VK_TAB;
@@ -174,6 +179,22 @@ UINT WindowHostPanel::VirtualKeyFromWx(int k)
     case WXK_UP: return VK_UP;
     case WXK_RIGHT: return VK_RIGHT;
     case WXK_DOWN: return VK_DOWN;
+    case WXK_NUMPAD_MULTIPLY: return VK_MULTIPLY;
+    case WXK_NUMPAD_ADD: return VK_ADD;
+    case WXK_NUMPAD_SEPARATOR: return VK_SEPARATOR;
+    case WXK_NUMPAD_SUBTRACT: return VK_SUBTRACT;
+    case WXK_NUMPAD_DECIMAL: return VK_DECIMAL;
+    case WXK_NUMPAD_DIVIDE: return VK_DIVIDE;
+    case WXK_NUMPAD_HOME: return VK_HOME;
+    case WXK_NUMPAD_END: return VK_END;
+    case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
+    case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
+    case WXK_NUMPAD_LEFT: return VK_LEFT;
+    case WXK_NUMPAD_UP: return VK_UP;
+    case WXK_NUMPAD_RIGHT: return VK_RIGHT;
+    case WXK_NUMPAD_DOWN: return VK_DOWN;
+    case WXK_NUMPAD_INSERT: return VK_INSERT;
+    case WXK_NUMPAD_BEGIN: return VK_CLEAR;
     case ';': case ':': return VK_OEM_1;
     case '=': case '+': return VK_OEM_PLUS;
     case ',': case '<': return VK_OEM_COMMA;

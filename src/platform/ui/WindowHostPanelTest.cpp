@@ -1,5 +1,7 @@
 #include "platform/ui/WindowHostPanel.h"
 
+#include <utility>
+
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
@@ -121,4 +123,14 @@ TEST(WindowHostPanel, KeysMapToVirtualKeyCodes)
     EXPECT_EQ(WindowHostPanel::VirtualKeyFromWx(WXK_F5), VK_F1 + 4);
     EXPECT_EQ(WindowHostPanel::VirtualKeyFromWx(WXK_RETURN), VK_RETURN);
     EXPECT_EQ(WindowHostPanel::VirtualKeyFromWx('['), VK_OEM_4);
+    // The keypad has codes of its own: a hot key stored as a keypad key must be reachable.
+    const std::pair<int, UINT> keypad[] = {{WXK_NUMPAD0, VK_NUMPAD0},        {WXK_NUMPAD7, VK_NUMPAD0 + 7},
+                                           {WXK_NUMPAD_MULTIPLY, VK_MULTIPLY}, {WXK_NUMPAD_ADD, VK_ADD},
+                                           {WXK_NUMPAD_SUBTRACT, VK_SUBTRACT}, {WXK_NUMPAD_DECIMAL, VK_DECIMAL},
+                                           {WXK_NUMPAD_DIVIDE, VK_DIVIDE},     {WXK_NUMPAD_SEPARATOR, VK_SEPARATOR},
+                                           {WXK_NUMPAD_HOME, VK_HOME},         {WXK_NUMPAD_PAGEDOWN, VK_NEXT},
+                                           {WXK_NUMPAD_LEFT, VK_LEFT},         {WXK_NUMPAD_INSERT, VK_INSERT},
+                                           {WXK_NUMPAD_BEGIN, VK_CLEAR}};
+    for (const auto& [wx, vk] : keypad)
+        EXPECT_EQ(WindowHostPanel::VirtualKeyFromWx(wx), vk) << wx;
 }
