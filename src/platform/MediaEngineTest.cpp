@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -84,6 +90,57 @@ TEST_F(MediaEngine, FilesThatCannotPlayGiveTheirError)
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(player.GetMode(), MCI_MODE_STOP);
     EXPECT_EQ(player.Play(), MCIERR_INVALID_DEVICE_ID);
+}
+
+// A course's media is a file: one that is a streaming playlist (a video file by its name) is
+// refused, and the player does not fetch what the playlist names from the network.
+TEST_F(MediaEngine, PlaylistsNamingTheNetworkAreRefusedWithoutAConnection)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/media";
+    std::atomic<int> connections{0};
+    // Every connection is closed at once, so that a player that does connect fails quickly.
+    std::thread server([&] {
+        for (;;) {
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            ++connections;
+            ::close(client);
+        }
+    });
+
+    corvanta::testing::TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"hls.avi", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-VERSION:3\n#EXTINF:10.0,\n" + url +
+                        "/segment.ts\n#EXT-X-ENDLIST\n"},
+        {"dash.mpg", "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+                     "mediaPresentationDuration=\"PT10S\" minBufferTime=\"PT1S\" "
+                     "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\"><Period><AdaptationSet "
+                     "mimeType=\"video/mp4\"><Representation id=\"1\" bandwidth=\"1000\" codecs=\"avc1.42E01E\" "
+                     "width=\"320\" height=\"240\"><BaseURL>" +
+                         url + "/video.mp4</BaseURL><SegmentBase indexRange=\"0-99\"/></Representation>"
+                               "</AdaptationSet></Period></MPD>\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(player.Open(folder.Write(c.name, c.content)), 0u) << c.name;
+        player.Close();
+    }
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    server.join();
+    EXPECT_EQ(connections.load(), 0);
 }
 
 TEST_F(MediaEngine, VideoOpensWithItsSizeLengthAndFirstFrame)
