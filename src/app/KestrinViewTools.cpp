@@ -230,6 +230,11 @@ std::string CKestrinView::NotesFilePath()
     const std::string path = GetDocumentPath();
     if (path.size() < 3)
         return {};
+    // The course file's name with the extension "TXT". A name without a three-letter extension
+    // (a course carried by the program itself) gets one added rather than losing its last letters.
+    const size_t name = path.find_last_of("/\\") + 1;
+    if (path.size() < name + 5 || path[path.size() - 4] != '.')
+        return path + ".TXT";
     return path.substr(0, path.size() - 3) + "TXT";
 }
 

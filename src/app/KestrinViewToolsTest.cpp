@@ -135,6 +135,20 @@ TEST_F(ViewToolsTest, NotesCreatesTheNotesFileBesideTheCourseAndStartsTheNotesPr
     EXPECT_EQ(kept, "my notes");
 }
 
+TEST_F(ViewToolsTest, NotesOfACourseWithoutAnExtensionGetOneAdded)
+{
+    // A course carried by the program itself, or saved without an extension: cutting three
+    // characters would make "SafTXT".
+    ScopedLauncher launcher;
+    g_ProgramsNotesApplication = "Notepad.exe";
+    std::filesystem::copy_file(m_folder / "course.aqc", m_folder / "Safety");
+    ASSERT_TRUE(m_frame.OpenDocumentFile(m_folder / "Safety"));
+    platform::MessageLoop::Current().Advance(333);
+    Run(33018);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Safety.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "SafTXT"));
+}
+
 TEST_F(ViewToolsTest, AlwaysOnTopTwiceReturnsToNormal)
 {
     std::vector<BOOL> calls;
