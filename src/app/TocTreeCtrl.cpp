@@ -863,6 +863,10 @@ void CTocTreeCtrl::EndDrag()
         if (from < 0 || !ParseItemPath(PathOf(target)))
             return;
         const std::string targetName = m_strBookName;
+        // The unnamed chapter before a book's first chapter mark counts as its book: dropped onto
+        // that same book it would otherwise find no target in the shortened list and go first.
+        if (targetName == draggedName)
+            return;
         auto removed = books.RemoveBooksAt(from, 1, 0);
         if (removed.empty())
             return;

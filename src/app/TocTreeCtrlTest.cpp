@@ -241,6 +241,16 @@ TEST_F(TocTreeTest, DropsThatMoveNothing)
     m_tree.EndDrag();
     EXPECT_EQ(BookOrder(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 
+    // The pages before Beta's first chapter mark stand for Beta itself: dropped onto Beta they
+    // leave the book where it is.
+    const HTREEITEM beta = Item("Untitled\\Beta");
+    const HTREEITEM unnamed = m_tree.GetChildItem(beta);
+    ASSERT_EQ(m_tree.GetItemText(unnamed), "");
+    ASSERT_TRUE(m_tree.BeginDrag(unnamed));
+    m_tree.DragOver(beta);
+    m_tree.EndDrag();
+    EXPECT_EQ(BookOrder(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+
     // A chapter onto one of its own pages.
     Drag("Untitled\\Alpha\\One", "Untitled\\Alpha\\One\\A2");
     EXPECT_EQ(Book("Alpha")->GetPageCaption(0), "A1");
