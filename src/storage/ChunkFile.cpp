@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "platform/ByteOrder.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr size_t kCompressedHeader = 9;
 // deflate never packs more tightly than about 1:1032, so a larger unpacked size is a lie.
 constexpr uint64_t kMostInflation = 1032;
+constexpr size_t kFirstInflateBlock = 64 * 1024;
+constexpr size_t kLargestInflateStep = 1u << 30;
 
 void ReportDamaged(const std::string& name)
 {
@@ -33,12 +36,36 @@ BOOL CDataChunkArray::Inflate(const uint8_t* data, size_t size, std::vector<uint
     if (packed > size - kCompressedHeader ||
         static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * kMostInflation + 64)
         return FALSE;
-    plain.resize(unpacked);
-    uLongf produced = unpacked;
-    uLong consumed = packed;
-    const int result = uncompress2(plain.data(), &produced, data + kCompressedHeader, &consumed);
+    // The unpacked size is only the header's word: the buffer grows with what the stream really
+    // gives, so a page whose header claims gigabytes costs no more than its stream. One byte
+    // beyond the claim shows a stream that runs longer than it says.
+    const size_t limit = static_cast<size_t>(unpacked) + 1;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return FALSE;
+    stream.next_in = const_cast<Bytef*>(data + kCompressedHeader);
+    stream.avail_in = packed;
+    int result = Z_OK;
+    size_t produced = 0;
+    try {
+        while (result == Z_OK) {
+            if (produced == plain.size()) {
+                if (plain.size() == limit)
+                    break;
+                plain.resize(std::min(limit, std::max(kFirstInflateBlock, plain.size() * 2)));
+            }
+            stream.next_out = plain.data() + produced;
+            stream.avail_out = static_cast<uInt>(std::min<size_t>(plain.size() - produced, kLargestInflateStep));
+            const uInt room = stream.avail_out;
+            result = inflate(&stream, Z_NO_FLUSH);
+            produced += room - stream.avail_out;
+        }
+    } catch (const std::bad_alloc&) {
+        result = Z_MEM_ERROR;
+    }
+    inflateEnd(&stream);
     plain.resize(std::min<size_t>(produced, unpacked));
-    return result == Z_OK && produced == unpacked;
+    return result == Z_STREAM_END && produced == unpacked;
 }
 
 BOOL CDataChunkArray::LoadImage(const uint8_t* data, size_t size, const std::string& name)

@@ -139,6 +139,25 @@ TEST(ChunkFile, DamagedCompressedBodiesAreReported)
     }
 }
 
+// A header may claim any unpacked size the packed bytes could in principle hold; what is kept
+// for it must follow what the stream really gives, not the claim.
+TEST(ChunkFile, AnUnpackedSizeThatLiesCostsNoMoreThanTheStream)
+{
+    std::vector<CDataChunk> chunks{MakeChunk("PAGEDATA", 40)};
+    auto bytes = CompressChunkFile(PlainChunkFile(chunks));
+    const uint32_t claimed = 64u << 20;
+    bytes.resize(9 + claimed / 1000, 0);
+    platform::WriteLittleEndian32(&bytes[1], claimed);
+    platform::WriteLittleEndian32(&bytes[5], static_cast<uint32_t>(bytes.size() - 9));
+    std::vector<uint8_t> plain;
+    EXPECT_FALSE(CDataChunkArray::Inflate(bytes.data(), bytes.size(), plain));
+    EXPECT_LT(plain.capacity(), size_t{1} << 20);
+    // The honest page still inflates whole.
+    const auto good = CompressChunkFile(PlainChunkFile(chunks));
+    EXPECT_TRUE(CDataChunkArray::Inflate(good.data(), good.size(), plain));
+    EXPECT_EQ(plain, PlainChunkFile(chunks));
+}
+
 TEST(ChunkFileOnDisk, AFileThatMayBeReadButNotWrittenLoads)
 {
     // A running program may be read but not written, even by the superuser: a page beside a
