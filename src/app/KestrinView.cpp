@@ -1,6 +1,7 @@
 #include "app/KestrinView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "app/KestrinApp.h"
@@ -51,9 +52,13 @@ bool ChapterStartsBetween(const CNavObjBase& book, int from, int to)
     return false;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail)
+// A course names its files in any letter case, as the system it was written on did.
+bool EndsWithNoCase(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                  std::toupper(static_cast<unsigned char>(b)); });
 }
 
 // The course model's page behind the view's page seam.
@@ -689,7 +694,7 @@ int CKestrinView::DoPendingJump()
         if (jump.m_nKind != kJumpWithReturn && jump.m_nKind != kJumpReturn && m_bTestRunning) {
             if (m_bCertificateJump) {
                 m_bCertificateJump = 0;
-            } else if ((m_books.m_pCurrentBook && EndsWith(m_books.m_pCurrentBook->GetName(), ".TST")) ||
+            } else if ((m_books.m_pCurrentBook && EndsWithNoCase(m_books.m_pCurrentBook->GetName(), ".TST")) ||
                        m_bSmartJumpTaken) {
                 MLMessageBox(kJumpOutOfTestMessage,
                              "This page tried to jump to a page outside of this test\nThis would have "

@@ -2,6 +2,8 @@
 // admitted when the jump that starts it is performed, the question whether the learner may
 // leave, and the end of the test with its report, score dialog, smart jump, review offer and
 // certificate.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,13 @@ constexpr int kJumpWithReturn = 1;
 // The tag of a smart jump: Next on its page ends the test.
 constexpr int kSmartJumpTag = 5;
 
-bool EndsWith(const std::string& text, const std::string& tail)
+// A course names its files in any letter case, as the system it was written on did.
+bool EndsWithNoCase(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                  std::toupper(static_cast<unsigned char>(b)); });
 }
 
 } // namespace
@@ -216,7 +222,7 @@ void CKestrinView::RemoveTestBook()
 {
     CNavObjBase* testBook = m_pTestBook;
     m_pTestBook = nullptr;
-    if (!testBook || !EndsWith(testBook->GetName(), "TST"))
+    if (!testBook || !EndsWithNoCase(testBook->GetName(), "TST"))
         return;
     const int index = m_books.FindBookIndex(testBook);
     if (index < 0)

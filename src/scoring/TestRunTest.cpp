@@ -128,7 +128,7 @@ protected:
                 m_config.m_smartJumps.emplace_back(page, "Smart jump", jump.bookId, jump.minScore);
             }
             m_config.m_pmtData = &container;
-            ASSERT_TRUE(m_config.Save("EXAM.TST"));
+            ASSERT_TRUE(m_config.Save(m_testFile));
             container.Close();
         }
         m_env.m_messages.Clear();
@@ -155,7 +155,7 @@ protected:
     {
         CAction action;
         action.m_nCode = 260;
-        action.m_strJumpPageName = "EXAM.TST";
+        action.m_strJumpPageName = m_testFile;
         action.m_pView = &View();
         action.m_pParentWnd = &View();
         action.Execute();
@@ -223,6 +223,8 @@ protected:
     std::vector<std::vector<std::string>> m_summaries;
     std::string m_scoreFolder;
     std::string m_path;
+    // The name the course gives its test file.
+    std::string m_testFile = "EXAM.TST";
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -411,6 +413,26 @@ TEST_F(TestRunTest, TestsInsideATestOrAReviewAreRefused)
     EXPECT_TRUE(Asked(kTestInReviewMessage));
     EXPECT_EQ(View().m_bTestRunning, 0u);
     EXPECT_EQ(View().m_books.GetCount(), books - 1);
+}
+
+// A course names its test file in any letter case, as it names its other files: the test book
+// goes when the test ends, and a plain jump out of it is refused, whatever the case.
+TEST_F(TestRunTest, ATestNamedInSmallLettersEndsLikeAnyOther)
+{
+    m_testFile = "exam.tst";
+    Open(0);
+    const int books = View().m_books.GetCount();
+    RunStartAction();
+    ASSERT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(View().m_books.GetCount(), books + 1);
+    EXPECT_FALSE(View().SetPendingJump(0, CGuid(), "MAIN.NAV", -1, 0) && View().DoPendingJump());
+    EXPECT_TRUE(Asked(kJumpOutOfTestMessage));
+    m_env.m_messages.QueueAnswer(IDOK);
+    m_env.m_messages.QueueAnswer(IDNO);
+    View().EndTest(0);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(View().m_books.GetCount(), books);
+    EXPECT_EQ(View().m_books.FindBookByName("exam.tst", 0), nullptr);
 }
 
 TEST_F(TestRunTest, CancelledLoginLeavesNoTest)
