@@ -2,6 +2,7 @@
 
 #include "export/ExportEditor.h"
 #include "export/ExportHelpers.h"
+#include "objects/text/HyperTextList.h"
 #include "storage/DataChunk.h"
 
 #include <algorithm>
@@ -34,9 +35,10 @@ int CCmsExportTextBox::ReadChunk(const CDataChunk& chunk)
     if (int status = m_pEffect->ReadChunk(chunk)) return status;
     int count = 0;
     chunk.GetInt(15006, count);
-    count = std::clamp(count, 0, kExportMaxChunkCount);
+    // The box in the course keeps as many hyperlinks as this, and so does its record.
+    count = std::clamp(count, 0, CHyperTextList::kMostLinks);
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CDataChunk> sub = chunk.GetDataChunk(15500 + i);
+        std::unique_ptr<CDataChunk> sub = chunk.GetDataChunk(CHyperTextList::kFirstId + i);
         if (!sub) continue;
         auto action = std::make_unique<CCmsExportAction>();
         if (int status = action->ReadChunk(*sub)) return status;

@@ -178,6 +178,19 @@ TEST_F(ExportTextBoxTest, HugeHyperlinkCountIsClamped)
     EXPECT_TRUE(box.m_hyperlinks.empty());
 }
 
+TEST_F(ExportTextBoxTest, KeepsEveryHyperlinkTheBoxItselfKeeps)
+{
+    CDataChunk chunk;
+    chunk.SetInt(15006, 1200);
+    CDataChunk link;
+    link.SetName("ACTHYPERTXT");
+    link.SetInt(14000, 21);
+    chunk.SetDataChunk(15500 + 1100, &link);
+    CCmsExportTextBox box;
+    EXPECT_EQ(box.ReadChunk(chunk), 0);
+    EXPECT_EQ(box.m_hyperlinks.size(), 1u);
+}
+
 }  // namespace
 
 namespace {

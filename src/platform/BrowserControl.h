@@ -18,7 +18,8 @@ namespace platform {
 constexpr const char* kCourseScheme = "course";
 
 struct BrowserEvents {
-    // Before any frame goes to a URL: true lets it go. mainFrame is false for sub-frames.
+    // Before any frame goes to a URL (mainFrame false), and again before the page's own new
+    // document replaces the one shown (mainFrame true): true lets it go.
     std::function<bool(const std::string& url, bool mainFrame)> beforeNavigate;
     // A page asked for a new window (always refused).
     std::function<void(const std::string& url)> newWindow;

@@ -2,13 +2,6 @@
 
 #include "storage/DataChunk.h"
 
-namespace {
-
-// Counts beyond this are damage: the nested chunks are looked for only this far.
-constexpr int kMostHyperlinks = 10000;
-
-} // namespace
-
 std::string HyperlinkCode(const CAction& action)
 {
     return action.m_guid.Format(TRUE, TRUE, FALSE);
@@ -76,7 +69,7 @@ void CHyperTextList::ExchangeChunk(int direction, int firstId, int countId, CDat
     int count = 0;
     chunk.GetInt(countId, 0, count);
     RemoveAll();
-    count = std::min(count, kMostHyperlinks);
+    count = std::min(count, kMostLinks);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<CDataChunk> nested = chunk.GetDataChunk(firstId + i);
         if (!nested)

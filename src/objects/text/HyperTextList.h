@@ -20,6 +20,8 @@ class CHyperTextList {
 public:
     static constexpr int kFirstId = 15500;
     static constexpr int kCountId = 15006;
+    // The most hyperlinks a stored box is read with: a damaged count walks no further.
+    static constexpr int kMostLinks = 10000;
 
     CHyperTextList() = default;
     // Deletes every action, the last first.

@@ -261,9 +261,23 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data)
     {
+        auto* self = static_cast<WxBrowserControl*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // Only here does the engine tell the page's own document from a frame's: the page's
+            // new document is put to the guard before it replaces the one shown.
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+                return FALSE;
+            const std::string url =
+                FromUtf8(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
+            if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, true)) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            return FALSE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
-        auto* self = static_cast<WxBrowserControl*>(data);
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const std::string url = FromUtf8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
@@ -273,10 +287,9 @@ private:
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        // A navigation aimed at no named frame is one of the page itself.
-        const char* frame = webkit_navigation_action_get_frame_name(action);
-        const bool mainFrame = !frame || !*frame;
-        if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, mainFrame)) {
+        // A navigation may be the page's or any of its frames' (a frame's carries no name of its
+        // own): it is put to the guard as a frame's, and the page's again when its answer comes.
+        if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, false)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }

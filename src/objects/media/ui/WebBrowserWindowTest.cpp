@@ -2,6 +2,7 @@
 // this machine, a page of the course, and the addresses it refuses.
 #include "objects/media/WebBrowserWindow.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -207,4 +208,34 @@ TEST_F(BrowserPage, ZoomAndSaveAsWorkOnTheShownPage)
     EXPECT_NE(text.find("<h1>Zoomed page</h1>"), std::string::npos) << text;
     EXPECT_EQ(browser->ShowOptions(), kBrowserCommandNotAvailable);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(BrowserPage, WithJumpsOffFramesLoadAndThePageStaysOnItsUrl)
+{
+    folder.Write("tour.html", "<html><body><h1>Course page</h1><iframe src='frame.html'></iframe>"
+                              "<iframe name='side' src='side.html'></iframe></body></html>");
+    folder.Write("frame.html", "<html><body>In a frame</body></html>");
+    folder.Write("side.html", "<html><body>Beside</body></html>");
+    folder.Write("other.html", "<html><body>Elsewhere</body></html>");
+    FolderView view(folder);
+    MakeBrowser(&view);
+    browser->url = "tour.html";
+    browser->hypertextJump = 0;
+    browser->Navigate();
+    ASSERT_TRUE(Shows("Course page"));
+    const auto allowed = [&](const std::string& url) {
+        const std::vector<std::string>& list = browser->GetAllowed();
+        return std::find(list.begin(), list.end(), url) != list.end();
+    };
+    ASSERT_TRUE(RunEventsUntil([&] { return allowed("course:///frame.html") && allowed("course:///side.html"); }, 5000));
+    EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // The page itself going elsewhere is refused once, and the page stays.
+    ASSERT_TRUE(browser->GetBrowser()->RunScript("location.href = 'other.html'; 0", nullptr));
+    ASSERT_TRUE(RunEventsUntil([&] { return !browser->GetRefused().empty(); }, 5000));
+    EXPECT_EQ(browser->GetRefused().back(), "course:///other.html");
+    ASSERT_TRUE(Shows("Course page"));
+    EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course:///tour.html");
+    EXPECT_EQ(messages.Count(), 1u);
 }
