@@ -289,7 +289,14 @@ private:
         }
         // A navigation may be the page's or any of its frames' (a frame's carries no name of its
         // own): it is put to the guard as a frame's, and the page's again when its answer comes.
-        if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, false)) {
+        // A link the learner follows or a form the learner sends, aimed at no named frame, is
+        // taken for the page's own at once, so that a refused one is never sent and the page
+        // stays as it was, even when the address does not answer.
+        const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+        const char* frame = webkit_navigation_action_get_frame_name(action);
+        const bool byLearner = (kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) &&
+                               webkit_navigation_action_is_user_gesture(action) && (!frame || !*frame);
+        if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, byLearner)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
