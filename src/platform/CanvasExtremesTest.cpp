@@ -94,6 +94,17 @@ const std::vector<Extreme> kExtremes = {
          c.RoundRect(-9, -9, 9, 9, 2, 2);
      },
      -1},
+    {"pie, chord and arc with a box across the whole range through a turned transform",
+     [](Canvas& c) {
+         c.SetGraphicsMode(GM_ADVANCED);
+         c.SetWorldTransform(XFORM{0.8, 0.6, -0.6, 0.8, 0, 0});
+         c.SelectPen(Pen{PS_SOLID, 1, kRed});
+         c.SelectBrush(Brush::Solid(kRed));
+         c.Pie(INT_MIN + 330, INT_MIN, 470, INT_MAX, 0, 0, 10, 10);
+         c.Chord(INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0, 0, 10, 10);
+         c.Arc(INT_MIN, 0, INT_MAX, 40, 0, 0, 10, 10);
+     },
+     -1},
     {"picture placed past the end of the range",
      [](Canvas& c) { c.DrawImage(RedImage(), 1291845642, 0, 1969841253, 40, 0, 0, 4, 4); }, 0},
     {"picture stretched from before the start over the canvas",

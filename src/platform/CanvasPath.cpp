@@ -244,10 +244,11 @@ void Canvas::ArcPath(DevicePath& path, int kind, int left, int top, int right, i
         MapPoint(xs, ys, sx, sy);
         MapPoint(xe, ye, ex, ey);
     } else {
-        cx = (left + right) / 2.0;
-        cy = (top + bottom) / 2.0;
-        rx = std::abs(right - left) / 2.0;
-        ry = std::abs(bottom - top) / 2.0;
+        // In doubles: a picture's box may span the whole integer range.
+        cx = (static_cast<double>(left) + right) / 2;
+        cy = (static_cast<double>(top) + bottom) / 2;
+        rx = std::abs(static_cast<double>(right) - left) / 2;
+        ry = std::abs(static_cast<double>(bottom) - top) / 2;
         sx = xs, sy = ys, ex = xe, ey = ye;
     }
     auto out = [&](double x, double y, double& ox, double& oy) {
