@@ -447,8 +447,12 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
     Put(line, file, "};");
     Put(line, file, "</SCRIPT>");
     Put(line, file, FormatText("<FORM onsubmit=\"return(%sProcess(this));\" ID='%s'>", s, s));
-    if (m_data.useFont)
-        m_data.font.WriteHtmlFontTag(file, 0, 1);
+    if (m_data.useFont) {
+        // The face name is the course's text, written into an attribute.
+        CFontSpec font = m_data.font;
+        font.lfFaceName = EscapeHtmlText(font.lfFaceName);
+        font.WriteHtmlFontTag(file, 0, 1);
+    }
     std::vector<POINT> places;
     std::vector<std::string> layers;
     int z = zIndex;

@@ -164,7 +164,7 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     data.answers[1].feedback1.m_nCode = 2;
     data.useFont = 1;
     data.font.lfWeight = 700;
-    data.font.SetFaceName("Arial");
+    data.font.SetFaceName("Ar'ial<x>");
     data.font.lfHeight = -16;
     CButtonQuestion* radio = Make("RADIO", data);
     ASSERT_NE(radio, nullptr);
@@ -176,6 +176,7 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_TRUE(Has(html, "<B>A&#39;nswer &lt;b&gt;</B></FONT></INPUT>") ||
                 Has(html, "<B>A&#x27;nswer &lt;b&gt;</B></FONT></INPUT>"));
     EXPECT_TRUE(Has(html, "FONT.Q3A0T5B { font-size:12pt;"));
+    EXPECT_FALSE(Has(html, "Ar'ial<x>")) << "the face name is written into attributes";
     EXPECT_FALSE(Has(html, "TYPE='SUBMIT'")) << "hideOk: the click answers";
     const std::string script = Text([&](CFile* f) { radio->WriteScoreScript(f, "Q3"); });
     EXPECT_TRUE(Has(script, "  strAnswerText = 'A\\'nswer <b>';"));

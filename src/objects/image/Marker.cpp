@@ -14,6 +14,7 @@
 #include "platform/Dib.h"
 #include "platform/Resources.h"
 #include "storage/DataChunk.h"
+#include "storage/HtmlOutput.h"
 #include "platform/File.h"
 #include "storage/ProfileSetting.h"
 #include "storage/TextLine.h"
@@ -576,7 +577,9 @@ void WriteMarkersHtml(CFile* file, const CMarkerArray& markers, const std::strin
             Line(file, buffer);
             Line(file, "  <TR VALIGN=MIDDLE>");
             Line(file, "      <TD ALIGN=CENTER>");
-            Line(file, "      " + m.m_font.GetHtmlFontTag(TRUE));
+            CFontSpec font = m.m_font;
+            font.lfFaceName = EscapeHtmlText(font.lfFaceName);
+            Line(file, "      " + font.GetHtmlFontTag(TRUE));
             std::string text;
             if (m.m_font.lfWeight >= 700)
                 text += "<B>";
