@@ -41,9 +41,9 @@ int GetQuestionsLeft(const CScoreTracker* tracker)
     return tracker ? tracker->GetQuestionsLeft() : 0;
 }
 
-std::vector<std::string> QuestionsLeftRows(const CScoreTracker* tracker, const CNavObjArray* books)
+std::vector<ListPair> QuestionsLeftRows(const CScoreTracker* tracker, const CNavObjArray* books)
 {
-    std::vector<std::string> rows;
+    std::vector<ListPair> rows;
     if (!tracker)
         return rows;
     for (int i = 0; i < tracker->GetSize(); ++i) {
@@ -59,7 +59,7 @@ std::vector<std::string> QuestionsLeftRows(const CScoreTracker* tracker, const C
                     caption = book->GetPageCaption(page);
             }
         }
-        rows.push_back(result.GetReportName() + "\\" + caption);
+        rows.push_back({result.GetReportName(), caption});
     }
     return rows;
 }
@@ -166,14 +166,14 @@ std::string ScoreElapsedText(int64_t seconds)
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
-std::vector<std::string> ScoreSummaryRows(const CScoreTracker& tracker, bool withView)
+std::vector<ListPair> ScoreSummaryRows(const CScoreTracker& tracker, bool withView)
 {
-    std::vector<std::string> rows;
-    rows.push_back("Test Name\\" + tracker.m_strTitle);
+    std::vector<ListPair> rows;
+    rows.push_back({"Test Name", tracker.m_strTitle});
     const size_t fields = std::min(tracker.m_loginCaptions.size(), tracker.m_loginValues.size());
     for (size_t i = 0; i < fields; ++i)
         if (ShowsLoginField(tracker.m_loginCaptions[i], tracker.m_loginValues[i]))
-            rows.push_back(tracker.m_loginCaptions[i] + ":\\" + tracker.m_loginValues[i]);
+            rows.push_back({tracker.m_loginCaptions[i] + ":", tracker.m_loginValues[i]});
     const bool byQuestions = tracker.m_nScoringMethod == 1;
     const double percent = byQuestions ? ScorePercent(tracker.m_nCorrect, tracker.m_nIncluded)
                                        : ScorePercent(tracker.m_nPointsEarned, tracker.m_nPointsPossible);
@@ -181,14 +181,14 @@ std::vector<std::string> ScoreSummaryRows(const CScoreTracker& tracker, bool wit
     const std::string label = !withView     ? MLGetString(284036, "Percent Correct")
                               : byQuestions ? MLGetString(284053, "Percent Questions Correct")
                                             : MLGetString(284054, "Percent Points Correct");
-    rows.push_back(label + Format("\\%3.2f%%", percent));
-    rows.push_back(MLGetString(284051, "Questions Seen") + Format("\\%u", tracker.m_nSeenIncluded));
-    rows.push_back(MLGetString(284035, "Answered Correctly") + Format("\\%u", tracker.m_nCorrect));
-    rows.push_back(MLGetString(284033, "Total Questions") + Format("\\%u", tracker.m_nIncluded));
-    rows.push_back(MLGetString(284037, "Points Earned") + Format("\\%u", tracker.m_nPointsEarned));
-    rows.push_back(MLGetString(284052, "Points Possible") + Format("\\%u", tracker.m_nPointsPossible));
-    rows.push_back("Start Time\\" + ScoreStartTimeText(tracker.m_startTime));
-    rows.push_back("Time Elapsed\\" + ScoreElapsedText(tracker.m_elapsed));
+    rows.push_back({label, Format("%3.2f%%", percent)});
+    rows.push_back({MLGetString(284051, "Questions Seen"), Format("%u", tracker.m_nSeenIncluded)});
+    rows.push_back({MLGetString(284035, "Answered Correctly"), Format("%u", tracker.m_nCorrect)});
+    rows.push_back({MLGetString(284033, "Total Questions"), Format("%u", tracker.m_nIncluded)});
+    rows.push_back({MLGetString(284037, "Points Earned"), Format("%u", tracker.m_nPointsEarned)});
+    rows.push_back({MLGetString(284052, "Points Possible"), Format("%u", tracker.m_nPointsPossible)});
+    rows.push_back({"Start Time", ScoreStartTimeText(tracker.m_startTime)});
+    rows.push_back({"Time Elapsed", ScoreElapsedText(tracker.m_elapsed)});
     return rows;
 }
 

@@ -21,9 +21,13 @@ class PrinterDC;
 constexpr UINT kScorePrinterFailedMessage = 232001;
 constexpr UINT kScoreStartDocFailedMessage = 232002;
 
-// Questions Left: one row "name\\page caption" per record the learner has not finished. The
+// A two-column row of a dialog's list, by cells: a name, title or login value may hold the
+// backslash that the list's row text would take for a column break.
+using ListPair = std::array<std::string, 2>;
+
+// Questions Left: one row (name, page caption) per record the learner has not finished. The
 // caption is empty without a book list or when the record's book or page is gone.
-std::vector<std::string> QuestionsLeftRows(const CScoreTracker* tracker, const CNavObjArray* books);
+std::vector<ListPair> QuestionsLeftRows(const CScoreTracker* tracker, const CNavObjArray* books);
 // 0 without a tracker.
 int GetQuestionsLeft(const CScoreTracker* tracker);
 
@@ -32,9 +36,9 @@ int GetQuestionsLeft(const CScoreTracker* tracker);
 // characters).
 std::array<std::string, 6> ScoreItemizedColumns();
 std::vector<std::array<std::string, 6>> ScoreItemizedRows(const CScoreTracker& tracker);
-// The summary rows "label\\value". The percentage is labelled after the method that computed
+// The summary rows (label, value). The percentage is labelled after the method that computed
 // it; without a view the label is the plain "Percent Correct".
-std::vector<std::string> ScoreSummaryRows(const CScoreTracker& tracker, bool withView);
+std::vector<ListPair> ScoreSummaryRows(const CScoreTracker& tracker, bool withView);
 // The widths of a list's columns within the width it has: as wanted when they fit; else each
 // gives from what it has beyond its least (its text) in proportion, and when that is not
 // enough the widest give until they fit, none below 25.

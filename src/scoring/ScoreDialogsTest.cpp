@@ -55,29 +55,29 @@ protected:
 
 TEST_F(ScoreDialogsTest, SummaryNamesTheMethodAndLeavesPasswordsOut)
 {
-    const std::vector<std::string> rows = ScoreSummaryRows(m_tracker, true);
-    const std::vector<std::string> expected = {
-        "Test Name\\Final Exam",
-        "Name:\\Ada",
-        "Percent Questions Correct\\75.00%",
-        "Questions Seen\\3",
-        "Answered Correctly\\3",
-        "Total Questions\\4",
-        "Points Earned\\4",
-        "Points Possible\\8",
-        "Start Time\\Tuesday, November 14, 2023, 10:13:20PM",
-        "Time Elapsed\\01:02:05",
+    const std::vector<ListPair> rows = ScoreSummaryRows(m_tracker, true);
+    const std::vector<ListPair> expected = {
+        {"Test Name", "Final Exam"},
+        {"Name:", "Ada"},
+        {"Percent Questions Correct", "75.00%"},
+        {"Questions Seen", "3"},
+        {"Answered Correctly", "3"},
+        {"Total Questions", "4"},
+        {"Points Earned", "4"},
+        {"Points Possible", "8"},
+        {"Start Time", "Tuesday, November 14, 2023, 10:13:20PM"},
+        {"Time Elapsed", "01:02:05"},
     };
     EXPECT_EQ(rows, expected);
 
     m_tracker.m_nScoringMethod = 0;
     Count();
-    EXPECT_EQ(ScoreSummaryRows(m_tracker, true)[2], "Percent Points Correct\\50.00%");
-    EXPECT_EQ(ScoreSummaryRows(m_tracker, false)[2], "Percent Correct\\50.00%");
+    EXPECT_EQ(ScoreSummaryRows(m_tracker, true)[2], (ListPair{"Percent Points Correct", "50.00%"}));
+    EXPECT_EQ(ScoreSummaryRows(m_tracker, false)[2], (ListPair{"Percent Correct", "50.00%"}));
     // No possible points: 0, not a division by zero.
     CScoreTracker empty;
     empty.m_nScoringMethod = 0;
-    EXPECT_EQ(ScoreSummaryRows(empty, true)[1], "Percent Points Correct\\0.00%");
+    EXPECT_EQ(ScoreSummaryRows(empty, true)[1], (ListPair{"Percent Points Correct", "0.00%"}));
 }
 
 // The Score dialog's columns within its lists' width: as wanted when they fit, else first from
@@ -119,7 +119,20 @@ TEST_F(ScoreDialogsTest, QuestionsLeftListsTheOpenRecordsWithoutABookList)
 {
     EXPECT_EQ(GetQuestionsLeft(nullptr), 0);
     EXPECT_EQ(GetQuestionsLeft(&m_tracker), 1);
-    EXPECT_EQ(QuestionsLeftRows(&m_tracker, nullptr), std::vector<std::string>{"Fourth\\"});
+    EXPECT_EQ(QuestionsLeftRows(&m_tracker, nullptr), (std::vector<ListPair>{{"Fourth", ""}}));
+}
+
+// A backslash typed at login ("CORP\\ada") or written into a title or a report name stays in its
+// cell; it once split the row, and the list showed "CORP" alone.
+TEST_F(ScoreDialogsTest, BackslashesStayInsideTheirCells)
+{
+    m_tracker.m_strTitle = "Unit 3\\4";
+    m_tracker.m_loginValues[0] = "CORP\\ada";
+    m_tracker.Add(Result("Part\\B", 0, 1, false, false, ""));
+    const std::vector<ListPair> rows = ScoreSummaryRows(m_tracker, true);
+    EXPECT_EQ(rows[0], (ListPair{"Test Name", "Unit 3\\4"}));
+    EXPECT_EQ(rows[1], (ListPair{"Name:", "CORP\\ada"}));
+    EXPECT_EQ(QuestionsLeftRows(&m_tracker, nullptr).back(), (ListPair{"Part\\B", ""}));
 }
 
 TEST_F(ScoreDialogsTest, PrintedLinesTakeFixedColumnsAndTenCharactersOfTheValue)

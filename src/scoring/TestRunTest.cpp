@@ -219,8 +219,8 @@ protected:
     std::function<void()> m_whileQuestionsLeftOpen;
     std::function<void()> m_whileScoreOpen;
     std::vector<std::string> m_loginTitles;
-    std::vector<std::string> m_leftRows;
-    std::vector<std::vector<std::string>> m_summaries;
+    std::vector<ListPair> m_leftRows;
+    std::vector<std::vector<ListPair>> m_summaries;
     std::string m_scoreFolder;
     std::string m_path;
     // The name the course gives its test file.
@@ -249,13 +249,13 @@ TEST_F(TestRunTest, TimedTestRunsToTheCertificateItsScoreEarns)
     EXPECT_EQ(ScoreFiles(), 1);
 
     ASSERT_EQ(m_summaries.size(), 1u);
-    const std::vector<std::string>& rows = m_summaries[0];
-    EXPECT_EQ(rows[0], "Test Name\\Final Exam");
+    const std::vector<ListPair>& rows = m_summaries[0];
+    EXPECT_EQ(rows[0], (ListPair{"Test Name", "Final Exam"}));
     // The password field's row is left out.
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("secret") != std::string::npos; }), 0);
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Percent Points Correct\\79.90%"), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Earned\\799"), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Possible\\1000"), rows.end());
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ListPair& row) { return row[0].find("secret") != std::string::npos || row[1].find("secret") != std::string::npos; }), 0);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), ListPair{"Percent Points Correct", "79.90%"}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), ListPair{"Points Earned", "799"}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), ListPair{"Points Possible", "1000"}), rows.end());
 
     EXPECT_EQ(Caption(), "Certificate 70");
     EXPECT_EQ(View().m_books.FindBookByName("EXAM.TST", 0), nullptr);
@@ -291,9 +291,9 @@ TEST_F(TestRunTest, PointsTakenAwayScoreNothingAndEarnNoCertificateOrHigherJump)
     EXPECT_EQ(View().m_bTestRunning, 0u);
     EXPECT_EQ(Caption(), "Start");
     ASSERT_EQ(m_summaries.size(), 1u);
-    const std::vector<std::string>& rows = m_summaries[0];
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Points Earned\\0"), rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Percent Points Correct\\0.00%"), rows.end());
+    const std::vector<ListPair>& rows = m_summaries[0];
+    EXPECT_NE(std::find(rows.begin(), rows.end(), ListPair{"Points Earned", "0"}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), ListPair{"Percent Points Correct", "0.00%"}), rows.end());
 }
 
 TEST_F(TestRunTest, SmartJumpToAMissingPageSaysSoAndTheTestEnds)
@@ -465,7 +465,7 @@ TEST_F(TestRunTest, QuestionsLeftDialogListsTheOpenQuestionsWithTheirPages)
     RunStartAction();
     m_questionsLeftAnswer = IDCANCEL;
     EXPECT_EQ(View().QueryEndTest(), IDCANCEL);
-    EXPECT_EQ(m_leftRows, (std::vector<std::string>{"First\\Q1", "Second\\Q2"}));
+    EXPECT_EQ(m_leftRows, (std::vector<ListPair>{{"First", "Q1"}, {"Second", "Q2"}}));
 }
 
 TEST_F(TestRunTest, EndingWithoutATestChangesNothing)

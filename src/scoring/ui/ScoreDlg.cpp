@@ -51,7 +51,8 @@ BOOL CQuestionsLeftDlg::OnInitDialog()
     CAppDialog::OnInitDialog();
     CAppListCtrl* list = GetList();
     list->SetColumns("Question Name\\Question's Page Name", '\\');
-    list->AddRows(QuestionsLeftRows(m_pTracker, m_pBooks), '\\');
+    for (const ListPair& row : QuestionsLeftRows(m_pTracker, m_pBooks))
+        list->AddRowFromArray(0, {row[0], row[1]});
     list->AutoSizeColumns();
     return TRUE;
 }
@@ -116,7 +117,8 @@ BOOL CScoreDlg::OnInitDialog()
     CAppListCtrl* summary = GetSummary();
     summary->SetColumns("Field Name\\Field Data", '\\');
     if (m_pTracker)
-        summary->AddRows(ScoreSummaryRows(*m_pTracker, m_pView != nullptr), '\\');
+        for (const ListPair& row : ScoreSummaryRows(*m_pTracker, m_pView != nullptr))
+            summary->AddRowFromArray(0, {row[0], row[1]});
     summary->AutoSizeColumns();
     FitSummaryHeight();
     FitColumnsToWidth(summary);
