@@ -517,7 +517,11 @@ BOOL CSlideTracker::PopAndJump(int count, const std::string& fullName)
 
 BOOL CSlideTracker::SkipSlides(int count)
 {
-    const int target = m_nCurrent + count + 1;
+    // The count is typed by the user: a target past either end of the int range is out of range.
+    const int64_t wide = int64_t{m_nCurrent} + count + 1;
+    if (wide < 0 || wide > GetLastIndex())
+        return FALSE;
+    const int target = static_cast<int>(wide);
     const CImage* slide = GetSlide(target);
     if (!slide || slide->m_bGroupStart)
         return FALSE;

@@ -1,5 +1,6 @@
 #include "objects/media/SlideTracker.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "platform/FileDialogs.h"
@@ -111,6 +112,10 @@ TEST_F(SlideTrackerTest, StepsAndSkipsStayInsideTheGroup)
     EXPECT_FALSE(m_tracker.SkipSlides(2)); // B1 begins a group
     EXPECT_EQ(CurrentName(), "A\\A1");
     EXPECT_TRUE(m_tracker.SkipSlides(3)); // only the target counts: B2
+    EXPECT_EQ(CurrentName(), "B\\B2");
+    // A count typed into the jump test reaches no slide, however large.
+    for (int count : {INT_MAX, INT_MIN, INT_MAX - 3})
+        EXPECT_FALSE(m_tracker.SkipSlides(count)) << count;
     EXPECT_EQ(CurrentName(), "B\\B2");
 
     m_tracker.ShowSlide(3);
