@@ -52,15 +52,6 @@ bool ChapterStartsBetween(const CNavObjBase& book, int from, int to)
     return false;
 }
 
-// A course names its files in any letter case, as the system it was written on did.
-bool EndsWithNoCase(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                                  std::toupper(static_cast<unsigned char>(b)); });
-}
-
 // The course model's page behind the view's page seam.
 class CoursePage : public ViewPage {
 public:

@@ -10,6 +10,7 @@
 #include "app/KestrinView.h"
 #include "course/BookQuestionList.h"
 #include "storage/MessageBox.h"
+#include "storage/TextConversions.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ constexpr int kJumpWithReturn = 1;
 // The tag of a smart jump: Next on its page ends the test.
 constexpr int kSmartJumpTag = 5;
 
-// A course names its files in any letter case, as the system it was written on did.
-bool EndsWithNoCase(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                                  std::toupper(static_cast<unsigned char>(b)); });
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
+#include "storage/TextConversions.h"
 
 namespace {
 
@@ -57,11 +58,6 @@ size_t FindNoCase(const std::string& text, const std::string& what)
         return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
     });
     return it == text.end() ? std::string::npos : size_t(it - text.begin());
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && FindNoCase(text.substr(text.size() - tail.size()), tail) == 0;
 }
 
 // "http:", "mailto:", "https:" ...: a scheme of two letters or more, so that a drive letter

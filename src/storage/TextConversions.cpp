@@ -103,6 +103,14 @@ const char* FindTextNoCase(const char* text, const char* pattern)
     return at == std::string::npos ? nullptr : text + at;
 }
 
+bool EndsWithNoCase(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                  std::toupper(static_cast<unsigned char>(b)); });
+}
+
 void FillPattern(char* dst, const char* pattern, int n)
 {
     if (!dst || !pattern || !*pattern || n <= 0)

@@ -22,6 +22,9 @@ void StripTrailingChar(std::string& text, char ch);
 // The first occurrence of pattern in text, letter case ignored; null when either is null or
 // there is none.
 const char* FindTextNoCase(const char* text, const char* pattern);
+// Whether text ends with tail, letter case ignored (the names of a course's files and programs
+// are compared so).
+bool EndsWithNoCase(const std::string& text, const std::string& tail);
 // Writes exactly n bytes into dst by repeating pattern (no terminator); nothing for an empty
 // pattern.
 void FillPattern(char* dst, const char* pattern, int n);

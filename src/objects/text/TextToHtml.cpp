@@ -12,6 +12,7 @@
 #include "objects/text/TerRead.h"
 #include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
+#include "storage/TextConversions.h"
 
 namespace fs = std::filesystem;
 
@@ -56,15 +57,6 @@ bool ReadWhole(const std::string& path, std::string& text)
     buffer << in.rdbuf();
     text = buffer.str();
     return true;
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& tail)
-{
-    if (text.size() < tail.size())
-        return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // The step that reads the written file again line by line and writes it back after the given
