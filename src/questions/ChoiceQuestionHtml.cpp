@@ -246,6 +246,10 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
     if (subtype == 2 || subtype == 3)
         Put(line, file, FormatText("var %sSequence = 0;", n));
     Put(line, file, FormatText("SetSeen('%s');", k.c_str()));
+    // The score library tells these kinds' presses apart from the answers of a one-press
+    // question, whose answer types share their numbers.
+    if (subtype == 2 || subtype == 3)
+        Put(line, file, FormatText("SetQuestionKind('%s', %d);", k.c_str(), subtype));
     for (int i = 0; i < count; ++i) {
         const std::string f = FormatText("%sA%u", n, static_cast<unsigned>(i));
         Put(line, file, FormatText("var %sEnabled=1;", f.c_str()));
