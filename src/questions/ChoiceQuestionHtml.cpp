@@ -457,6 +457,7 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
         font.lfFaceName = EscapeHtmlText(font.lfFaceName);
         font.WriteHtmlFontTag(file, 0, 1);
     }
+    const bool okShown = m_data.hideOk == 0 && m_pOkButton && m_pOkButton->IsWindow();
     std::vector<POINT> places;
     std::vector<std::string> layers;
     int z = zIndex;
@@ -488,8 +489,13 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
         PutRaw(line, file, FormatHtmlDiv(0, left, top, r.right - r.left, r.bottom - r.top, z++, layer, FALSE, extra, TRUE));
         Put(line, file, FormatHtmlFontStyle(function + "T5B", static_cast<UINT>(points),
                                             ColorToHtml(static_cast<COLORREF>(colour))));
-        Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s' OnClick='JavaScript:%s()'>", function.c_str(), s,
-                                   function.c_str()));
+        // While OK is shown a click only chooses, as in the player, and OK answers: a click
+        // that answered too would score every answer twice.
+        if (okShown)
+            Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s'>", function.c_str(), s));
+        else
+            Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s' OnClick='JavaScript:%s()'>",
+                                       function.c_str(), s, function.c_str()));
         Put(line, file, FormatText("<FONT FACE='%s' CLASS='%sT5B'>", EscapeHtmlText(face).c_str(), function.c_str()));
         if (bold)
             PutRaw(line, file, "<B>");
@@ -505,7 +511,7 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
     }
     if (m_data.useFont)
         Put(line, file, "</FONT>");
-    if (m_data.hideOk == 0 && m_pOkButton && m_pOkButton->IsWindow()) {
+    if (okShown) {
         const RECT ok = m_pOkButton->GetWindowRectInParent();
         const RECT own = GetWindowRectInParent();
         const RECT r{ok.left + own.left + x, ok.top + own.top + y, ok.right + own.left + x, ok.bottom + own.top + y};

@@ -293,6 +293,8 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
                        " catch (e) { w.scriptErrors.push(n + ': ' + e.message); } }; })('" + answer + "');";
         for (const std::string& press : question.presses)
             presses += " w.document.getElementById('" + press + "B').click();";
+        // A question with OK answers when it is pressed.
+        presses += " var ok = w.document.querySelector('input[type=submit]'); if (ok) { ok.click(); }";
         // Then the learner tries the others: the last try turns the answers off, without a script
         // error, whatever kind of answer they are.
         for (const std::string& answer : question.answers)
@@ -383,6 +385,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     page("TrueFalse", ChoiceChunk(1, {{"True", ANSWER_CORRECT, 1}, {"False", ANSWER_INCORRECT, 0}}, 0, 1));
     // Half the points less for each retry.
     page("Radio", ChoiceChunk(5, planets, 1, 2, 1));
+    page("RadioOk", ChoiceChunk(5, planets, 1, 2, 0));
     page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
                                 1, 1));
     page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
@@ -446,6 +449,11 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         // Right at the second try of a radio button's click, with half the points.
         {"Radio", "0 2", "2 2 done MercuryJupiter", "Again", "2/3 done"},
         {"Radio", "2", "1 3 done Jupiter", "", "3/3 done"},
+        // While OK is shown a click on a radio button only chooses; OK answers, once.
+        {"RadioOk", "0", "0 0 open ", "", "-"},
+        {"RadioOk", "ok", "0 0 open ", "", "-"},
+        {"RadioOk", "0 ok 2 ok ok", "2 2 done MercuryJupiter", "Again", "2/3 done"},
+        {"RadioOk", "2 ok ok", "1 3 done Jupiter", "", "3/3 done"},
         // In order: a wrong press uses a try and starts the order over.
         {"Ordered", "0 1 2", "1 3 done ABC", "", "3/3 done"},
         {"Ordered", "0 2 0 1 2", "2 3 done AABC", "Again", "3/3 done"},
