@@ -435,6 +435,8 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
     Put(line, file, FormatText("function %sProcess(form)", s));
     Put(line, file, FormatText("{ // alert(form.%s.length);", s));
     Put(line, file, "  iSelected = -1;");
+    // A form of one input gives the input itself, not a list of inputs.
+    Put(line, file, FormatText("  if(form.%s.length == null && form.%s.checked) { iSelected = 0; };", s, s));
     // The inputs are named after the question, so the form field read is the writer's own.
     Put(line, file, FormatText("  for(i = 0 ; i < form.%s.length ; i++)", s));
     Put(line, file, FormatText("  { if(form.%s[i].checked == true)", s));

@@ -386,6 +386,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     // Half the points less for each retry.
     page("Radio", ChoiceChunk(5, planets, 1, 2, 1));
     page("RadioOk", ChoiceChunk(5, planets, 1, 2, 0));
+    page("RadioAlone", ChoiceChunk(5, {{"Yes", ANSWER_CORRECT, 1}}, 0, 1, 0));
     page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
                                 1, 1));
     page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
@@ -454,6 +455,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         {"RadioOk", "ok", "0 0 open ", "", "-"},
         {"RadioOk", "0 ok 2 ok ok", "2 2 done MercuryJupiter", "Again", "2/3 done"},
         {"RadioOk", "2 ok ok", "1 3 done Jupiter", "", "3/3 done"},
+        {"RadioAlone", "0 ok", "1 1 done Yes", "", "1/1 done"},
         // In order: a wrong press uses a try and starts the order over.
         {"Ordered", "0 1 2", "1 3 done ABC", "", "3/3 done"},
         {"Ordered", "0 2 0 1 2", "2 3 done AABC", "Again", "3/3 done"},
