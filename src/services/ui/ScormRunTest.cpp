@@ -262,6 +262,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->AddUserScript(kWatchPage));
     frame->Show();
     // Served as a learning management system serves its packages: pages of one site reach each
     // other's frames.
@@ -272,7 +273,15 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     EXPECT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
     EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), "");
 
+    // The table of contents beside the pages shows the page chosen in it.
     const std::string pageFrame = "frames['sco'].frames['course'].frames['PAGE']";
+    const std::string toc = "frames['sco'].frames['course'].frames['TOC']";
+    ASSERT_EQ(WaitForValue(view, toc + ".document.getElementsByTagName('a').length > 0 ? 'drawn' : ''"), "drawn");
+    view->RunScript(wxString::FromUTF8(
+        toc + ".eval(\"setTimeout(function() { var a = document.getElementsByTagName('a'); for (var i = 0; i < a.length;"
+              " i++) { if (a[i].textContent.indexOf('Radio buttons') == 0) { a[i].click(); } } }, 0)\")"));
+    EXPECT_EQ(WaitForValue(view, pageFrame + ".document.title.indexOf('Radio buttons') == 0 ? 'shown' : ''", 5000), "shown");
+    EXPECT_EQ(ScriptValue(view, toc + ".scriptErrors.join(' | ') || 'none'"), "none");
     for (size_t n = 0; n < ids.size(); ++n) {
         const QuestionOnPage question = FindQuestion(sco, ids[n]);
         ASSERT_FALSE(question.page.empty()) << ids[n];
