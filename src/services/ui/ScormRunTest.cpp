@@ -422,16 +422,36 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     const std::string address = "http://" + site.Address() + "/";
     view->LoadURL(wxString::FromUTF8(address + "lms.htm"));
     ASSERT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
+    // The table of contents lists every page, though the book starts with no chapter.
+    std::string contents = "questions|Main";
+    for (const PagePlan& shown : book.pages)
+        contents += "|" + shown.caption;
+    EXPECT_EQ(WaitForValue(view, "Array.prototype.map.call(frames['sco'].frames['course'].frames['TOC'].document."
+                                 "getElementsByTagName('a'), function(a) { return a.textContent; }).join('|')",
+                           5000),
+              contents);
 
     const std::string w = "frames['sco'].frames['course'].frames['PAGE']";
     const auto run = [&](const std::string& script) { view->RunScript(wxString::FromUTF8(script)); };
-    // The page in the frame once it has its answers, a new document when the old one was marked.
-    const auto shown = [&](const std::string& file, bool fresh) {
+    // The page in the frame once it has loaded (and has its answers when it asks), a new
+    // document when the old one was marked.
+    const auto shown = [&](const std::string& file, bool fresh, bool answers = true) {
         return WaitForValue(view, std::string("(") + (fresh ? "!" + w + ".oldPage && " : "") + w +
                                       ".location.href.indexOf('" + file + "') >= 0 && " + w +
-                                      ".document.readyState == 'complete' && " + w +
-                                      ".document.getElementById('Q0A0B')) ? 'shown' : ''") == "shown";
+                                      ".document.readyState == 'complete'" +
+                                      (answers ? " && " + w + ".document.getElementById('Q0A0B')" : "") +
+                                      ") ? 'shown' : ''") == "shown";
     };
+    // Every page loads without a script error.
+    for (const auto& entry : std::filesystem::directory_iterator(sco)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".htm" || TemporaryFolder::Read(entry.path().string()).find("<body bgcolor=") ==
+                                                      std::string::npos)
+            continue;
+        run(w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" + file + "'");
+        ASSERT_TRUE(shown(file, true, false)) << file;
+        EXPECT_EQ(ScriptValue(view, w + ".scriptErrors.join(' | ') || 'none'"), "none") << ScriptValue(view, w + ".document.title");
+    }
     // Runs the code in the page as its own task, as a click of the learner's would, and waits
     // for it to end.
     const auto inPage = [&](const std::string& code) {
