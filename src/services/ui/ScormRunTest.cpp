@@ -185,7 +185,6 @@ bool IsTimespan(const std::string& text)
     return true;
 }
 
-
 // Every frame of the web view keeps the script errors and the messages of its page: a message
 // box would wait for a click.
 const char kWatchPage[] =
@@ -402,6 +401,13 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
                                     {"Stone", ANSWER_INCORRECT, 0}},
                                 1, 0));
     page("Survey", ChoiceChunk(0, {{"Yes", ANSWER_SURVEY, 0}, {"Read more", ANSWER_LINK, 0}}, 1, 1));
+    // A server's video, shown with its controls.
+    CDataChunk media;
+    media.SetName("WEBMEDIA");
+    for (const auto& [key, value] : {std::pair{0, 60}, {1, 60}, {2, 320}, {3, 240}, {206001, 1}, {206004, 1}, {206005, 0}})
+        media.SetInt(key, value);
+    media.SetString(206003, "clip.mp4");
+    page("Media", std::move(media));
     CoursePlan plan;
     plan.books.push_back(book);
     const std::string course = folder / "questions.aqc";
@@ -442,15 +448,22 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
                                       (answers ? " && " + w + ".document.getElementById('Q0A0B')" : "") +
                                       ") ? 'shown' : ''") == "shown";
     };
-    // Every page loads without a script error.
+    // Every page (and the table of contents) loads without a script error.
     for (const auto& entry : std::filesystem::directory_iterator(sco)) {
         const std::string file = entry.path().filename().string();
-        if (entry.path().extension() != ".htm" || TemporaryFolder::Read(entry.path().string()).find("<body bgcolor=") ==
-                                                      std::string::npos)
+        const bool written = entry.path().extension() == ".htm" &&
+                             TemporaryFolder::Read(entry.path().string()).find("<body bgcolor=") != std::string::npos;
+        if (!written)
             continue;
         run(w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" + file + "'");
         ASSERT_TRUE(shown(file, true, false)) << file;
-        EXPECT_EQ(ScriptValue(view, w + ".scriptErrors.join(' | ') || 'none'"), "none") << ScriptValue(view, w + ".document.title");
+        const std::string title = ScriptValue(view, w + ".document.title");
+        EXPECT_EQ(ScriptValue(view, w + ".scriptErrors.join(' | ') || 'none'"), "none") << title;
+        if (title == "Media") {
+            EXPECT_EQ(ScriptValue(view, "(function(v) { return v.tagName + ' ' + v.getAttribute('src') + ' ' +"
+                                        " v.controls + ' ' + v.autoplay; })(" + w + ".document.getElementById('Q0O'))"),
+                      "VIDEO clip.mp4 true false");
+        }
     }
     // Runs the code in the page as its own task, as a click of the learner's would, and waits
     // for it to end.
