@@ -130,6 +130,10 @@ void WriteTocScript(CNavObjBase& book, CFile* file, const std::string& variable)
 {
     CTextLine line;
     unsigned chapter = 0;
+    // Pages before the book's first chapter belong to chapter 0, which no chapter start makes:
+    // they hang off the book's own folder.
+    if (book.GetPageCount() > 0 && !book.IsChapterStart(0))
+        Put(line, file, FormatText("  %sC0 = %s", variable.c_str(), variable.c_str()));
     for (int i = 0; i < book.GetPageCount(); ++i) {
         const std::string pageCaption = EscapeScriptText(book.GetPageCaption(i));
         const std::string chapterCaption = EscapeScriptText(book.GetChapterCaption(i));

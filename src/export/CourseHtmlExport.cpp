@@ -593,7 +593,9 @@ bool CourseHtmlWriter::WriteIndexPage()
     text += "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n";
     text += "<title>" + EscapeHtmlText(platform::Cp1252ToUtf8(m_strTitle)) + "</title>\r\n";
     text += "<script language='JavaScript'>\r\n";
-    text += "function showPage(page) { if (/^[A-Za-z0-9_.-]+$/.test(page)) { parent.frames['PAGE'].location.href = page; } }\r\n";
+    // The page frame is this page's own: in a SCORM package this page is itself a frame of the
+    // launch page, whose frames have no page frame.
+    text += "function showPage(page) { if (/^[A-Za-z0-9_.-]+$/.test(page)) { frames['PAGE'].location.href = page; } }\r\n";
     text += "</script>\r\n</head>\r\n";
     text += "<frameset cols='220,*'>\r\n";
     text += "  <frame name='TOC' src='toc.htm'>\r\n";

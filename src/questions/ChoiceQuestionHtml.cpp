@@ -246,6 +246,10 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
     if (subtype == 2 || subtype == 3)
         Put(line, file, FormatText("var %sSequence = 0;", n));
     Put(line, file, FormatText("SetSeen('%s');", k.c_str()));
+    // The score library tells these kinds' presses apart from the answers of a one-press
+    // question, whose answer types share their numbers.
+    if (subtype == 2 || subtype == 3)
+        Put(line, file, FormatText("SetQuestionKind('%s', %d);", k.c_str(), subtype));
     for (int i = 0; i < count; ++i) {
         const std::string f = FormatText("%sA%u", n, static_cast<unsigned>(i));
         Put(line, file, FormatText("var %sEnabled=1;", f.c_str()));
@@ -431,6 +435,8 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
     Put(line, file, FormatText("function %sProcess(form)", s));
     Put(line, file, FormatText("{ // alert(form.%s.length);", s));
     Put(line, file, "  iSelected = -1;");
+    // A form of one input gives the input itself, not a list of inputs.
+    Put(line, file, FormatText("  if(form.%s.length == null && form.%s.checked) { iSelected = 0; };", s, s));
     // The inputs are named after the question, so the form field read is the writer's own.
     Put(line, file, FormatText("  for(i = 0 ; i < form.%s.length ; i++)", s));
     Put(line, file, FormatText("  { if(form.%s[i].checked == true)", s));
@@ -453,6 +459,7 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
         font.lfFaceName = EscapeHtmlText(font.lfFaceName);
         font.WriteHtmlFontTag(file, 0, 1);
     }
+    const bool okShown = m_data.hideOk == 0 && m_pOkButton && m_pOkButton->IsWindow();
     std::vector<POINT> places;
     std::vector<std::string> layers;
     int z = zIndex;
@@ -484,8 +491,13 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
         PutRaw(line, file, FormatHtmlDiv(0, left, top, r.right - r.left, r.bottom - r.top, z++, layer, FALSE, extra, TRUE));
         Put(line, file, FormatHtmlFontStyle(function + "T5B", static_cast<UINT>(points),
                                             ColorToHtml(static_cast<COLORREF>(colour))));
-        Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s' OnClick='JavaScript:%s()'>", function.c_str(), s,
-                                   function.c_str()));
+        // While OK is shown a click only chooses, as in the player, and OK answers: a click
+        // that answered too would score every answer twice.
+        if (okShown)
+            Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s'>", function.c_str(), s));
+        else
+            Put(line, file, FormatText("<INPUT TYPE='RADIO' ID='%sB' NAME='%s' OnClick='JavaScript:%s()'>",
+                                       function.c_str(), s, function.c_str()));
         Put(line, file, FormatText("<FONT FACE='%s' CLASS='%sT5B'>", EscapeHtmlText(face).c_str(), function.c_str()));
         if (bold)
             PutRaw(line, file, "<B>");
@@ -501,7 +513,7 @@ void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, in
     }
     if (m_data.useFont)
         Put(line, file, "</FONT>");
-    if (m_data.hideOk == 0 && m_pOkButton && m_pOkButton->IsWindow()) {
+    if (okShown) {
         const RECT ok = m_pOkButton->GetWindowRectInParent();
         const RECT own = GetWindowRectInParent();
         const RECT r{ok.left + own.left + x, ok.top + own.top + y, ok.right + own.left + x, ok.bottom + own.top + y};

@@ -13,12 +13,16 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CourseWriting.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "questions/QuestionData.h"
 #include "scoring/NetworkTestSupport.h"
+#include "storage/DataChunk.h"
 
 static ::testing::Environment* const g_wxScormRun =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
@@ -181,6 +185,59 @@ bool IsTimespan(const std::string& text)
     return true;
 }
 
+// Every frame of the web view keeps the script errors and the messages of its page: a message
+// box would wait for a click.
+const char kWatchPage[] =
+    "window.scriptErrors = []; window.alerts = [];"
+    "window.addEventListener('error', function(e) { window.scriptErrors.push(String(e.message)); });"
+    "window.alert = function(m) { window.alerts.push(String(m)); };";
+
+// One answer of a planned question: its text, its kind (ANSWER_...) and its points.
+struct PlannedAnswer {
+    const char* text;
+    int type;
+    int points;
+};
+
+// The chunk of a choice question of the kind (0 multiple choice, 1 true or false, 2 ordered,
+// 3 every correct answer, 5 radio buttons), alone on its page, with the retry message "Again".
+CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int retries, int retryType, int hideOk = 1)
+{
+    static const char* const kChunkNames[] = {"MC", "TF", "ORDER", "MMC", "", "RADIO"};
+    CChoiceQuestionData data;
+    data.type = kind;
+    data.columns = 1;
+    data.randomized = 0;
+    data.hideOk = hideOk;
+    data.answerCount = static_cast<int>(answers.size());
+    for (size_t i = 0; i < answers.size(); ++i) {
+        data.answers[i].answerText = answers[i].text;
+        data.answers[i].answerType = answers[i].type;
+        data.answers[i].points = answers[i].points;
+    }
+    data.retries = retries;
+    data.retryType = retryType;
+    data.retryMessage = "Again";
+    data.ComputeMaxPoints();
+    CDataChunk chunk;
+    chunk.SetName(kChunkNames[kind]);
+    data.Exchange(1, &chunk);
+    const int rows = static_cast<int>(answers.size()) + 1;
+    for (const auto& [key, value] : {std::pair{0, 60}, {1, 60}, {2, 360}, {3, 40 * rows}, {302, 1}, {13001, 0}})
+        chunk.SetInt(key, value);
+    return chunk;
+}
+
+// The exported page whose title is the caption.
+std::string PageFile(const std::string& folder, const std::string& caption)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".htm" &&
+            TemporaryFolder::Read(entry.path().string()).find("<title>" + caption + "</title>") != std::string::npos)
+            return entry.path().filename().string();
+    return {};
+}
+
 } // namespace
 
 TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
@@ -204,6 +261,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->AddUserScript(kWatchPage));
     frame->Show();
     // Served as a learning management system serves its packages: pages of one site reach each
     // other's frames.
@@ -214,7 +272,15 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     EXPECT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
     EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), "");
 
+    // The table of contents beside the pages shows the page chosen in it.
     const std::string pageFrame = "frames['sco'].frames['course'].frames['PAGE']";
+    const std::string toc = "frames['sco'].frames['course'].frames['TOC']";
+    ASSERT_EQ(WaitForValue(view, toc + ".document.getElementsByTagName('a').length > 0 ? 'drawn' : ''"), "drawn");
+    view->RunScript(wxString::FromUTF8(
+        toc + ".eval(\"setTimeout(function() { var a = document.getElementsByTagName('a'); for (var i = 0; i < a.length;"
+              " i++) { if (a[i].textContent.indexOf('Radio buttons') == 0) { a[i].click(); } } }, 0)\")"));
+    EXPECT_EQ(WaitForValue(view, pageFrame + ".document.title.indexOf('Radio buttons') == 0 ? 'shown' : ''", 5000), "shown");
+    EXPECT_EQ(ScriptValue(view, toc + ".scriptErrors.join(' | ') || 'none'"), "none");
     for (size_t n = 0; n < ids.size(); ++n) {
         const QuestionOnPage question = FindQuestion(sco, ids[n]);
         ASSERT_FALSE(question.page.empty()) << ids[n];
@@ -235,6 +301,8 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
                        " catch (e) { w.scriptErrors.push(n + ': ' + e.message); } }; })('" + answer + "');";
         for (const std::string& press : question.presses)
             presses += " w.document.getElementById('" + press + "B').click();";
+        // A question with OK answers when it is pressed.
+        presses += " var ok = w.document.querySelector('input[type=submit]'); if (ok) { ok.click(); }";
         // Then the learner tries the others: the last try turns the answers off, without a script
         // error, whatever kind of answer they are.
         for (const std::string& answer : question.answers)
@@ -297,6 +365,194 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     view->RunScript(wxString::FromUTF8("document.getElementById('" + first + "').click();"));
     EXPECT_EQ(ScriptValue(view, record + ".tries + ' ' + " + record + ".points"), "2 1");
     EXPECT_EQ(ScriptValue(view, "alerts.length"), "1");
+    frame->Destroy();
+    RunEventsUntil(nullptr, 100);
+}
+
+// Each kind of exported question, driven under the LMS through wrong answers, retries, right
+// answers, OK pressed twice, a reload and Back: no script error, each submission scored once
+// with the tries and the retry credit the player gives, and never more than the question's
+// possible points, in the page's score library and in what the launch page tells the LMS.
+TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    LogToStandardError log;
+    TemporaryFolder folder;
+    const std::vector<PlannedAnswer> planets = {
+        {"Mercury", ANSWER_INCORRECT, 0}, {"Venus", ANSWER_INCORRECT, 0}, {"Jupiter", ANSWER_CORRECT, 3}};
+    BookPlan book{"MAIN.NAV", 1, "Main", {}};
+    const auto page = [&](const char* caption, CDataChunk chunk) {
+        PagePlan plan;
+        plan.caption = caption;
+        plan.objects.push_back(std::move(chunk));
+        book.pages.push_back(std::move(plan));
+    };
+    page("Choice", ChoiceChunk(0, {{"Alpha", ANSWER_INCORRECT, 0}, {"Beta", ANSWER_CORRECT, 2}, {"Gamma", ANSWER_INCORRECT, 0}},
+                               1, 1));
+    page("TrueFalse", ChoiceChunk(1, {{"True", ANSWER_CORRECT, 1}, {"False", ANSWER_INCORRECT, 0}}, 0, 1));
+    // Half the points less for each retry.
+    page("Radio", ChoiceChunk(5, planets, 1, 2, 1));
+    page("RadioOk", ChoiceChunk(5, planets, 1, 2, 0));
+    page("RadioAlone", ChoiceChunk(5, {{"Yes", ANSWER_CORRECT, 1}}, 0, 1, 0));
+    page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
+                                1, 1));
+    page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
+                                    {"Stone", ANSWER_INCORRECT, 0}},
+                                1, 0));
+    page("Survey", ChoiceChunk(0, {{"Yes", ANSWER_SURVEY, 0}, {"Read more", ANSWER_LINK, 0}}, 1, 1));
+    // A server's video, shown with its controls.
+    CDataChunk media;
+    media.SetName("WEBMEDIA");
+    for (const auto& [key, value] : {std::pair{0, 60}, {1, 60}, {2, 320}, {3, 240}, {206001, 1}, {206004, 1}, {206005, 0}})
+        media.SetInt(key, value);
+    media.SetString(206003, "clip.mp4");
+    page("Media", std::move(media));
+    CoursePlan plan;
+    plan.books.push_back(book);
+    const std::string course = folder / "questions.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+    const std::string package = folder / "questions.zip";
+    ASSERT_EQ(std::system(("'" CORVANTA_COURSETOOL "' scorm '" + course + "' '" + package + "' >/dev/null").c_str()), 0);
+    const std::string sco = folder.MakeFolder("sco");
+    ASSERT_EQ(std::system(("unzip -q '" + package + "' -d '" + sco + "'").c_str()), 0);
+    folder.Write("lms.htm", kLmsPage);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
+    wxWebView* view = wxWebView::New(frame, wxID_ANY);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->AddUserScript(kWatchPage));
+    frame->Show();
+    corvanta::testing::LoopbackPeer site({"site", folder.Path()});
+    ASSERT_NE(site.Port(), 0);
+    const std::string address = "http://" + site.Address() + "/";
+    view->LoadURL(wxString::FromUTF8(address + "lms.htm"));
+    ASSERT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
+    // The table of contents lists every page, though the book starts with no chapter.
+    std::string contents = "questions|Main";
+    for (const PagePlan& shown : book.pages)
+        contents += "|" + shown.caption;
+    EXPECT_EQ(WaitForValue(view, "Array.prototype.map.call(frames['sco'].frames['course'].frames['TOC'].document."
+                                 "getElementsByTagName('a'), function(a) { return a.textContent; }).join('|')",
+                           5000),
+              contents);
+
+    const std::string w = "frames['sco'].frames['course'].frames['PAGE']";
+    const auto run = [&](const std::string& script) { view->RunScript(wxString::FromUTF8(script)); };
+    // The page in the frame once it has loaded (and has its answers when it asks), a new
+    // document when the old one was marked.
+    const auto shown = [&](const std::string& file, bool fresh, bool answers = true) {
+        return WaitForValue(view, std::string("(") + (fresh ? "!" + w + ".oldPage && " : "") + w +
+                                      ".location.href.indexOf('" + file + "') >= 0 && " + w +
+                                      ".document.readyState == 'complete'" +
+                                      (answers ? " && " + w + ".document.getElementById('Q0A0B')" : "") +
+                                      ") ? 'shown' : ''") == "shown";
+    };
+    // Every page (and the table of contents) loads without a script error.
+    for (const auto& entry : std::filesystem::directory_iterator(sco)) {
+        const std::string file = entry.path().filename().string();
+        const bool written = entry.path().extension() == ".htm" &&
+                             TemporaryFolder::Read(entry.path().string()).find("<body bgcolor=") != std::string::npos;
+        if (!written)
+            continue;
+        run(w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" + file + "'");
+        ASSERT_TRUE(shown(file, true, false)) << file;
+        const std::string title = ScriptValue(view, w + ".document.title");
+        EXPECT_EQ(ScriptValue(view, w + ".scriptErrors.join(' | ') || 'none'"), "none") << title;
+        if (title == "Media") {
+            EXPECT_EQ(ScriptValue(view, "(function(v) { return v.tagName + ' ' + v.getAttribute('src') + ' ' +"
+                                        " v.controls + ' ' + v.autoplay; })(" + w + ".document.getElementById('Q0O'))"),
+                      "VIDEO clip.mp4 true false");
+        }
+    }
+    // Runs the code in the page as its own task, as a click of the learner's would, and waits
+    // for it to end.
+    const auto inPage = [&](const std::string& code) {
+        const int before = std::atoi(ScriptValue(view, w + ".stepsDone || 0").c_str());
+        run(w + ".eval(\"setTimeout(function() { try { " + code +
+            " } finally { window.stepsDone = (window.stepsDone || 0) + 1; } }, 0)\")");
+        return WaitForValue(view, w + ".stepsDone > " + std::to_string(before) + " ? 'done' : ''") == "done";
+    };
+
+    struct Case {
+        const char* page;
+        const char* steps; // an answer's position (a click), ok, callN (its function called), reload, back
+        const char* record; // the score library's tries, points, state and answers
+        const char* alerts;
+        const char* lms; // what the launch page holds of the question: points/possible and state
+    };
+    const Case cases[] = {
+        // A wrong answer with a try left asks again; the last wrong answer closes the question.
+        {"Choice", "0", "1 0 open Alpha", "Again", "0/2 open"},
+        {"Choice", "0 2", "2 0 done AlphaGamma", "Again", "0/2 done"},
+        // Right at the second try, with full credit; the answer called again once the question is
+        // done changes nothing.
+        {"Choice", "0 1 call1", "2 2 done AlphaBeta", "Again", "2/2 done"},
+        {"TrueFalse", "1", "1 0 done False", "", "0/1 done"},
+        // Right at the second try of a radio button's click, with half the points.
+        {"Radio", "0 2", "2 2 done MercuryJupiter", "Again", "2/3 done"},
+        {"Radio", "2", "1 3 done Jupiter", "", "3/3 done"},
+        // While OK is shown a click on a radio button only chooses; OK answers, once.
+        {"RadioOk", "0", "0 0 open ", "", "-"},
+        {"RadioOk", "ok", "0 0 open ", "", "-"},
+        {"RadioOk", "0 ok 2 ok ok", "2 2 done MercuryJupiter", "Again", "2/3 done"},
+        {"RadioOk", "2 ok ok", "1 3 done Jupiter", "", "3/3 done"},
+        {"RadioAlone", "0 ok", "1 1 done Yes", "", "1/1 done"},
+        // In order: a wrong press uses a try and starts the order over.
+        {"Ordered", "0 1 2", "1 3 done ABC", "", "3/3 done"},
+        {"Ordered", "0 2 0 1 2", "2 3 done AABC", "Again", "3/3 done"},
+        // Every correct answer: a wrong press with a try left asks again; one without counts once
+        // as a choice.
+        {"Colours", "1 0 2", "1 3 done AC", "Again", "3/3 done"},
+        {"Colours", "1 3 3 0", "2 1 done DA", "Again", "1/3 done"},
+        // A link uses a try and records nothing; a survey choice closes the question.
+        {"Survey", "1 0", "2 0 done Yes", "", "0/0 done"},
+        // A page shown again starts afresh; the LMS keeps the question's latest points, not a sum.
+        {"Choice", "1 reload 1", "1 2 done Beta", "", "2/2 done"},
+        {"Choice", "1 back 1", "1 2 done Beta", "", "2/2 done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.steps);
+        const std::string file = PageFile(sco, c.page);
+        ASSERT_FALSE(file.empty());
+        run("frames['sco'].scoScores = {}; " + w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" +
+            file + "'");
+        ASSERT_TRUE(shown(file, true));
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            if (step == "reload") {
+                run(w + ".oldPage = 1; " + w + ".location.reload()");
+                ASSERT_TRUE(shown(file, true));
+            } else if (step == "back") {
+                run(w + ".location.href = '" + address + "sco/toc.htm'");
+                ASSERT_EQ(WaitForValue(view, w + ".location.href.indexOf('toc.htm') >= 0 && " + w +
+                                                 ".document.readyState == 'complete' ? 'left' : ''"),
+                          "left");
+                run(w + ".history.back()");
+                ASSERT_TRUE(shown(file, false));
+            } else if (step == "ok") {
+                ASSERT_TRUE(inPage("document.querySelector('input[type=submit]').click();"));
+            } else if (step.rfind("call", 0) == 0) {
+                ASSERT_TRUE(inPage("Q0A" + step.substr(4) + "();"));
+            } else {
+                ASSERT_TRUE(inPage("document.getElementById('Q0A" + step + "B').click();"));
+            }
+        }
+        EXPECT_EQ(ScriptValue(view, w + ".scriptErrors.join(' | ') || 'none'"), "none");
+        const std::string record = "(function(w) { var r = w.aScores[Object.keys(w.aScores)[0]]; return ";
+        const std::string state =
+            ScriptValue(view, record + "[r.tries, r.points, r.done ? 'done' : 'open', r.answers].join(' '); })(" + w + ")");
+        EXPECT_EQ(state, c.record);
+        EXPECT_EQ(ScriptValue(view, w + ".alerts.join(' | ')"), c.alerts);
+        EXPECT_EQ(ScriptValue(view, record + "(function(s) { return s ? s.points + '/' + s.max + ' ' + "
+                                             "(s.answered ? 'done' : 'open') : '-'; })(frames['sco'].scoScores["
+                                             "Object.keys(w.aScores)[0]]); })(" + w + ")"),
+                  c.lms);
+        // A question closes when it is done, and not before.
+        EXPECT_EQ(ScriptValue(view, "Array.prototype.filter.call(" + w + ".document.querySelectorAll('[id^=Q0A]'), "
+                                    "function(a) { return /^Q0A[0-9]+B$/.test(a.id) && !a.disabled; }).length == 0"),
+                  state.find(" done ") != std::string::npos ? "true" : "false");
+    }
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
