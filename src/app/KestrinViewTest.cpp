@@ -539,6 +539,54 @@ TEST(KestrinViewTracking, CourseClosedForAnotherReportsItsRecord)
     EXPECT_EQ(tracker.reports.size(), 2u) << "a closed course is reported once";
 }
 
+TEST(KestrinViewTracking, CourseWithoutSettingsOpenedAfterATrackedOneStartsFromTheDefaults)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    RecordingTracker tracker;
+    ViewServices services = TrackerFor(tracker);
+    int logins = 0;
+    services.courseLogin = [&logins](CPmtFile*, const std::string&, int, std::vector<std::string>& captions,
+                                     std::vector<std::string>& values) {
+        ++logins;
+        captions = {"Name"};
+        values = {"Ada"};
+        return IDOK;
+    };
+    ScopedViewServices installed(std::move(services));
+    CoursePlan alpha = ThreeBookPlan();
+    alpha.title = "Alpha";
+    alpha.trackCourse = 1;
+    alpha.scoreDirectory = folder / "alpha-scores";
+    alpha.managerAddress = "https://alpha.example/post";
+    const std::string first = folder / "Alpha.aqc";
+    ASSERT_TRUE(WriteCourseFile(first, alpha));
+    CoursePlan plain = ThreeBookPlan();
+    plain.withSettings = false;
+    const std::string second = folder / "Plain.aqc";
+    ASSERT_TRUE(WriteCourseFile(second, plain));
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(first));
+    platform::MessageLoop::Current().Advance(333);
+    ASSERT_EQ(logins, 1);
+    ASSERT_TRUE(frame.OpenDocumentFile(second));
+    ASSERT_EQ(tracker.reports.size(), 1u); // Alpha's record, as it closed
+    platform::MessageLoop::Current().Advance(333);
+    const CCourseSettings& settings = frame.GetView().m_courseSettings;
+    EXPECT_EQ(settings.m_strTitleBarText, "Corvanta");
+    EXPECT_EQ(frame.GetWindowTitle().find("Alpha"), std::string::npos) << frame.GetWindowTitle();
+    EXPECT_EQ(settings.m_bTrackCourse, 0);
+    EXPECT_EQ(settings.m_strScoreDirectory, "");
+    EXPECT_EQ(settings.m_strManagerAddress, "");
+    EXPECT_EQ(logins, 1) << "the second course asks no login";
+    EXPECT_EQ(frame.GetView().m_bLoggedIn, 0);
+    // Closing it sends nothing to Alpha's folder or address.
+    frame.GetView().ResetCourse();
+    EXPECT_EQ(tracker.reports.size(), 1u);
+}
+
 TEST(KestrinViewTests, StartTestAsksTheLoginWithTheTestsTitleAndSwitch)
 {
     corvanta::testing::TemporaryRegistry registry;
