@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/PasswordCheck.h"
@@ -302,6 +304,68 @@ TEST_F(ViewTest, JumpToAMissingPageLeavesTheViewWhereItWas)
         EXPECT_EQ(View().m_pageStack.GetCount(), 0);
     }
 }
+
+// What the first course left behind when the second one opens in the same window: a called
+// sequence's return, a jump or a page turn posted for one of its pages, its page's caption.
+struct LeftBehindCase {
+    const char* name;
+    std::function<void(CKestrinView& view)> leave; // run on the first course's first page
+};
+
+class CourseOpenedAfterAnotherTest : public ViewTest, public ::testing::WithParamInterface<LeftBehindCase> {};
+
+TEST_P(CourseOpenedAfterAnotherTest, StartsFromNothingTheFirstLeft)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    GetParam().leave(View());
+    CoursePlan plan;
+    plan.title = "Second";
+    plan.books.push_back({"ONE.NAV", 21, "One", {{"S1"}, {"S2"}}});
+    const std::string second = m_folder / "second.aqc";
+    ASSERT_TRUE(WriteCourseFile(second, plan));
+    // Opened before the first course's posted messages are delivered, as an action's "open a
+    // course" or File Open queued ahead of them is.
+    ASSERT_TRUE(m_frame.OpenDocumentFile(second));
+    EXPECT_EQ(m_frame.GetWindowTitle(), "second - Second");
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(View().GetPage(), nullptr) << "no page before the course's own first page";
+    Advance(333);
+    EXPECT_EQ(Caption(), "S1");
+    EXPECT_EQ(View().m_pageStack.GetCount(), 0);
+    View().OnGoNext();
+    EXPECT_EQ(Caption(), "S2");
+    EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+    // The second course's own jumps are taken.
+    CNavObjBase* one = View().m_books.GetBook(0);
+    EXPECT_TRUE(View().SetPendingJump(0, one->GetPageGuid(0), "", 21, 0));
+    EXPECT_EQ(View().DoPendingJump(), 1);
+    EXPECT_EQ(Caption(), "S1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstCourse, CourseOpenedAfterAnotherTest,
+    ::testing::Values(
+        // A called sequence that returns at once (tag 3) would keep Next returning to a course
+        // that is gone.
+        LeftBehindCase{"ReturnStack",
+                       [](CKestrinView& view) {
+                           CNavObjBase* gamma = view.m_books.GetBook(2);
+                           ASSERT_TRUE(view.SetPendingJump(1, gamma->GetPageGuid(1), "", 13, 3));
+                           view.PostPendingJump();
+                           platform::MessageLoop::Current().Pump();
+                       }},
+        LeftBehindCase{"PendingTestStart",
+                       [](CKestrinView& view) {
+                           ASSERT_TRUE(view.SetPendingJump(260, CGuid(), "QUIZ.TST", -1, 4));
+                           view.PostPendingJump();
+                       }},
+        LeftBehindCase{"PostedNext",
+                       [](CKestrinView& view) {
+                           view.PostMessage(WM_COMMAND, ID_GO_NEXT, reinterpret_cast<LPARAM>(view.GetSafeHwnd()));
+                       }},
+        LeftBehindCase{"PostedLast", [](CKestrinView& view) { view.PostMessage(WM_COMMAND, ID_GO_LAST, 0); }}),
+    [](const ::testing::TestParamInfo<LeftBehindCase>& param) { return std::string(param.param.name); });
 
 struct ClockCase {
     int64_t limitSeconds;
