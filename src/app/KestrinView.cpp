@@ -564,7 +564,8 @@ int CKestrinView::GoPrevPage(int tag)
 // sequence (backwards, the current page starting its chapter ends it).
 int CKestrinView::StepPage(bool forward, int saveFirst, int tag)
 {
-    ScrollToOrigin();
+    // Only a page that turns goes back to its top left (GoToPage): a move that turns nothing
+    // leaves the page where the learner scrolled it.
     OnNavigateHook();
     CNavObjBase* book = m_books.m_pCurrentBook;
     if (!book)

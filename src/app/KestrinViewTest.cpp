@@ -39,12 +39,14 @@ struct RecordingTracker : BookScoreTracker {
     int64_t GetStartTime() const override { return startTime; }
     int64_t GetTimeLimit() const override { return limitSeconds; }
     void ReportScores(const CReportOptions& options) override { reports.push_back(options); }
+    int GetQuestionsLeft() const override { return questionsLeft; }
 
     std::vector<std::string> loginValues;
     std::string loginTitle;
     std::string loginSource;
     int64_t startTime = 0;
     int64_t limitSeconds = 0;
+    int questionsLeft = 0;
     std::vector<CReportOptions> reports;
 };
 
@@ -304,6 +306,65 @@ TEST_F(ViewTest, JumpToAMissingPageLeavesTheViewWhereItWas)
         EXPECT_EQ(View().m_pageStack.GetCount(), 0);
     }
 }
+
+// A page turn shows the new page from its top left; a Next or Previous that turns nothing leaves
+// the page where the learner scrolled it.
+struct ScrollCase {
+    const char* name;
+    std::function<void(CKestrinView& view, RecordingTracker& tracker)> arrange;
+    bool forward;
+    const char* caption; // the page shown after the move
+    int scrolls;
+};
+
+class PageTurnScrollTest : public ViewTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(PageTurnScrollTest, ScrollsToTheTopOnlyWhenThePageTurns)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    GetParam().arrange(View(), m_tracker);
+    platform::MessageLoop::Current().Pump();
+    int scrolls = 0;
+    View().m_scrollBy = [&scrolls](int dx, int dy, BOOL absolute) {
+        EXPECT_TRUE(dx == INT32_MIN && dy == INT32_MIN && absolute);
+        ++scrolls;
+    };
+    if (GetParam().forward)
+        View().OnGoNext();
+    else
+        View().OnGoPrevious();
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(scrolls, GetParam().scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PageTurnScrollTest,
+    ::testing::Values(
+        ScrollCase{"NextTurns", [](CKestrinView&, RecordingTracker&) {}, true, "A2", 1},
+        ScrollCase{"PreviousOnTheFirstPage", [](CKestrinView&, RecordingTracker&) {}, false, "A1", 0},
+        ScrollCase{"NextOnTheLastPage",
+                   [](CKestrinView& view, RecordingTracker&) {
+                       view.m_books.m_pCurrentBook = view.m_books.GetBook(2);
+                       view.GoToPage(2, 1);
+                   },
+                   true, "G3", 0},
+        // At the end of a test's sequence (tag 4) the learner answers "No" to ending the test.
+        ScrollCase{"NoToEndingTheTest",
+                   [](CKestrinView& view, RecordingTracker& tracker) {
+                       CNavObjBase* gamma = view.m_books.GetBook(2);
+                       ASSERT_TRUE(view.SetPendingJump(1, gamma->GetPageGuid(2), "", 13, 4));
+                       view.PostPendingJump();
+                       view.m_bTestRunning = 1;
+                       view.m_pTestBook = gamma;
+                       tracker.questionsLeft = 1;
+                       ViewServices services = GetViewServices();
+                       services.questionsLeft = [](CNavObjBase&, CNavObjArray&) { return IDCANCEL; };
+                       SetViewServices(std::move(services));
+                   },
+                   true, "G3", 0}),
+    [](const ::testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.name); });
 
 // What the first course left behind when the second one opens in the same window: a called
 // sequence's return, a jump or a page turn posted for one of its pages, its page's caption.
