@@ -453,11 +453,13 @@ void CKestrinView::ResetCourse()
         // learner's session as closing the program does; a destroyed view reported already.
         SendFinalReport();
         EndPostedPageTurns();
-        // The window's title names the course and its page; neither is there any more.
+        // The window's title and the messages' caption name the course and its page; neither
+        // is there any more.
         if (m_pDocument)
             m_pDocument->SetTitleSuffix(std::string());
         if (m_setFrameTitle)
             m_setFrameTitle(std::string());
+        SetMessageCaption(MLGetString(284007, "Corvanta"));
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);
         if (m_nActionTimer)

@@ -428,6 +428,17 @@ INSTANTIATE_TEST_SUITE_P(
         LeftBehindCase{"PostedLast", [](CKestrinView& view) { view.PostMessage(WM_COMMAND, ID_GO_LAST, 0); }}),
     [](const ::testing::TestParamInfo<LeftBehindCase>& param) { return std::string(param.param.name); });
 
+TEST_F(ViewTest, CourseThatFailsToOpenAfterAnotherIsNotToldUnderTheClosedCoursesTitle)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    m_messages.Clear();
+    EXPECT_FALSE(m_frame.OpenDocumentFile(m_folder / "missing.aqc"));
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().caption, "Corvanta");
+    EXPECT_EQ(m_frame.GetWindowTitle().find("Fixture Course"), std::string::npos) << m_frame.GetWindowTitle();
+}
+
 struct ClockCase {
     int64_t limitSeconds;
     std::vector<std::string> messages;
