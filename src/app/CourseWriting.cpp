@@ -99,7 +99,8 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         settings.m_nWindowHeight = plan.windowHeight;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
-    ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));
+    if (plan.withSettings)
+        ok &= WriteInternalFile(container, "CourseSettings.cfg", ChunkBytes(settings.GetChunk()));
 
     CDataChunk list;
     list.SetName("NAVLST");

@@ -36,6 +36,8 @@ struct BookPlan {
 struct CoursePlan {
     std::string title;     // the course title the frame shows
     bool withBookList = true;
+    // false: the course has no "CourseSettings.cfg" (an older or hand-made course).
+    bool withSettings = true;
     std::vector<BookPlan> books;
     // The names "NAV.LST" lists, when they are not the books' own files in order.
     std::vector<std::string> bookListNames;

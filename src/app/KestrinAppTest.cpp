@@ -262,9 +262,12 @@ TEST_F(StartUpTest, OpenDialogStartsWhereTheLastOneEnded)
 TEST_F(StartUpTest, NewClosesTheCourseAndLeavesAnUntitledDocument)
 {
     ASSERT_TRUE(Start({WriteCourse("Tour.aqc")}));
+    platform::MessageLoop::Current().Advance(333);
     ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_NEW, nullptr));
     EXPECT_FALSE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
     EXPECT_EQ(m_pFrame->GetDocument().GetTitle(), "Untitled");
+    // Neither the closed course's title nor its page's caption stays in the window's.
+    EXPECT_EQ(m_pFrame->GetWindowTitle(), "Untitled");
     EXPECT_EQ(m_pFrame->GetView().GetPage(), nullptr);
 }
 

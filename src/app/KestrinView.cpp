@@ -100,6 +100,12 @@ bool TurnsThePage(UINT id)
     }
 }
 
+// The page turns of the view's commands: First, Next, Previous and Last.
+bool IsPageTurn(UINT id)
+{
+    return id == ID_GO_FIRST || id == ID_GO_NEXT || id == ID_GO_PREVIOUS || id == ID_GO_LAST;
+}
+
 } // namespace
 
 CNavObjBase* CKestrinView::FirstBook() const
@@ -161,6 +167,9 @@ void CKestrinView::InitCourseState()
     m_nTocSelectCount = 0;
     m_bLoggedIn = 0;
     m_books.m_pCurrentBook = nullptr;
+    // The returns and the jump of the course before lead into a course that is gone.
+    m_pageStack.Clear();
+    m_pendingJump = CPendingJump();
     for (CHeldObject* held : {&m_heldButton, &m_heldQuestion, &m_heldTextBox, &m_heldImage, &m_heldBackground,
                               &m_heldGradient, &m_heldWidget})
         held->m_bInUse = 0;
@@ -443,6 +452,14 @@ void CKestrinView::ResetCourse()
         // A course closed for another one (a course action, File Open, File New) ends the
         // learner's session as closing the program does; a destroyed view reported already.
         SendFinalReport();
+        EndPostedPageTurns();
+        // The window's title and the messages' caption name the course and its page; neither
+        // is there any more.
+        if (m_pDocument)
+            m_pDocument->SetTitleSuffix(std::string());
+        if (m_setFrameTitle)
+            m_setFrameTitle(std::string());
+        SetMessageCaption(MLGetString(284007, "Corvanta"));
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);
         if (m_nActionTimer)
@@ -549,7 +566,8 @@ int CKestrinView::GoPrevPage(int tag)
 // sequence (backwards, the current page starting its chapter ends it).
 int CKestrinView::StepPage(bool forward, int saveFirst, int tag)
 {
-    ScrollToOrigin();
+    // Only a page that turns goes back to its top left (GoToPage): a move that turns nothing
+    // leaves the page where the learner scrolled it.
     OnNavigateHook();
     CNavObjBase* book = m_books.m_pCurrentBook;
     if (!book)
@@ -905,10 +923,21 @@ void CKestrinView::OnImageZOrder()
     Invalidate(TRUE);
 }
 
+void CKestrinView::EndPostedPageTurns()
+{
+    if (IsWindow() && PostMessage(kPageTurnsEndedMessage, 0, 0))
+        ++m_nPageTurnsEnding;
+}
+
 BOOL CKestrinView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = static_cast<UINT>(wParam & 0xFFFF);
     const bool hasSender = lParam != 0;
+    // The queue delivers in order: a page turn that arrives before the mark of an ended test or
+    // course was posted for one of its pages (a timed Next, a key pressed as the time ran out),
+    // and would turn the page the end has shown.
+    if (m_nPageTurnsEnding > 0 && IsPageTurn(id))
+        return TRUE;
     // Posted by a page's action or timed step, such a command can be delivered in the loop of a
     // box or dialog that the page's own code opened (a question's feedback, a button's questions
     // left, a modal pop-up text); turning the page there would delete that code's object while it
@@ -973,6 +1002,10 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kTestClockMessage:
         OnTimer(m_nTestClockTimer);
+        return 0;
+    case kPageTurnsEndedMessage:
+        if (m_nPageTurnsEnding > 0)
+            --m_nPageTurnsEnding;
         return 0;
     case kQueryNewPaletteMessage: {
         CScopeTrace trace("CKestrinView::OnQueryNewPalette()");

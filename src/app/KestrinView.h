@@ -67,6 +67,9 @@ constexpr UINT ID_IMAGE_ZORDER = 34156;
 constexpr UINT kEndTestMessage = WM_APP + 0x101;
 // The test clock's tick again, once the dialogs open at its time-up have closed.
 constexpr UINT kTestClockMessage = WM_APP + 0x102;
+// Marks in the view's queue where a test or a course ended: the page turns delivered before it
+// were posted for that test's or course's pages.
+constexpr UINT kPageTurnsEndedMessage = WM_APP + 0x103;
 
 // A jump that the view performs after the current message.
 struct CPendingJump {
@@ -373,6 +376,8 @@ public:
     CPendingJump m_pendingJump;
     CAction* m_pRunningMediaAction = nullptr;
     int m_nTocSelectCount = 0;
+    // Ends of a test or a course whose mark is still in the queue (kPageTurnsEndedMessage).
+    int m_nPageTurnsEnding = 0;
 
     // ---- The authoring side of the view, printing and the clipboard (KestrinViewInput.cpp,
     // KestrinViewCommands.cpp, KestrinViewPrint.cpp, KestrinViewPaste.cpp).
@@ -566,6 +571,9 @@ private:
     // Removes the finished test's book; a view still showing it goes to the course's first
     // visible page first.
     void RemoveTestBook();
+    // The page turns already posted were meant for pages of a test or course that ends now:
+    // they are dropped when they arrive.
+    void EndPostedPageTurns();
 
     CKestrinDoc* m_pDocument = nullptr;
     CommandRouter* m_pRouter = nullptr;

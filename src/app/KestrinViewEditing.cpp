@@ -39,6 +39,8 @@ constexpr UINT ID_ESCAPE = 32768;
 constexpr UINT ID_INSERT_VIDEO = 32901;
 constexpr UINT ID_INSERT_FLASHCARD = 32774;
 constexpr UINT ID_IMPORT_TXF = 34045;
+// "Background Color/Image"; a picture's "Select" and a gradient's "Edit" post it too.
+constexpr UINT ID_PAGE_BACKGROUND = 34172;
 
 constexpr const char* kTestTerName = "TEST.TER";
 
@@ -65,6 +67,8 @@ const InsertCommand kInsertCommands[] = {
     {32912, [](CPage& p) { p.InsertFunctionButton(1, 1); }, true},
     {32916, [](CPage& p) { p.InsertTextBox(1); }, true},
     {32924, [](CPage& p) { p.InsertBackgroundImage(1, std::string(), nullptr); }, false},
+    {ID_BACKGROUND_COLOR, [](CPage& p) { p.SetGradientBackground(1); }, true},
+    {ID_PAGE_BACKGROUND, [](CPage& p) { p.EditBackground(); }, false},
     {ID_INSERT_FLASHCARD, nullptr, false},
     {ID_IMPORT_TXF, nullptr, false},
 };

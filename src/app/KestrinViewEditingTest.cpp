@@ -12,6 +12,8 @@
 #include "course/NavObjBase.h"
 #include "course/ObjectEditors.h"
 #include "course/Page.h"
+#include "course/PageDialogs.h"
+#include "course/PageTestSupport.h"
 #include "course/PageObjectTypes.h"
 #include "course/PageObjectWindow.h"
 #include "platform/Choosers.h"
@@ -105,7 +107,8 @@ protected:
 TEST_F(ViewEditingTest, AuthoringCommandsAreOffInThePlayerWithOrWithoutAPage)
 {
     const UINT authoring[] = {32769, 32901, 32900, 32776, 33039, 33038, 33010, 32779, 34033, 32782, 32790,
-                              32792, 32912, 32916, 32924, 32774, 34045, 32903, 32904, 32905, 33047, 33044, 32910};
+                              32792, 32912, 32916, 32924, 32774, 34045, 32903, 32904, 32905, 33047, 33044, 32910,
+                              33016, 34172};
     for (int withPage = 1; withPage >= 0; --withPage) {
         if (!withPage)
             View().DeletePage();
@@ -117,6 +120,45 @@ TEST_F(ViewEditingTest, AuthoringCommandsAreOffInThePlayerWithOrWithoutAPage)
     m_frame.PostCommand(32910);
     platform::MessageLoop::Current().Pump();
     EXPECT_EQ(Book().GetPageCount(), pages);
+}
+
+// A background that records the dialog its page asked it to run.
+class GradientStandIn : public corvanta::testing::TestPageObject {
+public:
+    explicit GradientStandIn(int& edits) : TestPageObject("GRADIENT"), m_edits(edits) {}
+    int EditBackground() override
+    {
+        ++m_edits;
+        return 0; // cancelled: the new background goes again
+    }
+
+private:
+    int& m_edits;
+};
+
+TEST_F(ViewEditingTest, BackgroundCommandsThatReachTheViewEditThePagesBackground)
+{
+    int gradientEdits = 0;
+    RegisterPageObjectCreator("GRADIENT", [&gradientEdits](CPage&) {
+        return std::make_unique<GradientStandIn>(gradientEdits);
+    });
+    int dialogs = 0;
+    BackgroundDialog previous = SetBackgroundDialog([&dialogs](BackgroundDialogData&, platform::Window*) {
+        ++dialogs;
+        return IDCANCEL;
+    });
+    // "Background Color" adds a gradient and lets the author choose it; "Background
+    // Color/Image" opens the page's background dialog (a picture's "Select" posts it).
+    Send(33016);
+    EXPECT_EQ(gradientEdits, 1);
+    Send(34172);
+    EXPECT_EQ(dialogs, 1);
+    // Posted without a sender, as the picture posts it, the player drops it.
+    m_frame.PostCommand(34172);
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(dialogs, 1);
+    SetBackgroundDialog(std::move(previous));
+    RegisterPageObjectCreator("GRADIENT", nullptr);
 }
 
 TEST_F(ViewEditingTest, TextCommandsFollowTheActiveTextBox)

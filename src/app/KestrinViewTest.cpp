@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/PasswordCheck.h"
@@ -37,12 +39,14 @@ struct RecordingTracker : BookScoreTracker {
     int64_t GetStartTime() const override { return startTime; }
     int64_t GetTimeLimit() const override { return limitSeconds; }
     void ReportScores(const CReportOptions& options) override { reports.push_back(options); }
+    int GetQuestionsLeft() const override { return questionsLeft; }
 
     std::vector<std::string> loginValues;
     std::string loginTitle;
     std::string loginSource;
     int64_t startTime = 0;
     int64_t limitSeconds = 0;
+    int questionsLeft = 0;
     std::vector<CReportOptions> reports;
 };
 
@@ -303,6 +307,138 @@ TEST_F(ViewTest, JumpToAMissingPageLeavesTheViewWhereItWas)
     }
 }
 
+// A page turn shows the new page from its top left; a Next or Previous that turns nothing leaves
+// the page where the learner scrolled it.
+struct ScrollCase {
+    const char* name;
+    std::function<void(CKestrinView& view, RecordingTracker& tracker)> arrange;
+    bool forward;
+    const char* caption; // the page shown after the move
+    int scrolls;
+};
+
+class PageTurnScrollTest : public ViewTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(PageTurnScrollTest, ScrollsToTheTopOnlyWhenThePageTurns)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    GetParam().arrange(View(), m_tracker);
+    platform::MessageLoop::Current().Pump();
+    int scrolls = 0;
+    View().m_scrollBy = [&scrolls](int dx, int dy, BOOL absolute) {
+        EXPECT_TRUE(dx == INT32_MIN && dy == INT32_MIN && absolute);
+        ++scrolls;
+    };
+    if (GetParam().forward)
+        View().OnGoNext();
+    else
+        View().OnGoPrevious();
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(scrolls, GetParam().scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PageTurnScrollTest,
+    ::testing::Values(
+        ScrollCase{"NextTurns", [](CKestrinView&, RecordingTracker&) {}, true, "A2", 1},
+        ScrollCase{"PreviousOnTheFirstPage", [](CKestrinView&, RecordingTracker&) {}, false, "A1", 0},
+        ScrollCase{"NextOnTheLastPage",
+                   [](CKestrinView& view, RecordingTracker&) {
+                       view.m_books.m_pCurrentBook = view.m_books.GetBook(2);
+                       view.GoToPage(2, 1);
+                   },
+                   true, "G3", 0},
+        // At the end of a test's sequence (tag 4) the learner answers "No" to ending the test.
+        ScrollCase{"NoToEndingTheTest",
+                   [](CKestrinView& view, RecordingTracker& tracker) {
+                       CNavObjBase* gamma = view.m_books.GetBook(2);
+                       ASSERT_TRUE(view.SetPendingJump(1, gamma->GetPageGuid(2), "", 13, 4));
+                       view.PostPendingJump();
+                       view.m_bTestRunning = 1;
+                       view.m_pTestBook = gamma;
+                       tracker.questionsLeft = 1;
+                       ViewServices services = GetViewServices();
+                       services.questionsLeft = [](CNavObjBase&, CNavObjArray&) { return IDCANCEL; };
+                       SetViewServices(std::move(services));
+                   },
+                   true, "G3", 0}),
+    [](const ::testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.name); });
+
+// What the first course left behind when the second one opens in the same window: a called
+// sequence's return, a jump or a page turn posted for one of its pages, its page's caption.
+struct LeftBehindCase {
+    const char* name;
+    std::function<void(CKestrinView& view)> leave; // run on the first course's first page
+};
+
+class CourseOpenedAfterAnotherTest : public ViewTest, public ::testing::WithParamInterface<LeftBehindCase> {};
+
+TEST_P(CourseOpenedAfterAnotherTest, StartsFromNothingTheFirstLeft)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    GetParam().leave(View());
+    CoursePlan plan;
+    plan.title = "Second";
+    plan.books.push_back({"ONE.NAV", 21, "One", {{"S1"}, {"S2"}}});
+    const std::string second = m_folder / "second.aqc";
+    ASSERT_TRUE(WriteCourseFile(second, plan));
+    // Opened before the first course's posted messages are delivered, as an action's "open a
+    // course" or File Open queued ahead of them is.
+    ASSERT_TRUE(m_frame.OpenDocumentFile(second));
+    EXPECT_EQ(m_frame.GetWindowTitle(), "second - Second");
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(View().GetPage(), nullptr) << "no page before the course's own first page";
+    Advance(333);
+    EXPECT_EQ(Caption(), "S1");
+    EXPECT_EQ(View().m_pageStack.GetCount(), 0);
+    View().OnGoNext();
+    EXPECT_EQ(Caption(), "S2");
+    EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+    // The second course's own jumps are taken.
+    CNavObjBase* one = View().m_books.GetBook(0);
+    EXPECT_TRUE(View().SetPendingJump(0, one->GetPageGuid(0), "", 21, 0));
+    EXPECT_EQ(View().DoPendingJump(), 1);
+    EXPECT_EQ(Caption(), "S1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstCourse, CourseOpenedAfterAnotherTest,
+    ::testing::Values(
+        // A called sequence that returns at once (tag 3) would keep Next returning to a course
+        // that is gone.
+        LeftBehindCase{"ReturnStack",
+                       [](CKestrinView& view) {
+                           CNavObjBase* gamma = view.m_books.GetBook(2);
+                           ASSERT_TRUE(view.SetPendingJump(1, gamma->GetPageGuid(1), "", 13, 3));
+                           view.PostPendingJump();
+                           platform::MessageLoop::Current().Pump();
+                       }},
+        LeftBehindCase{"PendingTestStart",
+                       [](CKestrinView& view) {
+                           ASSERT_TRUE(view.SetPendingJump(260, CGuid(), "QUIZ.TST", -1, 4));
+                           view.PostPendingJump();
+                       }},
+        LeftBehindCase{"PostedNext",
+                       [](CKestrinView& view) {
+                           view.PostMessage(WM_COMMAND, ID_GO_NEXT, reinterpret_cast<LPARAM>(view.GetSafeHwnd()));
+                       }},
+        LeftBehindCase{"PostedLast", [](CKestrinView& view) { view.PostMessage(WM_COMMAND, ID_GO_LAST, 0); }}),
+    [](const ::testing::TestParamInfo<LeftBehindCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ViewTest, CourseThatFailsToOpenAfterAnotherIsNotToldUnderTheClosedCoursesTitle)
+{
+    Open(ThreeBookPlan());
+    Advance(333);
+    m_messages.Clear();
+    EXPECT_FALSE(m_frame.OpenDocumentFile(m_folder / "missing.aqc"));
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().caption, "Corvanta");
+    EXPECT_EQ(m_frame.GetWindowTitle().find("Fixture Course"), std::string::npos) << m_frame.GetWindowTitle();
+}
+
 struct ClockCase {
     int64_t limitSeconds;
     std::vector<std::string> messages;
@@ -537,6 +673,54 @@ TEST(KestrinViewTracking, CourseClosedForAnotherReportsItsRecord)
         EXPECT_EQ(tracker.reports[1].m_strScoreDir, folder / "second");
     }
     EXPECT_EQ(tracker.reports.size(), 2u) << "a closed course is reported once";
+}
+
+TEST(KestrinViewTracking, CourseWithoutSettingsOpenedAfterATrackedOneStartsFromTheDefaults)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    RecordingTracker tracker;
+    ViewServices services = TrackerFor(tracker);
+    int logins = 0;
+    services.courseLogin = [&logins](CPmtFile*, const std::string&, int, std::vector<std::string>& captions,
+                                     std::vector<std::string>& values) {
+        ++logins;
+        captions = {"Name"};
+        values = {"Ada"};
+        return IDOK;
+    };
+    ScopedViewServices installed(std::move(services));
+    CoursePlan alpha = ThreeBookPlan();
+    alpha.title = "Alpha";
+    alpha.trackCourse = 1;
+    alpha.scoreDirectory = folder / "alpha-scores";
+    alpha.managerAddress = "https://alpha.example/post";
+    const std::string first = folder / "Alpha.aqc";
+    ASSERT_TRUE(WriteCourseFile(first, alpha));
+    CoursePlan plain = ThreeBookPlan();
+    plain.withSettings = false;
+    const std::string second = folder / "Plain.aqc";
+    ASSERT_TRUE(WriteCourseFile(second, plain));
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(first));
+    platform::MessageLoop::Current().Advance(333);
+    ASSERT_EQ(logins, 1);
+    ASSERT_TRUE(frame.OpenDocumentFile(second));
+    ASSERT_EQ(tracker.reports.size(), 1u); // Alpha's record, as it closed
+    platform::MessageLoop::Current().Advance(333);
+    const CCourseSettings& settings = frame.GetView().m_courseSettings;
+    EXPECT_EQ(settings.m_strTitleBarText, "Corvanta");
+    EXPECT_EQ(frame.GetWindowTitle().find("Alpha"), std::string::npos) << frame.GetWindowTitle();
+    EXPECT_EQ(settings.m_bTrackCourse, 0);
+    EXPECT_EQ(settings.m_strScoreDirectory, "");
+    EXPECT_EQ(settings.m_strManagerAddress, "");
+    EXPECT_EQ(logins, 1) << "the second course asks no login";
+    EXPECT_EQ(frame.GetView().m_bLoggedIn, 0);
+    // Closing it sends nothing to Alpha's folder or address.
+    frame.GetView().ResetCourse();
+    EXPECT_EQ(tracker.reports.size(), 1u);
 }
 
 TEST(KestrinViewTests, StartTestAsksTheLoginWithTheTestsTitleAndSwitch)

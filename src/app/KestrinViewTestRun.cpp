@@ -101,6 +101,10 @@ int CKestrinView::EndTest(int mode)
         return 1;
     if (!m_books.m_pCurrentBook)
         return 2;
+    // What the test's pages asked for and the queue still holds (a timed Next, a jump of a
+    // button) came too late: the end decides where the learner goes.
+    EndPostedPageTurns();
+    m_pendingJump.m_bPending = 0;
     if (m_pPage) {
         DeletePage();
         m_pActiveEditor = nullptr;

@@ -213,6 +213,9 @@ void CCourseSettings::SetDefaults()
     m_nDesignTime = 0;
     m_tTimingStart = time(nullptr);
     m_strSystemText = GetProgramVersionText();
+    // The record read from the course opened before goes too: a course without settings of its
+    // own would otherwise take them from it.
+    m_chunk = CDataChunk();
     m_chunk.SetName("CRS_CFG");
     m_mirrorBaseline = MirrorValues();
 }
@@ -220,6 +223,9 @@ void CCourseSettings::SetDefaults()
 void CCourseSettings::Load()
 {
     CDataChunkArray chunks;
+    // Only what this course stores is read back; the rest keeps the members' defaults.
+    m_chunk = CDataChunk();
+    m_chunk.SetName("CRS_CFG");
     if (chunks.LoadFile(kSettingsFile, m_pContainer, 1)) {
         if (!chunks.FindChunk("CRS_CFG", m_chunk))
             MLMessageBox(118017, "Cannot read course settings data.", MB_ICONERROR);

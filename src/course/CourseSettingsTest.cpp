@@ -6,6 +6,7 @@
 
 #include "course/CourseTestSupport.h"
 #include "course/CourseView.h"
+#include "course/PageTestSupport.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "storage/MessageBox.h"
@@ -143,6 +144,63 @@ TEST_F(CourseSettingsTest, MissingSettingsFileGivesDefaultsWithOneMetaTag)
               "HTTP-EQUIV" + sep + "Content-Type" + sep + "text/html; charset=iso8859-1");
     EXPECT_EQ(m_messages.Count(), 0u);
     EXPECT_EQ(settings.m_nScreenSize, 1);
+}
+
+// The view keeps one settings object for every course it opens: a course without settings of
+// its own, or with a settings file that holds none, starts from the defaults, never from the
+// course opened before it.
+TEST_F(CourseSettingsTest, CourseWithoutSettingsOpenedAfterAnotherGetsTheDefaults)
+{
+    corvanta::testing::TemporaryFolder folder;
+    CDataChunk other;
+    other.SetName("OTHER");
+    other.SetInt(1, 1);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file; // "CourseSettings.cfg"; empty: the course has none
+        size_t messages;
+    } cases[] = {
+        {"NoSettingsFile", {}, 0},
+        {"FileWithoutSettings", corvanta::testing::ChunkFileBytes({other}), 1},
+    };
+    for (const auto& c : cases) {
+        CCourseSettings settings;
+        settings.m_strTitleBarText = "Alpha";
+        settings.m_bTrackCourse = 1;
+        settings.m_strScoreDirectory = "/srv/alpha-scores";
+        settings.m_strManagerAddress = "https://alpha.example/post";
+        settings.m_bUseWriterPassword = 1;
+        settings.m_strBkgAudio = "alpha.wav";
+        settings.ExchangeChunk(1);
+
+        CPmtFile container;
+        ASSERT_TRUE(corvanta::testing::MakeContainer(container, folder / (std::string(c.name) + ".aqc")));
+        if (!c.file.empty()) {
+            ASSERT_TRUE(corvanta::testing::AddInternalFile(container, "CourseSettings.cfg", c.file));
+        }
+        m_messages.Clear();
+        settings.SetDefaults();
+        settings.m_pContainer = &container;
+        settings.Load();
+        settings.ExchangeChunk(0);
+        EXPECT_EQ(settings.m_strTitleBarText, "Corvanta") << c.name;
+        EXPECT_EQ(settings.m_bTrackCourse, 0) << c.name;
+        // Texts a course does not store are empty: its scores go beside it.
+        EXPECT_EQ(settings.m_strScoreDirectory, "") << c.name;
+        EXPECT_EQ(settings.m_strManagerAddress, "") << c.name;
+        EXPECT_EQ(settings.m_bUseWriterPassword, 0) << c.name;
+        EXPECT_EQ(settings.m_strBkgAudio, "") << c.name;
+        EXPECT_EQ(settings.m_bGuidWasStored, 0) << c.name;
+        EXPECT_EQ(m_messages.Count(), c.messages) << c.name;
+
+        // Nor does a reload without the defaults bring the earlier course's record back.
+        settings.m_strTitleBarText = "Alpha";
+        settings.ExchangeChunk(1);
+        settings.Load();
+        std::string title;
+        EXPECT_FALSE(settings.GetChunk().GetString(CRS_KEY_TITLE_BAR_TEXT, title)) << c.name << " " << title;
+        container.Close();
+    }
 }
 
 TEST_F(CourseSettingsTest, NewCourseMetaTagFollowsTheLanguage)

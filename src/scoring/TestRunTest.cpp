@@ -264,6 +264,53 @@ TEST_F(TestRunTest, TimedTestRunsToTheCertificateItsScoreEarns)
     EXPECT_EQ(CAction::GetRunningCount(), 0);
 }
 
+// A page turn posted for a test page while "Your time is up." is shown (a timed Next, a jump of
+// its buttons) is delivered once the box has closed and the test has ended: it must not turn
+// the certificate page the score earned.
+struct TimeUpTurnCase {
+    const char* name;
+    std::function<void(CKestrinView& view)> post;
+};
+
+class TimeUpTurnTest : public TestRunTest, public ::testing::WithParamInterface<TimeUpTurnCase> {};
+
+TEST_P(TimeUpTurnTest, TurnPostedWhileTheTimeIsUpDoesNothingAfterTheTestsEnd)
+{
+    Open(0);
+    RunStartAction();
+    Answer(500, 299);
+    m_env.m_messages.QueueAnswer(IDOK, [this] {
+        GetParam().post(View());
+        Pump();
+    });
+    m_env.m_messages.QueueAnswer(IDNO);
+    Advance(60 * 1000 + 1000);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(Caption(), "Certificate 70");
+    EXPECT_FALSE(Asked(kJumpTargetGoneMessage));
+    Advance(1000);
+    EXPECT_EQ(Caption(), "Certificate 70");
+    EXPECT_EQ(ScoreFiles(), 1);
+    // A turn asked for on the certificate page is taken.
+    View().PostMessage(WM_COMMAND, ID_GO_NEXT, 0);
+    Pump();
+    EXPECT_EQ(Caption(), "Certificate 80");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Posted, TimeUpTurnTest,
+    ::testing::Values(
+        TimeUpTurnCase{"TimedNext", [](CKestrinView& view) { view.PostMessage(WM_COMMAND, ID_GO_NEXT, 0); }},
+        TimeUpTurnCase{"Last", [](CKestrinView& view) { view.PostMessage(WM_COMMAND, ID_GO_LAST, 0); }},
+        TimeUpTurnCase{"JumpWithReturn",
+                       [](CKestrinView& view) {
+                           CNavObjBase* course = view.FindBook(kCourseBook);
+                           ASSERT_NE(course, nullptr);
+                           ASSERT_TRUE(view.SetPendingJump(1, course->GetPageGuid(1), "After", kCourseBook, 1));
+                           view.PostPendingJump();
+                       }}),
+    [](const ::testing::TestParamInfo<TimeUpTurnCase>& param) { return std::string(param.param.name); });
+
 TEST_F(TestRunTest, PointsTakenAwayScoreNothingAndEarnNoCertificateOrHigherJump)
 {
     // Any score jumps to the page after the start; 90 percent and more to a certificate page.
