@@ -166,6 +166,11 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     m_strCoursePath = path;
     m_strWorkPath = path;
     BOOL ok = m_pmtFile.Open(path, FALSE);
+    if (!ok && m_pmtFile.OpenError() != 0) {
+        const int error = m_pmtFile.OpenError();
+        const std::string why = error == EISDIR ? "it is a folder" : error == ENXIO ? "it is not a file" : std::strerror(error);
+        MLMessageBoxF(0, MB_ICONSTOP | MB_OK, "Cannot open %s: %s.", path.c_str(), why.c_str());
+    }
     if (ok) {
         ok = m_pmtFile.LoadTables();
         if (ok) {

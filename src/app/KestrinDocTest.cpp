@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -144,6 +147,31 @@ TEST(KestrinDoc, MissingFileIsReportedWithItsPath)
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].text, "File Not Found.\n/missing.aqc");
     EXPECT_FALSE(document.m_pmtFile.IsOpen());
+}
+
+TEST(KestrinDoc, ACoursePathThatCannotBeOpenedSaysWhy)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string path = folder / "Course.aqc";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string why;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(path); }, "it is a folder"},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is not a file"},
+        {"link to itself", [&] { std::filesystem::create_symlink(path, path); }, "Too many levels of symbolic links"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(path);
+        k.make();
+        platform::ScopedMessageRecorder messages;
+        CKestrinDoc document;
+        EXPECT_FALSE(document.OnOpenDocument(path));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cannot open " + path + ": " + k.why + "."});
+        EXPECT_FALSE(document.m_pmtFile.IsOpen());
+    }
 }
 
 TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)

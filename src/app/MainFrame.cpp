@@ -124,6 +124,12 @@ std::string CMainFrame::GetWindowTitle() const
     std::string text = m_document.GetTitle();
     if (!m_strCourseTitle.empty())
         text = text.empty() ? m_strCourseTitle : text + " - " + m_strCourseTitle;
+    // One line of a title bar: a page caption or course title of any length is cut, with "..."
+    // to show it. The title is Windows-1252, a byte a letter, so the cut never splits a letter.
+    if (text.size() > kMostTitleCharacters) {
+        text.resize(kMostTitleCharacters);
+        text += "...";
+    }
     return text;
 }
 

@@ -96,9 +96,10 @@ public:
     BOOL OpenDocumentFile(const std::string& path);
 
     // The title the course gives the frame; the caption reads the document title, " - " and
-    // this title.
+    // this title, held to kMostTitleCharacters.
     void SetCourseTitle(const std::string& title);
     std::string GetWindowTitle() const;
+    static constexpr size_t kMostTitleCharacters = 200;
 
     // The page size the maximised window is limited to (at most 1282 x 1037) and whether the
     // limit applies. Neither moves nor repaints the window.

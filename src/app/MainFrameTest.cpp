@@ -456,6 +456,24 @@ TEST_F(MainFrameTest, OpeningACourseSetsThePageFrameFromTheCourseWindow)
     EXPECT_EQ(m_frame.GetPageFrameSize().cy, 602);
 }
 
+TEST_F(MainFrameTest, ALongPageCaptionOrCourseTitleIsCutInTheWindowTitle)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string path = folder / "course.aqc";
+    CoursePlan plan;
+    plan.title = "Safety";
+    // 100,000 letters of two bytes each in UTF-8, which the window takes the title in.
+    plan.books.push_back({"A.NAV", 1, "A", {{std::string(100000, '\xE9')}}});
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+    platform::MessageLoop::Current().Advance(333);
+    const std::string title = m_frame.GetWindowTitle();
+    EXPECT_TRUE(title == "course - " + std::string(CMainFrame::kMostTitleCharacters - 9, '\xE9') + "...")
+        << "a title of " << title.size() << " bytes";
+    m_frame.SetCourseTitle(std::string(100000, 'x'));
+    EXPECT_EQ(m_frame.GetWindowTitle().size(), CMainFrame::kMostTitleCharacters + 3);
+}
+
 TEST_F(MainFrameTest, PaletteMessagesGoOnToTheView)
 {
     corvanta::testing::TemporaryFolder folder;

@@ -2,6 +2,7 @@
 // rectangle needs, resampled under the stretch mode and drawn through the canvas's picture path.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/CanvasInternal.h"
@@ -13,11 +14,12 @@ namespace {
 
 // Resamples by combining, for every destination pixel, the source pixels that fall on it: AND
 // keeps black lines of a white drawing when it shrinks, OR keeps white ones on black. Where the
-// picture grows, the nearest pixel is taken. Transparent (undrawn) pixels take no part.
-PixelImage CombineResample(const PixelImage& src, int srcX, int srcWidth, int width, int height, bool useAnd)
+// picture grows, the nearest pixel is taken. Transparent (undrawn) pixels take no part. Only the
+// part of the width x height destination in window is made.
+PixelImage CombineResample(const PixelImage& src, int width, int height, const RECT& window, bool useAnd)
 {
-    PixelImage out(width, height, 0);
-    const int srcHeight = src.Height();
+    PixelImage out(window.right - window.left, window.bottom - window.top, 0);
+    const int srcWidth = src.Width(), srcHeight = src.Height();
     auto range = [](int i, int from, int to, int& first, int& last) {
         if (to >= from) { // growing: nearest
             first = static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * static_cast<int64_t>(to)));
@@ -27,17 +29,17 @@ PixelImage CombineResample(const PixelImage& src, int srcX, int srcWidth, int wi
             last = std::max(first + 1, static_cast<int>(static_cast<int64_t>(i + 1) * from / to));
         }
     };
-    for (int j = 0; j < height; ++j) {
+    for (int j = window.top; j < window.bottom; ++j) {
         int y0, y1;
         range(j, srcHeight, height, y0, y1);
-        uint32_t* dst = out.Row(j);
-        for (int i = 0; i < width; ++i) {
+        uint32_t* dst = out.Row(j - window.top);
+        for (int i = window.left; i < window.right; ++i) {
             int x0, x1;
             range(i, srcWidth, width, x0, x1);
             uint32_t value = useAnd ? 0xFFFFFFu : 0;
             bool any = false;
             for (int y = y0; y < y1 && y < srcHeight; ++y) {
-                const uint32_t* row = src.Row(y) + srcX;
+                const uint32_t* row = src.Row(y);
                 for (int x = x0; x < x1 && x < srcWidth; ++x) {
                     if ((row[x] >> 24) == 0)
                         continue;
@@ -45,7 +47,7 @@ PixelImage CombineResample(const PixelImage& src, int srcX, int srcWidth, int wi
                     any = true;
                 }
             }
-            dst[i] = any ? (0xFF000000u | (value & 0xFFFFFF)) : 0;
+            dst[i - window.left] = any ? (0xFF000000u | (value & 0xFFFFFF)) : 0;
         }
     }
     return out;
@@ -211,9 +213,30 @@ int Canvas::StretchDIBits(int x, int y, int width, int height, int srcX, int src
     }
 
     if (combine) {
-        PixelImage resampled =
-            CombineResample(*image, 0, image->Width(), deviceWidth, deviceHeight, mode == BLACKONWHITE);
-        DrawImage(resampled, dx0, dy0, dw, dh, 0, 0, deviceWidth, deviceHeight, rop);
+        // Combined pixel for device pixel, and only where the clip lets them show: a destination
+        // may be millions of pixels wide of which a few are seen. Its pixels run from the first
+        // corner towards the second, which a flipping mapping puts to the left or above.
+        const RECT d = MapRect(dx0, dy0, dx1, dy1);
+        const RECT box{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right),
+                       std::max(d.top, d.bottom)};
+        const RECT seen = IntersectRects(box, OffsetRectBy(m_state.clip, -m_state.origin.x, -m_state.origin.y));
+        if (IsRectEmpty(seen))
+            return rows;
+        const bool flipX = d.right < d.left, flipY = d.bottom < d.top;
+        const int seenWidth = seen.right - seen.left, seenHeight = seen.bottom - seen.top;
+        const int i0 = flipX ? d.left - seen.right : seen.left - d.left;
+        const int j0 = flipY ? d.top - seen.bottom : seen.top - d.top;
+        const PixelImage part = CombineResample(*image, box.right - box.left, box.bottom - box.top,
+                                                RECT{i0, j0, i0 + seenWidth, j0 + seenHeight}, mode == BLACKONWHITE);
+        // Drawn in device pixels, without the mapping.
+        const XFORM toDevice = std::exchange(m_state.toDevice, XFORM{});
+        const bool identity = std::exchange(m_state.identity, true);
+        const bool axisAligned = std::exchange(m_state.axisAligned, true);
+        DrawImage(part, flipX ? seen.right : seen.left, flipY ? seen.bottom : seen.top,
+                  flipX ? -seenWidth : seenWidth, flipY ? -seenHeight : seenHeight, 0, 0, seenWidth, seenHeight, rop);
+        m_state.toDevice = toDevice;
+        m_state.identity = identity;
+        m_state.axisAligned = axisAligned;
     } else {
         DrawImage(*image, dx0, dy0, dw, dh, 0, 0, image->Width(), image->Height(), rop);
     }

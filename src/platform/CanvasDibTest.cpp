@@ -271,6 +271,48 @@ TEST(CanvasDib, AHugePictureCostsWhatItsDestinationShows)
     }
 }
 
+TEST(CanvasDib, ACombinedPictureCostsWhatTheClipShows)
+{
+    // 2 x 40: a red column and a blue one, shrunk to 20 rows under black-on-white and stretched
+    // to 2,000,000 device pixels across, of which the canvas shows the 48 about the middle
+    // (where red meets blue at x 24), whichever way the mapping and the destination turn it.
+    std::vector<uint8_t> bits;
+    for (int row = 0; row < 40; ++row)
+        bits.insert(bits.end(), {0, 1, 0, 0});
+    auto dib = PackedDib(40, 2, 40, 8, BI_RGB, {0xFF0000, 0x0000FF}, bits);
+    const struct {
+        int scaleX, scaleY; // device pixels a logical unit
+        bool mirrored;      // by the destination's negative width
+        COLORREF left, right;
+    } cases[] = {{1000000, 5, false, kRed, kBlue},
+                 {-1000000, -5, false, kBlue, kRed},
+                 {1000000, -5, true, kBlue, kRed},
+                 {-1000000, 5, true, kRed, kBlue}};
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.scaleX << " " << k.scaleY << " " << k.mirrored);
+        EXPECT_EXIT(
+            {
+                Grey c(48, 32);
+                c.SetStretchBltMode(BLACKONWHITE);
+                c.SetMapMode(MM_ANISOTROPIC);
+                c.SetWindowExt(1, 1);
+                c.SetViewportExt(k.scaleX, k.scaleY);
+                // Logical x 1 at device x 24; the destination's 4 logical rows on device rows 0-19.
+                c.SetViewportOrg(24 - k.scaleX, k.scaleY < 0 ? 20 : 0);
+                const long before = PeakKilobytes();
+                const bool drawn = c.StretchPackedDib(k.mirrored ? 2 : 0, 0, k.mirrored ? -2 : 2, 4, 0, 0, 2, 40,
+                                                      dib.data(), dib.size()) == 40;
+                bool right = true;
+                for (int y = 0; y < 32; ++y)
+                    for (int px = 0; px < 48; ++px)
+                        right = right && c.GetPixel(px, y) == (y >= 20 ? kGrey : px < 24 ? k.left : k.right);
+                std::exit(drawn && right && PeakKilobytes() - before < 16 * 1024 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(CanvasDib, ASampledPictureShowsThePixelsTheWholeOneWould)
 {
     // 2,100 x 2,100 pixels, more than are expanded whole; each pixel's colour tells its column

@@ -3,6 +3,8 @@
 // nothing) without an overflow, which the sanitized builds turn into a failure.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cctype>
 #include <climits>
 #include <functional>
@@ -193,6 +195,42 @@ INSTANTIATE_TEST_SUITE_P(All, CanvasExtremes, ::testing::ValuesIn(kExtremes),
                                      name += *p;
                              return name;
                          });
+
+// The largest the process has been so far, in KiB.
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(CanvasExtremePens, WideningWithAPenWiderThanTheCanvasCostsWhatTheCanvasHolds)
+{
+    // A pen's stroke along a line through the canvas covers it all: so does the widened path,
+    // made from a mask no larger than a few times the canvas, however wide the pen or the canvas.
+    const struct {
+        int width, height, pen;
+    } cases[] = {{16000, 2, 10000}, {48, 32, 4000}};
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.width);
+        EXPECT_EXIT(
+            {
+                Canvas c(k.width, k.height);
+                c.FillSolidRect(RECT{0, 0, k.width, k.height}, kWhite);
+                c.SelectPen(Pen{PS_SOLID, k.pen, kRed});
+                c.SelectBrush(Brush::Solid(kBlue));
+                const long before = PeakKilobytes();
+                c.BeginPath();
+                c.MoveTo(-100, k.height / 2);
+                c.LineTo(k.width + 100, k.height / 2);
+                c.EndPath();
+                const bool filled = c.WidenPath() && c.FillPath() && Count(c, kBlue) == k.width * k.height;
+                std::exit(filled && PeakKilobytes() - before < 16 * 1024 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
 
 TEST(CanvasSurface, CanvasCairoCannotMakeDrawsNothing)
 {

@@ -649,14 +649,27 @@ bool Canvas::WidenPath()
 {
     if (m_pathOpen || !m_path)
         return false;
-    // The stroke is drawn into a mask, and the mask's pixels become the new path.
-    const int pad = static_cast<int>(std::min(DevicePenWidth(), 1.0e4)) + 2;
-    const RECT box = PadRect(DeviceBounds(*m_path), pad);
-    const RECT b = IntersectRects(box, PadRect(GetDeviceArea(), pad));
+    // The stroke is drawn into a mask, and the mask's pixels become the new path. The mask
+    // reaches a pen width past the canvas, so that the edges it cuts stay unseen when the path
+    // is stroked with that pen; but no further than the canvas's own size on each side, or a pen
+    // wider than the canvas would cost the square of its width for the few pixels seen, and
+    // within what cairo can hold.
+    const int pen = static_cast<int>(std::min(DevicePenWidth(), 1.0e4)) + 2;
+    const RECT area = GetDeviceArea();
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const int padX = std::clamp(std::min(pen, areaWidth + 2), 0, std::max(0, (kMaxSide - areaWidth) / 2));
+    const int padY = std::clamp(std::min(pen, areaHeight + 2), 0, std::max(0, (kMaxSide - areaHeight) / 2));
+    const RECT reach{ClampDevice(int64_t{area.left} - padX), ClampDevice(int64_t{area.top} - padY),
+                     ClampDevice(int64_t{area.right} + padX), ClampDevice(int64_t{area.bottom} + padY)};
+    const RECT b = IntersectRects(PadRect(DeviceBounds(*m_path), pen), reach);
     DevicePath widened;
     if (!IsRectEmpty(b)) {
         const int w = b.right - b.left, h = b.bottom - b.top;
         cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mask);
+            return false;
+        }
         cairo_t* cr = cairo_create(mask);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cr, -b.left, -b.top);

@@ -238,8 +238,15 @@ BOOL CAutoUpdateDlg::OpenSession()
 
 void CAutoUpdateDlg::StartHttp()
 {
-    if (!OpenSession() || m_strCurrentFile.empty()) {
+    if (!OpenSession()) {
         m_bTransfer = 0;
+        return;
+    }
+    // No temporary file could be made to receive the answer: the request cannot start, as when
+    // the client cannot create its file.
+    if (m_strCurrentFile.empty()) {
+        m_bTransfer = 0;
+        MLMessageBox(177002, "File Request Failed.", MB_OK);
         return;
     }
     m_pHttp = std::make_unique<CHttpDownload>();
@@ -256,8 +263,13 @@ void CAutoUpdateDlg::StartHttp()
 
 void CAutoUpdateDlg::StartFtp()
 {
-    if (!OpenSession() || m_strCurrentFile.empty()) {
+    if (!OpenSession()) {
         m_bTransfer = 0;
+        return;
+    }
+    if (m_strCurrentFile.empty()) {
+        m_bTransfer = 0;
+        MLMessageBox(177001, "FTP File Request Failed.", MB_OK);
         return;
     }
     if (!m_pFtp)

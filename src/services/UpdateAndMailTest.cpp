@@ -191,6 +191,45 @@ TEST_F(UpdateCheck, FailedCheckOrMissingEntryIsReportedAndCheckComesBack)
     }
 }
 
+TEST_F(UpdateCheck, NoTemporaryFileToReceiveAnAnswerIsReportedAndTheStepComesBack)
+{
+    ASSERT_GT(m_peer.Port(), 0);
+    // A temporary folder under a file: no temporary file can be made in it.
+    m_folder.Write("blocked", "");
+    const std::string blocked = m_folder / "blocked/data";
+    const struct {
+        const char* scheme;
+        UINT message;
+    } checks[] = {{"http", 177002}, {"ftp", 177001}};
+    for (const auto& k : checks) {
+        SCOPED_TRACE(k.scheme);
+        ScopedEnvironment temp("XDG_DATA_HOME", blocked);
+        platform::ScopedMessageRecorder messages;
+        CAutoUpdateDlg dialog;
+        dialog.m_strDescriptionAddress = std::string(k.scheme) + "://" + m_peer.Address() + "/update.ini";
+        dialog.Create(nullptr, RECT{0, 0, 0, 0}, 0, CAutoUpdateDlg::IDD);
+        dialog.OnInitDialog();
+        dialog.OnCheckForUpdates();
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().id, k.message);
+        EXPECT_EQ(g_nUpdateState, 0);
+        EXPECT_TRUE(dialog.Control(CAutoUpdateDlg::kCheck).enabled);
+    }
+    // The installer's file, made once the check has found an update.
+    platform::ScopedMessageRecorder messages;
+    messages.QueueAnswer(IDNO);
+    CAutoUpdateDlg dialog;
+    ScopedEnvironment temp("XDG_DATA_HOME", blocked);
+    Check(dialog, "[CORVANTA_8]\nversion=8.3.0.0\nupdatefrom=8.X.X.X\nupdateurl=http://" + m_peer.Address() + "/setup.exe\n",
+          "8.2.1.5");
+    ASSERT_TRUE(dialog.Control(CAutoUpdateDlg::kDownload).enabled);
+    dialog.OnDownloadUpdate();
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Last().id, 177002u);
+    EXPECT_EQ(g_nUpdateState, 2);
+    EXPECT_TRUE(dialog.Control(CAutoUpdateDlg::kDownload).enabled);
+}
+
 TEST_F(UpdateCheck, DownloadedInstallerLandsNotExecutableAndIsNeverRun)
 {
     ASSERT_GT(m_peer.Port(), 0);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -205,14 +206,17 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
     m_bTablesLoaded = FALSE;
     m_bDamageFound = false;
     m_bDamageReported = false;
+    m_nOpenError = 0;
     ForgetCursor();
     NoteChange();
 
     // Only a regular file is a course: a pipe or a terminal named as one would hold the program
     // waiting for bytes that never come. (The open below looks again at what it opened.)
     struct stat named {};
-    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        m_nOpenError = S_ISDIR(named.st_mode) ? EISDIR : ENXIO;
         return FALSE;
+    }
     if (EndsWithUpper(path, ".EXE") || IsElfFile(path)) {
         // A course appended to an executable: the container starts at the appended file.
         CAFileReader reader(path);
@@ -238,6 +242,8 @@ BOOL CPmtFile::Open(const std::string& path, BOOL writable)
     m_bOpen = m_file.Open(path, (writable ? CFile::modeReadWrite | CFile::shareDenyWrite
                                           : CFile::modeRead | CFile::shareDenyWrite) |
                                     CFile::modeRegularOnly);
+    if (!m_bOpen)
+        m_nOpenError = m_file.LastError() != 0 ? m_file.LastError() : EIO;
     m_bReadOnly = writable ? FALSE : TRUE;
     return m_bOpen;
 }

@@ -31,6 +31,10 @@ public:
 
     // Opens the disk file; an executable opens the first appended file whose name ends in "AQC".
     BOOL Open(const std::string& path, BOOL writable);
+    // Why the last Open failed without a message of its own: an errno value, EISDIR for a folder
+    // and ENXIO for anything else that is no regular file; 0 after an open that succeeded or
+    // said why itself.
+    int OpenError() const { return m_nOpenError; }
     // Reads and checks the header and reads both tables.
     BOOL LoadTables();
     // Writes the tables back (when writable) and closes the disk file.
@@ -151,6 +155,7 @@ private:
     BOOL m_bReadOnly = TRUE;
     BOOL m_bTablesLoaded = FALSE;
     BOOL m_bFromExe = FALSE;
+    int m_nOpenError = 0;
     uint64_t m_nBase = 0;
     uint64_t m_nLimit = 0; // bytes of the container inside the disk file; 0: up to its end
     uint64_t m_nChanges = 0;

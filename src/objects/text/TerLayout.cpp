@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -361,6 +362,7 @@ private:
 // which character stands at a place; the layout asks only for the odd place (a caret, a click, a
 // selected paragraph end), never once per tab or picture, and counts the questions.
 thread_local uint64_t t_positionLookups = 0;
+thread_local uint64_t t_placesExamined = 0;
 
 void IndexToPos(PangoLayout* layout, int byte, PangoRectangle* pos)
 {
@@ -448,6 +450,11 @@ uint64_t TerPositionLookups()
     return t_positionLookups;
 }
 
+uint64_t TerPlacesExamined()
+{
+    return t_placesExamined;
+}
+
 int TerTwipsToPixels(int64_t twips)
 {
     const int64_t px = twips >= 0 ? (twips * 96 + 720) / 1440 : -((-twips * 96 + 720) / 1440);
@@ -476,6 +483,11 @@ struct CTerLayout::Impl {
     std::vector<ParaBox*> paras;       // in document order
     std::vector<int> boxOfParagraph;   // paragraph -> index in paras, -1 without a box
     std::vector<std::pair<int, int>> lines; // (box, line) in document order
+    std::vector<size_t> firstLineOfBox;     // box -> its first entry in lines
+    // The boxes ordered by their tops (in document order where tops are equal), and the lowest
+    // bottom among each one and those before it: where the box nearest a point is looked for.
+    std::vector<int> boxesByTop;
+    std::vector<int64_t> bottomsSoFar;
     struct FontKey {
         std::string face;
         int twips = 0;
@@ -1312,8 +1324,19 @@ CTerLayout::CTerLayout(const CTerDocument& doc, const TerLayoutOptions& options,
     for (const auto& [paragraph, box] : found) {
         impl.boxOfParagraph[static_cast<size_t>(paragraph)] = static_cast<int>(impl.paras.size());
         impl.paras.push_back(box);
+        impl.firstLineOfBox.push_back(impl.lines.size());
         for (size_t l = 0; l < box->lines.size(); ++l)
             impl.lines.emplace_back(static_cast<int>(impl.paras.size()) - 1, static_cast<int>(l));
+    }
+    impl.boxesByTop.resize(impl.paras.size());
+    std::iota(impl.boxesByTop.begin(), impl.boxesByTop.end(), 0);
+    std::stable_sort(impl.boxesByTop.begin(), impl.boxesByTop.end(),
+                     [&](int a, int b) { return impl.paras[static_cast<size_t>(a)]->y < impl.paras[static_cast<size_t>(b)]->y; });
+    int64_t lowest = INT64_MIN;
+    for (int index : impl.boxesByTop) {
+        const ParaBox& box = *impl.paras[static_cast<size_t>(index)];
+        lowest = std::max(lowest, static_cast<int64_t>(box.y) + box.height);
+        impl.bottomsSoFar.push_back(lowest);
     }
     int bottom = height;
     for (const FrameBox& frame : impl.frames)
@@ -1738,17 +1761,41 @@ int CTerLayout::HitTest(POINT point, bool* inText) const
         *inText = false;
     if (impl.paras.empty())
         return 0;
-    // The nearest paragraph box; boxes side by side in a table row are told apart by x.
+    // The nearest paragraph box, the first in document order of equally near ones; boxes side
+    // by side in a table row are told apart by x. Only boxes about the point are looked at: those
+    // whose tops lie above it from the lowest up, and those whose tops lie below it from the
+    // nearest down, each way until the rest are all too far.
     const ParaBox* best = impl.paras.front();
+    int bestIndex = 0;
     int64_t bestDistance = INT64_MAX;
-    for (const ParaBox* box : impl.paras) {
+    auto consider = [&](int index) {
+        ++t_placesExamined;
+        const ParaBox* box = impl.paras[static_cast<size_t>(index)];
         const int64_t dy = point.y < box->y ? box->y - point.y : point.y >= box->y + box->height ? point.y - (box->y + box->height) + 1 : 0;
         const int64_t dx = point.x < box->x ? box->x - point.x : point.x >= box->x + box->width ? point.x - (box->x + box->width) + 1 : 0;
         const int64_t distance = dy * dy * 4 + dx * dx;
-        if (distance < bestDistance) {
+        if (distance < bestDistance || (distance == bestDistance && index < bestIndex)) {
             bestDistance = distance;
+            bestIndex = index;
             best = box;
         }
+    };
+    const std::vector<int>& byTop = impl.boxesByTop;
+    const size_t firstBelow = static_cast<size_t>(
+        std::upper_bound(byTop.begin(), byTop.end(), point.y,
+                         [&](LONG y, int index) { return y < impl.paras[static_cast<size_t>(index)]->y; }) -
+        byTop.begin());
+    for (size_t i = firstBelow; i-- > 0;) {
+        const int64_t reach = impl.bottomsSoFar[i];
+        if (point.y >= reach && (point.y - reach + 1) * (point.y - reach + 1) * 4 > bestDistance)
+            break;
+        consider(byTop[i]);
+    }
+    for (size_t i = firstBelow; i < byTop.size(); ++i) {
+        const int64_t dy = static_cast<int64_t>(impl.paras[static_cast<size_t>(byTop[i])]->y) - point.y;
+        if (dy * dy * 4 > bestDistance)
+            break;
+        consider(byTop[i]);
     }
     const ParaBox& box = *best;
     if (box.lines.empty())
@@ -1819,13 +1866,12 @@ size_t CTerLayout::Impl::FlatLineOf(int position) const
     const ParaBox* box = BoxOfPosition(position, &offset);
     if (!box)
         return 0;
+    ++t_placesExamined;
+    if (box->lines.empty())
+        return 0;
     const int line = std::max(0, LineOfByte(*box, ByteOfOffset(*box, offset)));
     const int boxIndex = boxOfParagraph[static_cast<size_t>(box->paragraph)];
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].first == boxIndex && lines[i].second == line)
-            return i;
-    }
-    return 0;
+    return firstLineOfBox[static_cast<size_t>(boxIndex)] + static_cast<size_t>(line);
 }
 
 int CTerLayout::Impl::PositionInLine(size_t flatLine, int x) const

@@ -30,6 +30,11 @@ int TerTwipsToPixels(int64_t twips);
 // a bounded number, never one for each tab, cell or picture.
 uint64_t TerPositionLookups();
 
+// How many paragraph boxes and screen lines layouts on this thread have looked at to find the
+// one nearest a point or holding a position: a question looks at those about its place, never
+// at every paragraph of a long text.
+uint64_t TerPlacesExamined();
+
 // Paragraph border bits (paragraph records, offset 12).
 constexpr int32_t TER_PARA_BOX_LEFT = 0x10;
 constexpr int32_t TER_PARA_BOX_RIGHT = 0x20;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "objects/text/TerEdit.h"
 #include "objects/text/TerTestSupport.h"
@@ -530,6 +531,38 @@ TEST(TerLayout, AParagraphOfMoreRunsThanItShowsTakesItsLastRunsLookForTheRest)
     EXPECT_GT(firstBlues, 10);
     const auto [lastReds, lastBlues] = colours(1499);
     EXPECT_TRUE(lastReds == 0 || lastBlues == 0) << lastReds << " red, " << lastBlues << " blue";
+}
+
+TEST(TerLayout, PlacesInALongTextAreFoundAmongTheParagraphsAboutThem)
+{
+    // 5,000 short paragraphs: a click, a caret's line and a line move each look at a few of
+    // them, and find what looking at all of them found.
+    constexpr int kParagraphs = 5000;
+    CTerDocument doc("Arial", 240);
+    doc.paragraphs.clear();
+    std::vector<int> starts;
+    int length = 0;
+    for (int p = 0; p < kParagraphs; ++p) {
+        doc.paragraphs.push_back(Para(p % 3 ? "ab\x15" : "\x15"));
+        starts.push_back(length);
+        length += p % 3 ? 3 : 1;
+    }
+    CTerLayout layout(doc, {.width = 300});
+    ASSERT_EQ(layout.LineCount(), kParagraphs);
+    uint64_t questions = 0;
+    const uint64_t before = TerPlacesExamined();
+    for (int p = 1; p + 1 < kParagraphs; p += 97, questions += 5) {
+        const int position = starts[static_cast<size_t>(p)] + (p % 3 ? 1 : 0);
+        const RECT caret = layout.CaretRect(position);
+        EXPECT_EQ(layout.HitTest(POINT{caret.left, caret.top + 1}), position) << p;
+        EXPECT_EQ(layout.LineStart(position), starts[static_cast<size_t>(p)]) << p;
+        EXPECT_EQ(layout.MoveByLines(position, 1, 0), starts[static_cast<size_t>(p) + 1]) << p;
+        EXPECT_EQ(layout.MoveByLines(position, -1, 0), starts[static_cast<size_t>(p) - 1]) << p;
+    }
+    // Beyond the text's ends: the first and the last paragraph.
+    EXPECT_EQ(layout.HitTest(POINT{0, -50}), 0);
+    EXPECT_EQ(layout.HitTest(POINT{0, layout.Height() + 50}), starts.back());
+    EXPECT_LE(TerPlacesExamined() - before, (questions + 2) * 64);
 }
 
 TEST(TerLayout, AWordLongerThanAnyLineWrapsAndKeepsItsPlaces)
