@@ -246,13 +246,14 @@ TEST_F(MailModule, RecipientsAreSplitAndMissingAttachmentsLeftOut)
     sender.SetHost(peer.Address());
     CMailSendManager manager;
     manager.AddMessage(CMailMessage("me@school.test", "a@school.test,b@school.test", "", "Two", "Body",
-                                    {m_folder / "missing.txt", attachment}));
+                                    {m_folder / "missing.txt", m_folder.MakeFolder("folder"), attachment}));
     EXPECT_EQ(manager.SendAll(&sender), 1);
     EXPECT_TRUE(manager.GetMessages().IsEmpty());
     const std::string log = ReadTextFile(m_folder / "smtp.log");
     EXPECT_NE(log.find("rcpt to:<a@school.test>\r\nrcpt to:<b@school.test>\r\ndata\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("filename=\"notes.txt\""), std::string::npos);
     EXPECT_EQ(log.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(log.find("filename=\"folder\""), std::string::npos);
 
     manager.AddMessage(CMailMessage("me@school.test", ",,", "", "None", "Body"));
     EXPECT_EQ(manager.SendAll(&sender), 0);
