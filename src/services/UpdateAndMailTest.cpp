@@ -325,6 +325,24 @@ TEST_F(MailModule, ManagerClearedOrGoneStraightAfterACancelIsNoLongerUsed)
     }
 }
 
+TEST_F(MailModule, SenderEndedDuringABatchLeavesItsMessagesQueued)
+{
+    LoopbackPeer silent({"smtp-script", m_folder / "silent.log", "silent"});
+    ASSERT_GT(silent.Port(), 0);
+    CMailMessageList queue;
+    queue.AddTail(CMailMessage("me@school.test", "a@school.test", "", "First", "B"));
+    queue.AddTail(CMailMessage("me@school.test", "b@school.test", "", "Second", "B"));
+    {
+        CSmtpMailSender sender;
+        sender.SetHost(silent.Address());
+        ASSERT_EQ(sender.Send(&queue), 1);
+        PumpUntil([&] { return sender.GetMessageCount() == 1; });
+        ASSERT_EQ(sender.GetMessageCount(), 1);
+    }
+    ASSERT_EQ(queue.GetCount(), 2);
+    EXPECT_EQ(queue.GetHead().GetSubject(), "First");
+}
+
 TEST_F(MailModule, SecondSendWhileSendingIsRefused)
 {
     CSmtpMailSender sender;
