@@ -384,6 +384,9 @@ TEST(SmtpServerName, ListsThePresetOnceAndReturnsWhatWasTyped)
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.Control(CSmtpServerNameDlg::kServerCombo).lines, std::vector<std::string>{"mail.school.test"});
     EXPECT_FALSE(dialog.Control(CSmtpServerNameDlg::kDrop).visible);
+    EXPECT_FALSE(dialog.Control(CSmtpServerNameDlg::kServerCombo).droppedDown);
+    dialog.OnCommandId(CSmtpServerNameDlg::kDrop); // the hidden button opens the list
+    EXPECT_TRUE(dialog.Control(CSmtpServerNameDlg::kServerCombo).droppedDown);
     dialog.TakeEditText(CSmtpServerNameDlg::kServerCombo, "smtp.other.test");
     dialog.OnOK();
     EXPECT_EQ(dialog.m_strServer, "smtp.other.test");
