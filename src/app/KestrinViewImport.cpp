@@ -206,9 +206,11 @@ void CKestrinView::ImportPageMedia(const std::string& coursePath, int flag)
     for (const std::string& name : *names) {
         // Page media come only from the media folder and its COMMON folder.
         if (!IsPlainMediaName(name)) continue;
+        // A name no file can have (longer than the system allows) is simply not found.
+        std::error_code error;
         std::string disk = platform::ResolveDiskPath(mediaFolder + name);
-        if (!std::filesystem::is_regular_file(disk)) disk = platform::ResolveDiskPath(commonFolder + name);
-        if (!std::filesystem::is_regular_file(disk)) continue;
+        if (!std::filesystem::is_regular_file(disk, error)) disk = platform::ResolveDiskPath(commonFolder + name);
+        if (!std::filesystem::is_regular_file(disk, error)) continue;
         if (CAppFile::ExistsInContainer(m_pPmtFile, name)) continue;
         CAppFile file;
         file.ImportFile(m_pPmtFile, disk, name.c_str());

@@ -89,4 +89,20 @@ TEST_F(ViewTemplateImportTest, AnErrorKeepsThePagesBuiltSoFarAndSaysWhere)
     EXPECT_EQ(message, "Error 1: line 2\nUnknown error");
 }
 
+// Media the template's pages name are copied in from beside the template; a name longer than
+// a file name can be is no file there.
+TEST_F(ViewTemplateImportTest, PageMediaBesideTheTemplateAreCopiedInAndOverlongNamesPassed)
+{
+    m_folder.Write("PIC.GIF", "GIF89a");
+    const std::string overlong = std::string(300, 'n') + ".GIF";
+    const std::string path = m_folder.Write("media.TXF", "OBJECT:COURSE { OBJECT:BOOK { OBJECT:PAGE {\n"
+                                                         "  OBJECT:IMAGE { ?PCH_25 = \"" + overlong + "\"; };\n"
+                                                         "  OBJECT:IMAGE { ?PCH_25 = \"PIC.GIF\"; };\n"
+                                                         "}; }; };\n");
+    std::string message;
+    ASSERT_EQ(ImportTemplateIntoView(View(), path, message), 1) << message;
+    const std::vector<uint8_t> copied = corvanta::testing::ReadInternalFile(m_writable, "PIC.GIF");
+    EXPECT_EQ(std::string(copied.begin(), copied.end()), "GIF89a");
+}
+
 } // namespace

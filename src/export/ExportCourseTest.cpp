@@ -715,6 +715,22 @@ TEST_F(ExportCourseTest, DamagedPageEndsTheReadingNamingThePage)
     container.Close();
 }
 
+TEST_F(ExportCourseTest, MissingTemporaryFolderIsReported)
+{
+    DiskCourse course;
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course.path, FALSE) && container.LoadTables());
+    corvanta::testing::ScopedEnvironment temporary("TMPDIR", course.folder / "missing");
+    std::vector<std::string> messages;
+    PackageExportOptions options;
+    options.report = [&](const std::string& m) { messages.push_back(m); };
+    const std::string archive = course.folder / "Course.zip";
+    EXPECT_EQ(ExportContentPackage(&container, archive, options), kExportWriteFailed);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to create a temporary folder for the export."});
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    container.Close();
+}
+
 TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
 {
     DiskCourse course;

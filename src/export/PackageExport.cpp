@@ -19,7 +19,11 @@ class CWorkFolder {
 public:
     CWorkFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-export-XXXXXX").string();
+        // A temporary folder the environment names but that is not there leaves no work folder.
+        std::error_code error;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (temporary / "corvanta-export-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_path = pattern;
     }
     ~CWorkFolder()

@@ -14,10 +14,10 @@ namespace platform {
 
 std::filesystem::path RuntimeDirectory()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && std::filesystem::is_directory(runtime))
-        return runtime;
     std::error_code ec;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && std::filesystem::is_directory(runtime, ec))
+        return runtime;
     std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec)
         folder = "/tmp";

@@ -195,8 +195,13 @@ std::filesystem::path RegistryStore::DefaultFile()
         base = config;
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::filesystem::path(home) / ".config";
-    else
-        base = std::filesystem::temp_directory_path();
+    else {
+        std::error_code error;
+        base = std::filesystem::temp_directory_path(error);
+        // A temporary folder the environment names but that is not there: the system's own.
+        if (error)
+            base = "/tmp";
+    }
     return base / "corvanta" / "registry.reg";
 }
 

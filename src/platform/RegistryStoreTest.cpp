@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/TestFolder.h"
+
 using namespace platform;
 
 namespace {
@@ -87,4 +89,15 @@ TEST_F(RegistryStoreTest, DeferredSaveWritesOnceAtTheEnd)
         EXPECT_FALSE(std::filesystem::exists(m_file));
     }
     EXPECT_TRUE(std::filesystem::exists(m_file));
+}
+
+// Without a home or a configuration folder the settings live in the temporary folder, or in
+// /tmp when the one the environment names is not there.
+TEST(RegistryStoreDefault, FileWithoutAHomeIsInATemporaryFolder)
+{
+    corvanta::testing::ScopedEnvironment named("CORVANTA_REGISTRY", "");
+    corvanta::testing::ScopedEnvironment config("XDG_CONFIG_HOME", "");
+    corvanta::testing::ScopedEnvironment home("HOME", "");
+    corvanta::testing::ScopedEnvironment temporary("TMPDIR", "/nonexistent-corvanta-temp");
+    EXPECT_EQ(RegistryStore::DefaultFile(), std::filesystem::path("/tmp/corvanta/registry.reg"));
 }

@@ -1,9 +1,11 @@
 #include "platform/ReplacementFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 
@@ -25,6 +27,31 @@ std::string RandomLetters(size_t count)
     return letters;
 }
 
+// The hops through symbolic links a name may take before it is taken as it stands, as the
+// system counts them.
+constexpr int kMostLinks = 40;
+
+// The file a name stands for: a symbolic link is followed to the file it names, so that the
+// link stays and the file behind it gets the new contents. A link that goes round in circles
+// is taken as the name itself.
+std::string FollowLinks(const std::string& target)
+{
+    std::string path = target;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        char named[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), named, sizeof named);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof named)
+            return target;
+        const std::string link(named, static_cast<size_t>(length));
+        const size_t slash = path.find_last_of('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    return target;
+}
+
 } // namespace
 
 std::string NameBeside(const std::string& target)
@@ -34,10 +61,10 @@ std::string NameBeside(const std::string& target)
     return folder + ".corvanta-" + RandomLetters(8);
 }
 
-ReplacementFile::ReplacementFile(const std::string& target, mode_t mode) : m_strTarget(target)
+ReplacementFile::ReplacementFile(const std::string& target, mode_t mode) : m_strTarget(FollowLinks(target))
 {
     for (int i = 0; i < kNameTries && !m_bCreated; ++i) {
-        m_strPath = NameBeside(target);
+        m_strPath = NameBeside(m_strTarget);
         m_fd = ::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         m_bCreated = m_fd >= 0;
         if (!m_bCreated && errno != EEXIST)
@@ -63,6 +90,16 @@ bool ReplacementFile::Commit()
 {
     if (!m_bCreated)
         return false;
+    // The new contents keep the permissions of the file they replace: a read-only file stays
+    // read-only, a program stays runnable.
+    struct stat replaced {};
+    if (::stat(m_strTarget.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        const mode_t permissions = replaced.st_mode & 07777;
+        if (m_fd >= 0)
+            ::fchmod(m_fd, permissions);
+        else
+            ::chmod(m_strPath.c_str(), permissions);
+    }
     if (!Close() || std::rename(m_strPath.c_str(), m_strTarget.c_str()) != 0) {
         Discard();
         return false;

@@ -3,7 +3,8 @@
 // short name of its own (".corvanta-" and eight random letters and digits), made exclusively
 // for the call: it fits beside any name the file system allows, whatever the target's length,
 // it is never the target or another file that happens to be there, and the only file a
-// replacement ever removes is the one it created.
+// replacement ever removes is the one it created. The replaced file keeps its permissions, and
+// a target that is a symbolic link keeps being one: the file it names is replaced.
 #pragma once
 
 #include <sys/types.h>
@@ -18,8 +19,9 @@ std::string NameBeside(const std::string& target);
 
 class ReplacementFile {
 public:
-    // Creates the new file beside the target, empty, open for reading and writing, with the
-    // permissions given (less the umask).
+    // Creates the new file beside the target (beside the file a link names), empty, open for
+    // reading and writing, with the permissions given (less the umask) until it replaces a
+    // file, whose permissions it then takes.
     explicit ReplacementFile(const std::string& target, mode_t mode = 0666);
     // Removes the new file unless it took the target's place.
     ~ReplacementFile();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "platform/FileDescriptor.h"
 #include "platform/TestFolder.h"
@@ -68,6 +71,76 @@ TEST(ReplacementFile, NewFileTakesThePermissionsAsked)
     struct stat status {};
     ASSERT_EQ(::stat((folder / "private.ini").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A replacement changes a file's contents and nothing else about it: its permissions stay, and
+// a name that is a symbolic link stays a link to the file that now holds the new contents.
+TEST(ReplacementFile, ReplacedFileKeepsItsPermissionsAndItsLinks)
+{
+    struct Case {
+        const char* what;
+        // Makes what the case replaces in the folder; returns the name given to the replacement.
+        std::function<std::string(const TemporaryFolder&)> make;
+        const char* holder; // the file that then holds the new contents
+        mode_t permissions;
+    };
+    const auto link = [](const std::string& named, const std::string& at) {
+        EXPECT_EQ(::symlink(named.c_str(), at.c_str()), 0) << at;
+        return at;
+    };
+    const auto file = [](const TemporaryFolder& folder, const std::string& name, mode_t permissions) {
+        const std::string path = folder.Write(name, "old");
+        ::chmod(path.c_str(), permissions);
+        return path;
+    };
+    const Case cases[] = {
+        {"read-only file", [&](const TemporaryFolder& f) { return file(f, "a.txt", 0444); }, "a.txt", 0444},
+        {"runnable file", [&](const TemporaryFolder& f) { return file(f, "run.sh", 0750); }, "run.sh", 0750},
+        {"link beside its file",
+         [&](const TemporaryFolder& f) {
+             file(f, "real.txt", 0640);
+             return link("real.txt", f / "link");
+         },
+         "real.txt", 0640},
+        {"link into another folder",
+         [&](const TemporaryFolder& f) {
+             file(f, "other/real.txt", 0600);
+             return link(f / "other/real.txt", f / "link");
+         },
+         "other/real.txt", 0600},
+        {"link to a link",
+         [&](const TemporaryFolder& f) {
+             file(f, "other/real.txt", 0644);
+             link("real.txt", f / "other/near");
+             return link("other/near", f / "link");
+         },
+         "other/real.txt", 0644},
+        {"link to no file yet",
+         [&](const TemporaryFolder& f) {
+             f.MakeFolder("other");
+             return link("other/new.txt", f / "link");
+         },
+         "other/new.txt", 0600},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder folder;
+        const std::string target = c.make(folder);
+        const std::vector<std::string> before = folder.Names();
+        platform::ReplacementFile replacement(target, 0600);
+        ASSERT_TRUE(replacement.IsCreated()) << c.what;
+        ASSERT_TRUE(platform::WriteFully(replacement.Descriptor(), "new", 3)) << c.what;
+        ASSERT_TRUE(replacement.Commit()) << c.what;
+        EXPECT_EQ(TemporaryFolder::Read(target), "new") << c.what;
+        struct stat status {};
+        ASSERT_EQ(::lstat((folder / c.holder).c_str(), &status), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << c.what;
+        EXPECT_EQ(status.st_mode & 07777, c.permissions) << c.what;
+        ASSERT_EQ(::lstat(target.c_str(), &status), 0) << c.what;
+        EXPECT_EQ(S_ISLNK(status.st_mode), target != folder / c.holder) << c.what;
+        EXPECT_EQ(folder.Names(), before) << c.what;
+        for (const std::string& name : folder.Names("other"))
+            EXPECT_EQ(name.find(".corvanta-"), std::string::npos) << c.what;
+    }
 }
 
 } // namespace

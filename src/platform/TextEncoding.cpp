@@ -97,6 +97,24 @@ std::string Utf8ToCp1252(std::string_view text)
     return out;
 }
 
+std::string DiskNameToUtf8(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size() + name.size() / 4);
+    for (size_t i = 0; i < name.size();) {
+        char32_t cp = 0;
+        const size_t len = static_cast<uint8_t>(name[i]) < 0x80 ? 1 : DecodeUtf8(name, i, cp);
+        if (len == 0) {
+            out += Cp1252ToUtf8(name.substr(i, 1));
+            ++i;
+            continue;
+        }
+        out.append(name.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 std::string EscapeControlCharacters(std::string_view text, bool keepLineBreaks)
 {
     static const char kHex[] = "0123456789ABCDEF";

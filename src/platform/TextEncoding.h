@@ -15,6 +15,12 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Windows-1252 bytes, so no input is lost or rejected.
 std::string Utf8ToCp1252(std::string_view text);
 
+// A name as the disk holds it, for showing: the disk's names are bytes, UTF-8 on this system,
+// so every well-formed UTF-8 sequence stays as it is and every other byte is taken as a
+// Windows-1252 character (a Latin-1 name written by another system shows its letters). Only
+// the shown text: the bytes stay the name wherever the file is opened.
+std::string DiskNameToUtf8(std::string_view name);
+
 // Windows-1252 text with its control characters written out ("\n", "\r", "\t", "\x1B"), the
 // five undefined bytes that stand for control characters too, so that text from a course can
 // neither break a line of a message nor steer a terminal. With keepLineBreaks, line feeds and

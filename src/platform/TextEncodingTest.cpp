@@ -21,6 +21,26 @@ TEST(TextEncoding, KnownCharacters)
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a\xFF" "b");         // malformed UTF-8 kept as bytes
 }
 
+TEST(TextEncoding, DiskNamesShowTheirLetters)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"UTF-8 name", "Lieder f\xC3\xBCr Kinder", "Lieder f\xC3\xBCr Kinder"},
+        {"four-byte character", "\xF0\x9F\x8E\xB5.wav", "\xF0\x9F\x8E\xB5.wav"},
+        {"Latin-1 name", "L\xE4rm.wav", "L\xC3\xA4rm.wav"},
+        {"Windows-1252 byte", "\x80.wav", "\xE2\x82\xAC.wav"},
+        {"both in one name", "f\xC3\xBCr-f\xFCr", "f\xC3\xBCr-f\xC3\xBCr"},
+        {"cut sequence at the end", "a\xC3", "a\xC3\x83"},
+        {"overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DiskNameToUtf8(c.name), c.shown) << c.what;
+}
+
 TEST(TextEncoding, ControlCharactersAreWrittenOut)
 {
     using platform::EscapeControlCharacters;

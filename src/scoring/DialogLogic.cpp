@@ -126,6 +126,12 @@ void CDialogLogic::ShowItem(UINT id, bool visible)
     Changed(id);
 }
 
+void CDialogLogic::ShowDropDown(UINT id, bool show)
+{
+    m_controls[id].droppedDown = show;
+    Changed(id);
+}
+
 void CDialogLogic::SetRange(UINT id, int low, int high)
 {
     m_controls[id].rangeLow = low;

@@ -23,6 +23,7 @@ struct DialogControl {
     int rangeHigh = 100;
     std::vector<std::string> lines;   // list boxes
     int selected = -1;
+    bool droppedDown = false;         // combo boxes: the list is open
 };
 
 class CDialogLogic;
@@ -69,6 +70,8 @@ public:
     const std::string& GetCaption() const { return m_strCaption; }
     // The window reports what the user typed into an edit.
     void TakeEditText(UINT id, const std::string& text) { m_controls[id].text = text; }
+    // The window reports that a combo box's list opened or closed.
+    void TakeDropDown(UINT id, bool shown) { m_controls[id].droppedDown = shown; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -81,6 +84,8 @@ protected:
     void SetPos(UINT id, int position);
     void AddLine(UINT id, const std::string& line, bool select);
     void ClearLines(UINT id);
+    // Opens or closes a combo box's list.
+    void ShowDropDown(UINT id, bool show);
     void SetCaption(const std::string& caption);
     void NotifyLayout();
     DialogView* View() const { return m_pView; }

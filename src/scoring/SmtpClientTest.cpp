@@ -1,6 +1,7 @@
 // The SMTP client and the score mail dialog against mail servers on loopback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/MessageLoop.h"
@@ -233,4 +234,24 @@ TEST_F(MailClient, ForwardPathOfA551IsFollowedUnlessItHoldsALineBreak)
     ASSERT_EQ(second.CallServer(bad.Address()), 220);
     EXPECT_EQ(second.SendRcptTo("t@school.test"), SMTP_BAD_FORWARD_PATH);
     EXPECT_EQ(ReadTextFile(m_folder / "bad.log"), "rcpt to:<t@school.test>\r\n");
+}
+
+TEST_F(MailClient, OnlyARegularFileIsAttached)
+{
+    const std::string pipe = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"no path", ""},
+        {"missing file", m_folder / "missing.txt"},
+        {"folder", m_folder.MakeFolder("folder")},
+        {"pipe without a writer", pipe},
+    };
+    for (const auto& c : cases) {
+        CSMTPSocket socket;
+        EXPECT_EQ(socket.PrepareAttachment(c.path, 0), SMTP_NO_ATTACHMENT) << c.what;
+        EXPECT_EQ(socket.GetEncodedLength(), 0) << c.what;
+    }
 }

@@ -14,9 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <fstream>
-#include <iterator>
 
+#include "platform/File.h"
 #include "scoring/InternetSession.h"
 
 namespace {
@@ -475,11 +474,16 @@ int CSMTPSocket::PrepareAttachment(const std::string& path, int encoding)
     m_nSendPosition = 0;
     if (path.empty())
         return SMTP_NO_ATTACHMENT;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Only a regular file is attached: a folder can't be read and a pipe would hold the
+    // sender waiting for a writer.
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::modeRegularOnly))
         return SMTP_NO_ATTACHMENT;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (const UINT got = file.Read(buffer, sizeof buffer))
+        bytes.append(buffer, got);
+    if (file.LastError() != 0)
         return SMTP_NO_ATTACHMENT;
     if (encoding != 0)
         return SMTP_ENCODING_NOT_SUPPORTED;

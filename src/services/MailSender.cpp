@@ -102,10 +102,11 @@ CSmtpMailSender::CSmtpMailSender() : m_strHost(g_ScoringSMTPServer.GetValue())
 
 CSmtpMailSender::~CSmtpMailSender()
 {
+    // The message in flight is abandoned; it and those behind it stay in the caller's queue.
     {
         std::lock_guard lock(m_lock);
         m_bStop = 1;
-        m_bCancel = 1;
+        m_bInterrupt = 1;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -119,6 +120,7 @@ void CSmtpMailSender::StartSending(CMailMessageList* queue)
         m_pQueue = queue;
         // A cancel ends its own batch only; the errors told are those of this batch.
         m_bCancel = 0;
+        m_bInterrupt = 0;
         m_errors.clear();
         m_bSending = 1;
     }
@@ -141,17 +143,17 @@ void CSmtpMailSender::WorkerMain()
         for (;;) {
             {
                 std::lock_guard lock(m_lock);
-                if (!queue || queue->IsEmpty() || !m_errors.empty())
+                if (!queue || queue->IsEmpty() || !m_errors.empty() || m_bStop)
                     break;
                 ++m_nMessageCount;
                 m_currentMessage = queue->GetHead();
             }
             SetProgress(0);
-            SendCurrentMessage();
+            const bool sent = SendCurrentMessage();
             std::lock_guard lock(m_lock);
             if (m_bCancel)
                 queue->RemoveAll();
-            else if (m_errors.empty())
+            else if (sent)
                 queue->RemoveHead();
         }
         EndBatch();
@@ -166,10 +168,10 @@ void CSmtpMailSender::FailMessage(int code)
     m_pSocket.reset();
 }
 
-void CSmtpMailSender::SendCurrentMessage()
+bool CSmtpMailSender::SendCurrentMessage()
 {
-    if (m_bCancel)
-        return;
+    if (m_bInterrupt)
+        return false;
     const CMailMessage& message = m_currentMessage;
     std::vector<std::string> recipients;
     for (const std::string& piece : SplitText(message.GetTo(), ','))
@@ -181,18 +183,18 @@ void CSmtpMailSender::SendCurrentMessage()
         const std::string refused = RefusedMailField(fields);
         if (!refused.empty()) {
             AddError(FormatText("The mail was not sent: its %s holds a line break or a zero byte.", refused.c_str()));
-            return;
+            return false;
         }
     }
     const std::string refused =
         RefusedMailField(MailFields{message.GetTo(), message.GetFrom(), m_strHost, message.GetSubject(), {}, {}});
     if (!refused.empty()) {
         AddError(FormatText("The mail was not sent: its %s holds a line break or a zero byte.", refused.c_str()));
-        return;
+        return false;
     }
     if (m_strHost.empty()) {
         AddError("no SMTP server");
-        return;
+        return false;
     }
     long long size = static_cast<long long>(message.GetFrom().size() + message.GetTo().size() +
                                             message.GetFurtherText().size() + message.GetSubject().size() +
@@ -205,8 +207,8 @@ void CSmtpMailSender::SendCurrentMessage()
     long long done = 0;
     auto progress = [&] { SetProgress(size <= 0 ? 0 : static_cast<int>(std::min<long long>(100, done * 100 / size))); };
     m_pSocket = std::make_unique<CSMTPSocket>();
-    // The cancel flag also ends a step that waits for the server.
-    m_pSocket->SetInterrupt(&m_bCancel);
+    // A cancel, or the sender's end, also ends a step that waits for the server.
+    m_pSocket->SetInterrupt(&m_bInterrupt);
     auto step = [&](int code, int wanted) {
         if (m_bCancel)
             code = SMTP_INTERRUPTED;
@@ -216,26 +218,26 @@ void CSmtpMailSender::SendCurrentMessage()
         return false;
     };
     if (!step(m_pSocket->CallServer(m_strHost), 220) || !step(m_pSocket->SendHelo(), 250))
-        return;
+        return false;
     if (!step(m_pSocket->SendMailFrom(message.GetFrom()), 250))
-        return;
+        return false;
     done += static_cast<long long>(message.GetFrom().size());
     progress();
     for (const std::string& recipient : recipients)
         if (!step(m_pSocket->SendRcptTo(recipient), 250))
-            return;
+            return false;
     done += static_cast<long long>(message.GetTo().size());
     progress();
     if (!step(m_pSocket->SendData(), 354))
-        return;
+        return false;
     const std::string& body = message.GetBody();
     m_pSocket->UseEightBit(std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }));
     if (!step(m_pSocket->SendHeader(message.GetSubject(), std::string(), message.GetFrom(), message.GetTo()), 250))
-        return;
+        return false;
     done += static_cast<long long>(message.GetSubject().size());
     progress();
     if (!step(m_pSocket->SendTextPart(body), 250))
-        return;
+        return false;
     done += static_cast<long long>(body.size());
     progress();
     for (const std::string& path : message.GetAttachments()) {
@@ -244,27 +246,28 @@ void CSmtpMailSender::SendCurrentMessage()
             continue;
         if (code != 250) {
             FailMessage(code);
-            return;
+            return false;
         }
         while (m_pSocket->SendAttachmentChunk(0) < m_pSocket->GetEncodedLength()) {
-            if (m_bCancel) {
+            if (m_bInterrupt) {
                 FailMessage(SMTP_INTERRUPTED);
-                return;
+                return false;
             }
             if (m_pSocket->SendAttachmentChunk(1000) == 0) {
                 FailMessage(SMTP_SOCKET_FAILURE);
-                return;
+                return false;
             }
             done += 750;
             progress();
         }
         if (!step(m_pSocket->SendLineEnd(), 250))
-            return;
+            return false;
     }
     if (!step(m_pSocket->EndData(), 250))
-        return;
+        return false;
     SetProgress(100);
     m_pSocket->Quit();
     m_pSocket.reset();
     SetProgress(0);
+    return true;
 }

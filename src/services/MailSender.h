@@ -117,7 +117,11 @@ public:
     ~CSmtpMailSender() override;
 
     std::string GetName() const override { return "SMTP"; }
-    void Cancel() override { m_bCancel = 1; }
+    void Cancel() override
+    {
+        m_bCancel = 1;
+        m_bInterrupt = 1;
+    }
     void StartSending(CMailMessageList* queue) override;
     // The server ("host" or "host:port"); the setting's value unless a caller says otherwise.
     void SetHost(const std::string& host) { m_strHost = host; }
@@ -125,7 +129,8 @@ public:
 
 private:
     void WorkerMain();
-    void SendCurrentMessage();
+    // True once the server has taken the message.
+    bool SendCurrentMessage();
     // Records the code's text and drops the connection.
     void FailMessage(int code);
 
@@ -133,6 +138,8 @@ private:
     std::unique_ptr<CSMTPSocket> m_pSocket;
     std::atomic<int> m_bStop{0};
     std::atomic<int> m_bCancel{0};
+    // Set by a cancel and by the destructor: ends the step that waits for the server.
+    std::atomic<int> m_bInterrupt{0};
     std::atomic<int> m_bRunning{0};
     std::thread m_thread;
     std::condition_variable m_wake;

@@ -29,7 +29,7 @@ std::vector<std::string> SmtpServerChoices(const std::string& preset)
 void CSmtpServerNameDlg::OnCommandId(UINT id)
 {
     if (id == kDrop) {
-        m_bDropped = true;
+        ShowDropDown(kServerCombo, true);
         return;
     }
     CDialogLogic::OnCommandId(id);

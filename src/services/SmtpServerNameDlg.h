@@ -21,11 +21,6 @@ public:
     BOOL OnInitDialog() override;
     void OnCommandId(UINT id) override;
     void OnOK() override;
-    // The list was asked to open.
-    bool IsDroppedDown() const { return m_bDropped; }
-
-private:
-    bool m_bDropped = false;
 };
 
 // The servers offered beside a preset name: the preset itself when it is not empty, then the

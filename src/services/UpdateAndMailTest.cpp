@@ -285,13 +285,14 @@ TEST_F(MailModule, RecipientsAreSplitAndMissingAttachmentsLeftOut)
     sender.SetHost(peer.Address());
     CMailSendManager manager;
     manager.AddMessage(CMailMessage("me@school.test", "a@school.test,b@school.test", "", "Two", "Body",
-                                    {m_folder / "missing.txt", attachment}));
+                                    {m_folder / "missing.txt", m_folder.MakeFolder("folder"), attachment}));
     EXPECT_EQ(manager.SendAll(&sender), 1);
     EXPECT_TRUE(manager.GetMessages().IsEmpty());
     const std::string log = ReadTextFile(m_folder / "smtp.log");
     EXPECT_NE(log.find("rcpt to:<a@school.test>\r\nrcpt to:<b@school.test>\r\ndata\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("filename=\"notes.txt\""), std::string::npos);
     EXPECT_EQ(log.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(log.find("filename=\"folder\""), std::string::npos);
 
     manager.AddMessage(CMailMessage("me@school.test", ",,", "", "None", "Body"));
     EXPECT_EQ(manager.SendAll(&sender), 0);
@@ -363,6 +364,24 @@ TEST_F(MailModule, ManagerClearedOrGoneStraightAfterACancelIsNoLongerUsed)
     }
 }
 
+TEST_F(MailModule, SenderEndedDuringABatchLeavesItsMessagesQueued)
+{
+    LoopbackPeer silent({"smtp-script", m_folder / "silent.log", "silent"});
+    ASSERT_GT(silent.Port(), 0);
+    CMailMessageList queue;
+    queue.AddTail(CMailMessage("me@school.test", "a@school.test", "", "First", "B"));
+    queue.AddTail(CMailMessage("me@school.test", "b@school.test", "", "Second", "B"));
+    {
+        CSmtpMailSender sender;
+        sender.SetHost(silent.Address());
+        ASSERT_EQ(sender.Send(&queue), 1);
+        PumpUntil([&] { return sender.GetMessageCount() == 1; });
+        ASSERT_EQ(sender.GetMessageCount(), 1);
+    }
+    ASSERT_EQ(queue.GetCount(), 2);
+    EXPECT_EQ(queue.GetHead().GetSubject(), "First");
+}
+
 TEST_F(MailModule, SecondSendWhileSendingIsRefused)
 {
     CSmtpMailSender sender;
@@ -404,6 +423,9 @@ TEST(SmtpServerName, ListsThePresetOnceAndReturnsWhatWasTyped)
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.Control(CSmtpServerNameDlg::kServerCombo).lines, std::vector<std::string>{"mail.school.test"});
     EXPECT_FALSE(dialog.Control(CSmtpServerNameDlg::kDrop).visible);
+    EXPECT_FALSE(dialog.Control(CSmtpServerNameDlg::kServerCombo).droppedDown);
+    dialog.OnCommandId(CSmtpServerNameDlg::kDrop); // the hidden button opens the list
+    EXPECT_TRUE(dialog.Control(CSmtpServerNameDlg::kServerCombo).droppedDown);
     dialog.TakeEditText(CSmtpServerNameDlg::kServerCombo, "smtp.other.test");
     dialog.OnOK();
     EXPECT_EQ(dialog.m_strServer, "smtp.other.test");

@@ -30,6 +30,11 @@ grep -q 'src="Indexp.htm"' "$work/x/scolaunch.htm"
 echo older > "$work/old.zip"
 if "$tool" scorm /nonexistent.aqc "$work/old.zip" 2>/dev/null; then exit 1; fi
 [ "$(cat "$work/old.zip")" = older ]
+# A temporary folder the environment names but that is not there is said, not a crash.
+status=0
+TMPDIR="$work/missing" "$tool" scorm "$course" "$work/new.zip" 2> "$work/temp.err" || status=$?
+[ "$status" = 1 ] || { echo "exit status $status"; cat "$work/temp.err"; exit 1; }
+grep -q 'Cannot create a temporary folder.' "$work/temp.err"
 
 mkdir "$work/html"
 "$tool" html --aicc "$course" "$work/html" > /dev/null

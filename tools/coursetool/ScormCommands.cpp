@@ -48,7 +48,11 @@ class WorkFolder {
 public:
     WorkFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-scorm-XXXXXX").string();
+        // A temporary folder the environment names but that is not there leaves no work folder.
+        std::error_code error;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (temporary / "corvanta-scorm-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_path = pattern;
     }
     ~WorkFolder()

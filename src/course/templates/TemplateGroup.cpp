@@ -419,9 +419,11 @@ BOOL DeleteGroupTemplate(const std::string& root, const std::string& directory, 
 BOOL DeleteGroupFolder(const std::string& root, const std::string& directory)
 {
     const fs::path folder = fs::path(root) / directory;
-    if (directory.empty() || !IsInsideFolder(folder.string(), root) || fs::is_symlink(folder))
-        return FALSE;
     std::error_code ec;
+    // A name from a group file that no folder can have (too long) is no folder to delete.
+    if (directory.empty() || !IsInsideFolder(folder.string(), root) || fs::is_symlink(fs::symlink_status(folder, ec)) ||
+        (ec && ec != std::errc::no_such_file_or_directory))
+        return FALSE;
     bool ok = true;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!fs::is_directory(it->symlink_status(ec)))

@@ -158,6 +158,8 @@ TEST_F(TemplateGroupTest, NamesFromCacheFilesNeverReachOutsideTheGroup)
     EXPECT_FALSE(DeleteGroupTemplate(root, "Forms", "../keep.TXF"));
     EXPECT_FALSE(DeleteGroupFolder(root, ".."));
     EXPECT_FALSE(DeleteGroupFolder(root, "../Root/.."));
+    // A name longer than a file name can be names nothing to delete.
+    EXPECT_FALSE(DeleteGroupFolder(root, std::string(300, 'n')));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(std::filesystem::exists(root + "keep.TXF"));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_set>
 
 #include "objects/image/Image.h"
 #include "objects/media/MciWnd.h"
@@ -150,9 +151,14 @@ int CBrowsePageBase::FillTree(const std::string& relativeFolder)
             parent = next;
         }
     }
+    // A folder opened again lists what it already shows once. Its children are gathered once:
+    // a look through them for every entry made a folder of thousands take seconds.
+    std::unordered_set<std::string> listed;
+    for (HTREEITEM item = parent ? m_tree.GetChildItem(parent) : m_tree.GetRootItem(); item;
+         item = m_tree.GetNextSiblingItem(item))
+        listed.insert(m_tree.GetItemText(item));
     for (const Found& entry : found) {
-        // A folder opened again lists what it already shows once.
-        if (FindChild(m_tree, parent, entry.name))
+        if (!listed.insert(entry.name).second)
             continue;
         m_tree.InsertItem(entry.name, entry.folder ? 0 : 2, entry.folder ? 0 : 2, parent ? parent : TVI_ROOT,
                           TVI_LAST, entry.folder ? kLibraryFolderItem : 0, 0, entry.folder ? 1 : 0);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "app/AppCommands.h"
 #include "app/KestrinApp.h"
@@ -362,10 +360,16 @@ int CEditor::InsertFile(const std::string& path, int line, int column, int repai
 
 int CEditor::InsertTextFile(const std::string& path, int repaint)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file is read: a folder can't be, and a pipe would hold the program waiting.
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::modeRegularOnly))
         return 0;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // No text box holds more than a document file may (see TerReadFile).
+    const uint64_t length = file.GetLength();
+    if (length > (uint64_t{1} << 30))
+        return 0;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
     // The file goes in as a zero-terminated text: it ends at its first 0 byte.
     const size_t zero = bytes.find('\0');
     if (zero != std::string::npos)

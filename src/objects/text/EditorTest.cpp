@@ -1,6 +1,7 @@
 #include "objects/text/Editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -418,6 +419,13 @@ TEST_F(EditorTest, ImportTakesTextFilesAndNothingElse)
     const std::string before = editor.GetDocument().GetText();
     EXPECT_EQ(editor.ImportFile(doc), 0);
     EXPECT_EQ(editor.GetDocument().GetText(), before);
+    // A folder or a pipe with a text file's name is no text to take.
+    const std::string pipe = m_folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& other : {m_folder.MakeFolder("folder.txt"), pipe}) {
+        EXPECT_EQ(editor.ImportFile(other), 0) << other;
+        EXPECT_EQ(editor.GetDocument().GetText(), before) << other;
+    }
     // A file that cannot be read reports it.
     EXPECT_EQ(editor.InsertFile(m_folder / "missing.rtf", -1, -1, 1), 0);
     ASSERT_EQ(m_messages.Requests().size(), 1u);

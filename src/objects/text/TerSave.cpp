@@ -676,11 +676,14 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
     // The old file is kept as the backup unless asked otherwise, or unless the backup's name is
     // the file's own (a file named "*.BU"): it then simply gives way to the new one, as it does
     // when its name is at the file system's limit and leaves no room for the backup's.
-    const std::string backup = TerBackupName(target);
-    bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, target);
+    // Saved through a symbolic link, the file the link names is replaced and backed up beside
+    // itself; the link stays.
+    const std::string& replaced = replacement.Target();
+    const std::string backup = TerBackupName(replaced);
+    bool keepBackup = exists && !options.deleteOldFile && !NamesTheSameFile(backup, replaced);
     if (keepBackup) {
         std::remove(backup.c_str());
-        if (std::rename(target.c_str(), backup.c_str()) != 0) {
+        if (std::rename(replaced.c_str(), backup.c_str()) != 0) {
             if (errno != ENAMETOOLONG) {
                 replacement.Discard();
                 reporter.Report(31, kSaveCaption);
@@ -691,12 +694,12 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
     }
     if (!replacement.Commit()) {
         if (keepBackup)
-            std::rename(backup.c_str(), target.c_str());
+            std::rename(backup.c_str(), replaced.c_str());
         reporter.Report(31, kSaveCaption);
         return FALSE;
     }
     if (exists)
-        ::chmod(target.c_str(), st.st_mode & 07777);
+        ::chmod(replaced.c_str(), st.st_mode & 07777);
     return TRUE;
 }
 

@@ -278,6 +278,20 @@ TEST(TerSaveTest, FileSaveKeepsABackupAndRefusesReadOnlyFiles)
     EXPECT_FALSE(TerSaveFile(doc, SAVE_TER, ""));
 }
 
+TEST(TerSaveTest, FileSavedThroughALinkIsBackedUpBesideItselfAndTheLinkStays)
+{
+    CTerDocument doc;
+    TerRead(doc, std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}, Quiet());
+    TemporaryFolder folder;
+    folder.Write("store/text.ter", "old contents");
+    std::filesystem::create_symlink("store/text.ter", folder / "link.ter");
+    EXPECT_TRUE(TerSaveFile(doc, SAVE_TEXT, folder / "link.ter", Quiet()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ter"));
+    EXPECT_EQ(TemporaryFolder::Read(folder / "store/text.ter"), "new\r\n");
+    EXPECT_EQ(TemporaryFolder::Read(folder / "store/text.BU"), "old contents");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>({"link.ter", "store"}));
+}
+
 TEST(TerSaveTest, FileWhoseBackupIsItselfIsReplacedWithoutABackup)
 {
     CTerDocument doc;

@@ -43,6 +43,16 @@ void LogicDialogWindow::CreateControls()
             };
             combo->Bind(wxEVT_TEXT, take);
             combo->Bind(wxEVT_COMBOBOX, take);
+            // The list the user opens or closes is what the logic knows of it.
+            auto dropped = [this, controlId](bool shown) {
+                return [this, controlId, shown](wxCommandEvent& event) {
+                    m_droppedDown[controlId] = shown;
+                    m_logic.TakeDropDown(controlId, shown);
+                    event.Skip();
+                };
+            };
+            combo->Bind(wxEVT_COMBOBOX_DROPDOWN, dropped(true));
+            combo->Bind(wxEVT_COMBOBOX_CLOSEUP, dropped(false));
         }
     }
     // Without a driver on this thread's message loop, the logic's timers and posted messages
@@ -128,6 +138,13 @@ void LogicDialogWindow::Reflect(UINT id)
         }
         if (BytesOf(combo->GetValue()) != state.text)
             combo->ChangeValue(WxText(state.text));
+        if (bool& shown = m_droppedDown[id]; shown != state.droppedDown) {
+            shown = state.droppedDown;
+            if (shown)
+                combo->Popup();
+            else
+                combo->Dismiss();
+        }
     }
     control->Enable(state.enabled);
     control->Show(state.visible);

@@ -52,6 +52,8 @@ private:
 
     CDialogLogic& m_logic;
     std::map<UINT, wxWindow*> m_controls;
+    // Whether each combo box's list is open on the screen.
+    std::map<UINT, bool> m_droppedDown;
     wxTimer m_pump;
     bool m_bReflecting = false;
     std::chrono::steady_clock::time_point m_lastPump;

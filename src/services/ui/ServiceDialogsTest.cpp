@@ -55,6 +55,30 @@ void WhenShown(std::function<void(wxDialog*)> step)
 
 } // namespace
 
+TEST(ServiceWindows, ServerNameDropOpensTheList)
+{
+    InstallServiceDialogs();
+    CSmtpServerNameDlg dialog;
+    dialog.m_strServer = "preset.school.test";
+    bool opened = false;
+    WhenShown([&opened](wxDialog* shown) {
+        auto* combo = dynamic_cast<wxComboBox*>(FindControl(shown, CSmtpServerNameDlg::kServerCombo));
+        ASSERT_NE(combo, nullptr);
+        combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&opened](wxCommandEvent& event) {
+            opened = true;
+            event.Skip();
+        });
+        Press(shown, CSmtpServerNameDlg::kDrop);
+        corvanta::testing::RunEventsUntil([&opened] { return opened; });
+        combo->Dismiss();
+        Press(shown, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dialog.m_strServer, "preset.school.test");
+    SetDialogRunner(CSmtpServerNameDlg::IDD, nullptr);
+}
+
 TEST(ServiceWindows, ServerNameWindowReturnsWhatWasTyped)
 {
     InstallServiceDialogs();

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 
 namespace {
@@ -66,18 +67,18 @@ void LibraryTreeView::SyncChildren(const wxTreeItemId& item, HTREEITEM modelItem
 {
     m_bSyncing = true;
     const CAppTreeCtrl& tree = m_page.Tree();
-    std::map<std::string, wxTreeItemId> shown;
+    // Items shown already are known by the page's item, whose text is the name's bytes.
+    std::map<HTREEITEM, wxTreeItemId> shown;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-        shown[BytesOf(GetItemText(child))] = child;
+        shown[ModelItem(child)] = child;
     for (HTREEITEM child = modelItem ? tree.GetChildItem(modelItem) : tree.GetRootItem(); child;
          child = tree.GetNextSiblingItem(child)) {
-        const std::string text = tree.GetItemText(child);
         wxTreeItemId view;
-        if (const auto found = shown.find(text); found != shown.end()) {
+        if (const auto found = shown.find(child); found != shown.end()) {
             view = found->second;
         } else {
-            view = AppendItem(item, WxText(text));
+            view = AppendItem(item, wxString::FromUTF8(platform::DiskNameToUtf8(tree.GetItemText(child))));
             m_toModel[view.GetID()] = child;
         }
         const bool folder = tree.GetItemData(child) == kLibraryFolderItem;

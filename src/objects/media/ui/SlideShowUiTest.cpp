@@ -233,4 +233,38 @@ TEST(SlideShowUi, LibraryListsTheSoundFolderAndHandsBackAFile)
     EXPECT_EQ(dialog.Model().m_strSelectedPath, folder / "sounds/bell.wav");
 }
 
+// Names on disk are bytes: the tree shows their letters (UTF-8, or a Latin-1 name from another
+// system) and hands back the bytes; opening a folder again shows its entries once.
+TEST(SlideShowUi, LibraryShowsDiskNamesAsLettersAndKeepsTheirBytes)
+{
+    corvanta::testing::TemporaryFolder folder;
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    const std::string songs = folder / "sounds/Lieder f\xC3\xBCr Kinder";
+    std::filesystem::create_directories(songs);
+    corvanta::testing::WriteWholeFile(songs + "/L\xE4rm.wav", {'R'});
+    g_CDBrowserAnimationPath = folder.Path();
+    g_CDBrowserSoundPath = folder / "sounds";
+    CMediaLibraryDlg dialog(nullptr);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    dialog.ShowTab(2);
+    LibraryTreeView* tree = dialog.TreeOf(2);
+    ASSERT_TRUE(tree);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId shown = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_EQ(tree->GetItemText(shown).utf8_string(), "Lieder f\xC3\xBCr Kinder");
+    for (int round = 0; round < 2; ++round) {
+        tree->Expand(shown);
+        tree->Collapse(shown);
+    }
+    tree->Expand(shown);
+    ASSERT_EQ(tree->GetChildrenCount(shown, false), 1u);
+    const wxTreeItemId noise = tree->GetFirstChild(shown, cookie);
+    EXPECT_EQ(tree->GetItemText(noise).utf8_string(), "L\xC3\xA4rm.wav");
+    tree->SelectItem(noise);
+    dialog.Model().OnOK();
+    EXPECT_EQ(dialog.Model().m_strSelectedPath, songs + "/L\xE4rm.wav");
+}
+
 } // namespace
