@@ -429,16 +429,13 @@ int CCmsExportContext::WriteExternalContentXml(CExportOutput& out, const std::st
         if (status != kExportOk) return status;
     }
 
-    for (const auto& [containerId, action] : g_mapTextContainers.Entries()) {
-        if (action) {
-            const int converted =
-                g_bExportTextAsHtml == 1 ? action->TextToHtml() : action->TextToParagraphs();
-            if (converted != kExportOk) {
-                Report("Error converting text editor data to html");
-                return converted;
-            }
+    for (const auto& [containerId, text] : g_mapTextContainers.Entries()) {
+        if (text) {
             const std::string entry = "ce{" + containerId + "}{1}.bin";
-            const std::string page = "<HTML>" + action->m_strHtml + "</HTML>";
+            const std::string page = "<HTML>" +
+                                     (g_bExportTextAsHtml == 1 ? ExportTextToHtml(*text)
+                                                               : ExportTextToParagraphs(*text)) +
+                                     "</HTML>";
             const std::string error = zip.AddBytes(entry, page.data(), page.size());
             if (!error.empty()) {
                 Report(error);
