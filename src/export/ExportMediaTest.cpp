@@ -2,6 +2,7 @@
 // containers of documents, simulations and texts, and the names by which the catalogues and
 // the manifest refer to them.
 
+#include "export/ExportContext.h"
 #include "export/ExportFixturePage.h"
 #include "export/ExportPage.h"
 #include "export/ExportTestSupport.h"
@@ -13,7 +14,10 @@
 #include "storage/PmtFile.h"
 
 #include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -123,6 +127,92 @@ TEST_F(ExportMediaTest, TextOfAReplacedRecordStillFillsItsContainer)
     }
     for (const char* text : {"First background text", "Second background text", "Right!", "Well done"})
         EXPECT_NE(pages.find(text), std::string::npos) << text;
+}
+
+// A course cut short inside one of its files: the copy of that file reads less than the file
+// holds, and the export is refused (status 4, no archive) instead of packing the cut file under
+// its whole size.
+TEST_F(ExportMediaTest, FileCutShortInTheCourseRefusesItsCopy)
+{
+    TemporaryFolder folder;
+    CDataChunk image;
+    image.SetName("IMAGE");
+    SetRect(image, 10, 10, 100, 100);
+    image.SetString(25, "photo.gif");
+    // The file before it keeps the cut course longer than the picture, as a larger course is.
+    const std::string course = OnePageCourse(folder, {image},
+                                             {{"other.bin", std::vector<uint8_t>(30000, 1)},
+                                              {"photo.gif", std::vector<uint8_t>(20000, 0x47)}});
+    const std::string archive = folder / "Course.zip";
+    {
+        const Package whole = ExportCourse(course, archive);
+        ASSERT_EQ(whole.status, kExportOk);
+        const auto media = std::find_if(whole.names.begin(), whole.names.end(), [](const std::string& n) {
+            return n.find("photo.gif") != std::string::npos;
+        });
+        ASSERT_NE(media, whole.names.end());
+        EXPECT_EQ(whole.contents.at(*media).size(), 20000u);
+        std::filesystem::remove(archive);
+    }
+    auto bytes = ReadWholeFile(course);
+    bytes.resize(bytes.size() - 12000);
+    WriteWholeFile(course, bytes);
+
+    const Package cut = ExportCourse(course, archive);
+    EXPECT_EQ(cut.status, kExportCannotOpen);
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_TRUE(std::any_of(cut.messages.begin(), cut.messages.end(), [](const std::string& m) {
+        return m.find("photo.gif") != std::string::npos;
+    })) << (cut.messages.empty() ? "" : cut.messages.front());
+
+    // The copy to disk that a simulation takes refuses the cut file the same way.
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course, FALSE) && container.LoadTables());
+    CCmsExportContext context;
+    context.m_pCourseFile = &container;
+    EXPECT_EQ(context.CopyCourseFileToDisk("photo.gif", folder / "photo.gif"), kExportCannotOpen);
+    context.m_pCourseFile = nullptr;
+    container.Close();
+}
+
+// An entry of a simulation archive whose compressed data ends before the size the archive
+// gives it: the package would hold a cut file of the simulation.
+TEST_F(ExportMediaTest, SimulationEntryShorterThanItsSizeRefusesTheArchive)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "sim.zip";
+    {
+        const std::string text = "<html>cut</html>";
+        std::vector<uint8_t> packed(256);
+        z_stream stream{};
+        ASSERT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        packed.resize(stream.total_out);
+        deflateEnd(&stream);
+        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip2_64(zip, "index.htm", &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())), ZIP_OK);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+        ASSERT_EQ(zipCloseFileInZipRaw64(zip, 1000, crc), ZIP_OK);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    }
+    CExportZip package;
+    ASSERT_TRUE(package.Create(folder / "out.zip"));
+    CCmsExportContext context;
+    std::vector<std::string> messages, names;
+    context.m_report = [&](const std::string& m) { messages.push_back(m); };
+    EXPECT_EQ(context.CopySimulationArchiveToZip(package, path, "ID", names), kExportCannotOpen);
+    EXPECT_TRUE(names.empty());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("index.htm"), std::string::npos) << messages.front();
 }
 
 // CORVANTA_WRITE_SEEDS=folder writes seeds of the course harness (fuzz/corpus/exportcourse):
