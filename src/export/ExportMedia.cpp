@@ -301,8 +301,11 @@ int CCmsExportContext::WriteMediaXml(CExportOutput& out, const std::string& /*wo
         const std::string extension = EntryPart(LowerExtension(name));
         int width = 0, height = 0;
         ProbeImageSize(name, extension, width, height);
-        const std::string entry =
-            "{" + std::string(kMediaTypeId) + "}{" + mediaId + "}" + fileTitle + "." + extension;
+        // The entry is named as media.xml and the manifest name it, read as text: the escaped
+        // spelling of a name's bytes above 127 is plain ASCII, the same to every zip reader,
+        // where the course's own bytes would read as another code page's letters.
+        const std::string entry = "{" + std::string(kMediaTypeId) + "}{" + mediaId + "}" +
+                                  XmlEscapeText(fileTitle) + "." + XmlEscapeText(extension);
         uint64_t size = 0;
         int status = CopyCourseFileToZip(zip, entry, name, &size);
         if (status != kExportOk) return status;

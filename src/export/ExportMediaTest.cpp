@@ -106,6 +106,29 @@ Package ExportCourse(const std::string& course, const std::string& archive)
     return package;
 }
 
+// The texts of every element of that name, as a reader of the XML gets them.
+std::vector<std::string> ParsedTexts(const std::string& document, const char* element)
+{
+    std::vector<std::string> out;
+    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "x.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return {"(not xml)"};
+    for (xmlNodePtr node = xmlDocGetRootElement(doc); node;) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST element)) {
+            xmlChar* content = xmlNodeGetContent(node);
+            out.push_back(content ? reinterpret_cast<const char*>(content) : "");
+            xmlFree(content);
+        }
+        if (node->children) node = node->children;
+        else {
+            while (node && !node->next) node = node->parent;
+            if (node) node = node->next;
+        }
+    }
+    xmlFreeDoc(doc);
+    return out;
+}
+
 using ExportMediaTest = ExportFixture;
 
 }  // namespace
@@ -213,6 +236,51 @@ TEST_F(ExportMediaTest, SimulationEntryShorterThanItsSizeRefusesTheArchive)
     EXPECT_TRUE(names.empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.front().find("index.htm"), std::string::npos) << messages.front();
+}
+
+// A reader of the package finds a media file by the name media.xml and the manifest give it,
+// as text: the archive names the entry with the same bytes that text has once the XML is read,
+// whatever bytes the course's name holds.
+TEST_F(ExportMediaTest, MediaEntryHasTheNameItsReferencesGive)
+{
+    const struct {
+        const char* course;   // the name in the course (its code page)
+        const char* entry;    // the file part of the entry name
+    } cases[] = {
+        {"Caf\xE9.gif", "Caf&#233;.gif"},
+        {"pictures\\\x80uro \xDC.PNG", "&#128;uro &#220;.png"},
+        {"a]]>b&c.gif", "a]]>b&c.gif"},
+        {"plain.bmp", "plain.bmp"},
+    };
+    TemporaryFolder folder;
+    std::vector<CDataChunk> page;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const auto& c : cases) {
+        CDataChunk image;
+        image.SetName("IMAGE");
+        SetRect(image, 10, 10 + 20 * static_cast<int>(page.size()), 10, 10);
+        image.SetString(25, c.course);
+        page.push_back(image);
+        files.emplace_back(c.course, BytesOf(c.course));
+    }
+    const Package package = ExportCourse(OnePageCourse(folder, page, files), folder / "Course.zip");
+    ASSERT_EQ(package.status, kExportOk);
+    const auto listed = ParsedTexts(package.contents.at("manifest.mf"), "name");
+    const std::string& media = package.contents.at("media.xml");
+    const auto ids = ParsedTexts(media, "media_id");          // twice per item
+    const auto filenames = ParsedTexts(media, "media_filename");
+    ASSERT_EQ(ids.size(), 2 * filenames.size());
+    for (const auto& c : cases) {
+        const auto at = std::find(filenames.begin(), filenames.end(), c.entry);
+        ASSERT_NE(at, filenames.end()) << c.entry;
+        const std::string entry = "{00000000000000000000001200000001}{" +
+                                  ids[2 * static_cast<size_t>(at - filenames.begin())] + "}" + c.entry;
+        EXPECT_EQ(package.contents.count(entry), 1u) << entry;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), entry), 1) << entry;
+        if (package.contents.count(entry)) {
+            EXPECT_EQ(package.contents.at(entry), c.course);
+        }
+    }
 }
 
 // CORVANTA_WRITE_SEEDS=folder writes seeds of the course harness (fuzz/corpus/exportcourse):
