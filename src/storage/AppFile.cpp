@@ -479,6 +479,9 @@ BOOL CAppFile::CopyAppFile(CPmtFile* container, const std::string& sourceName, i
         }
         left -= got;
     }
+    // A source that ends before its length (a course cut short) gives no whole copy.
+    if (left > 0)
+        ok = FALSE;
     source.Close();
     destination.Close();
     return ok;
