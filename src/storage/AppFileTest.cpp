@@ -279,6 +279,14 @@ TEST_F(AppFileTest, ImportCopyAndExistence)
     EXPECT_EQ(m_messages.Last().id, 199007u);
 }
 
+// A disk file whose read fails part way (an input/output error, as every read at the start of
+// this regular file gives) is not imported as if it had ended there.
+TEST_F(AppFileTest, ImportOfAFileThatCannotBeReadFails)
+{
+    CAppFile importer;
+    EXPECT_FALSE(importer.ImportFile(&m_container, "/proc/self/mem", "MEM.BIN"));
+}
+
 // A course file cut short inside the file copied: the copy fails instead of passing the cut
 // file for the whole.
 TEST_F(AppFileTest, CopyOfAFileCutShortFails)
