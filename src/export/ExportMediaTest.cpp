@@ -8,14 +8,13 @@
 #include "export/ExportTestSupport.h"
 #include "export/ExportZip.h"
 #include "export/PackageExport.h"
+#include "objects/buttons/ZipTestSupport.h"
 #include "platform/File.h"
 #include "platform/TestFolder.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtFile.h"
 
 #include <unzip.h>
-#include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -204,29 +203,7 @@ TEST_F(ExportMediaTest, SimulationEntryShorterThanItsSizeRefusesTheArchive)
 {
     TemporaryFolder folder;
     const std::string path = folder / "sim.zip";
-    {
-        const std::string text = "<html>cut</html>";
-        std::vector<uint8_t> packed(256);
-        z_stream stream{};
-        ASSERT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        stream.avail_in = static_cast<uInt>(text.size());
-        stream.next_out = packed.data();
-        stream.avail_out = static_cast<uInt>(packed.size());
-        ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-        packed.resize(stream.total_out);
-        deflateEnd(&stream);
-        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-        ASSERT_NE(zip, nullptr);
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip2_64(zip, "index.htm", &info, nullptr, 0, nullptr, 0, nullptr,
-                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())), ZIP_OK);
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
-        ASSERT_EQ(zipCloseFileInZipRaw64(zip, 1000, crc), ZIP_OK);
-        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    }
+    ASSERT_TRUE(WriteZipWithCutEntry(path, "index.htm", "<html>cut</html>", 1000));
     CExportZip package;
     ASSERT_TRUE(package.Create(folder / "out.zip"));
     CCmsExportContext context;
