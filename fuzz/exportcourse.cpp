@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as a course container into the export model, then writes content.xml
-// and the cv document in memory; both must parse as XML whatever the course holds.
+// and the cv document in memory, and media.xml and externalcontent.xml with their files into a
+// scratch archive; every one must parse as XML whatever the course holds.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <libxml/parser.h>
 
@@ -13,14 +16,15 @@
 #include "export/ExportSetup.h"
 #include "export/ExportFileMaps.h"
 #include "export/ExportHelpers.h"
+#include "export/ExportZip.h"
 #include "platform/MessageSink.h"
 #include "storage/PmtFile.h"
 
 namespace {
 
-std::string ScratchFile()
+std::string ScratchFile(const char* extension)
 {
-    return "/tmp/corvanta-fuzz-exportcourse-" + std::to_string(::getpid()) + ".aqc";
+    return "/tmp/corvanta-fuzz-exportcourse-" + std::to_string(::getpid()) + extension;
 }
 
 void MustParse(const std::string& text)
@@ -37,7 +41,9 @@ void MustParse(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     platform::ScopedMessageRecorder messages;
-    const std::string path = ScratchFile();
+    const std::string path = ScratchFile(".aqc");
+    const std::string work = ScratchFile(".d");
+    ::mkdir(work.c_str(), 0700);
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, out);
         std::fclose(out);
@@ -58,10 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             CExportStringOutput cv;
             if (context.WriteCvXml(cv) == kExportOk) MustParse(cv.Text());
+            // The catalogues are written from the file maps, after the records that filled
+            // them may have been replaced; the archive is dropped unfinished.
+            CExportZip zip;
+            std::vector<std::string> files;
+            if (zip.Create(ScratchFile(".zip"))) {
+                CExportStringOutput media, external;
+                if (context.WriteMediaXml(media, work, zip, files) == kExportOk) MustParse(media.Text());
+                if (context.WriteExternalContentXml(external, work, zip, files) == kExportOk)
+                    MustParse(external.Text());
+                zip.Abandon();
+            }
         }
         container.Close();
     }
     ResetExportFileMaps();
     std::remove(path.c_str());
+    ::rmdir(work.c_str());
     return 0;
 }

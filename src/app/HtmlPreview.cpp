@@ -116,8 +116,10 @@ BOOL WriteMetaTagsFile(CKestrinView& view, const std::string& folder)
                    CFile::modeCreate | CFile::modeReadWrite))
         return FALSE;
     view.m_courseSettings.WriteHtmlMetaTags(&file);
+    // Every write goes through the file: one the disk did not take is kept as its error.
+    const bool written = file.LastError() == 0;
     file.Close();
-    return TRUE;
+    return written ? TRUE : FALSE;
 }
 
 void WriteDocumentInfoPage(CKestrinView& view, const std::string& folder)

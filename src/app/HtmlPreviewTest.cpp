@@ -59,6 +59,10 @@ TEST_F(HtmlPreviewTest, MetaTagsAndDocumentInformationFiles)
     const std::string tags = TemporaryFolder::Read(m_folder / "MetaTags.txt");
     EXPECT_NE(tags.find("<meta name=\"keywords\" content=\"safety\">"), std::string::npos) << tags;
     EXPECT_NE(tags.find("<meta name=\"author\" content=\"Kim\">"), std::string::npos);
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    const std::string full = m_folder.MakeFolder("full");
+    std::filesystem::create_symlink("/dev/full", full + "/MetaTags.txt");
+    EXPECT_FALSE(html_preview::WriteMetaTagsFile(View(), full));
 
     settings.m_strAuthorTitle = "Safe ' steps";
     settings.m_strAuthorComments = "</TEXTAREA><script>x</script>";

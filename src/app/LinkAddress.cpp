@@ -110,7 +110,8 @@ BOOL WriteDesktopLink(const std::filesystem::path& folder, const std::string& te
     if (!out)
         return FALSE;
     out << DesktopLinkEntry(text, address);
-    return out.good() ? TRUE : FALSE;
+    // The stream still holds the entry: only its flush tells whether the disk took it.
+    return out.flush() ? TRUE : FALSE;
 }
 
 std::filesystem::path DesktopFolder()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,9 @@ TEST(LinkAddress, DesktopLinkIsAFreedesktopLinkEntry)
               "[Desktop Entry]\nType=Link\nName=a Exec=x\nURL=http://e\nIcon=text-html\n");
     EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()), "bad", "file:///etc"));
     EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()) / "missing", "x", "http://e"));
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    std::filesystem::create_symlink("/dev/full", folder / "Full.desktop");
+    EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()), "Full", "http://e"));
 }
 
 TEST(LinkAddress, HoverReturnsToTheStateItCameFrom)

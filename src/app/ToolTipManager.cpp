@@ -145,7 +145,8 @@ BOOL CToolTipManager::ExportFile(const std::string& path) const
             plain.erase(tab, 1);
         file << plain << "\r\n";
     }
-    return file.good() ? TRUE : FALSE;
+    // The stream still holds the lines: only their flush tells whether the disk took them.
+    return file.flush() ? TRUE : FALSE;
 }
 
 BOOL CToolTipManager::Export() const

@@ -1,6 +1,7 @@
 // The Tool Tip Manager's list over the profile, its tip files and the Edit Tool Tip write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,9 @@ TEST_F(ToolTipManagerTest, ExportThenImportGivesTheSameListAndOkWritesIt)
     const std::string file = m_folder / "tips.tip";
     ASSERT_TRUE(manager.ExportFile(file));
     EXPECT_EQ(Read(file), "English-1:OK button\r\nEnglish-2:Cancel: leaves\r\n");
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    std::filesystem::create_symlink("/dev/full", m_folder / "full.tip");
+    EXPECT_FALSE(manager.ExportFile(m_folder / "full.tip"));
 
     CToolTipManager other;
     {

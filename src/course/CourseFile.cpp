@@ -32,5 +32,5 @@ InternalFileRead ReadInternalFile(CPmtFile* container, const std::string& name, 
     }
     // Whatever could not be read stays zero, which ends every walk there.
     file.Close();
-    return InternalFileRead::Ok;
+    return done == status.m_size ? InternalFileRead::Ok : InternalFileRead::Cut;
 }

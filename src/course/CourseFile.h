@@ -11,7 +11,8 @@
 class CAppFile;
 class CPmtFile;
 
-enum class InternalFileRead { Ok, CannotOpen, NoStatus };
+// Cut: the course file ends inside the internal file; what could not be read is zeros.
+enum class InternalFileRead { Ok, CannotOpen, NoStatus, Cut };
 
 // Opens an internal file of the container (never the disk file of the same name).
 BOOL OpenInternalFile(CAppFile& file, CPmtFile* container, const std::string& name, UINT openFlags);

@@ -319,7 +319,9 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
     CMessageBatch batch;
     g_trace.Trace("Reading nav objects from COURSE.LST");
     // The whole list with zero bytes behind it, so that its text form always ends.
-    if (ReadInternalFile(container, "NAV.LST", 0, list, 5) == InternalFileRead::Ok) {
+    // A list cut short is read up to its zeros.
+    const InternalFileRead read = ReadInternalFile(container, "NAV.LST", 0, list, 5);
+    if (read == InternalFileRead::Ok || read == InternalFileRead::Cut) {
         count = books.LoadBookList(container, list, "~");
     } else if (container) {
         g_trace.Trace("Reading Nav Objects.");

@@ -178,6 +178,7 @@ int CNavObjBase::Load(int quiet)
         if (!quiet)
             MLMessageBox(167004, "Cannot get nav object's file status", MB_ICONERROR);
         return 0;
+    case InternalFileRead::Cut:  // read up to its zeros; the container has said it is damaged
     case InternalFileRead::Ok:
         break;
     }

@@ -7,6 +7,7 @@
 #include "app/CourseWriting.h"
 #include "course/PageTestSupport.h"
 #include "platform/TestFolder.h"
+#include "storage/ContainerTestSupport.h"
 
 namespace {
 
@@ -66,4 +67,39 @@ TEST(CourseHtmlExport, EachPageCarriesItsOwnMasterPage)
         }
     }
     EXPECT_EQ(checked, 2);
+}
+
+// A course file cut short inside a picture: the export leaves the picture out, as it leaves out
+// one it cannot read, instead of copying the cut picture filled up with zeros.
+TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 1, "Main", {}};
+    PagePlan page;
+    page.caption = "Photo";
+    page.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, "photo.gif"));
+    book.pages = {page};
+    plan.books.push_back(book);
+    // The picture is the course's last file (the books are found without a list); the file
+    // before it keeps the cut course longer than the picture.
+    plan.withBookList = false;
+    plan.media.push_back({"pad.bin", std::vector<uint8_t>(30000, 'p')});
+    std::vector<uint8_t> picture(20000, 'g');
+    std::copy_n("GIF89a", 6, picture.begin());
+    plan.media.push_back({"photo.gif", picture});
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    ASSERT_EQ(ExportCourseHtml(course, folder / "whole", options).status, 0);
+    ASSERT_EQ(TemporaryFolder::Read(folder / "whole/photo.gif").size(), picture.size());
+
+    auto bytes = corvanta::testing::ReadWholeFile(course);
+    bytes.resize(bytes.size() - 12000);
+    corvanta::testing::WriteWholeFile(course, bytes);
+    ExportCourseHtml(course, folder / "cut", options);
+    EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.gif"));
 }

@@ -75,7 +75,8 @@ int CCmsExportAction::ReadChunk(const CDataChunk& chunk)
         m_textData.assign(data, data + length);
     if (m_nFunction == 10 || m_nFunction == 2) {
         m_strContainerId = MakeExportObjectId(12, TakeExportNumber(12));
-        g_mapTextContainers.SetAt(m_strContainerId, this);
+        g_mapTextContainers.SetAt(m_strContainerId,
+                                  std::make_shared<const std::vector<uint8_t>>(m_textData));
     }
     return kExportOk;
 }
@@ -193,16 +194,26 @@ int CCmsExportAction::WriteLink(CExportOutput& out, int indent) const
 int CCmsExportAction::TextToHtml()
 {
     if (!g_pExportEditor || m_textData.empty()) return kExportOk;
-    g_pExportEditor->LoadDocument(m_textData);
-    m_strHtml = g_pExportEditor->SaveAsHtml();
+    m_strHtml = ExportTextToHtml(m_textData);
     return kExportOk;
 }
 
 int CCmsExportAction::TextToParagraphs()
 {
-    m_strHtml.clear();
-    if (!g_pExportEditor) return kExportOk;
-    g_pExportEditor->LoadDocument(m_textData);
-    m_strHtml = PlainTextToParagraphs(g_pExportEditor->SaveAsPlainText());
+    m_strHtml = ExportTextToParagraphs(m_textData);
     return kExportOk;
+}
+
+std::string ExportTextToHtml(const std::vector<uint8_t>& text)
+{
+    if (!g_pExportEditor || text.empty()) return {};
+    g_pExportEditor->LoadDocument(text);
+    return g_pExportEditor->SaveAsHtml();
+}
+
+std::string ExportTextToParagraphs(const std::vector<uint8_t>& text)
+{
+    if (!g_pExportEditor) return {};
+    g_pExportEditor->LoadDocument(text);
+    return PlainTextToParagraphs(g_pExportEditor->SaveAsPlainText());
 }

@@ -59,3 +59,8 @@ public:
     std::string m_strExeFileId;
     std::string m_strContainerId;
 };
+
+// A text of an action (the editor kit's document bytes) converted through the export's
+// editor: as HTML, or as plain paragraphs; "" without an editor.
+std::string ExportTextToHtml(const std::vector<uint8_t>& text);
+std::string ExportTextToParagraphs(const std::vector<uint8_t>& text);

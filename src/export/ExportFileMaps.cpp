@@ -6,7 +6,7 @@
 CExportMap<std::string> g_mapMediaFiles(53);
 CExportMap<std::string> g_mapDocumentFiles(7);
 CExportMap<std::string> g_mapSimulationFiles(7);
-CExportMap<CCmsExportAction*> g_mapTextContainers(13);
+CExportMap<CExportContainerText> g_mapTextContainers(13);
 
 uint32_t ExportHashKey(const std::string& key)
 {

@@ -6,11 +6,10 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-class CCmsExportAction;
 
 // Hash of a key: starting at 0, hash x 33 + c for every byte taken as a signed 8-bit value,
 // in unsigned 32-bit arithmetic.
@@ -74,7 +73,12 @@ private:
 extern CExportMap<std::string> g_mapMediaFiles;        // media ids (type 8), table 53
 extern CExportMap<std::string> g_mapDocumentFiles;     // container ids (type 12), table 7
 extern CExportMap<std::string> g_mapSimulationFiles;   // container ids (type 12), table 7
-extern CExportMap<CCmsExportAction*> g_mapTextContainers;  // by container id, table 13
+// A text container's formatted text, in the editor kit's document format. The map holds the
+// text itself rather than the action that showed it: that action belongs to a record the page
+// may replace or drop (a second background image drops the first) long before the containers
+// are written.
+using CExportContainerText = std::shared_ptr<const std::vector<uint8_t>>;
+extern CExportMap<CExportContainerText> g_mapTextContainers;  // by container id, table 13
 
 // Empties the four maps and gives them their table sizes; done at the start of every export.
 void ResetExportFileMaps();

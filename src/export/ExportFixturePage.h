@@ -353,4 +353,28 @@ inline std::vector<ExportFixtureEntry> FixturePage()
     return page;
 }
 
+// A background image whose one hotspot shows a pop-up text.
+inline CDataChunk BackgroundChunk(const std::string& text, int32_t guidSeed)
+{
+    CDataChunk chunk;
+    chunk.SetName("BKGIMG");
+    SetRect(chunk, 0, 0, 640, 480);
+    const CDataChunk action = ActionChunk("ACTION", 2, "", "", guidSeed, text);
+    const auto block = HotspotBlock({HotspotRecord(1, {{0, 0}, {40, 0}, {20, 30}}, action.GetHandle())}, 1);
+    chunk.SetCharArray(10100, static_cast<uint32_t>(block.size()), block.data());
+    return chunk;
+}
+
+// The chunks of a page holding every kind of the fixture page twice, with two background
+// images that each show a text: the second replaces the first, so a record read and then
+// dropped still stands behind whatever it registered.
+inline std::vector<CDataChunk> TwiceOnOnePage()
+{
+    std::vector<CDataChunk> chunks{BackgroundChunk("First background text", 0xB00),
+                                   BackgroundChunk("Second background text", 0xB10)};
+    for (int round = 0; round < 2; ++round)
+        for (ExportFixtureEntry& entry : FixturePage()) chunks.push_back(std::move(entry.chunk));
+    return chunks;
+}
+
 }  // namespace export_fixture

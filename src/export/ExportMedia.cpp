@@ -94,7 +94,8 @@ int CCmsExportContext::CopyCourseFileToZip(CExportZip& zip, const std::string& e
         Report("Error opening file in AQC: " + name);
         return kExportCannotOpen;
     }
-    if (size) *size = file.GetLength();
+    const uint64_t length = file.GetLength();
+    if (size) *size = length;
     std::string error = zip.OpenEntry(entry);
     if (!error.empty()) {
         file.Close();
@@ -102,6 +103,7 @@ int CCmsExportContext::CopyCourseFileToZip(CExportZip& zip, const std::string& e
         return kExportWriteFailed;
     }
     std::vector<uint8_t> buffer(kCopyBuffer);
+    uint64_t copied = 0;
     for (;;) {
         const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
         if (got > 0) error = zip.Write(buffer.data(), got);
@@ -111,9 +113,17 @@ int CCmsExportContext::CopyCourseFileToZip(CExportZip& zip, const std::string& e
             Report(error + ": " + entry);
             return kExportWriteFailed;
         }
+        copied += got;
         if (got < buffer.size()) break;
     }
     file.Close();
+    // A damaged course holds less of a file than its directory gives: the package would
+    // carry the cut file under the whole file's size.
+    if (copied != length) {
+        zip.CloseEntry();
+        Report("Unable to read file in AQC: " + name);
+        return kExportCannotOpen;
+    }
     error = zip.CloseEntry();
     if (!error.empty()) {
         Report(error + ": " + entry);
@@ -137,6 +147,8 @@ int CCmsExportContext::CopyCourseFileToDisk(const std::string& name, const std::
         return kExportWriteFailed;
     }
     std::vector<uint8_t> buffer(kCopyBuffer);
+    const uint64_t length = file.GetLength();
+    uint64_t copied = 0;
     bool ok = true;
     for (;;) {
         const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
@@ -145,12 +157,17 @@ int CCmsExportContext::CopyCourseFileToDisk(const std::string& name, const std::
             ok = false;
             break;
         }
+        copied += got;
     }
     file.Close();
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         Report("Error saving file to disk: " + path);
         return kExportWriteFailed;
+    }
+    if (copied != length) {
+        Report("Unable to read file in AQC: " + name);
+        return kExportCannotOpen;
     }
     return kExportOk;
 }
@@ -196,14 +213,18 @@ int CCmsExportContext::CopySimulationArchiveToZip(CExportZip& zip, const std::st
             status = kExportWriteFailed;
             break;
         }
+        uint64_t copied = 0;
         for (;;) {
             const int got = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (got < 0) {
+            // Compressed data that ends before the entry's size is no error to the archive
+            // library (nor is its checksum then looked at): the entry is cut.
+            if (got < 0 || (got == 0 && copied != entry.uncompressed_size)) {
                 Report(std::string("Unable to read file in zip: ") + name);
                 status = kExportCannotOpen;
                 break;
             }
             if (got == 0) break;
+            copied += static_cast<uint64_t>(got);
             error = zip.Write(buffer.data(), static_cast<size_t>(got));
             if (!error.empty()) {
                 Report(error + ": " + target);
@@ -280,8 +301,11 @@ int CCmsExportContext::WriteMediaXml(CExportOutput& out, const std::string& /*wo
         const std::string extension = EntryPart(LowerExtension(name));
         int width = 0, height = 0;
         ProbeImageSize(name, extension, width, height);
-        const std::string entry =
-            "{" + std::string(kMediaTypeId) + "}{" + mediaId + "}" + fileTitle + "." + extension;
+        // The entry is named as media.xml and the manifest name it, read as text: the escaped
+        // spelling of a name's bytes above 127 is plain ASCII, the same to every zip reader,
+        // where the course's own bytes would read as another code page's letters.
+        const std::string entry = "{" + std::string(kMediaTypeId) + "}{" + mediaId + "}" +
+                                  XmlEscapeText(fileTitle) + "." + XmlEscapeText(extension);
         uint64_t size = 0;
         int status = CopyCourseFileToZip(zip, entry, name, &size);
         if (status != kExportOk) return status;
@@ -429,16 +453,13 @@ int CCmsExportContext::WriteExternalContentXml(CExportOutput& out, const std::st
         if (status != kExportOk) return status;
     }
 
-    for (const auto& [containerId, action] : g_mapTextContainers.Entries()) {
-        if (action) {
-            const int converted =
-                g_bExportTextAsHtml == 1 ? action->TextToHtml() : action->TextToParagraphs();
-            if (converted != kExportOk) {
-                Report("Error converting text editor data to html");
-                return converted;
-            }
+    for (const auto& [containerId, text] : g_mapTextContainers.Entries()) {
+        if (text) {
             const std::string entry = "ce{" + containerId + "}{1}.bin";
-            const std::string page = "<HTML>" + action->m_strHtml + "</HTML>";
+            const std::string page = "<HTML>" +
+                                     (g_bExportTextAsHtml == 1 ? ExportTextToHtml(*text)
+                                                               : ExportTextToParagraphs(*text)) +
+                                     "</HTML>";
             const std::string error = zip.AddBytes(entry, page.data(), page.size());
             if (!error.empty()) {
                 Report(error);

@@ -197,7 +197,8 @@ BOOL CAppFile::CopyFromDisk(const std::string& diskPath)
         if (m_pSubFile->Write(buffer.data(), n) != static_cast<int>(n))
             return FALSE;
     }
-    return TRUE;
+    // A read that failed on the way is no end of the file.
+    return disk.LastError() == 0;
 }
 
 BOOL CAppFile::OpenFromDocument(CPmtFile* documentContainer, const std::string& name,
@@ -479,6 +480,9 @@ BOOL CAppFile::CopyAppFile(CPmtFile* container, const std::string& sourceName, i
         }
         left -= got;
     }
+    // A source that ends before its length (a course cut short) gives no whole copy.
+    if (left > 0)
+        ok = FALSE;
     source.Close();
     destination.Close();
     return ok;

@@ -279,6 +279,28 @@ TEST_F(AppFileTest, ImportCopyAndExistence)
     EXPECT_EQ(m_messages.Last().id, 199007u);
 }
 
+// A disk file whose read fails part way (an input/output error, as every read at the start of
+// this regular file gives) is not imported as if it had ended there.
+TEST_F(AppFileTest, ImportOfAFileThatCannotBeReadFails)
+{
+    CAppFile importer;
+    EXPECT_FALSE(importer.ImportFile(&m_container, "/proc/self/mem", "MEM.BIN"));
+}
+
+// A course file cut short inside the file copied: the copy fails instead of passing the cut
+// file for the whole.
+TEST_F(AppFileTest, CopyOfAFileCutShortFails)
+{
+    const std::string path = m_folder / "cut.aqc";
+    corvanta::testing::MakeCutContainer(path);
+    CPmtFile cut;
+    ASSERT_TRUE(cut.Open(path, TRUE) && cut.LoadTables());
+    const std::string out = m_folder / "copy.bin";
+    EXPECT_TRUE(CAppFile::CopyAppFile(&cut, "WHOLE.BIN", CAppFile::modeInternal, out, CAppFile::modeDisk));
+    EXPECT_FALSE(CAppFile::CopyAppFile(&cut, "CUT.BIN", CAppFile::modeInternal, out, CAppFile::modeDisk));
+    cut.Close();
+}
+
 TEST_F(AppFileTest, DiskNamesOfPipesAndDevicesAreNotOpenedForReading)
 {
     // A course may name any file; one it lacks is looked for on disk, and there a pipe or a

@@ -63,4 +63,22 @@ inline std::vector<uint8_t> ReadInternalFile(CPmtFile& container, const std::str
     return bytes;
 }
 
+// A container at path whose last internal file, "CUT.BIN" (20,000 bytes of 'c'), lost its last
+// 12,000 bytes to a cut of the container file; "WHOLE.BIN" before it (30,000 bytes) keeps the
+// cut container longer than the cut file, as in a larger course.
+inline void MakeCutContainer(const std::string& path)
+{
+    {
+        CPmtFile container;
+        if (!MakeContainer(container, path, 16, 256, 512) ||
+            !AddInternalFile(container, "WHOLE.BIN", std::vector<uint8_t>(30000, 'w')) ||
+            !AddInternalFile(container, "CUT.BIN", std::vector<uint8_t>(20000, 'c')))
+            return;
+        container.Close();
+    }
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    bytes.resize(bytes.size() - 12000);
+    WriteWholeFile(path, bytes);
+}
+
 } // namespace corvanta::testing

@@ -38,8 +38,8 @@ bool KeepIfRegular(const FileDescriptor& file)
     return true;
 }
 
-// Hands the file's bytes, block by block, to take until nothing more can be read; false when
-// the file cannot be opened or is no regular file.
+// Hands the file's bytes, block by block, to take until the file ends; false when the file
+// cannot be opened, is no regular file or a read fails on the way.
 template <size_t BlockSize, typename Take>
 bool ReadBlocks(const std::string& path, Take take)
 {
@@ -55,12 +55,12 @@ bool ReadBlocks(const std::string& path, Take take)
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return true;
+            return got == 0;
         take(block.data(), static_cast<size_t>(got));
     }
 }
 
-// Reads the whole file as raw bytes; false when it cannot be opened.
+// Reads the whole file as raw bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     return ReadBlocks<65536>(path, [&](const char* data, size_t size) { bytes.append(data, size); });
@@ -245,9 +245,12 @@ BOOL CopyFileIntoFile(std::FILE* output, const std::string& path)
 {
     if (!output)
         return FALSE;
-    return ReadBlocks<512>(path, [&](const char* data, size_t size) {
-        std::fwrite(data, 1, size, output);
-    }) ? TRUE : FALSE;
+    bool written = true;
+    const bool read = ReadBlocks<512>(path, [&](const char* data, size_t size) {
+        written = written && std::fwrite(data, 1, size, output) == size;
+    });
+    // What the stream still holds has to reach its file as well.
+    return read && written && std::fflush(output) == 0 ? TRUE : FALSE;
 }
 
 BOOL CreateDirectoryPath(const std::string& path, BOOL confirm)

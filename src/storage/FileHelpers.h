@@ -42,12 +42,12 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length);
 // the caller reports the failure in its own words.
 BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, unsigned mode, BOOL quiet);
 // Appends the file's lines (CR LF or LF ends, a last line without an end included, lines of
-// any length); TRUE when the file could be opened.
+// any length); TRUE when the file could be opened and read.
 BOOL ReadTextFileLines(const std::string& path, std::vector<std::string>* lines);
-// Appends the file's text with CR LF read as LF; TRUE when the file could be opened.
+// Appends the file's text with CR LF read as LF; TRUE when the file could be opened and read.
 BOOL ReadTextFile(const std::string& path, std::string& text);
-// Copies the file onto the open output in blocks; FALSE for no output or when the file cannot
-// be opened.
+// Copies the file onto the open output in blocks; FALSE for no output, when the file cannot
+// be opened or read, or when the output does not take every byte.
 BOOL CopyFileIntoFile(std::FILE* output, const std::string& path);
 
 // Creates every missing folder of the path, after asking (148010) when confirm is 1. A path

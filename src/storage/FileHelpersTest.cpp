@@ -209,6 +209,26 @@ TEST_F(FileHelpers, CopiesFileIntoOpenOutput)
     std::fclose(out);
 }
 
+// A read that fails part way (an input/output error, as every read at the start of this
+// regular file gives) is no end of the file, and a copy whose output takes none of the bytes
+// is no copy: each says it failed instead of handing on what it got.
+TEST_F(FileHelpers, ReadOrWriteErrorIsNoEndOfTheFile)
+{
+    const std::string failing = "/proc/self/mem";
+    std::vector<std::string> lines;
+    EXPECT_FALSE(ReadTextFileLines(failing, &lines));
+    std::string text;
+    EXPECT_FALSE(ReadTextFile(failing, text));
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(CopyFileIntoFile(out, failing));
+    std::fclose(out);
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(CopyFileIntoFile(full, folder.Write("in.bin", "bytes")));
+    std::fclose(full);
+}
+
 TEST_F(FileHelpers, CreatesEveryMissingFolder)
 {
     folder.MakeFolder("A");

@@ -203,6 +203,7 @@ bool CPmtDirectory::SaveFile(int row)
         return false;
     }
     bool ok = true;
+    uint64_t copied = 0;
     for (;;) {
         const UINT read = source.Read(buffer.get(), kPmtCopyBufferSize);
         if (read == 0)
@@ -211,7 +212,11 @@ bool CPmtDirectory::SaveFile(int row)
             ok = false;
             break;
         }
+        copied += read;
     }
+    // A file the damaged course holds less of than its entry gives is no copy of it.
+    if (copied != source.GetLength())
+        ok = false;
     target.Close();
     source.Close();
     return ok;

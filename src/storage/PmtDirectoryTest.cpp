@@ -163,6 +163,23 @@ TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
     EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("new wave"));
 }
 
+// A file cut short by a cut of the course file is not saved as if it were whole.
+TEST_F(PmtDirectoryTest, SaveFileOfAFileCutShortFails)
+{
+    const std::string path = m_folder / "cut.aqc";
+    corvanta::testing::MakeCutContainer(path);
+    CPmtFile cut;
+    ASSERT_TRUE(cut.Open(path, FALSE) && cut.LoadTables());
+    CPmtDirectory directory(&cut);
+    directory.Fill();
+    ASSERT_EQ(Names(directory), (std::vector<std::string>{"WHOLE.BIN", "CUT.BIN"}));
+    m_dialogs.QueueAnswer(m_folder / "whole.bin");
+    EXPECT_TRUE(directory.SaveFile(0));
+    m_dialogs.QueueAnswer(m_folder / "cut.bin");
+    EXPECT_FALSE(directory.SaveFile(1));
+    cut.Close();
+}
+
 TEST_F(PmtDirectoryTest, DeleteAsksAndSaveFileExtracts)
 {
     ASSERT_TRUE(AddInternalFile(m_container, "media\\clip.bin", BytesOf("clip bytes")));

@@ -862,6 +862,7 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
             ok = FALSE;
             break;
         }
+        uint64_t copied = 0;
         for (;;) {
             const UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));
             if (n == 0)
@@ -870,7 +871,11 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
                 ok = FALSE;
                 break;
             }
+            copied += n;
         }
+        // A file the damaged course holds less of than its entry gives is no copy of it.
+        if (copied != in.GetSize())
+            ok = FALSE;
         out.SetTime(in.GetTime());
         in.Close();
         out.Close();

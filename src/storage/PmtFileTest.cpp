@@ -247,6 +247,20 @@ TEST_F(PmtFileTest, NegativeSizesInTheProfileMeanTheDefaults)
     EXPECT_EQ(container.GetSectorSize(), 4096u);
 }
 
+// A course file cut short inside one of its files: a rebuild or an extract of it reads less
+// than the file holds, and fails instead of writing the cut file as if it were whole.
+TEST_F(PmtFileTest, RebuildAndExtractOfAFileCutShortFail)
+{
+    corvanta::testing::MakeCutContainer(m_path);
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(m_path, FALSE) && container.LoadTables());
+    ASSERT_LT(ReadInternalFile(container, "CUT.BIN").size(), 20000u);
+    EXPECT_TRUE(container.ExtractFile("WHOLE.BIN", m_folder / "whole.bin"));
+    EXPECT_FALSE(container.ExtractFile("CUT.BIN", m_folder / "cut.bin"));
+    EXPECT_FALSE(container.Optimize(m_folder / "new.aqc", FALSE));
+    container.Close();
+}
+
 TEST_F(PmtFileTest, RebuildCopiesEveryFileIntoALargerContainer)
 {
     {

@@ -47,7 +47,8 @@ void TemplateLog(const std::string& line)
         g_templateLogList->AddLine(line);
 }
 
-CTemplateCourseScope::CTemplateCourseScope(CPmtFile* target) : m_pTarget(target)
+CTemplateCourseScope::CTemplateCourseScope(CPmtFile* target, bool* outputFailed)
+    : m_pTarget(target), m_pOutputFailed(outputFailed)
 {
     TemplateLog("Create Course");
 }
@@ -74,17 +75,26 @@ CTemplatePageScope::CTemplatePageScope(CTemplateBookScope* book, const std::stri
     TemplateLog(pageFile.empty() ? std::string("\t\tCreate Page") : "\t\tCreate Page (" + pageFile + ")");
     m_file.m_nMode = CAppFile::modeInternal;
     CPmtFile* container = m_pCourse ? m_pCourse->Target() : nullptr;
-    if (!pageFile.empty() && container)
+    if (!pageFile.empty() && container) {
         m_bFileOpen = m_file.OpenInContainer(container, pageFile, CFile::modeCreate | CFile::modeReadWrite) != FALSE;
+        if (!m_bFileOpen)
+            m_pCourse->OutputFailed();
+    }
 }
 
 CTemplatePageScope::~CTemplatePageScope()
 {
     TemplateLog("\t\tClose Page");
     if (m_bFileOpen) {
-        m_chunk.Write(m_file);
+        WriteChunk(m_chunk);
         m_file.Close();
     }
+}
+
+void CTemplatePageScope::WriteChunk(CDataChunk& chunk)
+{
+    if (m_bFileOpen && !chunk.Write(m_file) && m_pCourse)
+        m_pCourse->OutputFailed();
 }
 
 CTemplateObjectScope::CTemplateObjectScope(CTemplatePageScope* page, const std::string& type) : m_pPage(page)
@@ -95,8 +105,8 @@ CTemplateObjectScope::CTemplateObjectScope(CTemplatePageScope* page, const std::
 
 CTemplateObjectScope::~CTemplateObjectScope()
 {
-    if (m_pPage && m_pPage->IsFileOpen())
-        m_chunk.Write(m_pPage->File());
+    if (m_pPage)
+        m_pPage->WriteChunk(m_chunk);
     TemplateLog("\t\t\tClose Object");
 }
 
@@ -178,7 +188,7 @@ CTemplateImportParser::CTemplateImportParser()
 
 CTemplateScope* CTemplateParser::CreateCourse()
 {
-    return new (std::nothrow) CTemplateCourseScope(m_pTarget);
+    return new (std::nothrow) CTemplateCourseScope(m_pTarget, &m_bOutputFailed);
 }
 
 CTemplateScope* CTemplateParser::CreateBook(CTemplateScope* course)

@@ -24,12 +24,19 @@ void TemplateLog(const std::string& line);
 
 class CTemplateCourseScope : public CTemplateScope {
 public:
-    explicit CTemplateCourseScope(CPmtFile* target);
+    // outputFailed, when given, is set once a page file cannot be made or written.
+    explicit CTemplateCourseScope(CPmtFile* target, bool* outputFailed = nullptr);
     ~CTemplateCourseScope() override;
     CPmtFile* Target() const { return m_pTarget; }
+    void OutputFailed() const
+    {
+        if (m_pOutputFailed)
+            *m_pOutputFailed = true;
+    }
 
 private:
     CPmtFile* m_pTarget;
+    bool* m_pOutputFailed;
 };
 
 class CTemplateBookScope : public CTemplateScope {
@@ -48,6 +55,8 @@ public:
     ~CTemplatePageScope() override;
     bool IsFileOpen() const { return m_bFileOpen; }
     CAppFile& File() { return m_file; }
+    // Writes a chunk into the page file; one the course file does not take fails the build.
+    void WriteChunk(CDataChunk& chunk);
 
 private:
     CTemplateCourseScope* m_pCourse = nullptr;

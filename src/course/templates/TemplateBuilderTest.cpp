@@ -161,6 +161,21 @@ TEST_F(TemplateBuilderTest, ChunksWrittenAsTemplateTextBuildBackByteForByte)
     EXPECT_EQ(chunks[1].second, ChunkBytes(image));
 }
 
+// A course file too full for a page's objects: the build fails with its error instead of
+// reporting the cut page as built.
+TEST_F(TemplateBuilderTest, PageTheCourseFileCannotHoldFailsTheBuild)
+{
+    CPmtFile small;
+    ASSERT_TRUE(corvanta::testing::MakeContainer(small, m_folder / "small.aqc", 16, 8, 512));
+    std::string message;
+    const std::string text = "OBJECT:COURSE { OBJECT:BOOK { OBJECT:PAGE {\n OBJECT:IMAGE { ?PCH_5 = \"" +
+                             std::string(20000, 'x') + "\"; };\n}; }; };\n";
+    EXPECT_EQ(ImportTemplate(m_folder.Write("big.txf", text), "TEMP.PG", &small, message), 0);
+    EXPECT_NE(message.find("Cannot output data"), std::string::npos) << message;
+    EXPECT_EQ(Import(text, message), 1) << message;
+    small.Close();
+}
+
 TEST_F(TemplateBuilderTest, ErrorsAreReportedWithTheirLine)
 {
     std::string message;

@@ -270,6 +270,7 @@ int CTemplateParser::LoadFile(const std::string& path, int& line, const std::str
     Reset();
     line = 1;
     g_templateScanStop = 0;
+    m_bOutputFailed = false;
     int result = kOk;
     try {
         std::string text;
@@ -286,6 +287,8 @@ int CTemplateParser::LoadFile(const std::string& path, int& line, const std::str
             result = kCannotReadInputFile;
         if (result == kOk && !IsComplete())
             result = kUnexpectedEndOfFile;
+        if (result == kOk && m_bOutputFailed)
+            result = kCannotOutputData;
     } catch (const std::bad_alloc&) {
         result = kUnknownError;
     }

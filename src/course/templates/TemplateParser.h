@@ -108,6 +108,8 @@ public:
 
 protected:
     CPmtFile* m_pTarget = nullptr;
+    // Set when a page file could not be made or did not take a chunk (a full course file).
+    bool m_bOutputFailed = false;
     std::string m_strPageFile;
     std::string m_strPath;
     bool m_bIntoView = false;

@@ -561,14 +561,18 @@ BOOL ExtractZipEntry(void* archive, const std::string& targetFolder)
     }
     std::vector<char> block(kBlockSize);
     bool ok = true;
+    uint64_t copied = 0;
     for (;;) {
         const int got = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
-        if (got < 0) {
+        // Compressed data that ends before the entry's size is no error to the archive library,
+        // which then checks no checksum either: the entry is cut.
+        if (got < 0 || (got == 0 && copied != info.uncompressed_size)) {
             ok = false;
             break;
         }
         if (got == 0)
             break;
+        copied += static_cast<uint64_t>(got);
         size_t done = 0;
         while (ok && done < static_cast<size_t>(got)) {
             const ssize_t n = ::write(fd, block.data() + done, static_cast<size_t>(got) - done);

@@ -13,6 +13,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "objects/buttons/ZipTestSupport.h"
 #include "storage/ProgramSettings.h"
 #include "course/ScormPackage.h"
 #include "storage/SimulationFiles.h"
@@ -278,6 +279,15 @@ TEST_F(ReplicorImportTest, UnpackingWritesTheEntriesAndListsThem)
     EXPECT_TRUE(g_createdFolders.count(m_folder / "out/sim"));
     EXPECT_FALSE(importer.UnpackSimulationZip(m_folder / "missing.zip", m_folder / "out/none"));
     g_simulationFiles.clear();
+}
+
+// An entry whose compressed data ends before the size the archive gives it: the unpacking
+// fails instead of leaving the cut file as the simulation's.
+TEST_F(ReplicorImportTest, EntryShorterThanItsSizeFailsTheUnpacking)
+{
+    const std::string archive = m_folder / "cut.zip";
+    ASSERT_TRUE(WriteZipWithCutEntry(archive, "index.htm", "<html>cut</html>", 1000));
+    EXPECT_FALSE(ExtractZip(archive, m_folder.MakeFolder("out")));
 }
 
 class HostileEntryName : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};

@@ -215,6 +215,9 @@ int JPGWriteComment(const std::string& source, const std::string& destination, c
         uint8_t b;
         return in.Read(&b, 1) == 1 ? b : -1;
     };
+    // A write the disk did not take leaves no file, as any other failure.
+    bool written = true;
+    auto put = [&](const void* data, UINT size) { written = out.Write(data, size) == size && written; };
     auto refuse = [&]() {
         out.Close();
         in.Close();
@@ -224,7 +227,7 @@ int JPGWriteComment(const std::string& source, const std::string& destination, c
     if (readByte() != 0xFF || readByte() != SOI)
         return refuse();
     const uint8_t soi[2] = {0xFF, SOI};
-    out.Write(soi, 2);
+    put(soi, 2);
     int marker = -1;
     for (;;) {
         int discarded = 0;
@@ -253,21 +256,23 @@ int JPGWriteComment(const std::string& source, const std::string& destination, c
         if (!segment.empty() && in.Read(segment.data(), static_cast<UINT>(segment.size())) != segment.size())
             return refuse();
         const uint8_t head[4] = {0xFF, static_cast<uint8_t>(c), static_cast<uint8_t>(hi), static_cast<uint8_t>(lo)};
-        out.Write(head, 4);
+        put(head, 4);
         if (!segment.empty())
-            out.Write(segment.data(), static_cast<UINT>(segment.size()));
+            put(segment.data(), static_cast<UINT>(segment.size()));
     }
     if (!comment.empty()) {
         const size_t length = comment.size() + 2;
         const uint8_t head[4] = {0xFF, COM, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-        out.Write(head, 4);
-        out.Write(comment.data(), static_cast<UINT>(comment.size()));
+        put(head, 4);
+        put(comment.data(), static_cast<UINT>(comment.size()));
     }
     const uint8_t stop[2] = {0xFF, static_cast<uint8_t>(marker)};
-    out.Write(stop, 2);
+    put(stop, 2);
     std::vector<uint8_t> block(32786);
     for (UINT n; (n = in.Read(block.data(), static_cast<UINT>(block.size()))) > 0;)
-        out.Write(block.data(), n);
+        put(block.data(), n);
+    if (!written || in.LastError() != 0)
+        return refuse();
     out.Close();
     in.Close();
     return 1;

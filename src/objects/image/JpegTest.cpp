@@ -213,6 +213,9 @@ TEST(JpegMarkers, UnsoundCommentWritesLeaveNoFile)
     EXPECT_FALSE(JPGWriteComment(folder / "text.jpg", folder / "out1.jpg", "x"));
     EXPECT_FALSE(JPGWriteComment(folder / "scan.jpg", folder / "out2.jpg", "x"));
     EXPECT_TRUE(JPGWriteComment(folder / "plain.jpg", folder / "max.jpg", std::string(65533, 'a')));
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    std::filesystem::create_symlink("/dev/full", folder / "full.jpg");
+    EXPECT_FALSE(JPGWriteComment(folder / "plain.jpg", folder / "full.jpg", "x"));
     for (const char* name : {"big.jpg", "out1.jpg", "out2.jpg"})
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }

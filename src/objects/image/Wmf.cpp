@@ -318,5 +318,6 @@ BOOL SaveBitmapFile(const std::string& fileName, const platform::Canvas& bitmap)
     if (!file)
         return 0;
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return file.good() ? 1 : 0;
+    // A small picture is still in the stream: only its flush tells whether the disk took it.
+    return file.flush() ? 1 : 0;
 }

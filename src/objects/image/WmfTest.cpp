@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 #include "objects/image/ImagePicture.h"
 #include "objects/image/MetafilePlayer.h"
@@ -404,6 +405,9 @@ TEST(CWmf, RendersToABitmapFile)
     const uint8_t* p = bmp.data() + 54 + (32 * 100 + 35) * 4;
     EXPECT_EQ(p[0], 255);
     EXPECT_EQ(p[2], 0);
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    std::filesystem::create_symlink("/dev/full", folder / "full.bmp");
+    EXPECT_FALSE(wmf.RenderToBitmapFile(folder / "full", RECT{0, 0, 10, 10}, TRUE, kWhite));
 }
 
 TEST(MetafilePlayer, TextIsReadInItsFontsCharacterSet)

@@ -285,9 +285,9 @@ BOOL MediaManagerModel::WriteListing(const std::string& path) const
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
         return FALSE;
     const std::string text = FormatListing();
-    file.Write(text.data(), static_cast<UINT>(text.size()));
+    const bool written = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
     file.Close();
-    return TRUE;
+    return written ? TRUE : FALSE;
 }
 
 void MediaManagerModel::SaveListing() const

@@ -102,6 +102,9 @@ TEST_F(MediaManagerTest, ListingMatchesTheFormat)
     EXPECT_EQ(files.Requests()[0].initialPath, "filelist.txt");
     const std::vector<uint8_t> written = ReadWholeFile(m_folder / "list.txt");
     EXPECT_EQ(std::string(written.begin(), written.end()), m_model.FormatListing());
+    // A disk that takes none of the bytes (the name leads to a device that is always full).
+    std::filesystem::create_symlink("/dev/full", m_folder / "full.txt");
+    EXPECT_FALSE(m_model.WriteListing(m_folder / "full.txt"));
 }
 
 TEST_F(MediaManagerTest, DeletingAsksForEachRow)

@@ -298,13 +298,13 @@ int CEditor::SaveToCourseFile(const std::string& name, UINT mode)
     const std::vector<uint8_t> document = GetText();
     CAppFile file;
     file.m_nMode = static_cast<int>(mode);
-    const BOOL opened = file.OpenInContainer(m_pPmtFile, name, CFile::modeCreate | CFile::modeReadWrite);
-    if (opened) {
-        if (!document.empty())
-            file.Write(document.data(), static_cast<UINT>(document.size()));
-        file.Close();
-    }
-    return opened;
+    if (!file.OpenInContainer(m_pPmtFile, name, CFile::modeCreate | CFile::modeReadWrite))
+        return 0;
+    // A course file too full for the whole text has not saved it.
+    const bool written =
+        document.empty() || file.Write(document.data(), static_cast<UINT>(document.size())) == document.size();
+    file.Close();
+    return written ? 1 : 0;
 }
 
 int CEditor::LoadFromCourseFile(const std::string& name)

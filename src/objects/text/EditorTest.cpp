@@ -21,7 +21,9 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/TextClipboard.h"
+#include "storage/ContainerTestSupport.h"
 #include "storage/FontSpec.h"
+#include "storage/PmtFile.h"
 
 using namespace corvanta::testing;
 
@@ -258,6 +260,31 @@ TEST_F(EditorTest, StoringWithoutTheDocumentWritesNoDocument)
     editor.SetText(bytes.data(), bytes.size());
     editor.UpdateDataChunk(0, 0);
     EXPECT_EQ(editor.GetDocument().GetText(), "Kept\x15");
+}
+
+// A text saved into a course file that cannot hold all of it is reported as not saved.
+TEST_F(EditorTest, TextSavedIntoACourseThatCannotHoldItIsNotSaved)
+{
+    TemporaryFolder folder;
+    const std::string text = std::string(20000, 'w') + "\x15";
+    for (const int sectors : {256, 8}) {
+        SCOPED_TRACE(sectors);
+        CPmtFile container;
+        ASSERT_TRUE(MakeContainer(container, folder / ("course" + std::to_string(sectors) + ".aqc"), 16, sectors, 512));
+        CEditor editor(&container);
+        editor.m_pPmtFile = &container;
+        const std::vector<uint8_t> bytes = Native(Text(text));
+        editor.SetText(bytes.data(), bytes.size());
+        const bool roomy = sectors == 256;
+        EXPECT_EQ(editor.SaveToCourseFile("TEXT.TER", CAppFile::modeInternal) != 0, roomy);
+        if (roomy) {
+            CEditor back(&container);
+            back.m_pPmtFile = &container;
+            ASSERT_NE(back.LoadFromCourseFile("TEXT.TER"), 0);
+            EXPECT_EQ(back.GetDocument().GetText(), text);
+        }
+        container.Close();
+    }
 }
 
 TEST_F(EditorTest, HyperlinkChunksLoadWhatIsThereAndStoreWhatIsHeld)
