@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr size_t kMaxCoursePath = 255;
-
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -153,7 +151,8 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     const bool executable = IsExecutablePath(path);
     if (executable && !ExecutableCarriesCourse())
         return FALSE;
-    if (path.size() > kMaxCoursePath || !FileExists(path)) {
+    // Only each name of a path is held to 255 bytes here; a course may lie as deep as it likes.
+    if (!FileExists(path)) {
         MLMessageBoxF(kFileNotFoundMessage, MB_ICONSTOP | MB_OK, "%s\n%s",
                       MLGetString(kFileNotFoundMessage, "File Not Found.").c_str(), path.c_str());
         return FALSE;

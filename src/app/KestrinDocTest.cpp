@@ -174,6 +174,22 @@ TEST(KestrinDoc, ACoursePathThatCannotBeOpenedSaysWhy)
     }
 }
 
+TEST(KestrinDoc, CourseFarDownTheDiskOpens)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    const std::string deep = folder.MakeFolder(std::string(200, 'd') + "/" + std::string(200, 'e')) + "/Safety.aqc";
+    CoursePlan plan;
+    plan.books.push_back({"A.NAV", 1, "A", {{"one"}}});
+    ASSERT_TRUE(WriteCourseFile(deep, plan));
+    CKestrinDoc document;
+    EXPECT_TRUE(document.OnOpenDocument(deep));
+    EXPECT_TRUE(document.m_pmtFile.IsOpen());
+    EXPECT_TRUE(messages.Requests().empty());
+    document.OnCloseDocument();
+}
+
 TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)
 {
     CKestrinDoc document;

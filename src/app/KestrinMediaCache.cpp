@@ -134,6 +134,11 @@ int CKestrinView::CacheMediaFile(const std::string& name, std::string* cachedPat
     m_mediaCache.Lock();
     if (!m_mediaCache.MakeCacheFileName(name, *cachedPath)) {
         m_mediaCache.Unlock();
+        // Media the course lacks is no fault of the cache; media it has and cannot give a copy
+        // of would otherwise leave the learner with a silent page.
+        if (m_pPmtFile && CAppFile::ExistsInContainer(m_pPmtFile, name))
+            MLMessageBoxF(kCannotAddToCacheMessage, MB_ICONSTOP,
+                          "Cannot add file to multimedia cache.\n%s", QuoteCourseText(name).c_str());
         return 0;
     }
     // Only a plain file of the cache folder is handed to a player; a listed copy that is gone or

@@ -113,6 +113,47 @@ TEST(KestrinMediaCache, CacheThatCannotBeMadeIsReportedAndGivesNoPath)
     EXPECT_EQ(messages.Requests()[0].text, "Error: Cannot create MultiMedia cache file.");
 }
 
+TEST(KestrinMediaCache, CourseOfALongNamePlaysItsMediaAndACopyThatCannotBeMadeIsReported)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder cacheHome;
+    ScopedEnvironment cacheVariable("XDG_CACHE_HOME", cacheHome.Path());
+    TemporaryFolder folder;
+    // Sixty Japanese letters: a title of 180 bytes, and a copy path well past 255 bytes.
+    std::string title;
+    for (int i = 0; i < 60; ++i)
+        title += "\xE6\x97\xA5";
+    CoursePlan plan;
+    plan.books.push_back({"A.NAV", 1, "A", {{"one"}}});
+    plan.media.push_back({"Intro Clip.wav", kClip});
+    // A name with nothing left once its folder is gone: no copy can ever be named for it.
+    plan.media.push_back({"Unit1\\", kClip});
+    const std::string course = folder / (title + ".aqc");
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(course));
+    CKestrinView& view = frame.GetView();
+
+    std::string first;
+    ASSERT_EQ(view.CacheMediaFile("Intro Clip.wav", &first), 1);
+    EXPECT_GT(first.size(), 255u);
+    EXPECT_EQ(ReadBytes(first), std::string(kClip.begin(), kClip.end()));
+    std::string second;
+    EXPECT_EQ(view.CacheMediaFile("Intro Clip.wav", &second), 1);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(messages.Requests().empty());
+
+    std::string none;
+    EXPECT_EQ(view.CacheMediaFile("Unit1\\", &none), 0);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].text, "Cannot add file to multimedia cache.\nUnit1\\");
+
+    const std::string cacheFolder = view.m_strMediaCacheFolder;
+    view.ResetCourse();
+    EXPECT_FALSE(std::filesystem::exists(cacheFolder)) << "the copies of the long course are cleared too";
+}
+
 TEST(KestrinMediaCache, CourseCacheIsAPrivateFolderOfTheUsersCache)
 {
     TemporaryFolder cacheHome;

@@ -1110,6 +1110,51 @@ GstCaps* CodedCapsOf(const WaveFormat& format)
     }
 }
 
+// Scales straight samples channel by channel: left in the volume's low word, right in its high.
+void ApplyVolume(const WaveFormat& format, DWORD volume, uint8_t* data, size_t size)
+{
+    const double left = (volume & 0xFFFF) / 65535.0;
+    const double right = ((volume >> 16) & 0xFFFF) / 65535.0;
+    if (left >= 1.0 && right >= 1.0)
+        return;
+    const int channels = format.channels;
+    const int bytes = format.bitsPerSample / 8;
+    const size_t frame = static_cast<size_t>(channels) * bytes;
+    for (size_t offset = 0; offset + frame <= size; offset += frame) {
+        for (int c = 0; c < channels; ++c) {
+            const double gain = c == 1 ? right : left;
+            uint8_t* p = data + offset + static_cast<size_t>(c) * bytes;
+            if (format.tag == 3 && bytes == 4) {
+                float v;
+                std::memcpy(&v, p, 4);
+                v = static_cast<float>(v * gain);
+                std::memcpy(p, &v, 4);
+            } else if (format.tag == 3 && bytes == 8) {
+                double v;
+                std::memcpy(&v, p, 8);
+                v *= gain;
+                std::memcpy(p, &v, 8);
+            } else if (bytes == 1) {
+                *p = static_cast<uint8_t>(std::lround((static_cast<int>(*p) - 128) * gain) + 128);
+            } else {
+                // Signed little-endian samples of 2 to 4 bytes.
+                int64_t v = 0;
+                for (int i = 0; i < bytes; ++i)
+                    v |= static_cast<int64_t>(p[i]) << (8 * i);
+                const int shift = 64 - 8 * bytes;
+                v = (v << shift) >> shift;
+                v = static_cast<int64_t>(std::llround(static_cast<double>(v) * gain));
+                for (int i = 0; i < bytes; ++i)
+                    p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+            }
+        }
+    }
+}
+
+// Straight samples are handed over in pieces of about this part of a second, so that a volume
+// set while they play is heard within a piece or two, whatever the size of a written block.
+constexpr uint64_t kPiecesPerSecond = 20;
+
 } // namespace
 
 struct WaveOutput::State {
@@ -1118,6 +1163,11 @@ struct WaveOutput::State {
     GstElement* volume = nullptr;
     GstElement* convert = nullptr;
     HWND notify = nullptr;
+    WaveFormat format;
+    // Straight samples get their volume as they leave the queue for the sink, not when written:
+    // the queue holds blocks of seconds, and a slider must be heard at once.
+    bool straight = false;
+    std::atomic<DWORD> channelVolume{0xFFFFFFFF};
     std::atomic<bool> endOfData{false};
     std::atomic<bool> ended{false};
     BusWatcher watcher;
@@ -1221,6 +1271,27 @@ UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t block
         return MMSYSERR_NODRIVER;
 
     State* rawState = state.get();
+    rawState->format = format;
+    rawState->straight = raw != nullptr;
+    if (rawState->straight) {
+        GstPad* pad = gst_element_get_static_pad(state->source, "src");
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                auto* s = static_cast<State*>(data);
+                const DWORD volume = s->channelVolume.load();
+                GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+                GST_PAD_PROBE_INFO_DATA(info) = buffer;
+                GstMapInfo map;
+                if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+                    ApplyVolume(s->format, volume, map.data, map.size);
+                    gst_buffer_unmap(buffer, &map);
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            rawState, nullptr);
+        gst_object_unref(pad);
+    }
     g_signal_connect(state->source, "need-data", G_CALLBACK(+[](GstElement*, guint, gpointer data) {
                          auto* s = static_cast<State*>(data);
                          if (!s->endOfData && s->notify)
@@ -1252,78 +1323,33 @@ UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t block
 
 bool WaveOutput::IsOpen() const { return m_state != nullptr; }
 
-void WaveOutput::ApplyVolume(uint8_t* data, size_t size) const
-{
-    const double left = (m_dwVolume & 0xFFFF) / 65535.0;
-    const double right = ((m_dwVolume >> 16) & 0xFFFF) / 65535.0;
-    if (left >= 1.0 && right >= 1.0)
-        return;
-    const int channels = m_format.channels;
-    const int bytes = m_format.bitsPerSample / 8;
-    const size_t frame = static_cast<size_t>(channels) * bytes;
-    for (size_t offset = 0; offset + frame <= size; offset += frame) {
-        for (int c = 0; c < channels; ++c) {
-            const double gain = c == 1 ? right : left;
-            uint8_t* p = data + offset + static_cast<size_t>(c) * bytes;
-            if (m_format.tag == 3 && bytes == 4) {
-                float v;
-                std::memcpy(&v, p, 4);
-                v = static_cast<float>(v * gain);
-                std::memcpy(p, &v, 4);
-            } else if (m_format.tag == 3 && bytes == 8) {
-                double v;
-                std::memcpy(&v, p, 8);
-                v *= gain;
-                std::memcpy(p, &v, 8);
-            } else if (bytes == 1) {
-                *p = static_cast<uint8_t>(std::lround((static_cast<int>(*p) - 128) * gain) + 128);
-            } else {
-                // Signed little-endian samples of 2 to 4 bytes.
-                int64_t v = 0;
-                for (int i = 0; i < bytes; ++i)
-                    v |= static_cast<int64_t>(p[i]) << (8 * i);
-                const int shift = 64 - 8 * bytes;
-                v = (v << shift) >> shift;
-                v = static_cast<int64_t>(std::llround(static_cast<double>(v) * gain));
-                for (int i = 0; i < bytes; ++i)
-                    p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-            }
-        }
-    }
-}
-
 UINT WaveOutput::Write(const uint8_t* data, size_t size)
 {
     if (!m_state)
         return MMSYSERR_INVALHANDLE;
     if (!data || size == 0)
         return MMSYSERR_INVALPARAM;
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
-        gst_buffer_unref(buffer);
-        return MMSYSERR_NOMEM;
+    // Straight samples keep time by their rate, whatever the block says of its bytes a second.
+    const uint64_t perSecond = uint64_t{m_format.samplesPerSecond} * m_format.blockAlign;
+    const uint64_t align = std::max<uint64_t>(m_format.blockAlign, 1);
+    const uint64_t piece =
+        m_state->straight ? std::max<uint64_t>(perSecond / kPiecesPerSecond / align * align, align) : size;
+    for (size_t done = 0; done < size;) {
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(piece, size - done));
+        GstBuffer* buffer = gst_buffer_new_memdup(data + done, length);
+        if (!buffer)
+            return MMSYSERR_NOMEM;
+        if (m_state->straight) {
+            GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_bytesWritten, GST_SECOND, perSecond);
+            GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(length, GST_SECOND, perSecond);
+        }
+        m_bytesWritten += length;
+        done += length;
+        if (gst_app_src_push_buffer(GST_APP_SRC(m_state->source), buffer) != GST_FLOW_OK)
+            return MMSYSERR_ERROR;
     }
-    std::memcpy(map.data, data, size);
-    const bool raw = m_format.tag == 1 || m_format.tag == 3;
-    GstCaps* caps = nullptr;
-    g_object_get(m_state->source, "caps", &caps, nullptr);
-    const bool straight = caps != nullptr;
-    if (caps)
-        gst_caps_unref(caps);
-    if (raw && straight)
-        ApplyVolume(map.data, size);
-    gst_buffer_unmap(buffer, &map);
-    if (straight) {
-        // Straight samples keep time by their rate, whatever the block says of its bytes a second.
-        const uint64_t perSecond = uint64_t{m_format.samplesPerSecond} * m_format.blockAlign;
-        GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(m_bytesWritten, GST_SECOND, perSecond);
-        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(size, GST_SECOND, perSecond);
-    }
-    m_bytesWritten += size;
     ++m_nWrites;
-    return gst_app_src_push_buffer(GST_APP_SRC(m_state->source), buffer) == GST_FLOW_OK ? MMSYSERR_NOERROR
-                                                                                          : MMSYSERR_ERROR;
+    return MMSYSERR_NOERROR;
 }
 
 void WaveOutput::EndOfData()
@@ -1392,13 +1418,9 @@ void WaveOutput::SetVolume(DWORD volume)
     m_dwVolume = volume;
     if (!m_state)
         return;
-    GstCaps* caps = nullptr;
-    g_object_get(m_state->source, "caps", &caps, nullptr);
-    if (caps) {
-        // Straight PCM has the volume applied to its samples, channel by channel.
-        gst_caps_unref(caps);
-        return;
-    }
+    m_state->channelVolume = volume;
+    if (m_state->straight)
+        return; // applied channel by channel as the samples go to the sink
     const double left = (volume & 0xFFFF) / 65535.0;
     const double right = ((volume >> 16) & 0xFFFF) / 65535.0;
     g_object_set(m_state->volume, "volume", std::max(left, right), nullptr);

@@ -254,8 +254,8 @@ public:
     UINT Close();
     // Bytes played so far.
     UINT GetPosition(DWORD* bytes) const;
-    // Left channel in the low word, right in the high word; applies to blocks written after it
-    // (and at once for coded formats).
+    // Left channel in the low word, right in the high word; heard at once, also on the blocks
+    // already written.
     void SetVolume(DWORD volume);
     DWORD GetVolume() const { return m_dwVolume; }
     // Blocks written since the device was opened.
@@ -263,7 +263,6 @@ public:
 
 private:
     struct State;
-    void ApplyVolume(uint8_t* data, size_t size) const;
 
     std::shared_ptr<State> m_state;
     WaveFormat m_format;

@@ -323,6 +323,73 @@ TEST(WaveOutputTest, BlocksPlayAndTheEndIsPosted)
     EXPECT_EQ(out.Write(block.data(), block.size()), MMSYSERR_INVALHANDLE);
 }
 
+TEST(WaveOutputTest, AVolumeSetWhilePlayingIsHeardAtOnceOnEachChannel)
+{
+    // What reaches the sink is kept in a file, written as it plays.
+    corvanta::testing::TemporaryFolder folder;
+    const std::string heard = folder / "heard.raw";
+    corvanta::testing::ScopedEnvironment sink("CORVANTA_AUDIO_SINK", "filesink sync=true location=" + heard);
+    NoticeWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+    WaveFormat format;
+    format.channels = 2;
+    format.samplesPerSecond = 44100;
+    format.bytesPerSecond = 176400;
+    format.bitsPerSample = 16;
+    format.blockAlign = 4;
+    // Blocks of the wave player's size, handed over as the output asks for them.
+    constexpr size_t kBlock = 32768;
+    constexpr int kBlocks = 8;
+    std::vector<uint8_t> block(kBlock);
+    for (size_t i = 0; i < block.size(); i += 2)
+        WriteLittleEndian16(block.data() + i, 0x4000);
+    WaveOutput out;
+    ASSERT_EQ(out.Open(format, kBlock * kBlocks, kBlock, window.GetSafeHwnd()), MMSYSERR_NOERROR);
+    int written = 0;
+    auto writeNext = [&] {
+        if (written < kBlocks && out.Write(block.data(), block.size()) == MMSYSERR_NOERROR && ++written == kBlocks)
+            out.EndOfData();
+    };
+    writeNext();
+    writeNext();
+    size_t seen = 0;
+    DWORD setAt = 0;
+    auto ended = [&] {
+        for (; seen < window.notices.size(); ++seen) {
+            if (window.notices[seen].second != 0)
+                return true;
+            writeNext();
+        }
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        DWORD played = 0;
+        out.GetPosition(&played);
+        return ended() || played >= format.bytesPerSecond / 4;
+    }));
+    out.SetVolume(0xFFFFu << 16); // the left channel silent, the right at full volume
+    ASSERT_EQ(out.GetPosition(&setAt), MMSYSERR_NOERROR);
+    ASSERT_LT(setAt, kBlock * 3u) << "the sound ended before the volume was set";
+    ASSERT_TRUE(PumpUntil(ended));
+    EXPECT_EQ(written, kBlocks);
+    out.Close();
+
+    const std::string bytes = corvanta::testing::TemporaryFolder::Read(heard);
+    ASSERT_EQ(bytes.size(), kBlock * kBlocks);
+    const auto* samples = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(ReadLittleEndian16(samples), 0x4000) << "loud before the volume was set";
+    // What was already handed over but not yet heard plays at the new volume within 0.3 s.
+    const size_t from = (setAt + format.bytesPerSecond * 3 / 10) / 4 * 4;
+    size_t loudLeft = 0;
+    size_t quietRight = 0;
+    for (size_t at = from; at + 4 <= bytes.size(); at += 4) {
+        loudLeft += ReadLittleEndian16(samples + at) != 0;
+        quietRight += ReadLittleEndian16(samples + at + 2) != 0x4000;
+    }
+    EXPECT_EQ(loudLeft, 0u) << "from byte " << from << " of " << bytes.size();
+    EXPECT_EQ(quietRight, 0u);
+}
+
 TEST(WaveOutputTest, FormatsAgreeWithThemselvesOrAreRefused)
 {
     auto format = [](uint16_t tag, uint16_t channels, uint16_t align, uint16_t bits, std::vector<uint8_t> extra = {}) {

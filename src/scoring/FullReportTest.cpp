@@ -127,3 +127,32 @@ TEST(FullReport, EveryTransportDeliversAndNoSecretIsTraced)
     g_trace.ResetConnection();
     SetScoreTransports({});
 }
+
+TEST(FullReport, PostedPointsAreTheSumInFull)
+{
+    // Three billion points: past what a signed 32-bit number holds.
+    ScoringEnvironment env;
+    const std::string www = env.Folder().MakeFolder("www");
+    LoopbackPeer web({"http", www, env.Folder() / "post.log"});
+    ASSERT_GT(web.Port(), 0);
+    InstallScoreTransports();
+    CScoreTracker tracker;
+    for (int i = 0; i < 3; ++i) {
+        CQuestionResult result = Answered(true);
+        result.m_nPossiblePoints = result.m_nEarnedPoints = 1000000000;
+        tracker.Add(result);
+    }
+    tracker.SetLogin({"UserName", "Password"}, {"ann", "pw"}, "Quiz", "");
+    CReportOptions options;
+    options.m_bTrack = 1;
+    options.m_strCourseFolder = env.Folder().Path() + "/";
+    options.m_strScoreDir = env.Folder().MakeFolder("scores") + "/";
+    options.m_bPost = 1;
+    options.m_strPostAddress = "http://" + web.Address() + "/score.asp";
+    tracker.StartTest();
+    tracker.ReportScores(options);
+    EXPECT_NE(ReadTextFile(env.Folder() / "post.log").find("&Points=3000000000&Percentage=100.00 HTTP/1.1"),
+              std::string::npos)
+        << ReadTextFile(env.Folder() / "post.log");
+    SetScoreTransports({});
+}

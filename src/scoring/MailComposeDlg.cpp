@@ -150,7 +150,8 @@ void CMailComposeDlg::ReadFields()
     m_strTo = GetItemText(kTo);
     m_strFrom = GetItemText(kFrom);
     m_strServer = GetItemText(kServer).substr(0, 64);
-    m_strAttachment = GetItemText(kAttachment).substr(0, 255);
+    // A file's path is as long as its folders make it; only each name is held to 255 bytes.
+    m_strAttachment = GetItemText(kAttachment);
     m_strSubject = GetItemText(kSubject).substr(0, 150);
     m_strMessage = GetItemText(kMessage);
 }

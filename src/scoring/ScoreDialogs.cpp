@@ -176,7 +176,7 @@ std::vector<ListPair> ScoreSummaryRows(const CScoreTracker& tracker, bool withVi
             rows.push_back({tracker.m_loginCaptions[i] + ":", tracker.m_loginValues[i]});
     const bool byQuestions = tracker.m_nScoringMethod == 1;
     const double percent = byQuestions ? ScorePercent(tracker.m_nCorrect, tracker.m_nIncluded)
-                                       : ScorePercent(tracker.m_nPointsEarned, tracker.m_nPointsPossible);
+                                       : ScorePercent(tracker.m_nPointsEarnedTotal, tracker.m_nPointsPossibleTotal);
     // The label says how the value was computed.
     const std::string label = !withView     ? MLGetString(284036, "Percent Correct")
                               : byQuestions ? MLGetString(284053, "Percent Questions Correct")

@@ -74,6 +74,14 @@ TEST_F(ScoreDialogsTest, SummaryNamesTheMethodAndLeavesPasswordsOut)
     Count();
     EXPECT_EQ(ScoreSummaryRows(m_tracker, true)[2], (ListPair{"Percent Points Correct", "50.00%"}));
     EXPECT_EQ(ScoreSummaryRows(m_tracker, false)[2], (ListPair{"Percent Correct", "50.00%"}));
+    // Points past 32 bits: the share of the sums in full.
+    CScoreTracker large;
+    large.m_nScoringMethod = 2;
+    for (int i = 0; i < 5000; ++i)
+        large.Add(Result("Q", i % 2 ? 1000000 : 0, 1000000, true, true, ""));
+    large.m_nQuestionCount = 5000;
+    large.CountAndScore();
+    EXPECT_EQ(ScoreSummaryRows(large, true)[1], (ListPair{"Percent Points Correct", "50.00%"}));
     // No possible points: 0, not a division by zero.
     CScoreTracker empty;
     empty.m_nScoringMethod = 0;

@@ -75,15 +75,15 @@ void FindPostLogin(const std::vector<std::string>& captions, const std::vector<s
 }
 
 std::string BuildPostAddress(const std::string& address, const std::string& userName, const std::string& password,
-                             const std::string& taskId, int points, double score)
+                             const std::string& taskId, int64_t points, double score)
 {
-    return FormatText("%s?UserName=%s&Password=%s&TaskID=%s&Points=%i&Percentage=%0.2f", address.c_str(),
+    return FormatText("%s?UserName=%s&Password=%s&TaskID=%s&Points=%lld&Percentage=%0.2f", address.c_str(),
                       PercentEncodeQueryValue(userName).c_str(), PercentEncodeQueryValue(password).c_str(),
-                      PercentEncodeQueryValue(taskId).c_str(), points, score);
+                      PercentEncodeQueryValue(taskId).c_str(), static_cast<long long>(points), score);
 }
 
 BOOL PostScoreReport(const std::vector<std::string>& captions, const std::vector<std::string>& values,
-                     const std::string& title, int points, double score, const std::string& postAddress)
+                     const std::string& title, int64_t points, double score, const std::string& postAddress)
 {
     std::string userName;
     std::string password;

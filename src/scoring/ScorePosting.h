@@ -4,6 +4,7 @@
 // its query is never traced or shown: where it is shown, the password reads "********".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,15 @@ std::string PercentEncodeQueryValue(const std::string& value);
 void FindPostLogin(const std::vector<std::string>& captions, const std::vector<std::string>& values,
                    std::string& userName, std::string& password);
 
-// "%s?UserName=%s&Password=%s&TaskID=%s&Points=%i&Percentage=%0.2f".
+// "%s?UserName=%s&Password=%s&TaskID=%s&Points=%lld&Percentage=%0.2f": the points in full, never
+// wrapped into a number below zero.
 std::string BuildPostAddress(const std::string& address, const std::string& userName, const std::string& password,
-                             const std::string& taskId, int points, double score);
+                             const std::string& taskId, int64_t points, double score);
 
 // The posting step of a report: 231006/231007 when a field is missing, else PostScoreToServer.
 // TRUE when the score was posted.
 BOOL PostScoreReport(const std::vector<std::string>& captions, const std::vector<std::string>& values,
-                     const std::string& title, int points, double score, const std::string& postAddress);
+                     const std::string& title, int64_t points, double score, const std::string& postAddress);
 
 // Sends the posting request and shows the server's answer; FALSE (with a message) when the
 // address does not parse, the server cannot be reached, or it answers outside 200-299.

@@ -160,7 +160,8 @@ void InstallScoreTransports()
     ScoreTransports transports;
     transports.post = [](CScoreTracker& tracker, const CReportOptions& options) {
         PostScoreReport(tracker.m_loginCaptions, tracker.m_loginValues, tracker.m_strTitle,
-                        static_cast<int>(tracker.m_nPointsEarned), tracker.m_dScore, options.m_strPostAddress);
+                        static_cast<int64_t>(tracker.m_nPointsEarnedTotal), tracker.m_dScore,
+                        options.m_strPostAddress);
     };
     transports.mail = [](CScoreTracker& tracker, const CReportOptions& options) {
         SendScoreMail(ScoreReportValuesOf(tracker), options.m_strEmailRecipient);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <ctime>
 #include <utility>
 
@@ -34,6 +35,12 @@ ScoreTransports& Transports()
 uint32_t PointsTotal(int64_t sum)
 {
     return static_cast<uint32_t>(std::clamp<int64_t>(sum, 0, UINT32_MAX));
+}
+
+// The same sum in full, for the percentage.
+uint64_t PointsSum(int64_t sum)
+{
+    return static_cast<uint64_t>(std::max<int64_t>(sum, 0));
 }
 
 // Draws of a new suffix before a name is taken whatever it is; 32768 suffixes exist per minute.
@@ -189,19 +196,38 @@ int CScoreTracker::GetQuestionsLeft() const
     return left;
 }
 
-double ScorePercent(uint32_t part, uint32_t whole)
+namespace {
+
+// Room for a points sum times 100, which 64 bits do not always hold.
+__extension__ typedef unsigned __int128 WideUnsigned;
+
+// Below this, part x 100 is a whole number a double holds exactly.
+constexpr uint64_t kExactPart = (uint64_t(1) << 53) / 100;
+
+} // namespace
+
+double ScorePercent(uint64_t part, uint64_t whole)
 {
+    if (whole == 0)
+        return 0.0;
     // part x 100 is exact in a double and the one division is rounded once, so a share that is a
     // whole percent comes out as exactly that number, and any other share stays clear of it.
-    return whole != 0 ? static_cast<double>(part) * 100.0 / static_cast<double>(whole) : 0.0;
+    if (part <= kExactPart)
+        return static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+    // Larger sums: the whole percent in integers and only the fraction in a double, which never
+    // lifts the percent to the next whole one.
+    const WideUnsigned scaled = static_cast<WideUnsigned>(part) * 100u;
+    const double cut = static_cast<double>(scaled / whole);
+    const double fraction = static_cast<double>(static_cast<uint64_t>(scaled % whole)) / static_cast<double>(whole);
+    return std::min(cut + fraction, std::nextafter(cut + 1.0, 0.0));
 }
 
-int WholeScorePercent(uint32_t part, uint32_t whole)
+int WholeScorePercent(uint64_t part, uint64_t whole)
 {
     if (whole == 0)
         return 0;
-    const uint64_t percent = static_cast<uint64_t>(part) * 100u / whole;
-    return percent > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(percent);
+    const WideUnsigned percent = static_cast<WideUnsigned>(part) * 100u / whole;
+    return percent > static_cast<WideUnsigned>(INT_MAX) ? INT_MAX : static_cast<int>(percent);
 }
 
 int CScoreTracker::GetWholeScore() const
@@ -213,9 +239,9 @@ int CScoreTracker::GetWholeScore() const
         return m_dScore >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(m_dScore);
     }
     // Without possible points the score lies below every minimum.
-    if (m_nPointsPossible == 0)
+    if (m_nPointsPossibleTotal == 0)
         return INT_MIN;
-    return WholeScorePercent(m_nPointsEarned, m_nPointsPossible);
+    return WholeScorePercent(m_nPointsEarnedTotal, m_nPointsPossibleTotal);
 }
 
 int CScoreTracker::FindQuestion(const CQuestionResult& result) const
@@ -275,7 +301,9 @@ void CScoreTracker::StartTest()
     for (const CQuestionResult& result : m_results)
         if (result.m_bIncluded == 1)
             possible += result.m_nPossiblePoints;
+    m_nPointsPossibleTotal = PointsSum(possible);
     m_nPointsPossible = PointsTotal(possible);
+    m_nPointsEarnedTotal = 0;
     m_nCorrect = m_nPointsEarned = m_nSeen = m_nSeenIncluded = 0;
     m_startTime = ScoreClockNow();
     m_elapsed = 0;
@@ -302,6 +330,7 @@ int64_t CScoreTracker::GetTimeLeft()
 void CScoreTracker::CountAndScore()
 {
     m_nIncluded = m_nCorrect = m_nPointsEarned = m_nPointsPossible = m_nSeen = m_nSeenIncluded = 0;
+    m_nPointsEarnedTotal = m_nPointsPossibleTotal = 0;
     // Only the records present at the start count; one a question appended later does not.
     const size_t counted = std::min(static_cast<size_t>(m_nQuestionCount), m_results.size());
     int64_t earned = 0, possible = 0;
@@ -321,10 +350,13 @@ void CScoreTracker::CountAndScore()
     }
     // The score, the certificate, the smart jump and every report take these totals: a learner
     // earns from nothing to all the points there are.
+    m_nPointsPossibleTotal = PointsSum(possible);
+    m_nPointsEarnedTotal = std::min(PointsSum(earned), m_nPointsPossibleTotal);
     m_nPointsPossible = PointsTotal(possible);
     m_nPointsEarned = std::min(PointsTotal(earned), m_nPointsPossible);
+    // The percentage from the sums in full: totals held to 32 bits would give another share.
     m_dScore = m_nScoringMethod == 1 ? ScorePercent(m_nCorrect, m_nIncluded)
-                                     : ScorePercent(m_nPointsEarned, m_nPointsPossible);
+                                     : ScorePercent(m_nPointsEarnedTotal, m_nPointsPossibleTotal);
 }
 
 void CScoreTracker::PrepareScoreFile(int64_t now, const CReportOptions& options)

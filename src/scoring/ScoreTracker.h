@@ -38,9 +38,9 @@ ScoreTransports SetScoreTransports(ScoreTransports transports);
 // A share as a percentage (0 without a whole), multiplied before it is divided: 29 of 50 is
 // exactly 58, so the percent a learner is shown and the whole percent that picks a certificate
 // or a smart jump agree.
-double ScorePercent(uint32_t part, uint32_t whole);
+double ScorePercent(uint64_t part, uint64_t whole);
 // The share's percentage cut towards zero, worked in integers (0 without a whole).
-int WholeScorePercent(uint32_t part, uint32_t whole);
+int WholeScorePercent(uint64_t part, uint64_t whole);
 
 class CScoreTracker : public BookQuestionList, public BookScoreTracker {
 public:
@@ -129,8 +129,12 @@ public:
     uint32_t m_nQuestionCount = 0;
     uint32_t m_nIncluded = 0;
     uint32_t m_nCorrect = 0;
+    // The points as score files and reports carry them, in 32 bits.
     uint32_t m_nPointsEarned = 0;
     uint32_t m_nPointsPossible = 0;
+    // The same sums in full, from which every percentage is worked out.
+    uint64_t m_nPointsEarnedTotal = 0;
+    uint64_t m_nPointsPossibleTotal = 0;
     uint32_t m_nSeen = 0;
     uint32_t m_nSeenIncluded = 0;
     int m_bReported = 0;

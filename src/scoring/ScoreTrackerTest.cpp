@@ -24,6 +24,15 @@ CQuestionResult Counted(int possible, int earned, int included = 1, int seen = 1
     return result;
 }
 
+// count questions of the same points, the first right of them answered right.
+std::vector<CQuestionResult> Many(int count, int points, int right)
+{
+    std::vector<CQuestionResult> results;
+    for (int i = 0; i < count; ++i)
+        results.push_back(Counted(points, i < right ? points : 0));
+    return results;
+}
+
 struct ScoreCase {
     const char* name;
     int method;
@@ -54,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"ByQuestionsWhateverThePoints", 1, {Counted(1, 1), Counted(50, 2), Counted(3, 3), Counted(9, 0)}, 75.0, 75},
         ScoreCase{"ByPointsNotRounded", 2, {Counted(10, 10), Counted(10, 10), Counted(10, 0)}, 200.0 / 3.0, 66},
         ScoreCase{"NoCountedRecordScoresZero", 1, {Counted(5, 5, 0)}, 0.0, 0},
-        ScoreCase{"NoPossiblePointsLiesBelowEveryMinimum", 2, {Counted(0, 0)}, 0.0, INT_MIN}),
+        ScoreCase{"NoPossiblePointsLiesBelowEveryMinimum", 2, {Counted(0, 0)}, 0.0, INT_MIN},
+        // Point sums past 32 bits are shares of the sums in full.
+        ScoreCase{"HalfOfFiveBillionPoints", 2, Many(5000, 1000000, 2500), 50.0, 50},
+        ScoreCase{"OneOfThreeLargestQuestions", 2, Many(3, INT_MAX, 1), 100.0 / 3.0, 33},
+        ScoreCase{"AllButOneOfSumsPastExactDoubles", 2, Many(45000, INT_MAX, 44999), 4499900.0 / 45000.0, 99}),
     [](const ::testing::TestParamInfo<ScoreCase>& param) { return std::string(param.param.name); });
 
 TEST(ScoreTracker, ResultOutsideTheScoreIsSeenButNotCounted)

@@ -168,6 +168,23 @@ TEST(MailCompose, SentMessageClosesAnAutomaticDialog)
     EXPECT_NE(ReadTextFile(folder / "smtp.log").find("Write your message here!\r\n"), std::string::npos);
 }
 
+TEST(MailCompose, AnAttachmentFarDownTheDiskIsSent)
+{
+    TemporaryFolder folder;
+    const std::string attachment = folder.Write(std::string(200, 'd') + "/" + std::string(200, 'e') + "/NOTES.TXT", "notes");
+    LoopbackPeer peer({"smtp", folder / "smtp.log"});
+    ASSERT_GT(peer.Port(), 0);
+    platform::ScopedMessageRecorder messages;
+    CMailComposeDlg dialog(nullptr, TRUE);
+    dialog.m_strTo = "a@school.test";
+    dialog.m_strFrom = "b@school.test";
+    dialog.m_strServer = peer.Address();
+    dialog.m_strAttachment = attachment;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+    EXPECT_NE(ReadTextFile(folder / "smtp.log").find("filename=\"NOTES.TXT\""), std::string::npos);
+}
+
 TEST(MailCompose, RefusedGreetingIsShownAtTheNextAbort)
 {
     TemporaryFolder folder;

@@ -35,6 +35,8 @@ constexpr uint32_t kMostUsers = 64;
 constexpr uint64_t kUserByte = uint64_t(1) << 32;
 // The index's own name: no copy may take it, in any letter case.
 constexpr char kIndexFileName[] = "mmcache.idx";
+// The file system holds each name of a path to this many bytes; a whole path may be far longer.
+constexpr size_t kMostNameBytes = 255;
 
 // Reads a NUL-terminated text of a fixed field, never past the field; false when the field
 // holds no terminator.
@@ -56,6 +58,28 @@ std::string FileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The counter in eight hex digits before the name. A name that would then be too long for the
+// file system gives up letters at its start, never its extension, by which players know it.
+std::string CounterPrefixedName(uint32_t counter, const std::string& plain)
+{
+    const std::string prefix = FormatText("%08X", counter);
+    size_t start = 0;
+    if (prefix.size() + plain.size() > kMostNameBytes) {
+        start = plain.size() - (kMostNameBytes - prefix.size());
+        while (start < plain.size() && (static_cast<unsigned char>(plain[start]) & 0xC0) == 0x80)
+            ++start;
+    }
+    return prefix + plain.substr(start);
+}
+
+// What the index lists for a copy. Its field holds 255 bytes and a path in a course's cache
+// folder may hold more: such a copy is listed by its name alone, which the folder's own path
+// completes on reading.
+std::string IndexPathText(const std::string& cachePath)
+{
+    return cachePath.size() <= CMultimediaCache::kMaxPathText ? cachePath : FileNameOf(cachePath);
 }
 
 void PutFieldText(uint8_t* field, size_t width, const std::string& text)
@@ -408,8 +432,8 @@ BOOL CMultimediaCache::MakeCacheFileName(const std::string& source, std::string&
         return FALSE;
     }
     for (uint32_t step = 0; FindByCachePath(candidate) && step <= m_entries.size(); ++step)
-        candidate = folder + FormatText("%08X", m_nCounter + step) + plain;
-    if (FindByCachePath(candidate) || candidate.size() > kMaxPathText)
+        candidate = folder + CounterPrefixedName(m_nCounter + step, plain);
+    if (FindByCachePath(candidate) || FileNameOf(candidate).size() > kMostNameBytes)
         return FALSE;
     name = candidate;
     return TRUE;
@@ -449,7 +473,8 @@ BOOL CMultimediaCache::AddFile(const std::string& source, std::string& cachePath
         return FALSE;
     }
     const Entry* holder = cachePath.empty() ? nullptr : FindByCachePath(cachePath);
-    if (cachePath.empty() || holder || !IsInsideCacheFolder(cachePath) || cachePath.size() > kMaxPathText) {
+    if (cachePath.empty() || holder || !IsInsideCacheFolder(cachePath) ||
+        FileNameOf(cachePath).size() > kMostNameBytes) {
         if (!MakeCacheFileName(source, cachePath)) {
             unlock();
             return FALSE;
@@ -518,7 +543,7 @@ BOOL CMultimediaCache::WriteIndex()
         platform::WriteLittleEndian32(out, entry.hits);
         platform::WriteLittleEndian32(out + 4, entry.date);
         PutFieldText(out + 8, 256, entry.source);
-        PutFieldText(out + 264, 256, entry.cachePath);
+        PutFieldText(out + 264, 256, IndexPathText(entry.cachePath));
         out += kEntrySize;
     }
     if (m_indexFile.IsOpen() && m_indexFile.SetLength(0) && m_indexFile.WriteAt(0, bytes.data(), bytes.size()))
@@ -551,6 +576,8 @@ BOOL CMultimediaCache::LoadIndex()
                 entry.date = platform::ReadLittleEndian32(in + 4);
                 const bool terminated = FieldText(in + 8, 256, entry.source) &&
                                         FieldText(in + 264, 256, entry.cachePath);
+                if (entry.cachePath.find('/') == std::string::npos)
+                    entry.cachePath = CacheFolderOnDisk() + "/" + entry.cachePath;
                 // The index is outside data too: an entry is used only when its copy is (or will
                 // be) a plain file of this folder that no other entry claims.
                 struct stat st {};

@@ -45,9 +45,9 @@ public:
     // The path in the cache folder under which the source is (or would be) kept: the listed
     // one for a listed source, else the source's file name alone, without its first colon and
     // with blanks made "_", prefixed with the counter in eight hex digits when another source
-    // already holds that name. FALSE, with the empty name, for a name that cannot be cached
-    // (nothing left of it, the index's own name beside the index, or a path too long for the
-    // index).
+    // already holds that name (the start of a long name then gives way to the digits). FALSE,
+    // with the empty name, for a name that cannot be cached (nothing left of it, the index's
+    // own name beside the index, or a name longer than the file system takes).
     BOOL MakeCacheFileName(const std::string& source, std::string& name);
     BOOL Contains(const std::string& source);
     // TRUE when the path is a plain file (no symbolic link) directly inside the cache folder and

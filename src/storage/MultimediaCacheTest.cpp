@@ -267,6 +267,55 @@ TEST_F(MultimediaCacheTest, TwoMediaOfOneNameNeverShareACopy)
     EXPECT_EQ(lookup, b);
 }
 
+TEST_F(MultimediaCacheTest, CopiesFarDownTheDiskKeepEachNameWithinTheLimit)
+{
+    // The file system holds each name to 255 bytes, never the whole path: a course of a long
+    // title has its copies in a folder whose path alone is longer than that.
+    const std::string folder = m_temp.MakeFolder(std::string(200, 'f') + "/" + std::string(200, 'g'));
+    const std::string index = folder + "/mmcache.idx";
+    std::string letters;
+    while (letters.size() < 246)
+        letters += "\xD0\xB4";
+    const std::string longName = letters + ".wav"; // 250 bytes
+    const std::string media = m_temp.Write("media.wav", "sound");
+    std::string copy;
+    std::string second;
+    {
+        CMultimediaCache cache;
+        cache.SetCacheDirectory(folder);
+        cache.SetLockRetryDelay(0);
+        ASSERT_TRUE(cache.Create(index));
+        ASSERT_TRUE(cache.Open(index));
+        ASSERT_TRUE(cache.AddFile(media, copy, TRUE));
+        EXPECT_EQ(copy, folder + "/media.wav");
+        EXPECT_EQ(TemporaryFolder::Read(copy), "sound");
+        std::string first;
+        ASSERT_TRUE(cache.AddFile("A\\" + longName, first, FALSE));
+        EXPECT_EQ(first, folder + "/" + longName);
+        ASSERT_TRUE(cache.MakeCacheFileName("B\\" + longName, second));
+        const std::string name = second.substr(folder.size() + 1);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.substr(name.size() - 4), ".wav") << "the extension stays";
+        EXPECT_NE(static_cast<unsigned char>(name[8]) & 0xC0, 0x80u) << "no letter is cut in two";
+        ASSERT_TRUE(cache.AddFile("B\\" + longName, second, FALSE));
+        EXPECT_TRUE(cache.Close(FALSE));
+    }
+    const std::string bytes = TemporaryFolder::Read(index);
+    ASSERT_EQ(bytes.size(), 12u + 3 * 520u);
+    EXPECT_EQ(std::string(bytes.c_str() + 12 + 264), "media.wav") << "the index holds the name where the path is too long";
+    CMultimediaCache again;
+    again.SetCacheDirectory(folder);
+    again.SetLockRetryDelay(0);
+    ASSERT_TRUE(again.Open(index));
+    ASSERT_EQ(again.GetEntries().size(), 3u);
+    EXPECT_EQ(again.GetEntries()[0].cachePath, copy);
+    EXPECT_EQ(again.GetEntries()[2].cachePath, second);
+    EXPECT_TRUE(again.IsCachedCopy(copy));
+    EXPECT_TRUE(again.Close(TRUE));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(index));
+}
+
 TEST_F(MultimediaCacheTest, ClearingDeletesOnlyFilesInsideTheFolder)
 {
     const std::string precious = m_temp.Write("precious.txt", "keep me");

@@ -180,7 +180,7 @@ int CShellFileOp::Run(int operation)
 
 BOOL MoveFileToRecycleBin(const char* path)
 {
-    if (!path || !*path || std::char_traits<char>::length(path) > 255)
+    if (!path || !*path)
         return FALSE;
     CShellFileOp operation;
     operation.AddPath(FALSE, path);

@@ -81,4 +81,10 @@ TEST(ShellFileOpTest, RecycleBinIsTheDesktopTrash)
     ASSERT_TRUE(MoveFileToRecycleBin((temp / "courses/My Course.aqc").c_str()));
     EXPECT_EQ(TemporaryFolder::Read(trash + "/files/My Course.aqc.2"), "newer");
     EXPECT_TRUE(fs::exists(trash + "/info/My Course.aqc.2.trashinfo"));
+
+    // A file far down the disk: only each name is held to 255 bytes, never the path.
+    const std::string deep = temp.Write(std::string(200, 'd') + "/" + std::string(200, 'e') + "/Deep.aqc", "deep");
+    ASSERT_TRUE(MoveFileToRecycleBin(deep.c_str()));
+    EXPECT_FALSE(fs::exists(deep));
+    EXPECT_EQ(TemporaryFolder::Read(trash + "/files/Deep.aqc"), "deep");
 }

@@ -336,7 +336,7 @@ void CPagePaths::Browse(std::string& folder)
     UpdateData(TRUE);
     std::string chosen = folder;
     if (BrowseForFolder(GetWindow(), chosen) && !chosen.empty()) {
-        folder = chosen.substr(0, 260);
+        folder = chosen;
         UpdateData(FALSE);
     }
 }

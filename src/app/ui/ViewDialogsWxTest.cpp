@@ -19,6 +19,7 @@
 #include "app/ViewDialogs.h"
 #include "app/ui/ViewDialogsWx.h"
 #include "course/NavObjBase.h"
+#include "platform/Choosers.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -260,6 +261,37 @@ TEST_F(MasterPageDialogsTest, TheChooserStaysOpenUntilAPageIsChosen)
     EXPECT_EQ(select.m_nBookId, 12);
     EXPECT_EQ(select.m_pBook, other);
     EXPECT_EQ(select.m_pageGuid, other->GetPageGuid(0));
+}
+
+namespace {
+
+class FolderAnswer : public platform::ChooserService {
+public:
+    std::string ChooseFolder(const platform::FolderChooserRequest&) override { return folder; }
+    platform::MediaChooserAnswer ChooseMediaFile(const platform::MediaChooserRequest&) override { return {}; }
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(ViewDialogsTest, AFolderChosenFarDownTheDiskIsKeptWhole)
+{
+    corvanta::testing::TemporaryFolder temp;
+    FolderAnswer chooser;
+    chooser.folder = temp.MakeFolder(std::string(200, 'd') + "/" + std::string(200, 'e'));
+    platform::ChooserService* previous = platform::SetChooserService(&chooser);
+    InstallViewDialogs();
+    std::array<std::string, 4> folders = {"/a", "/b", "/c", "/d"};
+    wxTheApp->CallAfter([&] {
+        wxWindow* sheet = WaitForWindow("Program Options");
+        ASSERT_NE(sheet, nullptr);
+        Click(sheet, CPagePaths::IDC_PREVIEW_BROWSE);
+        Click(sheet, wxID_OK);
+    });
+    EXPECT_EQ(GetViewDialogs().programOptions(&folders), IDOK);
+    EXPECT_EQ(folders[0], chooser.folder);
+    SetViewDialogs({});
+    platform::SetChooserService(previous);
 }
 
 TEST_F(ViewDialogsTest, ProgramOptionsPages)

@@ -75,8 +75,7 @@ BOOL CAviWindow::Open(platform::Window* host, const std::string& path)
         Close();
     m_hHost = host ? host->GetSafeHwnd() : nullptr;
     m_player.SetNoticeWindow(m_hHost, kAviNoticeMessage);
-    // The element name is at most 256 characters, as the command interface takes it.
-    const DWORD result = m_player.Open(path.substr(0, 256));
+    const DWORD result = m_player.Open(path);
     if (result != 0) {
         m_dwLastError = result;
         std::string text = m_player.GetErrorText();

@@ -2,6 +2,7 @@
 // on black, 64 x 48, ten frames a second for one second.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -155,6 +156,18 @@ TEST_F(ImageMovieTest, StretchFillsAndWithoutItTheMovieIsCentredOrCut)
     EXPECT_EQ(canvas->GetPixel(205, 5), RGB(128, 128, 128)) << "the centred movie leaves the corner";
     EXPECT_TRUE(IsDark(canvas->GetPixel(240, 30)));
     EXPECT_EQ(canvas->GetPixel(440, 5), RGB(255, 255, 255)) << "nothing past the small window";
+}
+
+TEST_F(ImageMovieTest, AMovieFarDownTheDiskPlaysByItsWholePath)
+{
+    // Each name within what the file system takes, the path well past 256 bytes.
+    const std::string deep = m_folder.MakeFolder(std::string(200, 'd') + "/" + std::string(200, 'e')) + "/ball.avi";
+    std::filesystem::copy_file(m_clip, deep);
+    std::unique_ptr<CImage> image = MakeImage(RECT{0, 0, 64, 48});
+    ASSERT_TRUE(image->LoadPicture(deep));
+    ASSERT_TRUE(image->GetMovie());
+    EXPECT_TRUE(image->GetMovie()->IsPlaying());
+    EXPECT_EQ(m_messages.Count(), 0u);
 }
 
 TEST_F(ImageMovieTest, AFileThatIsNoMovieShowsTheOpenCaption)

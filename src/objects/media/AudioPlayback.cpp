@@ -122,14 +122,16 @@ void AudioPlaybackModel::Stop()
 AudioPlaybackModel::Update AudioPlaybackModel::Tick(int leftSlider, int rightSlider)
 {
     Update update;
-    if (m_wave && g_hWaveOut && m_wave->IsOpen() && m_bWasOpen) {
+    const bool open = m_wave && m_wave->IsOpen();
+    if (open && m_bWasOpen) {
         m_wave->SetVolume(VolumeFromSlider(leftSlider), VolumeFromSlider(rightSlider), TRUE);
         const DWORD size = m_wave->GetDataSize();
         if (size > 0)
             update.progress = static_cast<int>(static_cast<uint64_t>(m_wave->GetPosition()) * 100 / size);
         return update;
     }
-    if (m_bWasOpen) {
+    // The buttons show playing while nothing plays: the end came, or Play never started.
+    if (!open && (m_bWasOpen || !m_bPlayEnabled)) {
         m_bWasOpen = false;
         update.stoppedNow = true;
         m_bPlayEnabled = true;

@@ -386,7 +386,7 @@ std::string CMCIWnd::GetFileName()
 {
     if (!m_hwndMCI)
         return std::string(1, '\xFF');
-    return m_player.IsOpen() || m_player.IsOpening() ? m_strFileName.substr(0, 255) : std::string();
+    return m_player.IsOpen() || m_player.IsOpening() ? m_strFileName : std::string();
 }
 
 LONG CMCIWnd::CloseMedia()
@@ -409,7 +409,7 @@ int CMCIWnd::OpenWithDialog()
     if (answer.result != IDOK)
         return 0;
     CloseMedia();
-    Home(answer.path.substr(0, 259));
+    Home(answer.path);
     return 1;
 }
 

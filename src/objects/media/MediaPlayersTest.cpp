@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "course/Action.h"
@@ -12,6 +13,7 @@
 #include "objects/media/MediaObjects.h"
 #include "objects/media/VideoWindow.h"
 #include "objects/media/Wave.h"
+#include "platform/Choosers.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -244,6 +246,71 @@ TEST_F(MediaPlayers, VideoShowsItsFramesOnTheCanvas)
     EXPECT_GT(GetRValue(top), 150);
     const COLORREF bar = host.GetCanvas().GetPixel(200, 250);
     EXPECT_EQ(bar, RGB(212, 208, 200));
+}
+
+namespace {
+
+// A course whose media copies lie far down the disk, as those of a course with a long name do.
+class DeepMediaView : public MediaView {
+public:
+    explicit DeepMediaView(std::string folder) : m_folder(std::move(folder)) {}
+    int CacheMediaFile(const std::string& name, std::string* cachedPath) override
+    {
+        *cachedPath = m_folder + "/" + name;
+        return 1;
+    }
+    std::string m_folder;
+};
+
+class ChosenFile : public platform::ChooserService {
+public:
+    std::string ChooseFolder(const platform::FolderChooserRequest&) override { return {}; }
+    platform::MediaChooserAnswer ChooseMediaFile(const platform::MediaChooserRequest&) override
+    {
+        platform::MediaChooserAnswer answer;
+        answer.result = IDOK;
+        answer.path = path;
+        return answer;
+    }
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(MediaPlayers, FilesFarDownTheDiskAreOpenedByTheirWholePath)
+{
+    // Each name within what the file system takes, the path well past 260 bytes.
+    corvanta::testing::TemporaryFolder temp;
+    const std::string folder = temp.MakeFolder(std::string(200, 'd') + "/" + std::string(200, 'e'));
+    for (const char* name : {"clip.avi", "tone.wav"})
+        std::filesystem::copy_file(Fixture(name), folder + "/" + name);
+    const std::string clip = folder + "/clip.avi";
+
+    DeepMediaView view(folder);
+    CVideoWindow video;
+    video.m_pView = &view;
+    ASSERT_TRUE(video.Create(WS_VISIBLE, RECT{0, 0, 320, 266}, &parent, 1));
+    EXPECT_EQ(video.SetFile("clip.avi"), 0);
+    PumpUntil([&] { return video.IsMediaReady() != 0 || messages.Count() > 0; });
+    EXPECT_TRUE(video.IsMediaReady());
+
+    ChosenFile chooser;
+    chooser.path = clip;
+    platform::ChooserService* previous = platform::SetChooserService(&chooser);
+    CMCIWnd chosen;
+    ASSERT_TRUE(chosen.Create(WS_CHILD, RECT{0, 0, 100, 100}, &parent, 2));
+    EXPECT_EQ(chosen.OpenWithDialog(), 1);
+    platform::SetChooserService(previous);
+    messages.Clear();
+    PumpUntil([&] { return chosen.IsMediaReady() != 0 || messages.Count() > 0; });
+    EXPECT_TRUE(chosen.IsMediaReady());
+    EXPECT_EQ(chosen.GetFileName(), clip);
+
+    messages.Clear();
+    CWave wave;
+    EXPECT_EQ(wave.OpenFile(folder + "/tone.wav"), 0);
+    EXPECT_EQ(wave.GetDataSize(), 44100u);
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
 }
 
 TEST(VideoChunk, RoundTripKeepsDefaultsAndReadsAudioIds)

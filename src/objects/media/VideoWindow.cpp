@@ -129,7 +129,7 @@ LONG CVideoWindow::LoadMedia()
         if (!name.empty() && platform::DiskPathExists(beside))
             file = beside;
     }
-    const LONG result = Home(file.substr(0, 255));
+    const LONG result = Home(file);
     if (!m_bActionPlayer && !ExtensionEndsWith(file, {"WMA", "MP3"}))
         MoveWindow(m_nX, m_nY, m_nWidth, m_nHeight, TRUE);
     if (result == 0 && m_bAutoPlay == 1)

@@ -156,7 +156,7 @@ int CWave::ShowAcmError(const platform::WaveFormat& format)
 
 int CWave::OpenFile(const std::string& name)
 {
-    m_szFileName = name.substr(0, 259);
+    m_szFileName = name;
     CAppFile parse;
     if (!IsReadableWaveName(m_pContainer, m_szFileName) ||
         !parse.OpenInContainer(m_pContainer, m_szFileName, CFile::modeRead | CFile::shareDenyNone)) {

@@ -336,6 +336,22 @@ TEST_F(WavePlayer, OneOutputAtATime)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(WavePlayer, PlaybackDialogGivesPlayBackWhenAPlayFails)
+{
+    const std::string path = Write("text.wav", std::vector<uint8_t>(64, 'x'));
+    AudioPlaybackModel dialog(path, nullptr);
+    ASSERT_TRUE(dialog.Initialise(&owner));
+    EXPECT_EQ(messages.Last().text, "WAVE format not found in file.");
+    dialog.Play(0, 0);
+    EXPECT_FALSE(dialog.GetWave()->IsOpen());
+    const AudioPlaybackModel::Update update = dialog.Tick(0, 0);
+    EXPECT_TRUE(update.stoppedNow);
+    EXPECT_TRUE(dialog.m_bPlayEnabled);
+    EXPECT_FALSE(dialog.m_bStopEnabled);
+    EXPECT_FALSE(dialog.m_bPauseEnabled);
+    EXPECT_FALSE(dialog.Tick(0, 0).stoppedNow) << "once";
+}
+
 TEST(WaveVolume, FullChannelsAreStoredAs65534)
 {
     CWave wave;

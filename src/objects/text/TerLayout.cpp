@@ -1075,7 +1075,8 @@ std::unique_ptr<TableBox> CTerLayout::Impl::Table(int& p, int end, size_t depth,
             cell.width = std::clamp(Px(c.Width()), 0, static_cast<int>(kMostPixels));
             if (cell.width <= 0)
                 ++unsized;
-            used += cell.width;
+            // A row may hold more cells than their widths can sum in an int.
+            used = Clamp(static_cast<int64_t>(used) + cell.width, 0, kMostPixels);
         }
         for (CellBox& cell : row.cells) {
             if (cell.width <= 0)

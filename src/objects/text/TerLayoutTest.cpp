@@ -279,6 +279,39 @@ TEST(TerLayout, TableOfTwoRowsAndTwoCells)
     EXPECT_EQ(layout.HitTest(POINT{b1.left + 1, b1.top + 4}), positions.ParagraphStart(2));
 }
 
+TEST(TerLayout, ARowOfMoreCellsThanItsWidthsCanSumInThirtyTwoBitsIsLaidOut)
+{
+    // 22,000 cells of the widest width a cell is laid out at: their widths sum past 2^31 pixels.
+    constexpr int32_t kCells = 22000;
+    CTerDocument doc("Arial", 240);
+    TerRow row;
+    row.SetInt(0, 1);
+    row.SetFirstCell(1);
+    doc.rows.push_back(row);
+    for (int32_t c = 1; c <= kCells; ++c) {
+        TerCell cell = MakeDefaultCell();
+        cell.SetInt(0, 1);
+        cell.SetRow(1);
+        cell.SetNextCell(c < kCells ? c + 1 : 0);
+        cell.SetInt(20, 2000000000);
+        doc.cells.push_back(cell);
+    }
+    std::vector<TerParagraph> paragraphs;
+    for (int32_t c = 1; c <= kCells; ++c) {
+        TerParagraph para = Para(c == 1 ? "A\x13" : "\x13");
+        para.cellId = c;
+        paragraphs.push_back(para);
+    }
+    TerParagraph end = Para("\x12");
+    end.cellId = kCells;
+    paragraphs.push_back(end);
+    paragraphs.push_back(Para("After"));
+    doc.paragraphs = std::move(paragraphs);
+    CTerLayout layout(doc, {.width = 300});
+    const TerPositions positions(doc);
+    EXPECT_GT(layout.CaretRect(positions.ParagraphStart(kCells + 1)).top, layout.CaretRect(0).top);
+}
+
 namespace {
 
 // A 2 x 2 red bitmap shown so many twips square, added to the font table.
