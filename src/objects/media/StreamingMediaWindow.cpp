@@ -160,7 +160,7 @@ void CStreamingMediaWindow::WriteAsxFile(const std::string& folder)
     CTextLine line;
     line.SetText("<ASX version = \"3.0\">").WriteLine(&file);
     line.SetText("    <Entry>").WriteLine(&file);
-    line.SetText("        <Ref href = \"" + EscapeHtmlText(GetAsxReference()) + "\" />").WriteLine(&file);
+    line.SetText("        <Ref href = \"" + EscapeXmlText(GetAsxReference()) + "\" />").WriteLine(&file);
     line.SetText("    </Entry>").WriteLine(&file);
     line.SetText("</ASX>").WriteLine(&file);
     line.SetText("").WriteLine(&file);
