@@ -17,6 +17,7 @@
 #include "platform/File.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
+#include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
 #include "storage/ShellExecute.h"
 #include "storage/TextLine.h"
@@ -124,7 +125,9 @@ BOOL WriteMetaTagsFile(CKestrinView& view, const std::string& folder)
 
 void WriteDocumentInfoPage(CKestrinView& view, const std::string& folder)
 {
-    const std::string title = view.GetDocument() ? view.GetDocument()->GetDisplayName() : std::string("Untitled");
+    // The page is a file beside the course: named with the course file's own bytes.
+    std::string title = view.GetDocument() ? view.GetDocument()->GetPathName() : std::string();
+    title = title.empty() ? std::string("Untitled") : GetFileTitleOnly(title);
     CFile file;
     if (!file.Open((fs::path(WithoutTrailingSeparator(folder)) / (title + "_DOCINFO.htm")).string(),
                    CFile::modeCreate | CFile::modeReadWrite))

@@ -10,6 +10,7 @@
 
 #include "app/KestrinView.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TextEncoding.h"
 #include "storage/AFileReader.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/FileHelpers.h"
@@ -154,7 +155,8 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     // Only each name of a path is held to 255 bytes here; a course may lie as deep as it likes.
     if (!FileExists(path)) {
         MLMessageBoxF(kFileNotFoundMessage, MB_ICONSTOP | MB_OK, "%s\n%s",
-                      MLGetString(kFileNotFoundMessage, "File Not Found.").c_str(), path.c_str());
+                      MLGetString(kFileNotFoundMessage, "File Not Found.").c_str(),
+                      platform::Utf8ToCp1252(path).c_str());
         return FALSE;
     }
     if (!executable && IsInRootFolder(path)) {
@@ -309,8 +311,9 @@ std::string CKestrinDoc::GetDisplayName() const
 {
     if (m_strPathName.empty())
         return MLGetString(284003, "Untitled");
+    // The file's name is the disk's bytes; its title is shown, as the course's texts are.
     std::string title = m_strPathName;
-    return GetFileTitleOnly(title);
+    return platform::Utf8ToCp1252(GetFileTitleOnly(title));
 }
 
 void CKestrinDoc::UpdateTitle()

@@ -147,6 +147,10 @@ TEST(KestrinDoc, MissingFileIsReportedWithItsPath)
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].text, "File Not Found.\n/missing.aqc");
     EXPECT_FALSE(document.m_pmtFile.IsOpen());
+    // The message shows the name's letters.
+    EXPECT_FALSE(document.OnOpenDocument("/missing/Caf\xC3\xA9.aqc"));
+    ASSERT_EQ(messages.Requests().size(), 2u);
+    EXPECT_EQ(messages.Requests()[1].text, "File Not Found.\n/missing/Caf\xE9.aqc");
 }
 
 TEST(KestrinDoc, ACoursePathThatCannotBeOpenedSaysWhy)
@@ -203,6 +207,19 @@ TEST(KestrinDoc, ExecutablePathsNeverEnterTheRecentFiles)
     document.SetPathName("/courses/Safety.aqc");
     EXPECT_EQ(document.m_recentFiles, std::vector<std::string>{"/courses/Safety.aqc"});
     EXPECT_EQ(document.GetTitle(), "Safety");
+}
+
+// The file's name keeps its bytes; the title shows its letters, in the program's own text, for
+// a name in UTF-8 and for one in Latin-1 alike.
+TEST(KestrinDoc, TitleShowsTheLettersOfTheFileName)
+{
+    for (const char* path : {"/courses/Caf\xC3\xA9.aqc", "/courses/Caf\xE9.aqc"}) {
+        CKestrinDoc document;
+        document.SetPathName(path);
+        EXPECT_EQ(document.GetPathName(), path);
+        EXPECT_EQ(document.GetTitle(), "Caf\xE9") << path;
+        EXPECT_EQ(document.GetDisplayName(), "Caf\xE9") << path;
+    }
 }
 
 TEST(KestrinDoc, RootFolderIsRefusedAndOtherFoldersAreNot)

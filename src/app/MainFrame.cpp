@@ -9,6 +9,7 @@
 #include "app/ScopeTrace.h"
 #include "app/SplashWnd.h"
 #include "platform/ModalInput.h"
+#include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -199,9 +200,10 @@ std::vector<std::string> CMainFrame::GetRecentFileMenuTexts()
     std::vector<std::string> texts;
     const std::vector<std::string>& files = m_document.m_recentFiles;
     for (size_t i = 0; i < files.size() && i <= ID_FILE_MRU_FILE4 - ID_FILE_MRU_FILE1; ++i) {
-        // An ampersand of a path is shown, not taken as the entry's key letter.
+        // An ampersand of a path is shown, not taken as the entry's key letter; the path's
+        // bytes show as their letters in the program's own text.
         std::string path;
-        for (char c : files[i])
+        for (char c : platform::Utf8ToCp1252(files[i]))
             path += c == '&' ? std::string("&&") : std::string(1, c);
         texts.push_back("&" + std::to_string(i + 1) + " " + path);
     }

@@ -400,6 +400,13 @@ TEST_F(MainFrameTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     SetHelpFilePath(previous);
 }
 
+TEST_F(MainFrameTest, RecentFilesShowTheLettersOfTheirNames)
+{
+    m_frame.GetDocument().m_recentFiles = {"/courses/Caf\xC3\xA9.aqc", "/courses/Caf\xE9.aqc"};
+    EXPECT_EQ(m_frame.GetRecentFileMenuTexts(),
+              (std::vector<std::string>{"&1 /courses/Caf\xE9.aqc", "&2 /courses/Caf\xE9.aqc"}));
+}
+
 TEST_F(MainFrameTest, RecentFilesFillTheFileMenuAndOneThatIsGoneLeaves)
 {
     CCmdUI empty(ID_FILE_MRU_FILE1);

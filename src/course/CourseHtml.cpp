@@ -1,5 +1,7 @@
 // The course model's writers of exported pages: an action's link and player script, a
 // hotspot's click handler and the course's meta tags, each written line by line.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "course/CourseSettings.h"
 #include "course/HotspotArray.h"
 #include "course/PointArray.h"
+#include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/TextConversions.h"
 #include "storage/TextLine.h"
@@ -99,8 +102,15 @@ void CCourseSettings::WriteHtmlMetaTags(CFile* file) const
         }
         if (fields.size() < 3)
             continue;
+        // Brackets go, as they always have; the values are HTML attribute values (a backslash
+        // before a quote escapes nothing there), and the first field is an attribute's name.
         for (std::string& field : fields)
-            MakeJsSafeText(field);
+            std::replace_if(field.begin(), field.end(), [](char c) { return c == '<' || c == '>'; }, '_');
+        for (char& c : fields[0])
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != ':' && c != '.')
+                c = '_';
+        fields[1] = EscapeHtmlText(fields[1]);
+        fields[2] = EscapeHtmlText(fields[2]);
         line.SetText(FormatText("<meta %s=\"%s\" content=\"%s\">", fields[0].c_str(),
                                 fields[1].c_str(), fields[2].c_str()))
             .WriteLine(file);

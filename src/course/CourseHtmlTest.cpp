@@ -90,7 +90,8 @@ TEST(CourseHtmlTest, MetaTagsWithThreeFieldsAreWritten)
     const std::string sep(1, kMetaTagSeparator);
     settings.m_astrMetaTags = {"HTTP-EQUIV" + sep + "Content-Type" + sep +
                                    "text/html; charset=iso8859-1",
-                               "name" + sep + "only two", "Name" + sep + "a<b" + sep + "it's"};
+                               "name" + sep + "only two", "Name" + sep + "a<b" + sep + "it's",
+                               "x onload" + sep + "say \"hi\"" + sep + "Tom & \"Jerry\""};
     CMemFile file;
     settings.WriteHtmlMetaTags(&file);
     const std::string text = Written(file);
@@ -98,5 +99,9 @@ TEST(CourseHtmlTest, MetaTagsWithThreeFieldsAreWritten)
                         "content=\"text/html; charset=iso8859-1\">"),
               std::string::npos);
     EXPECT_EQ(text.find("only two"), std::string::npos);
-    EXPECT_NE(text.find("<meta Name=\"a_b\" content=\"it\\'s\">"), std::string::npos);
+    EXPECT_NE(text.find("<meta Name=\"a_b\" content=\"it&#39;s\">"), std::string::npos);
+    // Quotes stay inside their attribute, and the first field is one attribute's name.
+    EXPECT_NE(text.find("<meta x_onload=\"say &quot;hi&quot;\" content=\"Tom &amp; &quot;Jerry&quot;\">"),
+              std::string::npos)
+        << text;
 }

@@ -48,19 +48,16 @@ unsigned Cp1252CodePoint(unsigned char byte)
     return code;
 }
 
-// XML element content of a list declared ISO-8859-1: the markup characters as entities, so that
-// no caption can open or close an element; the bytes where Windows-1252 and ISO-8859-1 differ
-// (128 to 159) as references to the characters they stand for; control characters, which XML
-// cannot hold, as "?".
+// XML element content of a list declared ISO-8859-1: the text as XML holds it, and the bytes
+// where Windows-1252 and ISO-8859-1 differ (128 to 159) as references to the characters they
+// stand for.
 std::string XmlText(const std::string& text)
 {
     std::string out;
-    for (char c : EscapeHtmlText(text)) {
+    for (char c : EscapeXmlText(text)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80 && byte < 0xA0)
             out += "&#" + std::to_string(Cp1252CodePoint(byte)) + ";";
-        else if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            out += '?';
         else
             out += c;
     }

@@ -153,7 +153,7 @@ void WriteHtmlFlashObject(CFile* file, const std::string& moviePath, UINT width,
     const std::string colour = ColorToHtml(background);
     Line(file, "<OBJECT classid='clsid:D27CDB6E-AE6D-11cf-96B8-444553540000'");
     Line(file, "codebase='http://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=4,0,0,0'");
-    Line(file, "ID=" + id);
+    Line(file, "ID='" + id + "'");
     Line(file, Format(" WIDTH=%u", width));
     Line(file, Format(" HEIGHT=%u", height));
     Line(file, ">");

@@ -58,6 +58,10 @@ TEST(HtmlHelpersTest, CourseTextIsShownAsText)
     const std::string flash = Written([](CFile* f) { WriteHtmlFlashObject(f, "movies/intro'.swf", 320, 240, 0xFFFFFF, FALSE); });
     EXPECT_NE(flash.find("<PARAM NAME=movie   VALUE='movies/intro&#39;.swf'>"), std::string::npos);
     EXPECT_NE(flash.find("menu=false"), std::string::npos);
+    // The movie's name stays inside its attribute, blanks and all.
+    const std::string named =
+        Written([](CFile* f) { WriteHtmlFlashObject(f, "movies/my movie onload=alert(1).swf", 320, 240, 0, FALSE); });
+    EXPECT_NE(named.find("ID='my movie onload=alert(1)'"), std::string::npos) << named;
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ std::string Slashed(std::string path)
     return path;
 }
 
+// A file's path below the package as a manifest's href: an address of the file's own bytes.
+std::string Href(const std::string& path) { return EscapeXmlText(EscapeUrlPath(path)); }
+
 }  // namespace
 
 bool ExportScormPackage(const std::string& courseTitle, const std::string& outputFolder, const std::string& mainPage,
@@ -91,8 +94,8 @@ bool ExportScormPackage(const std::string& courseTitle, const std::string& outpu
         files.push_back((output / name).string());
 
     // Course text goes into XML and HTML attribute values, as UTF-8.
-    const std::string title = EscapeHtmlText(platform::Cp1252ToUtf8(courseTitle));
-    const std::string page = EscapeHtmlText(platform::Cp1252ToUtf8(mainPage));
+    const std::string title = EscapeXmlText(platform::Cp1252ToUtf8(courseTitle));
+    const std::string page = EscapeXmlText(platform::Cp1252ToUtf8(mainPage));
 
     auto fail = [&](const std::string& path) {
         if (report) report("Error generating SCORM files: Unable to open file '" + path + "'");
@@ -121,9 +124,9 @@ bool ExportScormPackage(const std::string& courseTitle, const std::string& outpu
         return std::filesystem::path(slashed).filename().string();
     };
     std::string fileList;
-    for (const std::string& file : files) fileList += "\t<file href=\"" + EscapeHtmlText(href(file)) + "\" />\r\n";
+    for (const std::string& file : files) fileList += "\t<file href=\"" + Href(href(file)) + "\" />\r\n";
     for (const std::string& simulation : g_simulationFiles)
-        fileList += "\t<file href=\"" + EscapeHtmlText(ReplaceAll(Slashed(simulation), prefix, "")) + "\" />\r\n";
+        fileList += "\t<file href=\"" + Href(ReplaceAll(Slashed(simulation), prefix, "")) + "\" />\r\n";
     if (!write(output / "imsmanifest.xml",
                Expand(lines, {{"[COURSETITLE]", title}, {"[MAINPAGE]", page}, {"[FILELIST]", fileList}})))
         return false;

@@ -4,6 +4,8 @@
 #include "storage/ContainerTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +86,57 @@ TEST_F(ScormPackageTest, CourseTextIsEscapedWhereItLands)
     // The course title in the Windows code page reaches the XML as UTF-8.
     ASSERT_TRUE(ExportScormPackage("Caf\xE9", output.Path(), "index.htm", files, CORVANTA_HTML_RESOURCES, report));
     EXPECT_NE(Text(output / "imsmanifest.xml").find("<title>Caf\xC3\xA9</title>"), std::string::npos);
+}
+
+// The text of the first element of that name, or "(not well-formed)" when the file does not
+// parse.
+std::string ElementText(const std::string& path, const char* element)
+{
+    const std::string text = Text(path);
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "package.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return "(not well-formed)";
+    std::string found = "(none)";
+    std::vector<xmlNodePtr> pending{xmlDocGetRootElement(doc)};
+    while (!pending.empty() && found == "(none)") {
+        xmlNodePtr node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE) continue;
+            if (xmlStrEqual(node->name, BAD_CAST element)) {
+                xmlChar* content = xmlNodeGetContent(node);
+                found = reinterpret_cast<const char*>(content);
+                xmlFree(content);
+                break;
+            }
+            pending.push_back(node->children);
+        }
+    }
+    xmlFreeDoc(doc);
+    return found;
+}
+
+TEST_F(ScormPackageTest, PackageXmlIsWellFormedWhateverTheNames)
+{
+    const struct {
+        std::string title;     // Windows-1252, as the course texts
+        std::string file;      // the bytes of a written file's name
+        std::string shown;     // the title as the XML gives it, UTF-8
+        std::string href;      // the file's address in the manifest
+    } cases[] = {
+        {"Safe\x01ty\x1b", "Safe\x01ty\x1b.htm", "Safe?ty?", "Safe%01ty%1B.htm"},
+        {"Tab\there", "a b#c?d%e.htm", "Tab\there", "a%20b%23c%3Fd%25e.htm"},
+        {"Caf\xE9", "caf\xE9.gif", "Caf\xC3\xA9", "caf%E9.gif"},
+        {"Caf\xE9", "caf\xC3\xA9.gif", "Caf\xC3\xA9", "caf%C3%A9.gif"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> files{output / c.file};
+        ASSERT_TRUE(ExportScormPackage(c.title, output.Path(), "index.htm", files, CORVANTA_HTML_RESOURCES, report));
+        EXPECT_EQ(ElementText(output / "imsmanifest.xml", "title"), c.shown) << c.file;
+        EXPECT_EQ(ElementText(output / "course.xml", "langstring"), c.shown) << c.file;
+        EXPECT_NE(Text(output / "imsmanifest.xml").find("<file href=\"" + c.href + "\" />"), std::string::npos)
+            << c.file;
+    }
 }
 
 TEST_F(ScormPackageTest, MissingTemplateStopsAfterWhatWasWritten)

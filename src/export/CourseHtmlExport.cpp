@@ -258,6 +258,11 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
         return {};
     std::string htmlName = name;
     MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
+    // Where names keep every character they have, those that would end or change the address
+    // of a page's reference go too.
+    for (char& c : htmlName)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '#' || c == '?')
+            c = '_';
     const std::string ext = LowerExtension(name);
     const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
     if (!web)
@@ -284,7 +289,9 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
         if (!canvas.EncodePng(bytes))
             return {};
     }
-    const std::string path = Path(htmlName);
+    // The page names the picture in its own text, which reaches the disk as UTF-8: so does the
+    // picture's file name.
+    const std::string path = Path(platform::Cp1252ToUtf8(htmlName));
     if (!WriteBytes(path, bytes.data(), bytes.size())) {
         Report(m_options, FormatText("Cannot create [%s]", path.c_str()));
         return {};

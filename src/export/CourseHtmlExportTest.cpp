@@ -103,3 +103,36 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
     ExportCourseHtml(course, folder / "cut", options);
     EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.gif"));
 }
+
+// Where the system keeps every letter of a picture's name, the page's reference and the file
+// beside it are the same name: the page's text is UTF-8, and so is the file's name.
+TEST(CourseHtmlExport, PicturesAreNamedAsThePagesReferToThem)
+{
+    corvanta::testing::ScopedEnvironment locale("LC_ALL", "de_DE.UTF-8");
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 3, "Main", {}};
+    PagePlan page;
+    page.caption = "Caf\xE9";
+    const std::string picture = "Caf\xE9 #1?%.gif";
+    page.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, picture.c_str()));
+    book.pages = {page};
+    plan.books.push_back(book);
+    plan.media.push_back({picture, {'G', 'I', 'F', '8', '9', 'a'}});
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    ASSERT_EQ(ExportCourseHtml(course, folder / "out", options).status, 0);
+    std::string shown;
+    for (const std::string& text : ExportedPages(folder / "out"))
+        if (text.find("<IMG SRC=\"") != std::string::npos)
+            shown = text;
+    const size_t start = shown.find("<IMG SRC=\"") + 10;
+    ASSERT_GT(start, 10u) << "no page shows the picture";
+    const std::string source = shown.substr(start, shown.find('"', start) - start);
+    EXPECT_EQ(source, "caf\xC3\xA9__1__.gif");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / ("out/" + source))) << source;
+}

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "course/CourseOutputs.h"
 #include "course/Edition.h"
 #include "course/NavObjBase.h"
 #include "platform/DiskPath.h"
@@ -186,7 +187,9 @@ void IndexDialogLogic::ExportHtml()
                 if (m_pBook) {
                     if (m_pBook->IsValidPage(page))
                         title = m_pBook->GetPageCaption(page);
-                    target = m_pBook->GetPageHtmlName(page);
+                    // The name the page is exported under: a plain name, which the address
+                    // below carries as it is ("%" in a script address would be decoded first).
+                    target = ExportPageName(*m_pBook, page);
                 }
                 line("    <dt><a href=\"javascript:showIt('" + EscapeHtmlText(EscapeScriptText(target)) + "')\">" +
                      EscapeHtmlText(title) + "</a></dt>");

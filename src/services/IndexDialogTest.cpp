@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "course/CourseOutputs.h"
 #include "course/NavObjBase.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -219,6 +220,8 @@ TEST_F(IndexDialogTest, ExportHtmlKeepsKeywordsAndTitlesAsText)
 {
     const std::string hostile = "<img src=x onerror=alert(1)>";
     Store({{hostile, 7}, {"tour", 7}, {"tourist", 2}});
+    // A stored page name is no address of its own: the page goes under its exported name.
+    m_book.SetPageHtmlName(6, "x%27);alert(1);//.htm");
     m_logic.m_strExportPath = m_folder.Path() + "\\main.htm";
     ASSERT_TRUE(m_logic.Open());
     m_logic.ExportHtml();
@@ -230,7 +233,8 @@ TEST_F(IndexDialogTest, ExportHtmlKeepsKeywordsAndTitlesAsText)
     const std::string quoted = "O'Neil \"quoted\" page";
     EXPECT_EQ(page.terms, (std::vector<std::string>{hostile, quoted, "tour", quoted, "tourist", "Page title 2"}));
     EXPECT_EQ(page.anchors, (std::vector<std::string>{quoted, quoted, "Page title 2"}));
-    EXPECT_NE(page.html.find("showIt('"), std::string::npos);
+    EXPECT_NE(page.html.find("showIt('" + ExportPageName(m_book, 6) + "')"), std::string::npos);
+    EXPECT_EQ(page.html.find("%27"), std::string::npos);
 }
 
 TEST_F(IndexDialogTest, ExportHtmlFindsEachKeywordFromTheListsSecondItemOn)

@@ -125,6 +125,40 @@ std::string EscapeHtmlText(const std::string& text)
     return out;
 }
 
+std::string EscapeXmlText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : EscapeHtmlText(text)) {
+        switch (c) {
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeUrlPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    static const std::string_view kKept = "-._~!$&'()*+,;=@/";
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsAsciiAlnum(byte) || kKept.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string EscapeScriptText(const std::string& text)
 {
     std::string out;

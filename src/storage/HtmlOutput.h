@@ -15,6 +15,16 @@ class CTextLine;
 
 // Text for an HTML attribute value or element content: & < > " ' become entities.
 std::string EscapeHtmlText(const std::string& text);
+// Text for an XML attribute value or element content: EscapeHtmlText, tab, line feed and
+// carriage return as character references (so that an attribute keeps them and no reader
+// folds them), and every other control character, which XML cannot hold at all, as "?". Bytes
+// of 128 and above are left to the caller's encoding.
+std::string EscapeXmlText(const std::string& text);
+// A file's path as a relative address that names exactly its bytes: every byte but the ASCII
+// letters and digits, "/" and the marks "-._~!$&'()*+,;=@" is written "%XX". A control
+// character, a name that is not UTF-8, or a "%", "#", "?", blank or ":" (which would make the
+// first part a scheme) can then neither break the markup nor change what the address names.
+std::string EscapeUrlPath(const std::string& path);
 // Text for a JavaScript string literal of either quote: backslash, quotes and line ends get a
 // backslash escape, and "</" becomes "<\/" so the text never ends its script block.
 std::string EscapeScriptText(const std::string& text);

@@ -110,6 +110,41 @@ TEST(HtmlOutputTest, CallerTextInMarkupStaysInertText)
     EXPECT_EQ(EscapeScriptText("a\\b'c\r\n"), "a\\\\b\\'c\\r\\n");
 }
 
+TEST(HtmlOutputTest, XmlTextHoldsOnlyCharactersXmlAllows)
+{
+    const struct {
+        std::string text;
+        std::string xml;
+    } cases[] = {
+        {"Safe\x01ty\x1b", "Safe?ty?"},
+        {std::string("a\0b\x1f", 4), "a?b?"},
+        {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
+        {"<&\"'>", "&lt;&amp;&quot;&#39;&gt;"},
+        {"Caf\xC3\xA9 \x7F\xE9", "Caf\xC3\xA9 \x7F\xE9"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeXmlText(c.text), c.xml) << c.text;
+}
+
+TEST(HtmlOutputTest, UrlPathNamesTheBytesAsARelativeAddress)
+{
+    const struct {
+        std::string path;
+        std::string address;
+    } cases[] = {
+        {"pics/Tour-1_a.b~c.htm", "pics/Tour-1_a.b~c.htm"},
+        {"javascript:alert(1)", "javascript%3Aalert(1)"},
+        {"java\tscript:x", "java%09script%3Ax"},
+        {" a b#c?d%e", "%20a%20b%23c%3Fd%25e"},
+        {"caf\xE9\xC3\xA9", "caf%E9%C3%A9"},
+        {std::string("a\0\"<>\\", 6), "a%00%22%3C%3E%5C"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeUrlPath(c.path), c.address) << c.path;
+}
+
 TEST(HtmlOutputTest, LayerTagSpansTheRectangle)
 {
     ScopedSetting crlf(g_DebugStripJSWhiteSpace, 0);

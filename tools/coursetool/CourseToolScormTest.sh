@@ -26,6 +26,17 @@ size=$(sed -n 's/.*<size>\([0-9]*\)<\/size>.*/\1/p' "$work/x/course.xml")
 [ "$size" = "$(stat -c %s "$work/x/course.xml")" ] || { echo "course.xml says $size bytes"; exit 1; }
 grep -q 'src="Indexp.htm"' "$work/x/scolaunch.htm"
 
+# A course whose file name holds control characters, which XML cannot hold, still gives a
+# well-formed package.
+odd="$work/"$'Safe\x01ty\x1b'".aqc"
+cp "$course" "$odd"
+"$tool" scorm "$odd" "$work/odd.zip"
+mkdir "$work/odd"
+(cd "$work/odd" && unzip -q ../odd.zip)
+xmllint --noout --nonet --schema "$schema" "$work/odd/imsmanifest.xml"
+xmllint --noout --nonet "$work/odd/course.xml"
+[ "$(xmllint --nonet --xpath 'string(//*[local-name()="title"])' "$work/odd/imsmanifest.xml")" = "Safe?ty?" ]
+
 # A failed export leaves an older archive as it was.
 echo older > "$work/old.zip"
 if "$tool" scorm /nonexistent.aqc "$work/old.zip" 2>/dev/null; then exit 1; fi

@@ -335,14 +335,14 @@ TEST_F(ProgramTest, MissingCourseIsReportedWithItsPathAndEndsTheProgram)
 TEST_F(ProgramTest, CourseNameReachesTheDocumentAsItsBytesInAnyLocale)
 {
     // A file name is bytes: one from an old archive may not be valid in the user's encoding, and
-    // with no locale set any byte above 127 is foreign. (Messages reach standard error as
-    // Windows-1252 text turned into UTF-8, so each byte of the path shows as one character.)
+    // with no locale set any byte above 127 is foreign. (Messages reach standard error as UTF-8:
+    // the path shows its letters, whether its name is Latin-1 or UTF-8.)
     struct Case {
         const char* locale;
         const char* name;
         const char* shown;
     } cases[] = {{"C.UTF-8", "Kurs\xE4.aqc", "Kurs\xC3\xA4.aqc"},
-                 {"C", "Kurs\xC3\xA4.aqc", "Kurs\xC3\x83\xC2\xA4.aqc"}};
+                 {"C", "Kurs\xC3\xA4.aqc", "Kurs\xC3\xA4.aqc"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         ScopedEnvironment locale{"LC_ALL", c.locale};

@@ -21,17 +21,19 @@
 #include "course/CourseView.h"
 #include "platform/SystemColors.h"
 #include "platform/WindowTypes.h"
+#include "platform/ui/WxDiskNames.h"
 
 namespace {
 
 std::string ChooseCourseFile(const std::string& folder)
 {
-    wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(folder), wxEmptyString,
+    wxFileDialog dialog(nullptr, "Open", platform::WxFromDiskName(folder), wxEmptyString,
                         "Course Files (*.aqc)|*.aqc;*.AQC|All Files (*.*)|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::string();
-    return dialog.GetPath().utf8_string();
+    const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);
+    return chosen.empty() ? std::string() : chosen.front();
 }
 
 // The system's About box: its name, the system's description and the caller's extra text.

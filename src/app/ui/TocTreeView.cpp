@@ -8,8 +8,16 @@
 #include <wx/mstream.h>
 
 #include "platform/Resources.h"
+#include "platform/TextEncoding.h"
 
 namespace {
+
+// The tree's texts are the course's (its titles, book names and captions), as the course
+// spells them.
+wxString Shown(const std::string& text)
+{
+    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+}
 
 // The level's picture from the program's bitmaps; cyan is transparent.
 wxBitmap TocBitmap(UINT id)
@@ -107,7 +115,7 @@ void TocTreeView::OnItemInserted(HTREEITEM item)
     int image = -1;
     int selected = -1;
     m_model.GetItemImage(item, image, selected);
-    const wxString text = wxString::FromUTF8(m_model.GetItemText(item));
+    const wxString text = Shown(m_model.GetItemText(item));
     const HTREEITEM previous = m_model.GetPrevSiblingItem(item);
     const wxTreeItemId after = previous ? ViewItem(previous) : wxTreeItemId();
     const wxTreeItemId id = after.IsOk() ? InsertItem(viewParent, after, text, image, selected)
@@ -146,7 +154,7 @@ void TocTreeView::OnItemChanged(HTREEITEM item)
         return;
     const bool was = m_syncing;
     m_syncing = true;
-    SetItemText(id, wxString::FromUTF8(m_model.GetItemText(item)));
+    SetItemText(id, Shown(m_model.GetItemText(item)));
     int image = -1;
     int selected = -1;
     if (m_model.GetItemImage(item, image, selected)) {
@@ -225,7 +233,7 @@ void TocTreeView::OnMotion(wxMouseEvent& event)
     if (m_model.m_bDragging)
         m_model.DragOver(item);
     if (m_model.m_bToolTipReady && m_model.ShowItemTip(item))
-        SetToolTip(wxString::FromUTF8(m_model.m_strLastTip));
+        SetToolTip(Shown(m_model.m_strLastTip));
     event.Skip();
 }
 

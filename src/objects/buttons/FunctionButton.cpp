@@ -446,10 +446,11 @@ void CFunctionButton::WritePreloadScript(CFile* file, const std::string& name) c
     StripDirectory(rollover);
     MakeHtmlName(face);
     MakeHtmlName(rollover);
-    // F is the rollover (focus) picture, U the normal face.
+    // F is the rollover (focus) picture, U the normal face. Where names keep every character
+    // they have, a quote or "</" could end the string or the script.
     CTextLine line;
-    line.SetText("  " + name + "F=new Image(); " + name + "F.src='" + rollover + "';").WriteLine(file);
-    line.SetText("  " + name + "U=new Image(); " + name + "U.src='" + face + "';").WriteLine(file);
+    line.SetText("  " + name + "F=new Image(); " + name + "F.src='" + EscapeScriptText(rollover) + "';").WriteLine(file);
+    line.SetText("  " + name + "U=new Image(); " + name + "U.src='" + EscapeScriptText(face) + "';").WriteLine(file);
     line.SetText("").WriteLine(file);
 }
 

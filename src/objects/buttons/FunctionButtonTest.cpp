@@ -12,6 +12,7 @@
 #include "platform/File.h"
 #include "platform/MessageLoop.h"
 #include "platform/SystemColors.h"
+#include "platform/TestFolder.h"
 #include "platform/WindowHost.h"
 
 using namespace corvanta::testing;
@@ -318,6 +319,13 @@ TEST_F(FunctionButtonTest, HotKeyScriptWritesTheKeyCodeLowerCasedWithoutShift)
     const std::string text(file.Bytes().begin(), file.Bytes().end());
     EXPECT_NE(text.find("  B1F=new Image(); B1F.src='"), std::string::npos) << text;
     EXPECT_NE(text.find("B1U=new Image(); B1U.src='"), std::string::npos) << text;
+    // Where the system keeps every character of a name, the names stay inside their strings.
+    corvanta::testing::ScopedEnvironment locale("LC_ALL", "de_DE.UTF-8");
+    button.m_strFocusImage = "Tom's \"Over\".gif";
+    CMemFile quoted;
+    button.WritePreloadScript(&quoted, "B1");
+    const std::string script(quoted.Bytes().begin(), quoted.Bytes().end());
+    EXPECT_NE(script.find("B1F.src='tom\\'s_\\\"over\\\".gif';"), std::string::npos) << script;
 }
 
 TEST_F(FunctionButtonTest, StoringTwiceGivesTheSameChunkAndALoadStoresItBack)

@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "storage/DataChunk.h"
 #include "storage/HtmlOutput.h"
+#include "storage/MessageBox.h"
 #include "platform/File.h"
 #include "storage/ProfileSetting.h"
 #include "storage/TextLine.h"
@@ -528,7 +529,7 @@ void WriteMarkersHtml(CFile* file, const CMarkerArray& markers, const std::strin
         const CMarker& m = markers[i];
         const RECT r = m.m_rcWindow;
         const int width = r.right - r.left, height = r.bottom - r.top;
-        const std::string name = "MRK1" + imageName + std::to_string(i);
+        const std::string name = EscapeHtmlText("MRK1" + imageName + std::to_string(i));
         const std::string colour = HtmlColour(m.m_crBackground);
         char buffer[512];
 
@@ -537,11 +538,9 @@ void WriteMarkersHtml(CFile* file, const CMarkerArray& markers, const std::strin
             style = ";background:" + colour;
         if (m.m_bBorder == 1)
             style += ";border-width:1px;border-style:solid;border-color:#000000";
-        std::snprintf(buffer, sizeof buffer,
-                      "<DIV ID='%s' STYLE='position:absolute;left:%ld;top:%ld;width:%d;height:%d;z-index:%d%s'>",
-                      name.c_str(), static_cast<long>(r.left), static_cast<long>(r.top), width, height, zIndex,
-                      style.c_str());
-        Line(file, buffer);
+        Line(file, FormatText("<DIV ID='%s' STYLE='position:absolute;left:%ld;top:%ld;width:%d;height:%d;z-index:%d%s'>",
+                              name.c_str(), static_cast<long>(r.left), static_cast<long>(r.top), width, height, zIndex,
+                              style.c_str()));
         const std::string layerColour = m.m_bTransparent ? std::string() : "bgcolor=" + colour + " ";
         std::snprintf(buffer, sizeof buffer, "<LAYER %s PAGEX=0 PAGEY=0 CLIP='%u,%u,%u,%u'></LAYER>",
                       layerColour.c_str(), static_cast<unsigned>(r.left), static_cast<unsigned>(r.top),
@@ -587,7 +586,8 @@ void WriteMarkersHtml(CFile* file, const CMarkerArray& markers, const std::strin
                 text += "<I>";
             if (m.m_font.lfUnderline)
                 text += "<U>";
-            text += m.m_strText;
+            // The marker's text is text on the page, never markup.
+            text += EscapeHtmlText(m.m_strText);
             if (m.m_font.lfUnderline)
                 text += "</U>";
             if (m.m_font.lfItalic)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "objects/image/ImageTestFixture.h"
+#include "platform/File.h"
 #include "storage/DataChunk.h"
 #include "storage/ProfileSetting.h"
 
@@ -307,4 +308,21 @@ TEST_F(MarkerTest, MarkersStoredFarOffThePictureAreLaidOutAndPainted)
             EXPECT_TRUE(Paint()->IsValid());
         }
     }
+}
+
+// A marker's text and the image's name stand on the exported page as text, whatever they hold.
+TEST(MarkerHtml, TextAndNamesStayText)
+{
+    CMarkerArray markers;
+    CMarker marker;
+    marker.m_strText = "<img src=x onerror=alert(1)> & more";
+    markers.Add(marker);
+    CMemFile page;
+    WriteMarkersHtml(&page, markers, std::string(600, 'n') + "' onmouseover='x", 5);
+    const std::string html(page.Bytes().begin(), page.Bytes().end());
+    EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    EXPECT_NE(html.find("&lt;img src=x onerror=alert(1)&gt; &amp; more"), std::string::npos) << html;
+    EXPECT_EQ(html.find("' onmouseover="), std::string::npos);
+    EXPECT_NE(html.find(std::string(600, 'n') + "&#39; onmouseover=&#39;x0' STYLE='position:absolute;"), std::string::npos)
+        << "the whole name, and the rest of its line";
 }

@@ -2,6 +2,7 @@
 
 #include "course/PageObjectWindow.h"
 #include "objects/media/MediaHtml.h"
+#include "objects/media/WebBrowserWindow.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
@@ -110,7 +111,10 @@ void CFlashWindow::WriteHtml(CFile* file, const std::string& name, int left, int
     WriteLayerTag(file, left, top, width, height, std::string());
     CTextLine line;
     line.SetText(FormatHtmlDiv(1, left, top, width, height, 1, std::string(), FALSE, std::string(), FALSE)).Write(file);
-    WriteHtmlFlashObject(file, GetHtmlMovieName(), width, height, bkgColor, FALSE);
+    // An embedded object opens its address as a frame does: only where the browser would go.
+    const std::string movie = ExportedPageAddress(GetHtmlMovieName());
+    if (!movie.empty())
+        WriteHtmlFlashObject(file, movie, width, height, bkgColor, FALSE);
     line.SetText("</DIV>").WriteLine(file);
     line.SetText("</LAYER>").WriteLine(file);
 }

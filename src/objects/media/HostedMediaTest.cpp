@@ -365,6 +365,56 @@ TEST(HostedMediaExport, StreamingPlayListAndFlashNames)
     EXPECT_EQ(flash.GetHtmlMovieName(), "http://example.com/a.swf");
 }
 
+// An exported page's frames and embedded objects open only what the player's browser would:
+// the web and the course's own files, named so that nothing in a name can read as a scheme.
+TEST(HostedMediaExport, FramesAndEmbeddedObjectsGoOnlyWhereTheBrowserWould)
+{
+    const struct {
+        const char* stored;
+        const char* written; // "" when no address may be written
+    } cases[] = {
+        {"https://example.com/a?b=1&c=2", "https://example.com/a?b=1&amp;c=2"},
+        {"tour.html", "tour.html"},
+        {"C:\\Courses\\web\\tour.html", "tour.html"},
+        {"course://feedbeef/tour.html#top", "tour.html#top"},
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {"data:text/html,<script>alert(1)</script>", ""},
+        {"vbscript:msgbox(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"java\tscript:alert(1)", "java%09script%3Aalert(1)"},
+        {" javascript:alert(1)", "%20javascript%3Aalert(1)"},
+    };
+    const auto written = [](auto write) {
+        CMemFile page;
+        write(&page);
+        return std::string(page.Bytes().begin(), page.Bytes().end());
+    };
+    for (const auto& c : cases) {
+        const std::string address = *c.written ? c.written : "about:blank";
+        CWebBrowserWindow browser;
+        browser.url = c.stored;
+        const std::string frame = written([&](CFile* page) { browser.WriteHtml(page, 1, 2, 30, 40, 5); });
+        EXPECT_NE(frame.find("<IFRAME SRC='" + address + "'"), std::string::npos) << c.stored << "\n" << frame;
+        EXPECT_NE(frame.find("<LAYER SRC=\"" + address + "\""), std::string::npos) << c.stored;
+
+        CFlashWindow flash;
+        flash.useAltPath = 1;
+        flash.altSwfPath = c.stored;
+        const std::string movie = written([&](CFile* page) { flash.WriteHtml(page, "F0", 1, 2, 30, 40); });
+        EXPECT_EQ(movie.find("EMBED src='" + std::string(c.written) + "'") != std::string::npos, *c.written != 0)
+            << c.stored << "\n" << movie;
+        EXPECT_EQ(movie.find("<OBJECT") != std::string::npos, *c.written != 0) << c.stored;
+
+        CStreamingMediaWindow stream;
+        stream.m_bUseAltPath = 1;
+        stream.m_strAltMediaPath = c.stored;
+        const std::string player = written([&](CFile* page) { stream.WriteHtml(page, "S0", 1, 2, 30, 40); });
+        EXPECT_EQ(player.find("OutputVideo") != std::string::npos, *c.written != 0) << c.stored << "\n" << player;
+        EXPECT_EQ(player.find("script:"), std::string::npos) << c.stored;
+    }
+}
+
 TEST(MidiDevices, SequencerOpensOneFileAtATimeAndEndsClosed)
 {
     ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);

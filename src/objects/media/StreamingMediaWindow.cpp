@@ -5,6 +5,7 @@
 
 #include "course/PageObjectWindow.h"
 #include "objects/media/MediaHtml.h"
+#include "objects/media/WebBrowserWindow.h"
 #include "platform/DiskPath.h"
 #include "platform/File.h"
 #include "storage/HtmlOutput.h"
@@ -125,25 +126,29 @@ std::string CStreamingMediaWindow::GetAsxName() const
 
 void CStreamingMediaWindow::WriteHtml(CFile* file, const std::string& name, int x, int y, int width, int height)
 {
-    const std::string source = EscapeScriptText(GetHtmlSource());
+    // An embedded player opens its address as a frame does: only where the browser would go.
+    const std::string address = ExportedPageAddress(GetHtmlSource());
+    const std::string source = EscapeScriptText(address);
     const std::string htmlName = EscapeScriptText(name);
     const char* autoStart = m_bAutoStart ? "True" : "False";
     CTextLine line;
     WriteLayerTag(file, x, y, width, height, std::string());
     line.SetText(FormatHtmlDiv(0, x, y, width, height, 0, std::string(), FALSE, std::string(), TRUE)).Write(file);
-    WriteScriptBegin(file);
-    line.SetText("if (is_ie || (is_nav && is_major >= 5)) {").WriteLine(file);
-    line.SetText(FormatText("  OutputVideo('%sO', '%s', %i, %i, '%s', %i, '%s');", htmlName.c_str(), source.c_str(),
-                            width, height, autoStart, m_nControls, "FALSE"))
-        .WriteLine(file);
-    line.SetText("} else {").WriteLine(file);
-    line.SetText(FormatText("  document.write(\"<embed name='%sO' src='%s' width=%i height=%i autostart='%s' "
-                            "controller='%s' loop='%s' enablejavascript='true' mastersound></embed>\");",
-                            EscapeHtmlText(htmlName).c_str(), EscapeHtmlText(source).c_str(), width, height,
-                            autoStart, m_nControls != 0 ? "TRUE" : "FALSE", "FALSE"))
-        .WriteLine(file);
-    line.SetText("};").WriteLine(file);
-    WriteScriptEnd(file);
+    if (!address.empty()) {
+        WriteScriptBegin(file);
+        line.SetText("if (is_ie || (is_nav && is_major >= 5)) {").WriteLine(file);
+        line.SetText(FormatText("  OutputVideo('%sO', '%s', %i, %i, '%s', %i, '%s');", htmlName.c_str(), source.c_str(),
+                                width, height, autoStart, m_nControls, "FALSE"))
+            .WriteLine(file);
+        line.SetText("} else {").WriteLine(file);
+        line.SetText(FormatText("  document.write(\"<embed name='%sO' src='%s' width=%i height=%i autostart='%s' "
+                                "controller='%s' loop='%s' enablejavascript='true' mastersound></embed>\");",
+                                EscapeHtmlText(htmlName).c_str(), EscapeHtmlText(source).c_str(), width, height,
+                                autoStart, m_nControls != 0 ? "TRUE" : "FALSE", "FALSE"))
+            .WriteLine(file);
+        line.SetText("};").WriteLine(file);
+        WriteScriptEnd(file);
+    }
     line.SetText("</DIV>").Write(file);
     line.SetText("</LAYER>\r\n").Write(file);
 }
@@ -160,7 +165,7 @@ void CStreamingMediaWindow::WriteAsxFile(const std::string& folder)
     CTextLine line;
     line.SetText("<ASX version = \"3.0\">").WriteLine(&file);
     line.SetText("    <Entry>").WriteLine(&file);
-    line.SetText("        <Ref href = \"" + EscapeHtmlText(GetAsxReference()) + "\" />").WriteLine(&file);
+    line.SetText("        <Ref href = \"" + EscapeXmlText(GetAsxReference()) + "\" />").WriteLine(&file);
     line.SetText("    </Entry>").WriteLine(&file);
     line.SetText("</ASX>").WriteLine(&file);
     line.SetText("").WriteLine(&file);

@@ -112,6 +112,19 @@ std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
 
+std::string ExportedPageAddress(const std::string& url)
+{
+    const std::string address = ResolveBrowserUrl(url);
+    std::string host;
+    std::string path;
+    if (!platform::SplitCourseAddress(address, host, path))
+        return address;
+    // The name is written so that nothing in it can read as a scheme of its own (a browser
+    // drops blanks in front of an address and tabs and line breaks inside it).
+    const size_t end = std::min(path.find_first_of("?#"), path.size());
+    return EscapeUrlPath(path.substr(0, end)) + path.substr(end);
+}
+
 CWebBrowserWindow::CWebBrowserWindow() { m_chunk.SetName("EXPLORER"); }
 
 CWebBrowserWindow::~CWebBrowserWindow()
@@ -281,7 +294,9 @@ void CWebBrowserWindow::Configure()
 void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex)
 {
     const std::string extra = showBorder == 0 ? "FRAMEBORDER=0" : "";
-    const std::string source = EscapeHtmlText(url);
+    // The frame goes where the player's browser would go, and nowhere else.
+    const std::string address = ExportedPageAddress(url);
+    const std::string source = EscapeHtmlText(address.empty() ? std::string(kDefaultBrowserUrl) : address);
     CTextLine line;
     line.SetText(FormatHtmlDiv(1, left, top, width, height, zIndex, std::string(), FALSE, std::string(), FALSE))
         .Write(file);

@@ -95,6 +95,10 @@ int RunWebBrowserDialog(const std::string& url, int width, int height, platform:
 std::string ResolveBrowserUrl(const std::string& url, const std::string& host = std::string());
 // Whether a frame may go to an address at all: http, https, course and about:blank only.
 bool IsBrowserSchemeAllowed(const std::string& url);
+// The address an exported page gives a frame or an embedded object for a stored URL, by the
+// browser's own rule: http, https and about:blank as they are, a file of the course by its name
+// beside the exported pages; "" for anything else.
+std::string ExportedPageAddress(const std::string& url);
 
 class CWebBrowserWindow : public platform::NativeControlSlot, public CHostedObject {
 public:

@@ -6,6 +6,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/TextClipboard.h"
 #include "platform/TextEncoding.h"
+#include "platform/ui/WxDiskNames.h"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ class WxFileDialogs : public FileDialogService {
 public:
     FileDialogAnswer ChooseFile(const FileDialogRequest& request) override
     {
-        const wxString initial = wxString::FromUTF8(request.initialPath);
+        const wxString initial = WxFromDiskName(request.initialPath);
         wxFileDialog dialog(nullptr, wxString::FromUTF8(Cp1252ToUtf8(request.title)), wxString(), initial,
                             WxFilter(request.filter),
                             request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
@@ -64,14 +65,7 @@ public:
         if (dialog.ShowModal() != wxID_OK)
             return answer;
         answer.result = IDOK;
-        if (request.multiSelect && !request.save) {
-            wxArrayString chosen;
-            dialog.GetPaths(chosen);
-            for (const wxString& one : chosen)
-                answer.paths.push_back(one.utf8_string());
-        } else {
-            answer.paths.push_back(dialog.GetPath().utf8_string());
-        }
+        answer.paths = ChosenDiskPaths(dialog);
         answer.path = answer.paths.empty() ? std::string() : answer.paths.front();
         answer.filterIndex = dialog.GetFilterIndex() + 1;
         return answer;

@@ -5,6 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
+#include "platform/ui/WxDiskNames.h"
 #include "scoring/LoginForm.h"
 #include "scoring/ui/LoginDlg.h"
 
@@ -228,7 +229,8 @@ void CPageLoginUsers::Command(int id)
         wxFileDialog chooser(GetWindow(), import ? "Import" : "Export", wxEmptyString, "login.txt", "Text|*.txt|All|*.*",
                              import ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chooser.ShowModal() == wxID_OK) {
-            const std::string path = chooser.GetPath().utf8_string();
+            const std::vector<std::string> chosen = platform::ChosenDiskPaths(chooser);
+            const std::string path = chosen.empty() ? std::string() : chosen.front();
             if (import)
                 m_model.OnImport(path);
             else

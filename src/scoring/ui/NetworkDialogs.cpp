@@ -9,6 +9,7 @@
 
 #include "app/TestBed.h"
 #include "platform/ui/GraphProgressBar.h"
+#include "platform/ui/WxDiskNames.h"
 #include "scoring/InternetTransferDlg.h"
 #include "scoring/MailComposeDlg.h"
 #include "scoring/ScoreMailDlg.h"
@@ -92,7 +93,10 @@ public:
         if (auto* compose = dynamic_cast<CMailComposeDlg*>(&logic))
             compose->m_chooseAttachment = [this] {
                 wxFileDialog dialog(this, "Attach", wxString(), wxString(), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-                return dialog.ShowModal() == wxID_OK ? BytesOf(dialog.GetPath()) : std::string();
+                if (dialog.ShowModal() != wxID_OK)
+                    return std::string();
+                const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);
+                return chosen.empty() ? std::string() : chosen.front();
             };
     }
     ~MailComposeWindow() override

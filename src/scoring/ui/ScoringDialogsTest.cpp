@@ -411,7 +411,7 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         EXPECT_EQ(order->GetStringSelection(), "Forward");
         check(book, CTstCfgDataDlg::IDC_INCLUDE)->SetValue(true);
         edit(book, CTstCfgDataDlg::IDC_BOOK_FILE)->ChangeValue("EXTRA.NAV");
-        edit(book, CTstCfgDataDlg::IDC_BOOK_NAME)->ChangeValue("Extra");
+        edit(book, CTstCfgDataDlg::IDC_BOOK_NAME)->ChangeValue(wxString::FromUTF8("Extra caf\xC3\xA9"));
         total->ChangeValue("5");
         toBeAsked->ChangeValue("4");
         // A total lowered below "To Be Asked" lowers it when left.
@@ -463,7 +463,8 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         dialog.CallAfter(fillTestBook);
         Click(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_ADD));
         ASSERT_EQ(books->GetItemCount(), 3);
-        EXPECT_EQ(books->GetItemText(2, 1) + "|" + books->GetItemText(2, 4), "Extra|User Driven");
+        EXPECT_EQ(books->GetItemText(2, 1) + "|" + books->GetItemText(2, 4),
+                  wxString::FromUTF8("Extra caf\xC3\xA9|User Driven"));
 
         books->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         EXPECT_TRUE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());

@@ -15,6 +15,7 @@
 #include "app/ui/AppControls.h"
 #include "course/NavObjArray.h"
 #include "platform/MessageLoop.h"
+#include "scoring/ui/ScoringWx.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -24,9 +25,10 @@ wxWindow* TopWindow()
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
+// The lists' and titles' texts are the program's and the course's (book names), in Windows-1252.
 wxString Wx(const std::string& text)
 {
-    return wxString::FromUTF8(text);
+    return ToWx(text);
 }
 
 } // namespace

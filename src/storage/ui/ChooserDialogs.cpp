@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "platform/TextEncoding.h"
+#include "platform/ui/WxDiskNames.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ public:
             SetSelection(m_request.initialPath);
     }
 
-    void SetSelection(const std::string& path) override { m_tree->SetPath(wxString::FromUTF8(path)); }
-    void SetStatusText(const std::string& text) override { m_status->SetLabel(wxString::FromUTF8(text)); }
-    std::string Chosen() const { return std::string(m_tree->GetPath().utf8_str()); }
+    void SetSelection(const std::string& path) override { m_tree->SetPath(platform::WxFromDiskName(path)); }
+    void SetStatusText(const std::string& text) override { m_status->SetLabel(platform::WxShownDiskName(text)); }
+    std::string Chosen() const { return platform::DiskNameFromWx(m_tree->GetPath()); }
 
 private:
     void Notify()
@@ -92,7 +93,7 @@ std::string WxChooserService::ChooseFolder(const platform::FolderChooserRequest&
 platform::MediaChooserAnswer WxChooserService::ChooseMediaFile(const platform::MediaChooserRequest& request)
 {
     wxFileDialog dialog(static_cast<wxWindow*>(request.parent), "Open", wxString(),
-                        wxString::FromUTF8(request.initialPath), wxString::FromUTF8(MediaFilterWildcard(request.filterSets)),
+                        platform::WxFromDiskName(request.initialPath), wxString::FromUTF8(MediaFilterWildcard(request.filterSets)),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     // Filter indexes count from 1, as the system's file dialog counts them.
     if (request.filterIndex > 0)
@@ -100,7 +101,8 @@ platform::MediaChooserAnswer WxChooserService::ChooseMediaFile(const platform::M
     platform::MediaChooserAnswer answer;
     if (dialog.ShowModal() == wxID_OK) {
         answer.result = IDOK;
-        answer.path = std::string(dialog.GetPath().utf8_str());
+        const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);
+        answer.path = chosen.empty() ? std::string() : chosen.front();
         answer.filterIndex = dialog.GetFilterIndex() + 1;
     }
     return answer;

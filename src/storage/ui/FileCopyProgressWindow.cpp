@@ -11,6 +11,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/GraphProgressBar.h"
+#include "platform/ui/WxDiskNames.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/ui/ChooserDialogs.h"
 #include "storage/ui/FontChooserDialog.h"
@@ -68,7 +69,7 @@ public:
         platform::GraphProgressBar* bar = barId == CFileCopyProgressDlg::kTotalBar ? m_totalBar : m_fileBar;
         bar->SetPos(std::clamp(position, 0, 100));
     }
-    void SetFileName(const std::string& name) override { m_fileName->ChangeValue(wxString::FromUTF8(name)); }
+    void SetFileName(const std::string& name) override { m_fileName->ChangeValue(platform::WxShownDiskName(name)); }
     void UseSingleRow() override
     {
         const int shift = m_fileBar->GetPosition().y - m_totalBar->GetPosition().y;

@@ -114,6 +114,18 @@ TEST(TocDialog, ListsTheVisiblePagesAndOkOnABookTwoPageTurnsTheView)
     EXPECT_TRUE(messages.Requests().empty());
 }
 
+// The tree holds the course's texts; the screen shows their letters.
+TEST(TocTreeView, ShowsTheLettersOfTheCoursesTexts)
+{
+    wxFrame frame(nullptr, wxID_ANY, "toc");
+    CTocTreeCtrl model;
+    const HTREEITEM book = model.InsertItem("Caf\xE9 \x93quoted\x94", 0, 0, TVI_ROOT, TVI_LAST);
+    TocTreeView view(&frame, wxID_ANY, wxDefaultPosition, wxSize(200, 200), model);
+    EXPECT_EQ(view.GetItemText(view.ViewItem(book)), wxString::FromUTF8("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+    model.SetItemText(book, "Fa\xE7" "ade");
+    EXPECT_EQ(view.GetItemText(view.ViewItem(book)), wxString::FromUTF8("Fa\xC3\xA7" "ade"));
+}
+
 TEST(NavigationBar, ADockedBarTurnsPages)
 {
     corvanta::testing::TemporaryRegistry registry;

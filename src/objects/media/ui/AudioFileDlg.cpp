@@ -21,6 +21,7 @@
 #include "platform/DesktopHandlers.h"
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
+#include "platform/ui/WxDiskNames.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
@@ -233,19 +234,19 @@ void CAudioFileDialog::CreateControls()
         name.clear();
     const std::string resolved = folder.empty() ? std::string() : platform::ResolveDiskPath(folder + "/");
     std::error_code error;
-    std::string start = wxGetCwd().utf8_string();
+    std::string start = platform::DiskNameFromWx(wxGetCwd());
     if (!folder.empty() && std::filesystem::is_directory(folder, error))
         start = folder;
     else if (!resolved.empty() && std::filesystem::is_directory(resolved, error))
         start = resolved;
-    m_pFiles = new wxGenericFileCtrl(this, IDC_CHOOSER_FILE_NAME, wxString::FromUTF8(start), wxString::FromUTF8(name),
+    m_pFiles = new wxGenericFileCtrl(this, IDC_CHOOSER_FILE_NAME, platform::WxFromDiskName(start), platform::WxFromDiskName(name),
                                      wxString::FromUTF8(WildcardText(m_model.m_kinds)), wxFC_OPEN, t.Units(4, 4),
                                      t.UnitsSize(268, 186));
     // The control keeps the folder it was made with only for its list; the folder it reports is
     // set here.
-    m_pFiles->SetDirectory(wxString::FromUTF8(start));
+    m_pFiles->SetDirectory(platform::WxFromDiskName(start));
     if (!name.empty())
-        m_pFiles->SetFilename(wxString::FromUTF8(name));
+        m_pFiles->SetFilename(platform::WxFromDiskName(name));
 
     t.Group(IDC_CHOOSER_PREVIEW_FRAME, "", 278, 4, 124, 96);
     m_pPreview = new MediaPreviewPanel(this, kPreviewId, t.Units(284, 14), t.UnitsSize(112, 80));
@@ -324,7 +325,7 @@ BOOL CAudioFileDialog::OnInitDialog()
     m_pProgress->SetValue(0);
     SelectPreviewKind(GetFilterIndex());
     for (const std::string& folder : LoadMediaFolderHistory())
-        m_pFolders->Append(wxString::FromUTF8(folder));
+        m_pFolders->Append(platform::WxFromDiskName(folder));
     m_timer.Start(100);
     Check(IDC_CHOOSER_ASPECT, m_model.m_maintainAspectRatio != 0);
     Check(IDC_CHOOSER_AUTO_DISPLAY, m_model.m_autoDisplay != 0);
@@ -340,7 +341,7 @@ BOOL CAudioFileDialog::OnInitDialog()
 
 std::string CAudioFileDialog::GetSelectedPath() const
 {
-    return m_pFiles ? m_pFiles->GetPath().utf8_string() : std::string();
+    return m_pFiles ? platform::DiskNameFromWx(m_pFiles->GetPath()) : std::string();
 }
 
 int CAudioFileDialog::GetFilterIndex() const { return m_pFiles ? m_pFiles->GetFilterIndex() + 1 : 1; }
@@ -522,13 +523,13 @@ void CAudioFileDialog::OnGo()
     if (selection == wxNOT_FOUND)
         return;
     wxBusyCursor wait;
-    const std::string folder = m_pFolders->GetString(static_cast<unsigned>(selection)).utf8_string();
+    const std::string folder = platform::DiskNameFromWx(m_pFolders->GetString(static_cast<unsigned>(selection)));
     std::error_code error;
     const std::string resolved = platform::ResolveDiskPath(folder + "/");
     if (std::filesystem::is_directory(folder, error))
-        m_pFiles->SetDirectory(wxString::FromUTF8(folder));
+        m_pFiles->SetDirectory(platform::WxFromDiskName(folder));
     else if (!resolved.empty() && std::filesystem::is_directory(resolved, error))
-        m_pFiles->SetDirectory(wxString::FromUTF8(resolved));
+        m_pFiles->SetDirectory(platform::WxFromDiskName(resolved));
     m_pFiles->SetFilename(wxString());
 }
 
@@ -569,9 +570,9 @@ void CAudioFileDialog::OnOkButton()
     }
     std::vector<std::string> listed;
     for (unsigned i = 0; i < m_pFolders->GetCount(); ++i)
-        listed.push_back(m_pFolders->GetString(i).utf8_string());
+        listed.push_back(platform::DiskNameFromWx(m_pFolders->GetString(i)));
     ReadOptions();
-    m_model.OnOk(path, m_pFiles->GetDirectory().utf8_string(), listed, Checked(IDC_CHOOSER_AUDITION) ? TRUE : FALSE);
+    m_model.OnOk(path, platform::DiskNameFromWx(m_pFiles->GetDirectory()), listed, Checked(IDC_CHOOSER_AUDITION) ? TRUE : FALSE);
     m_pPreview->Clear();
     Leave(IDOK);
 }

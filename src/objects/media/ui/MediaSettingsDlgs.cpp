@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "storage/ui/WindowFunctionsWx.h"
 
 namespace {
@@ -61,8 +62,8 @@ std::string ShowOpenFileDialog(wxWindow* parent, const OpenFileRequest& request)
     // A pattern is no name to start on: the filter shows the kind already.
     if (!request.startName.empty() && request.startName.find('*') == std::string::npos) {
         const std::filesystem::path start(request.startName);
-        folder = wxString::FromUTF8(start.parent_path().string());
-        file = wxString::FromUTF8(start.filename().string());
+        folder = platform::WxFromDiskName(start.parent_path().string());
+        file = platform::WxFromDiskName(start.filename().string());
     }
     long style = wxFD_OPEN;
     if (request.mustExist)
@@ -71,7 +72,8 @@ std::string ShowOpenFileDialog(wxWindow* parent, const OpenFileRequest& request)
                         wxString::FromUTF8(FileDialogWildcard(request.filter)), style);
     if (dialog.ShowModal() != wxID_OK)
         return std::string();
-    return dialog.GetPath().utf8_string();
+    const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);
+    return chosen.empty() ? std::string() : chosen.front();
 }
 
 // ---------------------------------------------------------------- Server Based Media Properties
