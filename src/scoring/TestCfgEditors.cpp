@@ -486,7 +486,7 @@ void CPageTestCfgCertificate::OnInitDialog()
 {
     if (!m_pSheet)
         return;
-    m_bShowCertificate = m_pSheet->m_model.m_nCertificates;
+    m_bShowCertificate = m_pSheet->m_model.m_nCertificates != 0 ? 1 : 0;
     m_dMinScore = m_pSheet->m_model.m_dMinScore;
     m_strPageName = CaptionOf(m_pSheet->m_pKestrinView, m_pSheet->m_nCertBookId, m_pSheet->m_certPageGuid);
 }
@@ -521,6 +521,7 @@ void CPageTestCfgCertificate::OnOK()
         return;
     m_pSheet->m_model.m_nCertificates = m_bShowCertificate;
     m_pSheet->m_model.m_dMinScore = m_dMinScore;
+    m_pSheet->m_model.StoreSingleCertificate();
 }
 
 // ---- Score jump ----
@@ -611,7 +612,8 @@ BOOL CTestCfgModel::OnInitDialog()
     const CTestConfig& model = m_sheet.m_model;
     m_bRestrictToUsers = model.m_bRestrictToUsers;
     m_bShowScoreDialog = model.m_bShowScoreDialog;
-    m_bShowCertificate = model.m_nCertificates;
+    // A count of certificates in the chunk form; the check box is a switch.
+    m_bShowCertificate = model.m_nCertificates != 0 ? 1 : 0;
     m_bAllowReview = model.m_bAllowReview;
     m_dMinScore = model.m_dMinScore;
     m_books.OnInitDialog(0);
@@ -695,5 +697,6 @@ BOOL CTestCfgModel::OnOK()
     model.m_nCertBookId = m_sheet.m_nCertBookId;
     model.m_certPageGuid = m_sheet.m_certPageGuid;
     model.m_strCertBookName = m_sheet.m_strCertBookName;
+    model.StoreSingleCertificate();
     return m_sheet.Save();
 }
