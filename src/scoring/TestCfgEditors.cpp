@@ -1,6 +1,7 @@
 #include "scoring/TestCfgEditors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,10 +35,12 @@ std::string_view Line(std::string_view bytes, size_t& start)
     return line.substr(0, line.find('\0'));
 }
 
-// Decimal value of a cell as the list reads it: leading digits, 0 for none.
+// Decimal value of a cell as the list reads it: leading digits, 0 for none. A number beyond an
+// int is held at its end, so that it stays above every total rather than wrapping below it.
 int CellValue(const std::string& text)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 CNavObjBase* FindBook(CKestrinView* view, int bookId)

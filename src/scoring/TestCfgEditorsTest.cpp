@@ -436,12 +436,14 @@ TEST_F(EditorsTest, BookListEditsInPlaceWithinTheTotal)
         bool taken;
         const char* kept;
     };
-    for (const Case& c : {Case{"6", false, "2"}, Case{"5", true, "5"}, Case{"", true, ""}}) {
+    // Numbers beyond an int are above the total too, not wrapped below it.
+    for (const Case& c : {Case{"6", false, "2"}, Case{"4294967295", false, "2"}, Case{"2147483648", false, "2"},
+                          Case{"5", true, "5"}, Case{"", true, ""}}) {
         const std::string text = c.text;
         EXPECT_EQ(list.OnEndEdit(0, 3, &text) != FALSE, c.taken) << c.text;
         EXPECT_EQ(list.m_rows[0].toBeAsked, c.kept);
     }
-    EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeMessage});
+    EXPECT_EQ(Ids(), std::vector<UINT>(3, kToBeAskedRangeMessage));
     // Cancelled: nothing changes.
     EXPECT_TRUE(list.OnEndEdit(0, 3, nullptr));
     EXPECT_FALSE(list.m_bEditing);
@@ -672,6 +674,17 @@ TEST_F(EditorsTest, TestBookDialogKeepsToBeAskedWithinTheTotal)
     ASSERT_TRUE(dialog.OnOK());
     EXPECT_EQ(dialog.m_book.GetToBeAsked(), 3);
 
+    // Numbers beyond an int are above the total, in both checks.
+    for (const char* huge : {"4294967295", "2147483648"}) {
+        m_env.m_messages.Clear();
+        dialog.OnToBeAskedFocus();
+        dialog.m_strToBeAsked = huge;
+        EXPECT_FALSE(dialog.OnOK()) << huge;
+        dialog.OnToBeAskedKillFocus();
+        EXPECT_EQ(dialog.m_strToBeAsked, "3");
+        EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeDataMessage});
+    }
+    EXPECT_EQ(dialog.m_book.GetToBeAsked(), 3);
 }
 
 } // namespace
