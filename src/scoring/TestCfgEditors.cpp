@@ -398,8 +398,9 @@ void CPageTestCfgBooks::OnInitDialog(int dropDeleted)
             added.SetQuestionTotal(count);
             added.SetToBeAsked(0);
             added.SetOrder(TEST_ORDER_FORWARD);
-            model.Add(added);
+            row.testBook = model.Add(added);
         } else {
+            row.testBook = found;
             const CTestBook& test = model.GetAt(found);
             row.checked = test.IsIncluded() == 1;
             row.toBeAsked = std::to_string(test.GetToBeAsked());
@@ -417,8 +418,8 @@ void CPageTestCfgBooks::OnOK()
         return;
     CTestConfig& model = m_pSheet->m_model;
     for (const BookListRow& row : m_list.m_rows) {
-        const int index = model.FindBook(row.bookFile);
-        if (index < 0)
+        const int index = row.testBook >= 0 ? row.testBook : model.FindBook(row.bookFile);
+        if (index < 0 || index >= model.GetSize())
             continue;
         CTestBook& book = model.ElementAt(index);
         book.SetInclude(row.checked ? 1 : 0);
@@ -650,7 +651,6 @@ void CTestCfgModel::OnAddBook()
     if (!m_runBookDialog || m_runBookDialog(dialog) != IDOK)
         return;
     const CTestBook& book = dialog.m_book;
-    m_sheet.m_model.Add(book);
     BookListRow row;
     row.checked = book.IsIncluded() == 1;
     row.name = book.GetBookName();
@@ -659,6 +659,7 @@ void CTestCfgModel::OnAddBook()
     row.orderData = book.GetOrder();
     row.order = row.orderData >= 0 && row.orderData < 3 ? TestOrderTexts()[static_cast<size_t>(row.orderData)] : "";
     row.bookFile = book.GetBookFile();
+    row.testBook = m_sheet.m_model.Add(book);
     m_books.m_list.m_rows.push_back(row);
 }
 
@@ -670,11 +671,15 @@ void CTestCfgModel::OnDeleteBook(int row)
     if (MLMessageBox(kTestConfigDeleteElementMessage, "Do you really want to delete selected element?",
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // Rows follow the course's book order and the test books the file's, so the row's test book
-    // is found by its file, as OK finds it; the test book at the row's index may be another.
-    const int index = m_sheet.m_model.FindBook(rows[static_cast<size_t>(row)].bookFile);
-    if (index >= 0)
+    // Rows follow the course's book order and the test books the file's: the row names its own
+    // test book, as OK takes it; the test book at the row's index may be another.
+    const int index = rows[static_cast<size_t>(row)].testBook;
+    if (index >= 0 && index < m_sheet.m_model.GetSize()) {
         m_sheet.m_model.RemoveAt(index);
+        for (BookListRow& other : rows)
+            if (other.testBook > index)
+                --other.testBook;
+    }
     rows.erase(rows.begin() + row);
     int& focused = m_books.m_list.m_nFocusedRow;
     if (focused == row)

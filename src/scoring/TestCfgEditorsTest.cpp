@@ -592,6 +592,48 @@ TEST_F(EditorsTest, OneDialogEditorEditsTheWholeTestAndSavesIt)
     EXPECT_EQ(fresh.m_sheet.m_model.GetSize(), 2);
 }
 
+// A book file the test already has, added again, is a test book of its own: OK writes each row
+// into its own test book and Delete removes the row's own.
+TEST_F(EditorsTest, OneDialogEditorKeepsABookAddedTwiceApart)
+{
+    CTestCfgModel editor;
+    Prepare(editor.m_sheet, "EXAM.TST");
+    ASSERT_TRUE(editor.OnInitDialog());
+    int added = 0;
+    editor.m_runBookDialog = [&](CTstCfgDataModel& dialog) {
+        ++added;
+        dialog.m_book.SetInclude(0);
+        dialog.m_book.SetBookFile("QUIZ.NAV");
+        dialog.m_book.SetBookName("Quiz copy " + std::to_string(added));
+        dialog.m_book.SetQuestionTotal(9);
+        dialog.m_book.SetToBeAsked(added == 1 ? 7 : 8);
+        dialog.m_book.SetOrder(TEST_ORDER_USER_DRIVEN);
+        return IDOK;
+    };
+    editor.OnAddBook();
+    editor.OnAddBook();
+    std::vector<BookListRow>& rows = editor.m_books.m_list.m_rows;
+    ASSERT_EQ(rows.size(), 4u); // Quiz, More, copy 1, copy 2
+    m_env.m_messages.QueueAnswer(IDYES);
+    editor.OnDeleteBook(2);
+    ASSERT_EQ(rows.size(), 3u);
+    rows[0].toBeAsked = "2";
+    ASSERT_TRUE(editor.OnOK());
+
+    CTestConfig reloaded;
+    reloaded.m_pmtData = &m_container;
+    ASSERT_TRUE(reloaded.Load("EXAM.TST"));
+    std::vector<std::string> quizzes;
+    for (int i = 0; i < reloaded.GetSize(); ++i) {
+        const CTestBook book = reloaded.GetAt(i);
+        if (book.GetBookFile() == "QUIZ.NAV")
+            quizzes.push_back(book.GetBookName() + "|" + std::to_string(book.IsIncluded()) + "|" +
+                              std::to_string(book.GetQuestionTotal()) + "|" + std::to_string(book.GetToBeAsked()) +
+                              "|" + std::to_string(book.GetOrder()));
+    }
+    EXPECT_EQ(quizzes, (std::vector<std::string>{"Quiz|1|3|2|1", "Quiz copy 2|0|9|8|2"}));
+}
+
 // "Show Certificate", the page chosen with Select and the typed minimum are what the file keeps,
 // whether or not it holds a list of certificates, whose first entry the single one is.
 TEST_F(EditorsTest, OneDialogEditorSavesTheCertificateItShows)
