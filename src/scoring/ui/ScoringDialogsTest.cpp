@@ -350,6 +350,47 @@ TEST(ScoringDialogs, EmptiedTitleLetsTheSheetCloseWithThePreviousOne)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"You must give the test a name."});
 }
 
+// A time that is no number is one fault, told once, also after a time out of its range was
+// refused (the refused value is the page's until a good one comes).
+TEST(ScoringDialogs, SettingsPageTellsABadTimeOnce)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CSheetTestCfg model;
+    model.m_model.m_strTitle = "Final Exam";
+    model.m_model.m_bLimitTime = 1;
+    CPageTestCfgSettingsWnd settings(&model);
+    CAppPropertySheet sheet(std::string("Test Configuration"), nullptr);
+    sheet.AddPage(&settings);
+    std::vector<std::vector<std::string>> told;
+    sheet.CallAfter([&] {
+        for (const auto& [id, outOfRange] : {std::pair{2262, "101"}, {2248, "60"}, {680, "60"}}) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(id));
+            ASSERT_NE(edit, nullptr);
+            for (const char* text : {outOfRange, "abc"}) {
+                edit->ChangeValue(text);
+                messages.Clear();
+                Click(sheet.FindWindow(wxID_OK));
+                EXPECT_TRUE(sheet.IsModal());
+                told.push_back(messages.Texts());
+            }
+            edit->ChangeValue("1");
+        }
+        Click(sheet.FindWindow(wxID_OK));
+        if (sheet.IsModal())
+            sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"Please enter an integer between 0 and 100."},
+                                                           {"Please enter an integer."},
+                                                           {"Please enter an integer between 0 and 59."},
+                                                           {"Please enter an integer."},
+                                                           {"Please enter an integer between 0 and 59."},
+                                                           {"Please enter an integer."}}));
+    EXPECT_EQ(model.m_model.m_nLimitHours, 1);
+    EXPECT_EQ(model.m_model.m_nLimitSeconds, 1);
+}
+
 // The dialog that edits a whole test: what it shows of the file, a book added through the test
 // book dialog and one deleted, OK refusing an empty title and then writing the file.
 TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
