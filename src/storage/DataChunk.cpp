@@ -336,6 +336,16 @@ DataVariable CDataChunk::GetVariableAt(int n) const
     return {};
 }
 
+std::vector<DataVariable> CDataChunk::GetVariables() const
+{
+    std::vector<DataVariable> variables;
+    for (uint32_t offset = 0; RecordFits(offset);) {
+        variables.emplace_back(m_pBuffer.get() + offset);
+        offset += variables.back().RecordSize();
+    }
+    return variables;
+}
+
 uint8_t* CDataChunk::MutableRecord(const DataVariable& variable)
 {
     return m_pBuffer.get() + (variable.Record() - m_pBuffer.get());

@@ -530,6 +530,10 @@ TEST_P(DamagedImageTest, ReaderNeverPassesTheData)
     read.GetInt(1, value);
     read.GetString(2);
     read.GetVariableAt(1);
+    // The walk in one goes exactly as far as the walk one by one.
+    const std::vector<DataVariable> variables = read.GetVariables();
+    for (size_t n = 0; n <= variables.size(); ++n)
+        EXPECT_EQ(read.GetVariableAt(static_cast<int>(n)).Record(), n < variables.size() ? variables[n].Record() : nullptr);
     EXPECT_LE(read.GetUsedSize(), read.GetCapacity());
 }
 
