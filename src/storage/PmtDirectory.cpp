@@ -220,8 +220,10 @@ bool CPmtDirectory::SaveFile(int row)
 bool CPmtDirectory::ReplaceFrom(const std::string& internalName, const std::string& diskPath)
 {
     {
+        // Only a regular file replaces an internal one: a pipe of that name would hold the
+        // dialog waiting for a writer.
         CFile disk;
-        if (!disk.Open(diskPath, CFile::modeRead))
+        if (!disk.Open(diskPath, CFile::modeRead | CFile::modeRegularOnly))
             return false;
     }
     CPmtSubFile file(m_pContainer);

@@ -1,6 +1,13 @@
 #include "storage/PmtDirectory.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
@@ -137,6 +144,34 @@ TEST_F(PmtDirectoryTest, UpdateAllRefreshesOnlyPlainFilesFromTheCoursesFolder)
     EXPECT_FALSE(IsRefreshedFromDisk("main.nav"));
     EXPECT_FALSE(IsRefreshedFromDisk("Index.idx"));
     EXPECT_TRUE(IsRefreshedFromDisk("intro.wav"));
+}
+
+// A pipe beside the course with an internal file's name is no file to refresh from: Update and
+// Update All pass it by at once, leaving the internal file.
+TEST_F(PmtDirectoryTest, UpdatePassesAPipeByWithoutWaiting)
+{
+    CPmtFile course;
+    m_folder.MakeFolder("course");
+    const std::string folder = m_folder / "course";
+    ASSERT_TRUE(MakeContainer(course, folder + "/course.aqc", 64, 256, 512));
+    ASSERT_TRUE(AddInternalFile(course, "logo.jpg", BytesOf("old")));
+    const std::string pipe = folder + "/logo.jpg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CPmtDirectory directory(&course);
+    directory.Fill();
+    auto updated = std::async(std::launch::async, [&] { return directory.Update(0) ? 1 : directory.UpdateAll(); });
+    if (updated.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Give the waiting open its writer, so that the test ends.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "Update waited for the pipe";
+        updated.wait();
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(updated.get(), 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Update Complete"});
+    EXPECT_EQ(ReadInternalFile(course, "logo.jpg"), BytesOf("old"));
+    course.Close();
 }
 
 TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
