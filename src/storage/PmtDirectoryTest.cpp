@@ -93,10 +93,18 @@ TEST_F(PmtDirectoryTest, RowsFiguresAndListing)
 
 TEST_F(PmtDirectoryTest, CapacityOfALargeContainer)
 {
-    CPmtFile large;
-    ASSERT_TRUE(MakeContainer(large, m_folder / "large.aqc", 16, 8192, 2048));
-    EXPECT_EQ(PmtCapacityText(large), "16777216 bytes");
-    large.Close();
+    struct Case {
+        int sectors, sectorSize;
+        const char* text;
+    };
+    // The second is past 32 bits, and past what a double holds exactly would be no better.
+    for (const Case& c : {Case{8192, 2048, "16777216 bytes"}, Case{65536, 2097151, "137438887936 bytes"}}) {
+        const std::string path = m_folder / ("large" + std::to_string(c.sectors) + ".aqc");
+        ASSERT_TRUE(CPmtFile::CreateEmpty(path, 16, c.sectors, c.sectorSize));
+        CPmtFile large;
+        ASSERT_TRUE(large.Open(path, FALSE) && large.LoadTables());
+        EXPECT_EQ(PmtCapacityText(large), c.text);
+    }
 }
 
 TEST_F(PmtDirectoryTest, SortingComparesTheColumnsText)
