@@ -8,7 +8,6 @@
 #include <chrono>
 #include <future>
 
-
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
 #include "platform/PrinterDC.h"
@@ -180,6 +179,52 @@ TEST_F(PmtDirectoryTest, UpdatePassesAPipeByWithoutWaiting)
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Update Complete"});
     EXPECT_EQ(ReadInternalFile(course, "logo.jpg"), BytesOf("old"));
     course.Close();
+}
+
+// Copy never writes over the course it copies, whatever name or link the course was opened by.
+TEST_F(PmtDirectoryTest, CopyRefusesToWriteOverTheCourseItself)
+{
+    struct Case {
+        const char* name;
+        const char* opened; // the path the course is opened by, in its folder
+        void (*make)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"named COPY.AQC", "COPY.AQC", [](const std::string&) {}},
+        {"through a link", "course.aqc",
+         [](const std::string& folder) { ASSERT_EQ(::symlink("COPY.AQC", (folder + "/course.aqc").c_str()), 0); }},
+        {"through a second name", "course.aqc",
+         [](const std::string& folder) {
+             ASSERT_EQ(::link((folder + "/COPY.AQC").c_str(), (folder + "/course.aqc").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_folder.MakeFolder(std::string("copy-") + std::to_string(&c - cases));
+        CPmtFile course;
+        ASSERT_TRUE(MakeContainer(course, folder + "/COPY.AQC", 64, 256, 512));
+        ASSERT_TRUE(AddInternalFile(course, "keep.txt", BytesOf("kept")));
+        course.Close();
+        c.make(folder);
+        ASSERT_TRUE(course.Open(folder + "/" + c.opened, TRUE) && course.LoadTables());
+        m_messages.Clear();
+        CPmtDirectory directory(&course);
+        EXPECT_FALSE(directory.Copy());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot create file: " + folder + "/COPY.AQC"});
+        EXPECT_EQ(ReadInternalFile(course, "keep.txt"), BytesOf("kept"));
+        course.Close();
+        CPmtFile reopened;
+        ASSERT_TRUE(reopened.Open(folder + "/COPY.AQC", FALSE) && reopened.LoadTables());
+        EXPECT_EQ(ReadInternalFile(reopened, "keep.txt"), BytesOf("kept"));
+    }
+
+    // Beside a course of another name, the copy is made.
+    ASSERT_TRUE(AddInternalFile(m_container, "keep.txt", BytesOf("kept")));
+    CPmtDirectory directory(&m_container);
+    EXPECT_TRUE(directory.Copy());
+    CPmtFile copy;
+    ASSERT_TRUE(copy.Open(m_folder / "COPY.AQC", FALSE) && copy.LoadTables());
+    EXPECT_EQ(ReadInternalFile(copy, "keep.txt"), BytesOf("kept"));
 }
 
 TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)

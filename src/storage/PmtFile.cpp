@@ -834,7 +834,8 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
             MLMessageBox(203002, "Data File will be Expanded.", MB_ICONINFORMATION);
     }
     constexpr uint64_t kMax = 0x7FFFFFFF;
-    if (pages > kMax || sectors > kMax || sectorSize > kMax ||
+    // A copy made over the course itself would empty it before a byte was read.
+    if (m_file.IsSameFile(newPath) || pages > kMax || sectors > kMax || sectorSize > kMax ||
         !CreateEmpty(newPath, static_cast<int>(pages), static_cast<int>(sectors),
                      static_cast<int>(sectorSize))) {
         MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", newPath.c_str());
