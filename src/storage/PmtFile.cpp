@@ -14,6 +14,7 @@
 #include "platform/RegistryStore.h"
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtDirectoryIndex.h"
 #include "storage/PmtSubFile.h"
@@ -848,30 +849,15 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
     CPmtSubFile source(this);
     CPmtSubFile copy(&target);
     copy.ClearDirectory(source.CountEntries() + 10);
-    std::vector<uint8_t> buffer(32768);
-    BOOL ok = TRUE;
-    for (const std::string& name : GetFileNames()) {
-        CPmtSubFile in(this);
-        CPmtSubFile out(&target);
-        if (!in.Open(name) || !out.Create(name)) {
-            ok = FALSE;
-            break;
-        }
-        for (;;) {
-            const UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));
-            if (n == 0)
-                break;
-            if (out.Write(buffer.data(), n) != static_cast<int>(n)) {
-                ok = FALSE;
-                break;
-            }
-        }
-        out.SetTime(in.GetTime());
-        in.Close();
-        out.Close();
-        if (!ok)
-            break;
-    }
+    // The copying goes through the progress dialog, which shows it where there is a display.
+    CFileCopyProgressDlg dialog;
+    dialog.m_strTitle = "Optimizing Course";
+    dialog.m_nSourceMode = CAppFile::modeInternal;
+    dialog.m_pSourceContainer = this;
+    dialog.m_pDestinationContainer = &target;
+    for (const std::string& name : GetFileNames())
+        dialog.AddFile(name, name);
+    const BOOL ok = dialog.DoModal() == IDOK;
     target.WriteTables();
     target.Close();
     return ok;
