@@ -218,6 +218,31 @@ TEST_F(PmtDirectoryTest, CopyRefusesToWriteOverTheCourseItself)
         EXPECT_EQ(ReadInternalFile(reopened, "keep.txt"), BytesOf("kept"));
     }
 
+    // A pipe of the copy's name is no file to write the copy to: refused at once, where the
+    // tables of a course of many sectors would fill it and wait for a reader for ever.
+    {
+        const std::string folder = m_folder.MakeFolder("copy-pipe");
+        CPmtFile course;
+        ASSERT_TRUE(MakeContainer(course, folder + "/course.aqc", 64, 32768, 512));
+        ASSERT_EQ(::mkfifo((folder + "/COPY.AQC").c_str(), 0600), 0);
+        m_messages.Clear();
+        CPmtDirectory directory(&course);
+        auto copied = std::async(std::launch::async, [&] { return directory.Copy(); });
+        if (copied.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Read the pipe empty, so that the test ends.
+            ADD_FAILURE() << "Copy waited on the pipe";
+            const int reader = ::open((folder + "/COPY.AQC").c_str(), O_RDONLY | O_NONBLOCK);
+            char sink[65536];
+            while (copied.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                while (::read(reader, sink, sizeof sink) > 0) {
+                }
+            ::close(reader);
+        }
+        EXPECT_FALSE(copied.get());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot create file: " + folder + "/COPY.AQC"});
+        course.Close();
+    }
+
     // Beside a course of another name, the copy is made.
     ASSERT_TRUE(AddInternalFile(m_container, "keep.txt", BytesOf("kept")));
     CPmtDirectory directory(&m_container);

@@ -804,8 +804,10 @@ BOOL CPmtFile::CreateEmpty(const std::string& path, int pages, int sectors, int 
     WriteLittleEndian32(bytes.data() + 58, static_cast<uint32_t>(sectors));
     WriteLittleEndian32(bytes.data() + 62, static_cast<uint32_t>(sectorSize));
     WriteLittleEndian32(bytes.data() + 66, static_cast<uint32_t>(-1));
+    // Only a regular file becomes a course: a pipe of the name would take the tables until it is
+    // full and then hold the writer for ever.
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite))
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::modeRegularOnly))
         return FALSE;
     return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
 }
