@@ -76,19 +76,24 @@ void BM_BuildPageCompressed(benchmark::State& state)
 // course, a template's page): one walk over the records, whatever their number.
 void BM_PageMediaFiles(benchmark::State& state)
 {
-    PageFixture fixture(false);
+    TemporaryFolder folder;
+    CPmtFile container;
+    MakeContainer(container, folder / "many.aqc", 16, 16384, 512);
     CDataChunk chunk;
     chunk.SetName("IMAGE");
     for (int i = 0; i < state.range(0); ++i)
         chunk.SetInt(100000 + i, i);
     chunk.SetString(25, "picture.gif");
     const std::string name = "MANY.PG";
-    AddInternalFile(fixture.container, name, ChunkFileBytes({chunk}));
-    CPage page(&fixture.view, fixture.book, fixture.book->GetPageGuid(0), fixture.name, &fixture.container,
-               fixture.book->GetPageId(0));
+    if (!AddInternalFile(container, name, ChunkFileBytes({chunk}))) {
+        state.SkipWithError("the page does not fit the course");
+        return;
+    }
+    TestPageView view;
+    CPage page(&view, nullptr, CGuid(), name, &container, 0);
     for (auto _ : state) {
         auto names = page.GetMediaFiles(name);
-        benchmark::DoNotOptimize(names->size());
+        benchmark::DoNotOptimize(names ? names->size() : 0);
     }
 }
 
