@@ -1,5 +1,6 @@
 // Building a page: reading a page file of 40 objects from a course file and creating its
-// objects, master page pass, z-order and text boxes included. Goal: well under 5 ms.
+// objects, master page pass, z-order and text boxes included. Goal: well under 5 ms. Listing
+// the media of a page of many records: in step with their number.
 #include <benchmark/benchmark.h>
 
 #include "course/PageTestSupport.h"
@@ -71,7 +72,33 @@ void BM_BuildPageCompressed(benchmark::State& state)
     BuildPage(state, true);
 }
 
+// The media names of a page whose one chunk holds many records (a page pasted from another
+// course, a template's page): one walk over the records, whatever their number.
+void BM_PageMediaFiles(benchmark::State& state)
+{
+    TemporaryFolder folder;
+    CPmtFile container;
+    MakeContainer(container, folder / "many.aqc", 16, 16384, 512);
+    CDataChunk chunk;
+    chunk.SetName("IMAGE");
+    for (int i = 0; i < state.range(0); ++i)
+        chunk.SetInt(100000 + i, i);
+    chunk.SetString(25, "picture.gif");
+    const std::string name = "MANY.PG";
+    if (!AddInternalFile(container, name, ChunkFileBytes({chunk}))) {
+        state.SkipWithError("the page does not fit the course");
+        return;
+    }
+    TestPageView view;
+    CPage page(&view, nullptr, CGuid(), name, &container, 0);
+    for (auto _ : state) {
+        auto names = page.GetMediaFiles(name);
+        benchmark::DoNotOptimize(names ? names->size() : 0);
+    }
+}
+
 BENCHMARK(BM_BuildPagePlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageMediaFiles)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPageCompressed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/TocTreeCtrl.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/AttributeDialogs.h"
 #include "app/KestrinDoc.h"
@@ -634,7 +635,8 @@ BOOL CTocTreeCtrl::DoPasteItems()
     copier.m_nDestinationMode = 1;
     copier.m_pSourceContainer = source;
     copier.m_pDestinationContainer = m_pPmtFile;
-    std::vector<std::string> media;
+    // Each media file is copied once, however many pages and records name it.
+    std::unordered_set<std::string> media;
     for (int k = 0; k < n; ++k) {
         m_strPageFile = clip.GetPageFileName(k);
         m_strPathPage = k == 0 && !m_strPathPage.empty() ? m_strPathPage : clip.GetPageCaption(k);
@@ -662,10 +664,8 @@ BOOL CTocTreeCtrl::DoPasteItems()
             CPage page(m_pView, &clip, entry.guid, m_strPageFile, source, entry.pageId);
             if (auto files = page.GetMediaFiles(m_strPageFile))
                 for (const std::string& name : *files)
-                    if (std::find(media.begin(), media.end(), name) == media.end()) {
-                        media.push_back(name);
+                    if (media.insert(name).second)
                         copier.AddFile(name, name);
-                    }
         }
         ++position;
     }

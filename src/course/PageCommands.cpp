@@ -48,10 +48,10 @@ void CollectChunkMediaNames(const CDataChunk& chunk, std::vector<std::string>& n
     std::optional<std::vector<uint32_t>> ids = chunk.GetVariableIds();
     if (!ids)
         return;
-    for (size_t n = 0; n < ids->size(); ++n) {
-        DataVariable variable = chunk.GetVariableAt(static_cast<int>(n));
-        if (!variable)
-            continue;
+    // One walk: a page of many records must not be walked again from its start for each.
+    const std::vector<DataVariable> variables = chunk.GetVariables();
+    for (size_t n = 0; n < ids->size() && n < variables.size(); ++n) {
+        const DataVariable& variable = variables[n];
         const int32_t id = variable.Id();
         if (variable.Type() == DC_DATA_SUBCHUNK) {
             // The objects' actions, one level down.

@@ -298,6 +298,14 @@ BOOL CFile::GetStatus(CFileStatus& status) const
     return TRUE;
 }
 
+bool CFile::IsSameFile(const std::string& path) const
+{
+    struct stat open {};
+    struct stat named {};
+    return m_hFile >= 0 && ::fstat(m_hFile, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status)
 {
     struct stat st {};

@@ -123,6 +123,8 @@ public:
     static BOOL Rename(const char* oldName, const char* newName);
 
     bool IsOpen() const { return m_hFile >= 0; }
+    // Whether the path names the file open here, through whatever spelling or link.
+    bool IsSameFile(const std::string& path) const;
     const std::string& GetFilePath() const { return m_strFileName; }
     std::string GetFileName() const;
     // The errno of the last failed operation, 0 when none failed.

@@ -1,6 +1,7 @@
 #include "scoring/TestCfgEditors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,10 +35,12 @@ std::string_view Line(std::string_view bytes, size_t& start)
     return line.substr(0, line.find('\0'));
 }
 
-// Decimal value of a cell as the list reads it: leading digits, 0 for none.
+// Decimal value of a cell as the list reads it: leading digits, 0 for none. A number beyond an
+// int is held at its end, so that it stays above every total rather than wrapping below it.
 int CellValue(const std::string& text)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 CNavObjBase* FindBook(CKestrinView* view, int bookId)
@@ -395,8 +398,9 @@ void CPageTestCfgBooks::OnInitDialog(int dropDeleted)
             added.SetQuestionTotal(count);
             added.SetToBeAsked(0);
             added.SetOrder(TEST_ORDER_FORWARD);
-            model.Add(added);
+            row.testBook = model.Add(added);
         } else {
+            row.testBook = found;
             const CTestBook& test = model.GetAt(found);
             row.checked = test.IsIncluded() == 1;
             row.toBeAsked = std::to_string(test.GetToBeAsked());
@@ -414,8 +418,8 @@ void CPageTestCfgBooks::OnOK()
         return;
     CTestConfig& model = m_pSheet->m_model;
     for (const BookListRow& row : m_list.m_rows) {
-        const int index = model.FindBook(row.bookFile);
-        if (index < 0)
+        const int index = row.testBook >= 0 ? row.testBook : model.FindBook(row.bookFile);
+        if (index < 0 || index >= model.GetSize())
             continue;
         CTestBook& book = model.ElementAt(index);
         book.SetInclude(row.checked ? 1 : 0);
@@ -486,7 +490,7 @@ void CPageTestCfgCertificate::OnInitDialog()
 {
     if (!m_pSheet)
         return;
-    m_bShowCertificate = m_pSheet->m_model.m_nCertificates;
+    m_bShowCertificate = m_pSheet->m_model.m_nCertificates != 0 ? 1 : 0;
     m_dMinScore = m_pSheet->m_model.m_dMinScore;
     m_strPageName = CaptionOf(m_pSheet->m_pKestrinView, m_pSheet->m_nCertBookId, m_pSheet->m_certPageGuid);
 }
@@ -521,6 +525,7 @@ void CPageTestCfgCertificate::OnOK()
         return;
     m_pSheet->m_model.m_nCertificates = m_bShowCertificate;
     m_pSheet->m_model.m_dMinScore = m_dMinScore;
+    m_pSheet->m_model.StoreSingleCertificate();
 }
 
 // ---- Score jump ----
@@ -611,7 +616,8 @@ BOOL CTestCfgModel::OnInitDialog()
     const CTestConfig& model = m_sheet.m_model;
     m_bRestrictToUsers = model.m_bRestrictToUsers;
     m_bShowScoreDialog = model.m_bShowScoreDialog;
-    m_bShowCertificate = model.m_nCertificates;
+    // A count of certificates in the chunk form; the check box is a switch.
+    m_bShowCertificate = model.m_nCertificates != 0 ? 1 : 0;
     m_bAllowReview = model.m_bAllowReview;
     m_dMinScore = model.m_dMinScore;
     m_books.OnInitDialog(0);
@@ -645,7 +651,6 @@ void CTestCfgModel::OnAddBook()
     if (!m_runBookDialog || m_runBookDialog(dialog) != IDOK)
         return;
     const CTestBook& book = dialog.m_book;
-    m_sheet.m_model.Add(book);
     BookListRow row;
     row.checked = book.IsIncluded() == 1;
     row.name = book.GetBookName();
@@ -654,6 +659,7 @@ void CTestCfgModel::OnAddBook()
     row.orderData = book.GetOrder();
     row.order = row.orderData >= 0 && row.orderData < 3 ? TestOrderTexts()[static_cast<size_t>(row.orderData)] : "";
     row.bookFile = book.GetBookFile();
+    row.testBook = m_sheet.m_model.Add(book);
     m_books.m_list.m_rows.push_back(row);
 }
 
@@ -665,11 +671,15 @@ void CTestCfgModel::OnDeleteBook(int row)
     if (MLMessageBox(kTestConfigDeleteElementMessage, "Do you really want to delete selected element?",
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // Rows follow the course's book order and the test books the file's, so the row's test book
-    // is found by its file, as OK finds it; the test book at the row's index may be another.
-    const int index = m_sheet.m_model.FindBook(rows[static_cast<size_t>(row)].bookFile);
-    if (index >= 0)
+    // Rows follow the course's book order and the test books the file's: the row names its own
+    // test book, as OK takes it; the test book at the row's index may be another.
+    const int index = rows[static_cast<size_t>(row)].testBook;
+    if (index >= 0 && index < m_sheet.m_model.GetSize()) {
         m_sheet.m_model.RemoveAt(index);
+        for (BookListRow& other : rows)
+            if (other.testBook > index)
+                --other.testBook;
+    }
     rows.erase(rows.begin() + row);
     int& focused = m_books.m_list.m_nFocusedRow;
     if (focused == row)
@@ -695,5 +705,6 @@ BOOL CTestCfgModel::OnOK()
     model.m_nCertBookId = m_sheet.m_nCertBookId;
     model.m_certPageGuid = m_sheet.m_certPageGuid;
     model.m_strCertBookName = m_sheet.m_strCertBookName;
+    model.StoreSingleCertificate();
     return m_sheet.Save();
 }

@@ -127,6 +127,9 @@ struct BookListRow {
     std::string order;
     int orderData = 0;
     std::string bookFile; // the course book's file
+    // The test book the row stands for: a book file may be in the test twice (Add takes any),
+    // so the file alone does not name it.
+    int testBook = -1;
 };
 
 // The book list's in-place editing (6.124): which cell a point falls in and the rules that

@@ -327,6 +327,48 @@ TEST_F(EditorsTest, CertificatePageChoosesTheSingleCertificate)
     EXPECT_EQ(CPageTestCfgScoring().m_nScoringType, CPageTestCfgScoring::PERCENT_BASED);
 }
 
+// Over a file with a list of certificates, the page's choice becomes the list's first entry,
+// which shares its variables with the single certificate.
+TEST_F(EditorsTest, CertificatePageChoiceOverAListIsWhatTheFileKeeps)
+{
+    CNavObjBase* more = m_view.m_books.FindBookById(2);
+    {
+        CTestConfig config;
+        config.m_pmtData = &m_container;
+        ASSERT_TRUE(config.Load("EXAM.TST"));
+        config.m_certificates = {CNavBookInfo(more->GetPageGuid(0), "More", 2, 50.0),
+                                 CNavBookInfo(more->GetPageGuid(0), "More", 2, 90.0)};
+        ASSERT_TRUE(config.Save("EXAM.TST"));
+    }
+    CSheetTestCfg sheet;
+    Prepare(sheet, "EXAM.TST");
+    ASSERT_TRUE(sheet.OnInitDialog());
+    CPageTestCfgCertificate page(&sheet);
+    page.OnInitDialog();
+    EXPECT_EQ(page.m_bShowCertificate, 1);
+    ViewServices saved = SetViewServices({});
+    ViewServices services = saved;
+    services.tableOfContents = [&](TocDialogRequest& request) {
+        request.m_pBook = m_view.m_books.FindBookById(1);
+        request.m_nPage = 1;
+        return IDOK;
+    };
+    SetViewServices(std::move(services));
+    page.OnSelect();
+    SetViewServices(std::move(saved));
+    page.m_dMinScore = 85.0;
+    page.OnOK();
+    ASSERT_TRUE(sheet.Save());
+    CTestConfig reloaded;
+    reloaded.m_pmtData = &m_container;
+    ASSERT_TRUE(reloaded.Load("EXAM.TST"));
+    EXPECT_EQ(reloaded.m_nCertBookId, 1);
+    EXPECT_EQ(reloaded.m_dMinScore, 85.0);
+    ASSERT_EQ(reloaded.m_certificates.size(), 2u);
+    EXPECT_EQ(reloaded.m_certificates[0].m_nBookId, 1);
+    EXPECT_EQ(reloaded.m_certificates[1].m_dMinScore, 90.0);
+}
+
 TEST_F(EditorsTest, ScoreJumpNeedsAPageBeforeOk)
 {
     CSmartJumpModel fresh;
@@ -394,12 +436,14 @@ TEST_F(EditorsTest, BookListEditsInPlaceWithinTheTotal)
         bool taken;
         const char* kept;
     };
-    for (const Case& c : {Case{"6", false, "2"}, Case{"5", true, "5"}, Case{"", true, ""}}) {
+    // Numbers beyond an int are above the total too, not wrapped below it.
+    for (const Case& c : {Case{"6", false, "2"}, Case{"4294967295", false, "2"}, Case{"2147483648", false, "2"},
+                          Case{"5", true, "5"}, Case{"", true, ""}}) {
         const std::string text = c.text;
         EXPECT_EQ(list.OnEndEdit(0, 3, &text) != FALSE, c.taken) << c.text;
         EXPECT_EQ(list.m_rows[0].toBeAsked, c.kept);
     }
-    EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeMessage});
+    EXPECT_EQ(Ids(), std::vector<UINT>(3, kToBeAskedRangeMessage));
     // Cancelled: nothing changes.
     EXPECT_TRUE(list.OnEndEdit(0, 3, nullptr));
     EXPECT_FALSE(list.m_bEditing);
@@ -548,6 +592,109 @@ TEST_F(EditorsTest, OneDialogEditorEditsTheWholeTestAndSavesIt)
     EXPECT_EQ(fresh.m_sheet.m_model.GetSize(), 2);
 }
 
+// A book file the test already has, added again, is a test book of its own: OK writes each row
+// into its own test book and Delete removes the row's own.
+TEST_F(EditorsTest, OneDialogEditorKeepsABookAddedTwiceApart)
+{
+    CTestCfgModel editor;
+    Prepare(editor.m_sheet, "EXAM.TST");
+    ASSERT_TRUE(editor.OnInitDialog());
+    int added = 0;
+    editor.m_runBookDialog = [&](CTstCfgDataModel& dialog) {
+        ++added;
+        dialog.m_book.SetInclude(0);
+        dialog.m_book.SetBookFile("QUIZ.NAV");
+        dialog.m_book.SetBookName("Quiz copy " + std::to_string(added));
+        dialog.m_book.SetQuestionTotal(9);
+        dialog.m_book.SetToBeAsked(added == 1 ? 7 : 8);
+        dialog.m_book.SetOrder(TEST_ORDER_USER_DRIVEN);
+        return IDOK;
+    };
+    editor.OnAddBook();
+    editor.OnAddBook();
+    std::vector<BookListRow>& rows = editor.m_books.m_list.m_rows;
+    ASSERT_EQ(rows.size(), 4u); // Quiz, More, copy 1, copy 2
+    m_env.m_messages.QueueAnswer(IDYES);
+    editor.OnDeleteBook(2);
+    ASSERT_EQ(rows.size(), 3u);
+    rows[0].toBeAsked = "2";
+    ASSERT_TRUE(editor.OnOK());
+
+    CTestConfig reloaded;
+    reloaded.m_pmtData = &m_container;
+    ASSERT_TRUE(reloaded.Load("EXAM.TST"));
+    std::vector<std::string> quizzes;
+    for (int i = 0; i < reloaded.GetSize(); ++i) {
+        const CTestBook book = reloaded.GetAt(i);
+        if (book.GetBookFile() == "QUIZ.NAV")
+            quizzes.push_back(book.GetBookName() + "|" + std::to_string(book.IsIncluded()) + "|" +
+                              std::to_string(book.GetQuestionTotal()) + "|" + std::to_string(book.GetToBeAsked()) +
+                              "|" + std::to_string(book.GetOrder()));
+    }
+    EXPECT_EQ(quizzes, (std::vector<std::string>{"Quiz|1|3|2|1", "Quiz copy 2|0|9|8|2"}));
+}
+
+// "Show Certificate", the page chosen with Select and the typed minimum are what the file keeps,
+// whether or not it holds a list of certificates, whose first entry the single one is.
+TEST_F(EditorsTest, OneDialogEditorSavesTheCertificateItShows)
+{
+    CNavObjBase* quiz = m_view.m_books.FindBookById(1);
+    CNavObjBase* more = m_view.m_books.FindBookById(2);
+    struct Case {
+        int listed; // certificates in the file
+        int show;
+    };
+    for (const Case& c : {Case{0, 1}, Case{0, 0}, Case{2, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.listed << " listed, show " << c.show);
+        {
+            CTestConfig config;
+            config.m_pmtData = &m_container;
+            ASSERT_TRUE(config.Load("EXAM.TST"));
+            config.m_certificates.clear();
+            for (int i = 0; i < c.listed; ++i)
+                config.m_certificates.emplace_back(more->GetPageGuid(0), "More", 2, 50.0 + 40.0 * i);
+            ASSERT_TRUE(config.Save("EXAM.TST"));
+        }
+        CTestCfgModel editor;
+        Prepare(editor.m_sheet, "EXAM.TST");
+        ASSERT_TRUE(editor.OnInitDialog());
+        EXPECT_EQ(editor.m_bShowCertificate, c.listed ? 1 : 0) << "a switch, whatever the list's length";
+        ViewServices saved = SetViewServices({});
+        ViewServices services = saved;
+        services.tableOfContents = [&](TocDialogRequest& request) {
+            request.m_pBook = quiz;
+            request.m_nPage = 1;
+            return IDOK;
+        };
+        SetViewServices(std::move(services));
+        editor.OnSelect();
+        SetViewServices(std::move(saved));
+        editor.m_bShowCertificate = c.show;
+        editor.m_dMinScore = 85.0;
+        ASSERT_TRUE(editor.OnOK());
+
+        CTestCfgModel reopened;
+        Prepare(reopened.m_sheet, "EXAM.TST");
+        ASSERT_TRUE(reopened.OnInitDialog());
+        EXPECT_EQ(reopened.m_bShowCertificate, c.show);
+        EXPECT_EQ(reopened.m_dMinScore, 85.0);
+        EXPECT_EQ(reopened.m_sheet.m_nCertBookId, 1);
+        EXPECT_EQ(reopened.m_strCertPageName, "Q2");
+        // What the test shows at its end: the chosen page first, the list's others after it.
+        const std::vector<CNavBookInfo>& shown = reopened.m_sheet.m_model.m_certificates;
+        ASSERT_EQ(shown.size(), static_cast<size_t>(c.show ? std::max(c.listed, 1) : 0));
+        if (c.show) {
+            EXPECT_EQ(shown[0].m_nBookId, 1);
+            EXPECT_EQ(shown[0].m_pageGuid, quiz->GetPageGuid(1));
+            EXPECT_EQ(shown[0].m_strName, "Quiz");
+            EXPECT_EQ(shown[0].m_dMinScore, 85.0);
+        }
+        if (c.show && c.listed == 2) {
+            EXPECT_EQ(shown[1].m_dMinScore, 90.0);
+        }
+    }
+}
+
 TEST_F(EditorsTest, TestBookDialogKeepsToBeAskedWithinTheTotal)
 {
     CTstCfgDataModel dialog;
@@ -567,6 +714,18 @@ TEST_F(EditorsTest, TestBookDialogKeepsToBeAskedWithinTheTotal)
     EXPECT_EQ(dialog.m_strToBeAsked, "3");
     EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeDataMessage});
     ASSERT_TRUE(dialog.OnOK());
+    EXPECT_EQ(dialog.m_book.GetToBeAsked(), 3);
+
+    // Numbers beyond an int are above the total, in both checks.
+    for (const char* huge : {"4294967295", "2147483648"}) {
+        m_env.m_messages.Clear();
+        dialog.OnToBeAskedFocus();
+        dialog.m_strToBeAsked = huge;
+        EXPECT_FALSE(dialog.OnOK()) << huge;
+        dialog.OnToBeAskedKillFocus();
+        EXPECT_EQ(dialog.m_strToBeAsked, "3");
+        EXPECT_EQ(Ids(), std::vector<UINT>{kToBeAskedRangeDataMessage});
+    }
     EXPECT_EQ(dialog.m_book.GetToBeAsked(), 3);
 }
 

@@ -383,6 +383,20 @@ int CTestConfig::FindBook(const std::string& bookFile) const
     return -1;
 }
 
+void CTestConfig::StoreSingleCertificate()
+{
+    if (!m_nCertificates) {
+        m_certificates.clear();
+        return;
+    }
+    const CNavBookInfo single(m_certPageGuid, m_strCertBookName, m_nCertBookId, m_dMinScore);
+    if (m_certificates.empty())
+        m_certificates.push_back(single);
+    else
+        m_certificates.front() = single;
+    m_nCertificates = static_cast<int>(m_certificates.size());
+}
+
 int CTestConfig::Add(const CTestBook& book)
 {
     m_books.push_back(book);

@@ -77,6 +77,10 @@ public:
     std::string GetChunkFileBytes();
 
     int FindBook(const std::string& bookFile) const;
+    // The single certificate into the certificate list, for the editors that show only it. It
+    // shares its variables with the list's first entry, which the file keeps and the test
+    // shows, so it becomes that entry; with "Show Certificate" off the test has none.
+    void StoreSingleCertificate();
     std::string GetTitle() const { return m_strTitle; }
 
     // The test books.

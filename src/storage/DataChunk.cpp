@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "platform/ByteOrder.h"
@@ -335,6 +336,16 @@ DataVariable CDataChunk::GetVariableAt(int n) const
     return {};
 }
 
+std::vector<DataVariable> CDataChunk::GetVariables() const
+{
+    std::vector<DataVariable> variables;
+    for (uint32_t offset = 0; RecordFits(offset);) {
+        variables.emplace_back(m_pBuffer.get() + offset);
+        offset += variables.back().RecordSize();
+    }
+    return variables;
+}
+
 uint8_t* CDataChunk::MutableRecord(const DataVariable& variable)
 {
     return m_pBuffer.get() + (variable.Record() - m_pBuffer.get());
@@ -444,15 +455,20 @@ BOOL CDataChunk::SetByteValue(int32_t id, const void* bytes, uint32_t length, in
             uint8_t* data = MutableRecord(variable) + kVariableHeadSize;
             if (length && std::memcmp(data, bytes, length) != 0) {
                 g_trace.PrintfLevel(kTraceLevel, "Copying over old data");
-                std::memcpy(data, bytes, length);
+                // The bytes may be this very value, moved by a byte or two.
+                std::memmove(data, bytes, length);
                 m_dwModified = 1;
             }
             return TRUE;
         }
-        RemoveVariable(id);
     }
+    // The bytes may lie in this chunk (another variable's value, or this one's): the record takes
+    // them before the removal below moves the records behind it.
+    const std::vector<uint8_t> record = MakeVariableRecord(type, id, bytes, length);
+    if (variable)
+        RemoveVariable(id);
     m_dwModified = 1;
-    BOOL added = AddVariable(MakeVariableRecord(type, id, bytes, length));
+    BOOL added = AddVariable(record);
     g_trace.PrintfLevel(kTraceLevel, "]- CDataChunk::%s", method);
     return added;
 }
@@ -525,6 +541,14 @@ BOOL CDataChunk::AddVariable(std::span<const uint8_t> record)
     const uint32_t size = ReadLittleEndian32(record.data() + kSizeOffset);
     if (size < kVariableHeadSize || size > record.size())
         return FALSE;
+    // A record copied from this chunk's own buffer would be read from a freed block once the
+    // buffer grows: take it first.
+    const std::less<const uint8_t*> before;
+    const uint8_t* buffer = m_pBuffer.get();
+    if (buffer && !before(record.data(), buffer) && before(record.data(), buffer + m_dwAllocated)) {
+        const std::vector<uint8_t> copy(record.begin(), record.begin() + size);
+        return AddVariable(copy);
+    }
     m_dwModified = 1;
     if (static_cast<uint64_t>(m_dwUsed) + size > m_dwCapacity && !ExpandBuffer(size)) {
         ShowError("Cannot Add Data Variable.\nOut of Memory");

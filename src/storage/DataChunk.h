@@ -99,6 +99,8 @@ public:
     // The variable ids in buffer order; none when the walk meets a record of size 0.
     std::optional<std::vector<uint32_t>> GetVariableIds() const;
     DataVariable GetVariableAt(int n) const;
+    // Every variable in buffer order, as GetVariableAt finds them one by one, in one walk.
+    std::vector<DataVariable> GetVariables() const;
 
     // Raw records.
     BOOL AddVariable(std::span<const uint8_t> record);

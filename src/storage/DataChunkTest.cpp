@@ -239,6 +239,81 @@ TEST_F(DataChunkTest, RemovingAVariableClosesTheGapAndUpdatesTheCrc)
     EXPECT_EQ(value, 3);
 }
 
+// A value taken from the chunk itself (another variable's, or the variable's own) is the value
+// stored, whatever the setter moves or grows on the way.
+TEST_F(DataChunkTest, ValueTakenFromTheSameChunkIsStoredAsItWas)
+{
+    struct Case {
+        const char* name;
+        // Sets variable 1 from bytes inside the chunk; returns what variable 1 must then hold.
+        std::function<std::string(CDataChunk&)> set;
+    };
+    auto bytesOf = [](const CDataChunk& chunk, int id) {
+        DWORD length = 0;
+        const BYTE* data = nullptr;
+        EXPECT_TRUE(chunk.GetCharArray(id, length, data));
+        return std::string(reinterpret_cast<const char*>(data), length);
+    };
+    const Case cases[] = {
+        {"another variable's longer value", [&](CDataChunk& chunk) {
+             const std::string other = bytesOf(chunk, 2);
+             DWORD length = 0;
+             const BYTE* data = nullptr;
+             chunk.GetCharArray(2, length, data);
+             chunk.SetCharArray(1, length, data);
+             return other;
+         }},
+         {"another variable's text", [&](CDataChunk& chunk) {
+             DWORD length = 0;
+             const BYTE* data = nullptr;
+             chunk.GetCharArray(2, length, data);
+             chunk.SetString(1, reinterpret_cast<const char*>(data) + 6);
+             return std::string("value behind the first", 23);
+         }},
+        {"its own value, shortened", [&](CDataChunk& chunk) {
+             DWORD length = 0;
+             const BYTE* data = nullptr;
+             chunk.GetCharArray(1, length, data);
+             chunk.SetCharArray(1, 3, data);
+             return std::string("sho");
+         }},
+        {"its own value, shifted in place", [&](CDataChunk& chunk) {
+             DWORD length = 0;
+             const BYTE* data = nullptr;
+             chunk.GetCharArray(1, length, data);
+             chunk.SetCharArray(1, length - 1, data + 1);
+             return std::string("hort", 5);
+         }},
+        {"its own value, shifted over itself", [&](CDataChunk& chunk) {
+             DWORD length = 0;
+             const BYTE* data = nullptr;
+             chunk.GetCharArray(1, length, data);
+             chunk.SetCharArray(1, length, data + 1); // the last byte from the record's padding
+             return std::string("hort\0", 6);
+         }},
+    };
+    for (const Case& c : cases) {
+        CDataChunk chunk = Named("TEST");
+        chunk.SetString(1, "short");
+        chunk.SetString(2, "long: value behind the first");
+        chunk.SetInt(3, 3);
+        const std::string expected = c.set(chunk);
+        EXPECT_EQ(bytesOf(chunk, 1), expected) << c.name;
+        EXPECT_EQ(chunk.GetString(2), "long: value behind the first") << c.name;
+        int value = 0;
+        EXPECT_TRUE(chunk.GetInt(3, value) && value == 3) << c.name;
+    }
+
+    // A record copied from the chunk onto its end, when the chunk must grow for it.
+    CDataChunk full = Named("TEST");
+    full.SetString(1, std::string(600, 'x'));
+    ASSERT_EQ(full.GetUsedSize(), full.GetCapacity());
+    const DataVariable first = full.FindVariable(1);
+    ASSERT_TRUE(full.AddVariable(std::span<const uint8_t>(first.Record(), first.RecordSize())));
+    ASSERT_EQ(full.GetUsedSize(), 2 * 640u);
+    EXPECT_EQ(std::memcmp(full.GetBuffer(), full.GetBuffer() + 640, 640), 0);
+}
+
 TEST_F(DataChunkTest, CrcIsLazyUntilWritten)
 {
     CDataChunk chunk = Named("TEST");
@@ -455,6 +530,10 @@ TEST_P(DamagedImageTest, ReaderNeverPassesTheData)
     read.GetInt(1, value);
     read.GetString(2);
     read.GetVariableAt(1);
+    // The walk in one goes exactly as far as the walk one by one.
+    const std::vector<DataVariable> variables = read.GetVariables();
+    for (size_t n = 0; n <= variables.size(); ++n)
+        EXPECT_EQ(read.GetVariableAt(static_cast<int>(n)).Record(), n < variables.size() ? variables[n].Record() : nullptr);
     EXPECT_LE(read.GetUsedSize(), read.GetCapacity());
 }
 

@@ -111,7 +111,14 @@ std::vector<std::string> PmtContainerFigures(CPmtFile& container)
 
 std::string PmtCapacityText(CPmtFile& container)
 {
-    return Format(MLGetString(3060, "%u bytes").c_str(), static_cast<unsigned>(container.GetCapacity()));
+    // The capacity is sectors x sector size, each up to 32 bits: whole in 64 bits, where a
+    // 32-bit number or a double would cut or round it.
+    const unsigned long long capacity =
+        static_cast<unsigned long long>(container.GetSectorCount()) * container.GetSectorSize();
+    std::string format = MLGetString(3060, "%u bytes");
+    if (const size_t at = format.find("%u"); at != std::string::npos)
+        format.replace(at, 2, "%llu");
+    return Format(format.c_str(), capacity);
 }
 
 bool IsRefreshedFromDisk(const std::string& name)
@@ -225,8 +232,10 @@ bool CPmtDirectory::SaveFile(int row)
 bool CPmtDirectory::ReplaceFrom(const std::string& internalName, const std::string& diskPath)
 {
     {
+        // Only a regular file replaces an internal one: a pipe of that name would hold the
+        // dialog waiting for a writer.
         CFile disk;
-        if (!disk.Open(diskPath, CFile::modeRead))
+        if (!disk.Open(diskPath, CFile::modeRead | CFile::modeRegularOnly))
             return false;
     }
     CPmtSubFile file(m_pContainer);

@@ -1,6 +1,12 @@
 #include "storage/PmtDirectory.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
@@ -86,10 +92,18 @@ TEST_F(PmtDirectoryTest, RowsFiguresAndListing)
 
 TEST_F(PmtDirectoryTest, CapacityOfALargeContainer)
 {
-    CPmtFile large;
-    ASSERT_TRUE(MakeContainer(large, m_folder / "large.aqc", 16, 8192, 2048));
-    EXPECT_EQ(PmtCapacityText(large), "16777216 bytes");
-    large.Close();
+    struct Case {
+        int sectors, sectorSize;
+        const char* text;
+    };
+    // The second is past 32 bits, and past what a double holds exactly would be no better.
+    for (const Case& c : {Case{8192, 2048, "16777216 bytes"}, Case{65536, 2097151, "137438887936 bytes"}}) {
+        const std::string path = m_folder / ("large" + std::to_string(c.sectors) + ".aqc");
+        ASSERT_TRUE(CPmtFile::CreateEmpty(path, 16, c.sectors, c.sectorSize));
+        CPmtFile large;
+        ASSERT_TRUE(large.Open(path, FALSE) && large.LoadTables());
+        EXPECT_EQ(PmtCapacityText(large), c.text);
+    }
 }
 
 TEST_F(PmtDirectoryTest, SortingComparesTheColumnsText)
@@ -137,6 +151,105 @@ TEST_F(PmtDirectoryTest, UpdateAllRefreshesOnlyPlainFilesFromTheCoursesFolder)
     EXPECT_FALSE(IsRefreshedFromDisk("main.nav"));
     EXPECT_FALSE(IsRefreshedFromDisk("Index.idx"));
     EXPECT_TRUE(IsRefreshedFromDisk("intro.wav"));
+}
+
+// A pipe beside the course with an internal file's name is no file to refresh from: Update and
+// Update All pass it by at once, leaving the internal file.
+TEST_F(PmtDirectoryTest, UpdatePassesAPipeByWithoutWaiting)
+{
+    CPmtFile course;
+    m_folder.MakeFolder("course");
+    const std::string folder = m_folder / "course";
+    ASSERT_TRUE(MakeContainer(course, folder + "/course.aqc", 64, 256, 512));
+    ASSERT_TRUE(AddInternalFile(course, "logo.jpg", BytesOf("old")));
+    const std::string pipe = folder + "/logo.jpg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CPmtDirectory directory(&course);
+    directory.Fill();
+    auto updated = std::async(std::launch::async, [&] { return directory.Update(0) ? 1 : directory.UpdateAll(); });
+    if (updated.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Give the waiting open its writer, so that the test ends.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "Update waited for the pipe";
+        updated.wait();
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(updated.get(), 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Update Complete"});
+    EXPECT_EQ(ReadInternalFile(course, "logo.jpg"), BytesOf("old"));
+    course.Close();
+}
+
+// Copy never writes over the course it copies, whatever name or link the course was opened by.
+TEST_F(PmtDirectoryTest, CopyRefusesToWriteOverTheCourseItself)
+{
+    struct Case {
+        const char* name;
+        const char* opened; // the path the course is opened by, in its folder
+        void (*make)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"named COPY.AQC", "COPY.AQC", [](const std::string&) {}},
+        {"through a link", "course.aqc",
+         [](const std::string& folder) { ASSERT_EQ(::symlink("COPY.AQC", (folder + "/course.aqc").c_str()), 0); }},
+        {"through a second name", "course.aqc",
+         [](const std::string& folder) {
+             ASSERT_EQ(::link((folder + "/COPY.AQC").c_str(), (folder + "/course.aqc").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_folder.MakeFolder(std::string("copy-") + std::to_string(&c - cases));
+        CPmtFile course;
+        ASSERT_TRUE(MakeContainer(course, folder + "/COPY.AQC", 64, 256, 512));
+        ASSERT_TRUE(AddInternalFile(course, "keep.txt", BytesOf("kept")));
+        course.Close();
+        c.make(folder);
+        ASSERT_TRUE(course.Open(folder + "/" + c.opened, TRUE) && course.LoadTables());
+        m_messages.Clear();
+        CPmtDirectory directory(&course);
+        EXPECT_FALSE(directory.Copy());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot create file: " + folder + "/COPY.AQC"});
+        EXPECT_EQ(ReadInternalFile(course, "keep.txt"), BytesOf("kept"));
+        course.Close();
+        CPmtFile reopened;
+        ASSERT_TRUE(reopened.Open(folder + "/COPY.AQC", FALSE) && reopened.LoadTables());
+        EXPECT_EQ(ReadInternalFile(reopened, "keep.txt"), BytesOf("kept"));
+    }
+
+    // A pipe of the copy's name is no file to write the copy to: refused at once, where the
+    // tables of a course of many sectors would fill it and wait for a reader for ever.
+    {
+        const std::string folder = m_folder.MakeFolder("copy-pipe");
+        CPmtFile course;
+        ASSERT_TRUE(MakeContainer(course, folder + "/course.aqc", 64, 32768, 512));
+        ASSERT_EQ(::mkfifo((folder + "/COPY.AQC").c_str(), 0600), 0);
+        m_messages.Clear();
+        CPmtDirectory directory(&course);
+        auto copied = std::async(std::launch::async, [&] { return directory.Copy(); });
+        if (copied.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Read the pipe empty, so that the test ends.
+            ADD_FAILURE() << "Copy waited on the pipe";
+            const int reader = ::open((folder + "/COPY.AQC").c_str(), O_RDONLY | O_NONBLOCK);
+            char sink[65536];
+            while (copied.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                while (::read(reader, sink, sizeof sink) > 0) {
+                }
+            ::close(reader);
+        }
+        EXPECT_FALSE(copied.get());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot create file: " + folder + "/COPY.AQC"});
+        course.Close();
+    }
+
+    // Beside a course of another name, the copy is made.
+    ASSERT_TRUE(AddInternalFile(m_container, "keep.txt", BytesOf("kept")));
+    CPmtDirectory directory(&m_container);
+    EXPECT_TRUE(directory.Copy());
+    CPmtFile copy;
+    ASSERT_TRUE(copy.Open(m_folder / "COPY.AQC", FALSE) && copy.LoadTables());
+    EXPECT_EQ(ReadInternalFile(copy, "keep.txt"), BytesOf("kept"));
 }
 
 TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)

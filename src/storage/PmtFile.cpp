@@ -15,6 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtDirectoryIndex.h"
 #include "storage/PmtSubFile.h"
@@ -809,8 +810,10 @@ BOOL CPmtFile::CreateEmpty(const std::string& path, int pages, int sectors, int 
     WriteLittleEndian32(bytes.data() + 58, static_cast<uint32_t>(sectors));
     WriteLittleEndian32(bytes.data() + 62, static_cast<uint32_t>(sectorSize));
     WriteLittleEndian32(bytes.data() + 66, static_cast<uint32_t>(-1));
+    // Only a regular file becomes a course: a pipe of the name would take the tables until it is
+    // full and then hold the writer for ever.
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite))
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::modeRegularOnly))
         return FALSE;
     return file.Write(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
 }
@@ -840,7 +843,8 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
             MLMessageBox(203002, "Data File will be Expanded.", MB_ICONINFORMATION);
     }
     constexpr uint64_t kMax = 0x7FFFFFFF;
-    if (pages > kMax || sectors > kMax || sectorSize > kMax ||
+    // A copy made over the course itself would empty it before a byte was read.
+    if (m_file.IsSameFile(newPath) || pages > kMax || sectors > kMax || sectorSize > kMax ||
         !CreateEmpty(newPath, static_cast<int>(pages), static_cast<int>(sectors),
                      static_cast<int>(sectorSize))) {
         MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", newPath.c_str());
@@ -853,35 +857,15 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
     CPmtSubFile source(this);
     CPmtSubFile copy(&target);
     copy.ClearDirectory(source.CountEntries() + 10);
-    std::vector<uint8_t> buffer(32768);
-    BOOL ok = TRUE;
-    for (const std::string& name : GetFileNames()) {
-        CPmtSubFile in(this);
-        CPmtSubFile out(&target);
-        if (!in.Open(name) || !out.Create(name)) {
-            ok = FALSE;
-            break;
-        }
-        uint64_t copied = 0;
-        for (;;) {
-            const UINT n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()));
-            if (n == 0)
-                break;
-            if (out.Write(buffer.data(), n) != static_cast<int>(n)) {
-                ok = FALSE;
-                break;
-            }
-            copied += n;
-        }
-        // A file the damaged course holds less of than its entry gives is no copy of it.
-        if (copied != in.GetSize())
-            ok = FALSE;
-        out.SetTime(in.GetTime());
-        in.Close();
-        out.Close();
-        if (!ok)
-            break;
-    }
+    // The copying goes through the progress dialog, which shows it where there is a display.
+    CFileCopyProgressDlg dialog;
+    dialog.m_strTitle = "Optimizing Course";
+    dialog.m_nSourceMode = CAppFile::modeInternal;
+    dialog.m_pSourceContainer = this;
+    dialog.m_pDestinationContainer = &target;
+    for (const std::string& name : GetFileNames())
+        dialog.AddFile(name, name);
+    const BOOL ok = dialog.DoModal() == IDOK;
     target.WriteTables();
     target.Close();
     return ok;

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/ByteOrder.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "storage/ContainerCheck.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/FileCopyProgressDlg.h"
 #include "storage/PmtSubFile.h"
 
 using corvanta::testing::AddInternalFile;
@@ -261,8 +265,30 @@ TEST_F(PmtFileTest, RebuildAndExtractOfAFileCutShortFail)
     container.Close();
 }
 
+namespace {
+
+// What the copy progress dialog was given, and its run without a window.
+struct ShownCopy {
+    std::string title;
+    std::vector<std::string> sources;
+};
+ShownCopy g_shownCopy;
+
+void RecordCopyDialog(CFileCopyProgressDlg& dialog)
+{
+    g_shownCopy = {dialog.m_strTitle, dialog.m_sourceFiles};
+    if (!dialog.OnInitDialog())
+        return;
+    while (!dialog.HasEnded())
+        if (platform::MessageLoop::Current().Pump() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
 TEST_F(PmtFileTest, RebuildCopiesEveryFileIntoALargerContainer)
 {
+    const FileCopyDialogRunner previous = SetFileCopyDialogRunner(RecordCopyDialog);
     {
         CPmtFile container;
         ASSERT_TRUE(MakeContainer(container, m_path, kPages, kSectors, kSize));
@@ -272,6 +298,10 @@ TEST_F(PmtFileTest, RebuildCopiesEveryFileIntoALargerContainer)
         ASSERT_TRUE(CPmtSubFile(&container).Delete("gone"));
         ASSERT_TRUE(container.Optimize(m_folder / "new.aqc", TRUE));
     }
+    SetFileCopyDialogRunner(previous);
+    // The copying is shown as the progress dialog "Optimizing Course".
+    EXPECT_EQ(g_shownCopy.title, "Optimizing Course");
+    EXPECT_EQ(g_shownCopy.sources, (std::vector<std::string>{"one.txt", "two.bin"}));
     CPmtFile rebuilt;
     ASSERT_TRUE(rebuilt.Open(m_folder / "new.aqc", FALSE));
     ASSERT_TRUE(rebuilt.LoadTables());

@@ -89,6 +89,7 @@ bool IsStaticControl(const wxWindow* window)
 
 wxWindow* CDataExchange::PrepareCtrl(int id)
 {
+    m_bFieldFailed = false;
     wxWindow* control = FindControl(m_pDlgWnd, id);
     if (!control)
         Fail();
@@ -299,7 +300,7 @@ void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int
 
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)
 {
-    if (dx.m_bSaveAndValidate && (value < minValue || value > maxValue)) {
+    if (dx.m_bSaveAndValidate && !dx.FieldFailed() && (value < minValue || value > maxValue)) {
         MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Please enter an integer between %d and %d.", minValue,
                       maxValue);
         dx.Fail();
@@ -308,7 +309,7 @@ void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)
 
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double minValue, double maxValue)
 {
-    if (dx.m_bSaveAndValidate && !(value >= minValue && value <= maxValue)) {
+    if (dx.m_bSaveAndValidate && !dx.FieldFailed() && !(value >= minValue && value <= maxValue)) {
         MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Please enter a number between %g and %g.", minValue, maxValue);
         dx.Fail();
     }

@@ -38,17 +38,25 @@ class CDataExchange {
 public:
     CDataExchange(wxWindow* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
-    // The control with the id; a missing control fails the exchange.
+    // The control with the id; a missing control fails the exchange. Each field's exchange
+    // starts here.
     wxWindow* PrepareCtrl(int id);
     // Ends a failed check: the exchange reports FALSE.
-    void Fail() { m_bFailed = true; }
+    void Fail()
+    {
+        m_bFailed = true;
+        m_bFieldFailed = true;
+    }
     bool Failed() const { return m_bFailed; }
+    // Whether the field last exchanged failed: its range check has nothing more to tell.
+    bool FieldFailed() const { return m_bFieldFailed; }
 
     BOOL m_bSaveAndValidate;
     wxWindow* m_pDlgWnd;
 
 private:
     bool m_bFailed = false;
+    bool m_bFieldFailed = false;
 };
 
 // Text of an edit, combo box or static control.
@@ -65,6 +73,8 @@ void DDX_CBIndex(CDataExchange& dx, int id, int& index);
 void DDX_CBString(CDataExchange& dx, int id, std::string& value);
 // Towards the control it limits what can be typed; back from it a longer text fails.
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id);
+// A range check says nothing after its field was no number: the value is the one the field had
+// before, maybe one refused already, and one fault is told once.
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue);
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double minValue, double maxValue);
 

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -349,6 +350,47 @@ TEST(ScoringDialogs, EmptiedTitleLetsTheSheetCloseWithThePreviousOne)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"You must give the test a name."});
 }
 
+// A time that is no number is one fault, told once, also after a time out of its range was
+// refused (the refused value is the page's until a good one comes).
+TEST(ScoringDialogs, SettingsPageTellsABadTimeOnce)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CSheetTestCfg model;
+    model.m_model.m_strTitle = "Final Exam";
+    model.m_model.m_bLimitTime = 1;
+    CPageTestCfgSettingsWnd settings(&model);
+    CAppPropertySheet sheet(std::string("Test Configuration"), nullptr);
+    sheet.AddPage(&settings);
+    std::vector<std::vector<std::string>> told;
+    sheet.CallAfter([&] {
+        for (const auto& [id, outOfRange] : {std::pair{2262, "101"}, {2248, "60"}, {680, "60"}}) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(id));
+            ASSERT_NE(edit, nullptr);
+            for (const char* text : {outOfRange, "abc"}) {
+                edit->ChangeValue(text);
+                messages.Clear();
+                Click(sheet.FindWindow(wxID_OK));
+                EXPECT_TRUE(sheet.IsModal());
+                told.push_back(messages.Texts());
+            }
+            edit->ChangeValue("1");
+        }
+        Click(sheet.FindWindow(wxID_OK));
+        if (sheet.IsModal())
+            sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"Please enter an integer between 0 and 100."},
+                                                           {"Please enter an integer."},
+                                                           {"Please enter an integer between 0 and 59."},
+                                                           {"Please enter an integer."},
+                                                           {"Please enter an integer between 0 and 59."},
+                                                           {"Please enter an integer."}}));
+    EXPECT_EQ(model.m_model.m_nLimitHours, 1);
+    EXPECT_EQ(model.m_model.m_nLimitSeconds, 1);
+}
+
 // The dialog that edits a whole test: what it shows of the file, a book added through the test
 // book dialog and one deleted, OK refusing an empty title and then writing the file.
 TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
@@ -505,6 +547,79 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
     EXPECT_EQ(extra.GetToBeAsked(), 2);
     EXPECT_EQ(extra.GetOrder(), TEST_ORDER_USER_DRIVEN);
     EXPECT_EQ(saved.m_smartJumps.size(), 1u);
+    view.m_books.RemoveAllBooks();
+    container.Close();
+}
+
+// "Show Certificate" ticked, a page chosen with Select and a minimum typed are what the dialog
+// shows when it opens again, whether or not the file holds a list of certificates.
+TEST(ScoringDialogs, TestConfigurationDialogSavesTheCertificateItShows)
+{
+    TemporaryFolder folder;
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CoursePlan plan;
+    plan.books.push_back({"QUIZ.NAV", 1, "Quiz", {corvanta::testing::QuestionPage("Q1", 2)}});
+    plan.books.push_back({"MORE.NAV", 2, "More", {{"M1"}}});
+    ASSERT_TRUE(WriteCourseFile(folder / "c.aqc", plan));
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(folder / "c.aqc", TRUE));
+    ASSERT_TRUE(container.LoadTables());
+    CKestrinView view;
+    LoadCourseBooks(view.m_books, &container);
+    view.m_pPmtFile = &container;
+    CNavObjBase* more = view.m_books.FindBookById(2);
+    ViewServices saved = SetViewServices({});
+    ViewServices services = saved;
+    services.tableOfContents = [&](TocDialogRequest& request) {
+        request.m_pBook = view.m_books.FindBookById(1);
+        request.m_nPage = 0;
+        return IDOK;
+    };
+    SetViewServices(std::move(services));
+    auto edit = [](const wxWindow* window, int id) { return dynamic_cast<wxTextCtrl*>(FindControl(window, id)); };
+    auto check = [](const wxWindow* window, int id) { return dynamic_cast<wxCheckBox*>(FindControl(window, id)); };
+    // Runs the dialog on the file; the part given acts in it, and the dialog is closed after it.
+    auto runDialog = [&](const std::function<void(CTestCfgDlg&)>& part) {
+        CTestCfgModel model;
+        model.m_sheet.m_pmtData = &container;
+        model.m_sheet.m_pBooks = &view.m_books;
+        model.m_sheet.m_pKestrinView = &view;
+        model.m_sheet.m_strFileName = "EXAM.TST";
+        CTestCfgDlg dialog(nullptr, model);
+        dialog.CallAfter([&] {
+            part(dialog);
+            if (dialog.IsModal())
+                dialog.EndDialog(IDCANCEL);
+        });
+        return dialog.DoModal();
+    };
+    for (int listed : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << listed << " certificates listed");
+        {
+            CTestConfig config;
+            config.m_pmtData = &container;
+            config.m_strTitle = "Final Exam";
+            for (int i = 0; i < listed; ++i)
+                config.m_certificates.emplace_back(more->GetPageGuid(0), "More", 2, 50.0 + 40.0 * i);
+            ASSERT_TRUE(config.Save("EXAM.TST"));
+        }
+        EXPECT_EQ(runDialog([&](CTestCfgDlg& dialog) {
+                      check(&dialog, CTestCfgDlg::IDC_SHOW_CERTIFICATE)->SetValue(true);
+                      Click(dialog.GetDlgItem(CTestCfgDlg::IDC_SELECT));
+                      EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "Q1");
+                      edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue("85");
+                      Click(dialog.GetDlgItem(IDOK));
+                  }),
+                  IDOK);
+        runDialog([&](CTestCfgDlg& dialog) {
+            EXPECT_TRUE(check(&dialog, CTestCfgDlg::IDC_SHOW_CERTIFICATE)->GetValue());
+            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), "85");
+            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "Q1");
+        });
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    SetViewServices(std::move(saved));
     view.m_books.RemoveAllBooks();
     container.Close();
 }
