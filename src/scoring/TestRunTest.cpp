@@ -311,6 +311,61 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const ::testing::TestParamInfo<TimeUpTurnCase>& param) { return std::string(param.param.name); });
 
+// An end asked for on a test page while "Your time is up." is shown (a button of the page) is
+// delivered once the box has closed, after the time has ended the test: it must not also end
+// what that end left open, the review the learner chose or the page their score sent them to.
+struct StaleEndCase {
+    const char* name;
+    bool smartJump;
+    // Where the time's end leaves the learner.
+    const char* caption;
+};
+
+class StaleEndTest : public TestRunTest, public ::testing::WithParamInterface<StaleEndCase> {};
+
+TEST_P(StaleEndTest, EndAskedForWhileTheTimeIsUpLeavesWhatTheTimesEndOpened)
+{
+    const bool review = !GetParam().smartJump;
+    m_withCertificates = false;
+    if (GetParam().smartJump)
+        m_smartJumps = {{kCourseBook, 1, 0.0}};
+    Open(0);
+    RunStartAction();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDOK, [this] {
+        View().EndTestLater(0);
+        Pump();
+    });
+    if (review)
+        m_env.m_messages.QueueAnswer(IDYES);
+    Advance(61 * 1000);
+    Pump();
+    Advance(1000);
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(g_bReviewMode, review ? 1 : 0);
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), review ? 1u : 0u);
+
+    // An end asked for from there ends the test, without a second report.
+    if (!review)
+        m_env.m_messages.QueueAnswer(IDNO);
+    View().EndTestLater(0);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeUp, StaleEndTest,
+                         ::testing::Values(StaleEndCase{"ReviewChosen", false, "Q2"},
+                                           StaleEndCase{"SmartJumpTaken", true, "After"}),
+                         [](const ::testing::TestParamInfo<StaleEndCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST_F(TestRunTest, PointsTakenAwayScoreNothingAndEarnNoCertificateOrHigherJump)
 {
     // Any score jumps to the page after the start; 90 percent and more to a certificate page.
