@@ -259,6 +259,9 @@ public:
     // Runs the pending jump at once (the private command's handler).
     void OnPendingJump() { DoPendingJump(); }
     int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }
+    // Whether the end of the test left it open: in the review the learner chose, or on the page
+    // their score sent them to.
+    bool IsTestLeftOpen() const;
     // The tracker of a book, from the installed services; null when it has none.
     static BookScoreTracker* GetScoreTracker(CNavObjBase* book);
 

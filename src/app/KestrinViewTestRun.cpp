@@ -80,6 +80,11 @@ int CKestrinView::QueryEndTest()
     return GetViewServices().questionsLeft ? GetViewServices().questionsLeft(*trackerBook, m_books) : IDOK;
 }
 
+bool CKestrinView::IsTestLeftOpen() const
+{
+    return m_bTestRunning > 0 && (g_bReviewMode == 1 || m_bSmartJumpTaken != 0);
+}
+
 BOOL CKestrinView::ReturnAtOnce()
 {
     // With nowhere to go back to the learner stays; the stack's own complaint is no news to them.
