@@ -426,10 +426,16 @@ void SlideShowComposer::OnSlideSelChange()
 void SlideShowComposer::OnSlideChanged(int index)
 {
     const std::string group = m_tracker.GetGroupNameOf(index);
-    m_nGroupSel = FindEntry(m_groups, group);
+    const int groupEntry = FindEntry(m_groups, group);
+    if (groupEntry != m_nGroupSel) {
+        // A move into another group lists that group's slides: the entries then stand for the
+        // slides the buttons act on, and removing the slide shown removes that slide.
+        m_nGroupSel = groupEntry;
+        m_slides.clear();
+        m_tracker.FillGroupList(m_slides, GetGroupStart(-1));
+    }
     const int start = GetGroupStart(-1);
     const int entry = start < 0 ? -1 : index - start;
-    // The slide list is not refilled: after a move into another group it shows the old names.
     m_nSlideSel = entry >= 0 && entry < static_cast<int>(m_slides.size()) ? entry : -1;
     ListsChanged();
 }
