@@ -1,5 +1,6 @@
 #include "objects/media/SlideShowComposer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -426,7 +427,9 @@ void SlideShowComposer::OnSlideSelChange()
 void SlideShowComposer::OnSlideChanged(int index)
 {
     const std::string group = m_tracker.GetGroupNameOf(index);
-    const int groupEntry = FindEntry(m_groups, group);
+    // By the whole name: one group's name may begin another's ("Intro", "Introduction").
+    const auto found = std::find(m_groups.begin(), m_groups.end(), group);
+    const int groupEntry = found == m_groups.end() ? -1 : static_cast<int>(found - m_groups.begin());
     if (groupEntry != m_nGroupSel) {
         // A move into another group lists that group's slides: the entries then stand for the
         // slides the buttons act on, and removing the slide shown removes that slide.

@@ -318,4 +318,19 @@ TEST_F(SlideShowComposerTest, TheListsFollowTheShowIntoAnotherGroup)
     EXPECT_EQ(m_composer.m_groups, (std::vector<std::string>{"A", "B"}));
 }
 
+// A group whose name begins another's is still the one selected when the show reaches it.
+TEST_F(SlideShowComposerTest, AGroupIsFoundByItsWholeName)
+{
+    Answer("Intro", "N1", 0);
+    m_composer.OnAddGroup();
+    m_messages.QueueAnswer(IDYES);
+    Answer("Introduction", "I1", 1);
+    m_composer.OnAddGroup();
+    ASSERT_EQ(m_composer.m_groups, (std::vector<std::string>{"Introduction", "Intro"}));
+    ASSERT_TRUE(Tracker().JumpToSlide("Intro\\N1", TRUE));
+    EXPECT_EQ(m_composer.m_nGroupSel, 1);
+    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"N1"}));
+    EXPECT_EQ(m_composer.m_nSlideSel, 0);
+}
+
 } // namespace
