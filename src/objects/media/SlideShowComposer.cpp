@@ -48,7 +48,9 @@ bool SlideGroupModel::Validate() const
         MLMessageBox(id, text, MB_OK);
         return false;
     };
-    if (groupName.empty())
+    // A slide is known by its group's name, "\" and its own name, read back up to the first
+    // "\": a group named with one could never be found again, nor its slides listed or removed.
+    if (groupName.empty() || groupName.find('\\') != std::string::npos)
         return fail(195007, "Invalid group name.");
     if (HasEntryBeginningWith(groupList, groupName))
         return fail(195008, "No duplicate group names.\nPlease choose another group name.");

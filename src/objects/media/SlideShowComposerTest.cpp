@@ -208,6 +208,7 @@ TEST_F(SlideShowComposerTest, GroupPropertiesChecksInOrder)
     const std::string good = m_files[0];
     const Case cases[] = {
         {0, "", "", "", 195007},
+        {0, "Safety\\Fire", "x", good, 195007}, // a slide is named by its group, "\\", its name
         {0, "Intro", "x", good, 195008}, // "Introduction" begins with it
         {0, "INTRODUCTION", "x", good, 195008}, // whatever the case
         {0, "Introductions", "x", good, 0},
