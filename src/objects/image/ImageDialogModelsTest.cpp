@@ -321,6 +321,10 @@ TEST_F(MarkerDialogTest, TinyMarkersOpenWidenedWithTheirMessage)
     const std::vector<CMarker> one{fine};
     EXPECT_FALSE(calm.Open(&one));
     EXPECT_EQ(m_messages.Count(), 0u);
+
+    // Left as it was widened, the marker keeps the size it was given to be seen.
+    const RECT shown = m_preview->GetMarkers()[0].m_rcWindow;
+    EXPECT_EQ(calm.TakeMarkers()[0].m_rect, m_preview->WindowRectToPicture(shown));
 }
 
 TEST_F(MarkerDialogTest, OkGivesPictureRectanglesAndFontScales)
@@ -338,6 +342,39 @@ TEST_F(MarkerDialogTest, OkGivesPictureRectanglesAndFontScales)
     EXPECT_EQ(records[0].m_nBitmap, 3);
     EXPECT_EQ(records[0].m_strText, "Valve");
     EXPECT_EQ(records[0].m_pWindow, nullptr);
+}
+
+TEST_F(MarkerDialogTest, MarkersLeftWhereTheyOpenedKeepTheirPlaceOnAScaledPicture)
+{
+    // A picture twice the preview's size: window pixels do not fall on picture pixels.
+    MarkerDialogModel::SetUpPreview(*m_preview, nullptr, WritePattern("big.png", 1044, 670));
+    std::vector<CMarker> markers(2);
+    markers[0].m_rect = RECT{101, 101, 201, 151};
+    markers[1].m_rect = RECT{300, 200, 420, 260};
+    for (CMarker& marker : markers)
+        marker.m_font.lfHeight = -18;
+    const std::vector<CMarker> opened = markers;
+    // Each opening and OK of the dialog, as an author who looks at the markers and moves none.
+    for (int round = 0; round < 3; ++round) {
+        m_preview->GetMarkers().RemoveAll();
+        MarkerDialogModel model(*m_preview);
+        model.Open(&markers);
+        markers = model.TakeMarkers();
+        ASSERT_EQ(markers.size(), 2u);
+        for (size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(markers[i].m_rect, opened[i].m_rect) << "round " << round << ", marker " << i;
+            EXPECT_EQ(markers[i].m_dFontScale, 36.0) << "18 pixels on a picture shown at half its size";
+        }
+    }
+
+    // A marker the author moves takes the picture rectangle of its new place.
+    m_preview->GetMarkers().RemoveAll();
+    MarkerDialogModel model(*m_preview);
+    model.Open(&markers);
+    m_preview->GetMarkers()[1].m_pWindow->MoveWindow(RECT{10, 20, 70, 50}, TRUE);
+    markers = model.TakeMarkers();
+    EXPECT_EQ(markers[0].m_rect, opened[0].m_rect);
+    EXPECT_EQ(markers[1].m_rect, m_preview->WindowRectToPicture(RECT{10, 20, 70, 50}));
 }
 
 TEST_F(MarkerDialogTest, TextPageChoicesWriteTheMarkerSettings)

@@ -1,6 +1,8 @@
 #include "objects/image/JpegMarkers.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/File.h"
@@ -207,7 +209,10 @@ int JPGWriteComment(const std::string& source, const std::string& destination, c
         std::fprintf(stderr, "Kestrin: cannot open %s\n", source.c_str());
         return 0;
     }
-    if (!out.Open(destination.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+    // Creating the copy over its own source would empty the picture before a byte of it was read.
+    std::error_code sameError;
+    if (std::filesystem::equivalent(source, destination, sameError) ||
+        !out.Open(destination.c_str(), CFile::modeCreate | CFile::modeWrite)) {
         std::fprintf(stderr, "Kestrin: cannot open %s\n", destination.c_str());
         return 0;
     }

@@ -12,5 +12,6 @@ std::string JPGReadComment(const std::string& path);
 std::string JPGReadInfo(const std::string& path);
 // Copies the source to the destination with a comment segment before the frame header. A comment
 // over 65,533 bytes, or a source that does not begin with SOI or reaches SOS or its end before a
-// frame header, is refused and no file is left.
+// frame header, is refused and no file is left; so is a destination that is the source itself,
+// which stays as it was.
 int JPGWriteComment(const std::string& source, const std::string& destination, const std::string& comment);

@@ -219,3 +219,16 @@ TEST(JpegMarkers, UnsoundCommentWritesLeaveNoFile)
     for (const char* name : {"big.jpg", "out1.jpg", "out2.jpg"})
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
+
+TEST(JpegMarkers, ACommentWrittenOntoItsOwnSourceLeavesThePictureWhole)
+{
+    TemporaryFolder folder;
+    const std::vector<uint8_t> picture = MakeJpeg(8, 4, 3, Gradient(8, 4, 3));
+    WriteWholeFile(folder / "plain.jpg", picture);
+    std::filesystem::create_symlink(folder / "plain.jpg", folder / "link.jpg");
+    // The same file by its own name, by another spelling of it, and through a link.
+    for (const std::string& destination : {folder / "plain.jpg", folder.Path() + "/./plain.jpg", folder / "link.jpg"}) {
+        EXPECT_FALSE(JPGWriteComment(folder / "plain.jpg", destination, "x")) << destination;
+        EXPECT_EQ(ReadWholeFile(folder / "plain.jpg"), picture) << destination;
+    }
+}

@@ -166,7 +166,11 @@ std::vector<CMarker> MarkerDialogModel::TakeMarkers()
         CMarker& marker = markers[i];
         if (marker.m_pWindow) {
             marker.m_rcWindow = marker.m_pWindow->GetWindowRectInParent();
-            marker.m_rect = m_preview.WindowRectToPicture(marker.m_rcWindow);
+            // A marker still where its picture rectangle puts it keeps that rectangle: on a
+            // picture shown smaller than its size a window pixel covers several picture pixels,
+            // and mapping it back would move the marker a little at every OK.
+            if (marker.m_rcWindow != m_preview.PictureRectToWindow(marker.m_rect))
+                marker.m_rect = m_preview.WindowRectToPicture(marker.m_rcWindow);
             const double windowHeight = marker.m_rcWindow.bottom - marker.m_rcWindow.top;
             const double pictureHeight = marker.m_rect.bottom - marker.m_rect.top;
             // The font grows and shrinks with the picture from here on.
