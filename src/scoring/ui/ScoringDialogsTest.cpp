@@ -624,6 +624,80 @@ TEST(ScoringDialogs, TestConfigurationDialogSavesTheCertificateItShows)
     container.Close();
 }
 
+// The in-place editors of the book list take Escape and Return for themselves: Escape drops
+// the cell's change and Return keeps it; neither reaches the dialog, whose Escape would cancel
+// every other change the author made in it.
+TEST(ScoringDialogs, BookListEditorsKeepEscapeAndReturnFromTheDialog)
+{
+    TemporaryFolder folder;
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    CoursePlan plan;
+    plan.books.push_back({"QUIZ.NAV", 1, "Quiz", {corvanta::testing::QuestionPage("Q1", 2)}});
+    ASSERT_TRUE(WriteCourseFile(folder / "c.aqc", plan));
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(folder / "c.aqc", TRUE));
+    ASSERT_TRUE(container.LoadTables());
+    CKestrinView view;
+    LoadCourseBooks(view.m_books, &container);
+    view.m_books.CollectQuestions();
+    view.m_pPmtFile = &container;
+    CTestCfgModel model;
+    model.m_sheet.m_pmtData = &container;
+    model.m_sheet.m_pBooks = &view.m_books;
+    model.m_sheet.m_pKestrinView = &view;
+    model.m_sheet.m_strFileName = "NEW.TST";
+    model.m_sheet.m_bNewTest = TRUE;
+    CTestCfgDlg dialog(nullptr, model);
+    auto press = [](wxWindow* window, int key) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+    };
+    // The editor the list holds over a cell, of the kind asked for.
+    auto editorOf = [](wxWindow* list, auto* kind) {
+        using Editor = std::remove_pointer_t<decltype(kind)>;
+        for (wxWindow* child : list->GetChildren())
+            if (auto* editor = dynamic_cast<Editor*>(child); editor && editor->IsShown())
+                return editor;
+        return static_cast<Editor*>(nullptr);
+    };
+    auto author = [&] {
+        CBookListCtrl* books = dialog.GetBookList();
+        ASSERT_TRUE(books && books->GetItemCount() == 1);
+        for (const auto& [key, kept] : {std::pair{WXK_ESCAPE, false}, std::pair{WXK_RETURN, true}}) {
+            SCOPED_TRACE(key);
+            books->ShowCellChoice(0, 4);
+            wxChoice* choice = editorOf(books, static_cast<wxChoice*>(nullptr));
+            ASSERT_TRUE(choice);
+            choice->SetSelection(2);
+            press(choice, key);
+            RunEventsUntil(nullptr, 50);
+            ASSERT_TRUE(dialog.IsModal());
+            EXPECT_FALSE(editorOf(books, static_cast<wxChoice*>(nullptr)));
+            EXPECT_EQ(books->GetItemText(0, 4), kept ? "User Driven" : "Forward");
+
+            books->EditCell(0, 3);
+            wxTextCtrl* edit = editorOf(books, static_cast<wxTextCtrl*>(nullptr));
+            ASSERT_TRUE(edit);
+            edit->ChangeValue(kept ? "1" : "2");
+            press(edit, key);
+            RunEventsUntil(nullptr, 50);
+            ASSERT_TRUE(dialog.IsModal());
+            EXPECT_EQ(books->GetItemText(0, 3), kept ? "1" : "0");
+        }
+    };
+    dialog.CallAfter([&] {
+        author();
+        if (dialog.IsModal())
+            dialog.EndDialog(IDOK + 100);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK + 100);
+    view.m_books.RemoveAllBooks();
+    container.Close();
+}
+
 // The tour's quiz, both answered right: at the dialog's size every column of both lists ends
 // within its list and every line of the summary shows without scrolling, down to the time.
 TEST(ScoringDialogs, ScoreDialogShowsEveryColumnAndSummaryLine)

@@ -140,14 +140,19 @@ void CBookListCtrl::EditCell(int row, int column)
         e.Skip();
         finish();
     });
-    edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SetFocus(); });
-    edit->Bind(wxEVT_CHAR_HOOK, [this, cancelled](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE) {
-            *cancelled = true;
-            SetFocus();
+    edit->Bind(wxEVT_TEXT_ENTER, [this, finish](wxCommandEvent&) {
+        SetFocus();
+        finish();
+    });
+    edit->Bind(wxEVT_CHAR_HOOK, [this, cancelled, finish](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        if (key != WXK_ESCAPE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+            e.Skip();
             return;
         }
-        e.Skip();
+        *cancelled = key == WXK_ESCAPE;
+        SetFocus();
+        finish();
     });
     edit->SetFocus();
     edit->SelectAll();
@@ -163,12 +168,13 @@ void CBookListCtrl::ShowCellChoice(int row, int column)
     auto* choice = new wxChoice(this, wxID_ANY, wxPoint(cell.x + 4, cell.y), wxSize(std::max(20, cell.width - 3), -1), texts);
     const int data = m_model.m_rows[static_cast<size_t>(row)].orderData;
     choice->SetSelection(data >= 0 && data < 3 ? data : 0);
-    auto finish = [this, choice, row, column] {
+    auto cancelled = std::make_shared<bool>(false);
+    auto finish = [this, choice, row, column, cancelled] {
         if (!choice->IsShown())
             return;
         choice->Hide();
         const std::string text = choice->GetStringSelection().utf8_string();
-        EndEdit(row, column, &text);
+        EndEdit(row, column, *cancelled ? nullptr : &text);
         CallAfter([choice] { choice->Destroy(); });
     };
     choice->Bind(wxEVT_KILL_FOCUS, [finish](wxFocusEvent& e) {
@@ -176,6 +182,18 @@ void CBookListCtrl::ShowCellChoice(int row, int column)
         finish();
     });
     choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetFocus(); });
+    // Return and Escape belong to the choice: the dialog would take them as OK and Cancel of
+    // everything else the author changed in it.
+    choice->Bind(wxEVT_CHAR_HOOK, [this, cancelled, finish](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        if (key != WXK_ESCAPE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+            e.Skip();
+            return;
+        }
+        *cancelled = key == WXK_ESCAPE;
+        SetFocus();
+        finish();
+    });
     choice->SetFocus();
 }
 
