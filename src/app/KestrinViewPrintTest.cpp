@@ -35,7 +35,7 @@ CoursePlan ThreeBookPlan()
 class TestPrinter : public platform::SpoolingPrinterDC {
 public:
     TestPrinter()
-        : SpoolingPrinterDC(600, 1500, 1200, [this](const std::string&, std::vector<platform::PixelImage>& pages) {
+        : SpoolingPrinterDC(600, 1500, 1200, [this](const std::string&, platform::SpooledPages& pages) {
               m_pages = std::move(pages);
               return m_bDeliver;
           })
@@ -45,7 +45,7 @@ public:
     int m_nGoodPages = 100;
     int m_nPages = 0;
     bool m_bDeliver = true;
-    std::vector<platform::PixelImage> m_pages;
+    platform::SpooledPages m_pages;
 };
 
 class ViewPrintTest : public ::testing::Test {
@@ -125,7 +125,8 @@ TEST_F(ViewPrintTest, OnA600DpiPrinterThePictureStarts300DotsFromTheEdges)
     TestPrinter printer;
     View().PrintPages(&printer, 1, 1, 0);
     ASSERT_EQ(printer.m_pages.size(), 1u);
-    const platform::PixelImage& page = printer.m_pages[0];
+    platform::PixelImage page;
+    ASSERT_TRUE(printer.m_pages.Read(0, page));
     // 900 x 600 dots inside the margins: the 800 x 600 page is limited by the height.
     const uint32_t red = 0xFFFF0000u; // the first page's own background
     EXPECT_EQ(page.Row(300)[300], red);

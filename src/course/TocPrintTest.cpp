@@ -19,14 +19,14 @@ std::unique_ptr<CNavObjBase> Book(const std::string& name, int pages)
 
 struct Printout {
     std::string name;
-    std::vector<platform::PixelImage> pages;
+    platform::SpooledPages pages;
     int deliveries = 0;
 };
 
 std::unique_ptr<platform::SpoolingPrinterDC> Printer(Printout& out, int height)
 {
     return std::make_unique<platform::SpoolingPrinterDC>(
-        100, 600, height, [&out](const std::string& name, std::vector<platform::PixelImage>& pages) {
+        100, 600, height, [&out](const std::string& name, platform::SpooledPages& pages) {
             out.name = name;
             out.pages = std::move(pages);
             ++out.deliveries;
@@ -66,7 +66,8 @@ TEST(TocPrint, EveryBookPrintsAndLongListsTurnThePage)
     EXPECT_EQ(out.name, "Table of Contents");
     ASSERT_GE(out.pages.size(), 2u);
     // The bar under the heading, across the page between the margins.
-    const platform::PixelImage& first = out.pages[0];
+    platform::PixelImage first;
+    ASSERT_TRUE(out.pages.Read(0, first));
     int barRows = 0;
     for (int y = 0; y < first.Height(); ++y)
         barRows += (first.Row(y)[300] & 0xFFFFFF) == 0 && (first.Row(y)[30] & 0xFFFFFF) == 0 ? 1 : 0;

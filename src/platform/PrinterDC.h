@@ -1,9 +1,11 @@
 // A printer as the printing code draws on it: its resolution and printable area in its own
 // dots, one document of pages, and a canvas for the page being drawn. The program's printer is
 // chosen in the toolkit's print dialog (ui/WxPrinter.h), which takes the finished pages as
-// pictures; a printer writing a PDF file and one keeping its pages in memory serve tests.
+// pictures; a printer writing a PDF file serves tests.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,11 +43,51 @@ public:
     virtual void AbortDoc() = 0;
 };
 
-// A printer whose pages are pictures at its resolution, kept until the document ends and then
-// handed on whole.
+// The ended pages of a document, each kept compressed in a private temporary file until it is
+// printed and made whole again one at a time: a course of hundreds of pages takes the memory of
+// one page and the disk its pages' contents need (mostly plain paper), not hundreds of whole
+// pictures. The file has no name in any folder, so it goes with the pages, even when the
+// program ends early.
+class SpooledPages {
+public:
+    SpooledPages() = default;
+    ~SpooledPages();
+    SpooledPages(SpooledPages&& other) noexcept;
+    SpooledPages& operator=(SpooledPages&& other) noexcept;
+    SpooledPages(const SpooledPages&) = delete;
+    SpooledPages& operator=(const SpooledPages&) = delete;
+
+    // Makes the file in the program's temporary folder; false when it cannot be made.
+    bool Open();
+    // Keeps the picture on the canvas as the next page, opaque; false, with the pages as they
+    // were, when it could not be kept (no file, a full disk).
+    bool Add(const Canvas& page);
+    size_t size() const { return m_pages.size(); }
+    bool empty() const { return m_pages.empty(); }
+    // The page as it was added; false, with an empty picture, when it cannot be read back.
+    bool Read(size_t index, PixelImage& picture) const;
+    // The bytes the pages take in the file.
+    uint64_t SpooledBytes() const { return m_end; }
+
+private:
+    struct Entry {
+        uint64_t offset;
+        uint64_t length;
+        int width;
+        int height;
+    };
+    void Close();
+
+    int m_fd = -1;
+    uint64_t m_end = 0;
+    std::vector<Entry> m_pages;
+};
+
+// A printer whose pages are pictures at its resolution, spooled until the document ends and
+// then handed on.
 class SpoolingPrinterDC : public PrinterDC {
 public:
-    using Deliver = std::function<bool(const std::string& documentName, std::vector<PixelImage>& pages)>;
+    using Deliver = std::function<bool(const std::string& documentName, SpooledPages& pages)>;
     // dpi dots per inch over a printable area of width x height dots.
     SpoolingPrinterDC(int dpi, int width, int height, Deliver deliver);
     int GetDeviceCaps(int index) const override;
@@ -64,7 +106,9 @@ private:
     bool m_inDoc = false;
     std::string m_documentName;
     std::unique_ptr<Canvas> m_page;
-    std::vector<PixelImage> m_pages;
+    SpooledPages m_pages;
+    // A page that could not be spooled: the document can no longer be delivered whole.
+    bool m_lost = false;
 };
 
 // A printer writing a PDF file of paper of the size in inches (the whole sheet printable) at 72

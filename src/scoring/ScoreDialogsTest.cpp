@@ -172,9 +172,9 @@ TEST_F(ScoreDialogsTest, LongReportsTurnThePageAndPrintOnAPrinter)
     for (int i = 0; i < 60; ++i)
         m_tracker.Add(Result("Q" + std::to_string(i), 1, 1, true, true, ""));
     Count();
-    std::vector<platform::PixelImage> pages;
+    platform::SpooledPages pages;
     std::string job;
-    platform::SpoolingPrinterDC printer(60, 480, 600, [&](const std::string& name, std::vector<platform::PixelImage>& taken) {
+    platform::SpoolingPrinterDC printer(60, 480, 600, [&](const std::string& name, platform::SpooledPages& taken) {
         job = name;
         pages = std::move(taken);
         return true;

@@ -341,7 +341,7 @@ TEST_F(PmtDirectoryTest, PrintedPagesHoldNineteenThenTwentyNineLines)
         directory.Fill();
         size_t delivered = 0;
         // A small printable area is enough: the layout follows the resolution alone.
-        platform::SpoolingPrinterDC printer(600, 200, 200, [&](const std::string& name, std::vector<platform::PixelImage>& pages) {
+        platform::SpoolingPrinterDC printer(600, 200, 200, [&](const std::string& name, platform::SpooledPages& pages) {
             EXPECT_EQ(name, "File list");
             delivered = pages.size();
             return true;

@@ -326,7 +326,8 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& arguments)
 std::mutex g_screenSaverMutex;
 CommandRunner g_screenSaverRunner = RunCommand;
 unsigned long g_screenSaverWindow = 0;
-// Set when a suspension found the screen saver active; nothing clears it.
+// Set when a suspension found the screen saver active, until it is restored: a later run that
+// finds it off must not turn it back on.
 BOOL g_bScreenSaverActive = FALSE;
 
 } // namespace
@@ -365,8 +366,10 @@ void SuspendScreenSaver(BOOL restore)
             if (g_screenSaverWindow)
                 g_screenSaverRunner({"xdg-screensaver", "suspend", window});
         }
-    } else if (g_bScreenSaverActive && g_screenSaverWindow) {
-        g_screenSaverRunner({"xdg-screensaver", "resume", window});
+    } else if (g_bScreenSaverActive) {
+        if (g_screenSaverWindow)
+            g_screenSaverRunner({"xdg-screensaver", "resume", window});
+        g_bScreenSaverActive = FALSE;
     }
 }
 

@@ -256,9 +256,18 @@ TEST(ScreenSaver, RestoreWithoutAnActiveSuspensionChangesNothing)
     SuspendScreenSaver(FALSE);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2], (std::vector<std::string>{"xdg-screensaver", "suspend", "0x2a"}));
-    SuspendScreenSaver(TRUE);
-    EXPECT_EQ(calls.back(), (std::vector<std::string>{"xdg-screensaver", "resume", "0x2a"}));
     EXPECT_TRUE(IsScreenSaverSuspended());
+    SuspendScreenSaver(TRUE);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[3], (std::vector<std::string>{"xdg-screensaver", "resume", "0x2a"}));
+    EXPECT_FALSE(IsScreenSaverSuspended());
+    // A later run that finds the screen saver off leaves it off when it ends.
+    status = "disabled\n";
+    SuspendScreenSaver(FALSE);
+    SuspendScreenSaver(TRUE);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[4], (std::vector<std::string>{"xdg-screensaver", "status"}));
+    EXPECT_FALSE(IsScreenSaverSuspended());
     SetScreenSaverWindowId(0);
     SetScreenSaverCommandRunner(previous);
 }

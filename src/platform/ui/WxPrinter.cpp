@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "platform/PrinterDC.h"
 
@@ -19,10 +18,11 @@ namespace {
 
 constexpr int kPrinterDpi = 150;
 
-// The spooled pages, one picture a page, each drawn over the whole printable area.
+// The spooled pages, one picture a page, each made whole only while it is drawn over the whole
+// printable area.
 class PagesPrintout : public wxPrintout {
 public:
-    PagesPrintout(const std::string& title, std::vector<PixelImage>& pages)
+    PagesPrintout(const std::string& title, const SpooledPages& pages)
         : wxPrintout(wxString::FromUTF8(title)), m_pages(pages)
     {
     }
@@ -36,7 +36,10 @@ public:
     {
         if (!HasPage(page) || !GetDC())
             return false;
-        const PixelImage& picture = m_pages[static_cast<size_t>(page - 1)];
+        PixelImage picture;
+        // A page that cannot be read back ends the job: it is not printed with a page missing.
+        if (!m_pages.Read(static_cast<size_t>(page - 1), picture))
+            return false;
         wxImage image(picture.Width(), picture.Height());
         unsigned char* rgb = image.GetData();
         for (int y = 0; y < picture.Height(); ++y) {
@@ -54,7 +57,7 @@ public:
     wxPageSetupDialogData* m_pageSetup = nullptr;
 
 private:
-    std::vector<PixelImage>& m_pages;
+    const SpooledPages& m_pages;
 };
 
 int ChooseWxPrinter(std::unique_ptr<PrinterDC>& printer, bool landscape)
@@ -86,7 +89,7 @@ int ChooseWxPrinter(std::unique_ptr<PrinterDC>& printer, bool landscape)
     if (width <= 0 || height <= 0)
         return IDOK;
     printer = std::make_unique<SpoolingPrinterDC>(
-        kPrinterDpi, width, height, [printData, owner](const std::string& name, std::vector<PixelImage>& pages) {
+        kPrinterDpi, width, height, [printData, owner](const std::string& name, SpooledPages& pages) {
             if (pages.empty())
                 return true;
             wxPrintDialogData data(printData);
