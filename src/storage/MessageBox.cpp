@@ -197,10 +197,10 @@ int ConfirmMessageBox(const char* text, UINT style, const char* name)
     bool checked = false;
     int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked, nullptr, true);
     // Only an agreement is kept: a tick closed with Cancel, No or Esc must not turn into a
-    // lasting yes.
+    // lasting yes. A box with OK alone asks nothing, so closing it in any way takes note of it.
+    const bool agreed = result == IDOK || result == IDYES || buttons == MB_OK;
     if (named)
-        registry.SetValue(key, name,
-                          platform::RegValue::FromDword(checked && (result == IDOK || result == IDYES) ? 1 : 0));
+        registry.SetValue(key, name, platform::RegValue::FromDword(checked && agreed ? 1 : 0));
     return result;
 }
 

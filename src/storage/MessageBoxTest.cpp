@@ -68,7 +68,8 @@ TEST_F(MessageBoxTest, ConfirmationStoresTheCheckBoxAndAddsTheWarningIcon)
 TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
 {
     // A tick closed with Cancel, No or Esc (IDCANCEL) shows the box again next time; one closed
-    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No.
+    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No. A box
+    // with OK alone refuses nothing: closed with Esc, its tick is kept too.
     struct Case {
         UINT style;
         int closedWith;
@@ -79,7 +80,7 @@ TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
         {MB_OKCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_OKCANCEL, IDOK, IDOK, 1},
         {MB_YESNO, IDNO, IDNO, 2},            {MB_YESNO, IDYES, IDYES, 1},
         {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_YESNOCANCEL, IDYES, IDYES, 1},
-        {MB_OK, IDOK, IDOK, 1},
+        {MB_OK, IDOK, IDOK, 1},               {MB_OK | MB_ICONASTERISK, IDCANCEL, IDOK, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " closed with " << c.closedWith);
