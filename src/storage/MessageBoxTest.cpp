@@ -163,3 +163,21 @@ TEST_F(MessageBoxTest, BatchShowsEachMessageOnceWithTheCountOfTheRest)
     MLMessageBox(1, "after", MB_OK);
     EXPECT_EQ(m_messages.Count(), 5u) << "no batch, shown at once";
 }
+
+TEST_F(MessageBoxTest, BatchGathersMessagesWithACaptionOfTheirOwnUnderThatCaption)
+{
+    {
+        CMessageBatch batch;
+        for (int i = 0; i < 3; ++i)
+            MLMessageBoxCaption(79, "Font table incomplete.", "ReadCfmt", MB_OK | MB_ICONEXCLAMATION);
+        MLMessageBoxCaption(79, "Font table incomplete.", "Elsewhere", MB_OK | MB_ICONEXCLAMATION);
+        MLMessageBox(79, "Another message of that number.", MB_OK);
+        EXPECT_EQ(m_messages.Count(), 0u);
+    }
+    const auto requests = m_messages.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].text, "Font table incomplete.\n\x85 and 2 more");
+    EXPECT_EQ(requests[0].caption, "ReadCfmt");
+    EXPECT_EQ(requests[1].caption, "Elsewhere");
+    EXPECT_EQ(requests[2].caption, "Corvanta");
+}
