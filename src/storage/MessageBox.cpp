@@ -106,9 +106,7 @@ CMessageBatch::~CMessageBatch()
     }
     // The outer batch counts the inner one's messages as its own.
     for (Gathered& gathered : m_gathered) {
-        auto same = [&](const Gathered& outer) {
-            return outer.id == gathered.id && (gathered.id != 0 || outer.text == gathered.text);
-        };
+        auto same = [&](const Gathered& outer) { return outer.SameAs(gathered); };
         auto found = std::find_if(m_pOuter->m_gathered.begin(), m_pOuter->m_gathered.end(), same);
         if (found != m_pOuter->m_gathered.end())
             found->repeats += gathered.repeats + 1;
@@ -133,29 +131,32 @@ void CMessageBatch::Flush()
                 text += '\n';
             text += "\x85 and " + FormatCount(message.repeats) + " more";
         }
-        Show(message.id, text, message.style, {}, nullptr);
+        Show(message.id, text, message.style, {}, nullptr, message.ownCaption ? &message.caption : nullptr);
     }
     t_pBatch = self;
 }
 
-bool CMessageBatch::Gather(UINT id, const std::string& text, UINT style)
+bool CMessageBatch::Gather(UINT id, const std::string& text, UINT style, const std::string* caption)
 {
     CMessageBatch* batch = t_pBatch;
     if (!batch || (style & MB_TYPEMASK) != MB_OK)
         return false;
+    Gathered message{id, text, style, 0, caption != nullptr, caption ? *caption : std::string()};
     for (Gathered& gathered : batch->m_gathered) {
-        // Messages without a number are told apart by their text.
-        if (gathered.id == id && (id != 0 || gathered.text == text)) {
+        if (gathered.SameAs(message)) {
             ++gathered.repeats;
             return true;
         }
     }
-    batch->m_gathered.push_back({id, text, style, 0});
+    batch->m_gathered.push_back(std::move(message));
     return true;
 }
 
 int MLMessageBoxCaption(UINT id, const std::string& text, const std::string& caption, UINT style)
 {
+    // The editor kit reports each damaged text box so: a page of thousands of them is told once.
+    if (CMessageBatch::Gather(id, text, style, &caption))
+        return IDOK;
     return Show(id, text, style, {}, nullptr, &caption);
 }
 
@@ -197,10 +198,10 @@ int ConfirmMessageBox(const char* text, UINT style, const char* name)
     bool checked = false;
     int result = Show(0, text ? text : "", style, named ? kDoNotShowAgain : "", &checked, nullptr, true);
     // Only an agreement is kept: a tick closed with Cancel, No or Esc must not turn into a
-    // lasting yes.
+    // lasting yes. A box with OK alone asks nothing, so closing it in any way takes note of it.
+    const bool agreed = result == IDOK || result == IDYES || buttons == MB_OK;
     if (named)
-        registry.SetValue(key, name,
-                          platform::RegValue::FromDword(checked && (result == IDOK || result == IDYES) ? 1 : 0));
+        registry.SetValue(key, name, platform::RegValue::FromDword(checked && agreed ? 1 : 0));
     return result;
 }
 

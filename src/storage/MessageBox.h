@@ -69,7 +69,8 @@ public:
     void Flush();
 
     // Takes a message while a batch is open on this thread; false when it must be shown now.
-    static bool Gather(UINT id, const std::string& text, UINT style);
+    // A message with a caption of its own keeps it.
+    static bool Gather(UINT id, const std::string& text, UINT style, const std::string* caption = nullptr);
 
 private:
     struct Gathered {
@@ -77,6 +78,15 @@ private:
         std::string text;
         UINT style = 0;
         unsigned long long repeats = 0;
+        bool ownCaption = false;
+        std::string caption;
+
+        // Messages without a number are told apart by their text.
+        bool SameAs(const Gathered& other) const
+        {
+            return id == other.id && (id != 0 || text == other.text) && ownCaption == other.ownCaption &&
+                   caption == other.caption;
+        }
     };
     CMessageBatch* m_pOuter = nullptr;
     std::vector<Gathered> m_gathered;

@@ -68,7 +68,8 @@ TEST_F(MessageBoxTest, ConfirmationStoresTheCheckBoxAndAddsTheWarningIcon)
 TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
 {
     // A tick closed with Cancel, No or Esc (IDCANCEL) shows the box again next time; one closed
-    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No.
+    // with OK or Yes answers by itself from then on, Yes for a box that asks Yes or No. A box
+    // with OK alone refuses nothing: closed with Esc, its tick is kept too.
     struct Case {
         UINT style;
         int closedWith;
@@ -79,7 +80,7 @@ TEST_F(MessageBoxTest, OnlyAnAgreementWithTheTickIsKept)
         {MB_OKCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_OKCANCEL, IDOK, IDOK, 1},
         {MB_YESNO, IDNO, IDNO, 2},            {MB_YESNO, IDYES, IDYES, 1},
         {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, 2}, {MB_YESNOCANCEL, IDYES, IDYES, 1},
-        {MB_OK, IDOK, IDOK, 1},
+        {MB_OK, IDOK, IDOK, 1},               {MB_OK | MB_ICONASTERISK, IDCANCEL, IDOK, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " closed with " << c.closedWith);
@@ -161,4 +162,22 @@ TEST_F(MessageBoxTest, BatchShowsEachMessageOnceWithTheCountOfTheRest)
     EXPECT_EQ(texts[3], "Bad CRC on page chunk: B.");
     MLMessageBox(1, "after", MB_OK);
     EXPECT_EQ(m_messages.Count(), 5u) << "no batch, shown at once";
+}
+
+TEST_F(MessageBoxTest, BatchGathersMessagesWithACaptionOfTheirOwnUnderThatCaption)
+{
+    {
+        CMessageBatch batch;
+        for (int i = 0; i < 3; ++i)
+            MLMessageBoxCaption(79, "Font table incomplete.", "ReadCfmt", MB_OK | MB_ICONEXCLAMATION);
+        MLMessageBoxCaption(79, "Font table incomplete.", "Elsewhere", MB_OK | MB_ICONEXCLAMATION);
+        MLMessageBox(79, "Another message of that number.", MB_OK);
+        EXPECT_EQ(m_messages.Count(), 0u);
+    }
+    const auto requests = m_messages.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].text, "Font table incomplete.\n\x85 and 2 more");
+    EXPECT_EQ(requests[0].caption, "ReadCfmt");
+    EXPECT_EQ(requests[1].caption, "Elsewhere");
+    EXPECT_EQ(requests[2].caption, "Corvanta");
 }

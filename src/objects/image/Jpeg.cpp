@@ -9,7 +9,6 @@
 #include <jerror.h>
 
 #include "platform/ByteOrder.h"
-#include "platform/MessageSink.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -21,16 +20,13 @@ struct ErrorManager {
     std::jmp_buf recovery;
 };
 
-// The library's fatal error, shown as the system shows it: a box of its own caption.
+// The library's fatal error, shown as the system shows it: a box of its own caption. A page of
+// many damaged pictures tells it once.
 void ShowFatalError(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    platform::MessageBoxRequest request;
-    request.text = text;
-    request.caption = "JPEG Fatal Error";
-    request.style = MB_OK | MB_ICONERROR;
-    platform::GetMessageSink().Show(request);
+    MLMessageBoxCaption(0, text, "JPEG Fatal Error", MB_OK | MB_ICONERROR);
 }
 
 [[noreturn]] void ExitOnError(j_common_ptr cinfo)

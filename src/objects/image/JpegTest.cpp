@@ -8,6 +8,7 @@
 #include "objects/image/JpegMarkers.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "storage/MessageBox.h"
 #include "storage/ContainerTestSupport.h"
 
 using namespace corvanta::testing;
@@ -101,6 +102,27 @@ TEST(CJpeg, APngNamedJpgGivesBothMessages)
     CJpeg missing;
     EXPECT_FALSE(missing.ReadFile(folder / "none.jpg"));
     EXPECT_EQ(messages.Last().id, 42009u);
+}
+
+TEST(CJpeg, DamagedPicturesReadInOneGoAreReportedOnce)
+{
+    // A page of many damaged pictures reads them while its messages are gathered.
+    TemporaryFolder folder;
+    std::string path = folder / "picture.JPG";
+    WriteWholeFile(path, MakePng(PngSpec{}));
+    platform::ScopedMessageRecorder messages;
+    {
+        CMessageBatch batch;
+        for (int i = 0; i < 25; ++i) {
+            CJpeg jpeg;
+            EXPECT_FALSE(jpeg.ReadFile(path));
+        }
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Requests()[0].caption, "JPEG Fatal Error");
+    EXPECT_NE(messages.Requests()[0].text.find("\x85 and 24 more"), std::string::npos);
+    EXPECT_NE(messages.Requests()[1].text.find("\x85 and 24 more"), std::string::npos);
 }
 
 TEST(CJpeg, ProgressiveFileOfTooManyScansIsRefused)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,27 @@ TEST_F(EditorTest, TextShowsInItsBox)
     EXPECT_GT(dark, 50);
     EXPECT_EQ(canvas->GetPixelAt(20, 20), m_view.m_settings.m_crBkgColor);
     EXPECT_EQ(canvas->GetPixelAt(38, 100), m_view.m_settings.m_crBkgColor);
+}
+
+TEST_F(EditorTest, PageOfDamagedTextBoxesReportsTheDamageOnce)
+{
+    // Each box's font table claims 255 entries and holds one.
+    const CTerDocument doc = Text("Damaged.\x15");
+    std::vector<uint8_t> bytes = Native(doc);
+    const uint8_t count[] = {0xBF, 0x01, 0x00};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(count), std::end(count));
+    ASSERT_NE(at, bytes.end());
+    at[1] = 0xFF;
+    std::vector<CDataChunk> chunks;
+    for (int i = 0; i < 40; ++i) {
+        CDataChunk chunk = TextBoxChunk(nullptr, RECT{10, 10 + i, 200, 40 + i});
+        chunk.SetCharArray(EDITOR_KEY_DOCUMENT, static_cast<uint32_t>(bytes.size()), bytes.data());
+        chunks.push_back(chunk);
+    }
+    Load(std::move(chunks));
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, "Font table incomplete.\n\x85 and 39 more");
+    EXPECT_EQ(m_messages.Last().caption, "ReadCfmt");
 }
 
 TEST_F(EditorTest, TransparentBoxShowsThePageAndAnOpaqueOneItsColour)
