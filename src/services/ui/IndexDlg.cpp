@@ -139,7 +139,19 @@ void CIndexDlg::CreateControls()
     t.Button(IDC_DISPLAY, "Display", 146, 197, 50, 14);
     t.Button(IDOK, "&Close", 199, 197, 50, 14);
 
-    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { m_logic->KeywordTyped(Bytes(event.GetString())); }, IDC_KEYWORD);
+    Bind(
+        wxEVT_TEXT,
+        [this](wxCommandEvent& event) {
+            const wxString typed = event.GetString();
+            const std::string text = Bytes(typed);
+            // A letter the course's code page lacks begins no keyword; its text would convert
+            // to nothing, which begins every one.
+            if (!typed.empty() && text.empty())
+                m_logic->ListTopics();
+            else
+                m_logic->KeywordTyped(text);
+        },
+        IDC_KEYWORD);
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { m_logic->ListTopics(); }, IDC_KEYWORDS);
     Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { m_logic->ListTopics(); }, IDC_KEYWORDS);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { m_logic->Display(); }, IDC_TOPICS);

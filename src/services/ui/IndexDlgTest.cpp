@@ -95,6 +95,11 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
             EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
             EXPECT_EQ(topics->GetItemText(0, 1), "Turning pages - Tour, chapter 1, page 2");
             EXPECT_EQ(topics->GetItemText(1, 1), "Keys - Tour, chapter 2, page 2");
+            // A letter the course's texts can't hold matches no keyword: the choice stays.
+            keyword->SetValue(wxString::FromUTF8("ARR\xC5\x82"));
+            RunEventsUntil(nullptr, 100);
+            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
+            EXPECT_EQ(topics->GetItemCount(), 2);
             // A keyword's picture before the word, a page's before the caption; white shows
             // the list through.
             const wxImageList* images = topics->GetImageList(wxIMAGE_LIST_SMALL);
