@@ -7,6 +7,7 @@
 #include "course/CourseTestSupport.h"
 #include "course/CourseView.h"
 #include "course/PageTestSupport.h"
+#include "platform/Display.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
 #include "storage/MessageBox.h"
@@ -348,6 +349,36 @@ TEST_F(CourseSettingsTest, DisplayCheckWarnsAndSizesTheView)
     EXPECT_EQ(view.appliedWidth, 1282);
     EXPECT_EQ(view.appliedHeight, 1026);
     EXPECT_EQ(view.appliedCode, 4);
+    SetMessageCaption("Corvanta");
+}
+
+TEST_F(CourseSettingsTest, DisplayCheckComparesThePageWithTheRealDisplay)
+{
+    // The program's own display, not the size the checks take without one.
+    struct Case {
+        platform::DisplayMetrics display;
+        size_t messages;
+        int larger;
+    };
+    for (const Case& c : {Case{{1024, 768, 24}, 1u, 0}, Case{{1920, 1080, 24}, 0u, 1}, Case{{1920, 1080, 8}, 1u, 1}}) {
+        const platform::DisplayMetricsProvider previous =
+            platform::SetDisplayMetricsProvider([&] { return std::optional(c.display); });
+        RecordingCourseView view;
+        CCourseSettings settings;
+        settings.m_pView = &view;
+        settings.m_nScreenSize = SCREEN_1280x1024;
+        m_messages.Clear();
+        settings.CheckDisplaySize(1);
+        platform::SetDisplayMetricsProvider(previous);
+        EXPECT_EQ(m_messages.Count(), c.messages) << c.display.width << " " << c.display.bitsPerPixel;
+        if (c.display.width < 1280) {
+            EXPECT_EQ(m_messages.Last().id, 118006u);
+        }
+        if (c.display.bitsPerPixel == 8) {
+            EXPECT_EQ(m_messages.Last().text.substr(0, 27), "It appears that this comput");
+        }
+        EXPECT_EQ(settings.m_bDisplayLarger, c.larger) << c.display.width;
+    }
     SetMessageCaption("Corvanta");
 }
 
