@@ -34,6 +34,7 @@
 #include "objects/text/TextToHtmlDlg.h"
 #include "objects/text/ui/TextUi.h"
 #include "platform/ui/WxClipboard.h"
+#include "platform/ui/WxDisplay.h"
 #include "platform/ui/WxModalDialogs.h"
 #include "platform/ui/WxModalInput.h"
 #include "platform/ui/WxPrinter.h"
@@ -95,6 +96,7 @@ void InstallProgramServices()
 {
     InstallShellDialogs(theApp());
     InstallViewDialogs();
+    platform::InstallWxDisplayMetrics();
     platform::InstallWxClipboard();
     platform::InstallWxTextClipboard();
     platform::InstallWxFileDialogs();

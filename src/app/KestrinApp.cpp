@@ -8,6 +8,7 @@
 #include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
 #include "platform/Clipboard.h"
+#include "platform/Display.h"
 #include "platform/MessageLoop.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
@@ -158,6 +159,17 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
 
     if (m_startEditorKit && !m_startEditorKit())
         MLMessageBox(kEditorKitFailedMessage, "TER Static Init Failed.", MB_OK | MB_ICONSTOP);
+
+    // The course window, full-screen mode, pop-ups and button faces are sized against the
+    // display the program runs on, where the toolkit tells it.
+    if (const std::optional<platform::DisplayMetrics> display = platform::GetDisplayMetrics()) {
+        DisplayMetrics metrics = GetDisplayMetrics();
+        metrics.screenWidth = display->width;
+        metrics.screenHeight = display->height;
+        if (display->bitsPerPixel > 0)
+            metrics.bitsPerPixel = display->bitsPerPixel;
+        SetDisplayMetrics(metrics);
+    }
 
     // The single-document shell: one frame with its document and view for the whole run.
     m_pMainWnd = makeFrame();

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "course/BookQuestionList.h"
+#include "platform/Display.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -460,4 +461,32 @@ TEST(MainFrameDocument, IsTheDocumentOfTheMainWindowsActiveView)
     g_instanceMappingHandle.Close();
     CSplashWnd::EnableSplashScreen(FALSE);
     EXPECT_EQ(GetMainFrameDocument(), nullptr) << "the main window has gone";
+}
+
+// A frame that shows the full-screen area it would cover.
+class DesktopFrame : public CMainFrame {
+public:
+    RECT Desktop() const { return GetDesktopRect(); }
+};
+
+// The frame, full-screen mode, pop-ups and button faces take the size of the display the program
+// runs on, not the classic desktop's 1280 x 1024.
+TEST(StartUp, TakesTheSizeOfTheDisplayItRunsOn)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    TemporaryFolder folder;
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", folder.MakeFolder("run")};
+    platform::ScopedMessageRecorder messages;
+    const platform::DisplayMetricsProvider previous = platform::SetDisplayMetricsProvider(
+        [] { return std::optional<platform::DisplayMetrics>(platform::DisplayMetrics{1920, 1080, 16}); });
+    ASSERT_TRUE(theApp().InitInstance({}, [] { return std::make_unique<DesktopFrame>(); }));
+    const RECT desktop = static_cast<DesktopFrame*>(theApp().GetMainWnd())->Desktop();
+    EXPECT_EQ(desktop.right, 1920);
+    EXPECT_EQ(desktop.bottom, 1080);
+    EXPECT_EQ(GetDisplayMetrics().bitsPerPixel, 16);
+    theApp().ExitInstance();
+    g_instanceMappingHandle.Close();
+    CSplashWnd::EnableSplashScreen(FALSE);
+    platform::SetDisplayMetricsProvider(previous);
+    SetDisplayMetrics(DisplayMetrics{});
 }
