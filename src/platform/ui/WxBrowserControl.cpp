@@ -274,11 +274,15 @@ private:
                 return FALSE;
             // A server that sends the page on to another address has not moved the page: the
             // page is held to the address it asked for, the address it lands on to the schemes.
+            // The page shown coming again (a reload) does not leave it either.
             const std::string& asked = self->m_strLoadAsked;
-            const bool allowed = !self->m_bLoadRedirected || asked.empty() || asked == url
-                                     ? self->m_events.beforeNavigate(url, true)
-                                     : self->m_events.beforeNavigate(url, false) &&
-                                           self->m_events.beforeNavigate(asked, true);
+            bool allowed = false;
+            if (url == self->m_strShown)
+                allowed = self->m_events.beforeNavigate(url, false);
+            else if (!self->m_bLoadRedirected || asked.empty() || asked == url)
+                allowed = self->m_events.beforeNavigate(url, true);
+            else
+                allowed = self->m_events.beforeNavigate(url, false) && self->m_events.beforeNavigate(asked, true);
             if (!allowed) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
@@ -321,6 +325,9 @@ private:
             self->m_bLoadRedirected = false;
         } else if (event == WEBKIT_LOAD_REDIRECTED) {
             self->m_bLoadRedirected = true;
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            const gchar* shown = webkit_web_view_get_uri(view);
+            self->m_strShown = shown ? FromUtf8(shown) : std::string();
         }
         if (event == WEBKIT_LOAD_FINISHED && self->m_events.loaded)
             self->m_events.loaded(FromUtf8(webkit_web_view_get_uri(view)));
@@ -340,6 +347,8 @@ private:
     std::string m_strLastAsked;
     std::string m_strLoadAsked;
     bool m_bLoadRedirected = false;
+    // The address of the page shown.
+    std::string m_strShown;
     WebKitWebView* m_pWebView = nullptr;
     wxWeakRef<wxNativeWindow> m_window;
 };

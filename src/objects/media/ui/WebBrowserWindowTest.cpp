@@ -290,6 +290,18 @@ TEST_F(BrowserPage, WithJumpsOffAPageTheServerSendsOnStillOpens)
     EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
     EXPECT_EQ(messages.Count(), 0u);
 
+    // The automatic reload refreshes the page shown.
+    browser->reloadTime = 20;
+    const size_t allowed = browser->GetAllowed().size();
+    for (int second = 0; second < 20; ++second)
+        browser->TickReload();
+    // The reload is put to the guard when it is asked and again when its page comes.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return browser->GetAllowed().size() >= allowed + 2 || !browser->GetRefused().empty(); }, 5000));
+    ASSERT_TRUE(RunEventsUntil(shown, 5000));
+    EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
+    EXPECT_EQ(messages.Count(), 0u);
+
     ASSERT_TRUE(browser->GetBrowser()->RunScript("location.href = 'other.html'; 0", nullptr));
     ASSERT_TRUE(RunEventsUntil([&] { return !browser->GetRefused().empty(); }, 5000));
     EXPECT_EQ(browser->GetRefused().back(), "http://127.0.0.1:" + std::to_string(port) + "/other.html");
