@@ -214,6 +214,35 @@ TEST(WebBrowserGuard, JumpsOffKeepTheBrowserOnItsOwnPage)
     EXPECT_FALSE(browser.OnBeforeNavigate("data:text/html,hi", false));
 }
 
+TEST(WebBrowserGuard, JumpsOffLetTheOwnPageInAsTheBrowserWritesIt)
+{
+    // The browser asks for an address with its blanks and other letters written as %XX; the
+    // page the author named still opens, and another page is still refused.
+    platform::ScopedMessageRecorder messages;
+    CWebBrowserWindow browser;
+    browser.hypertextJump = 0;
+    const struct {
+        const char* url;
+        const char* target;
+        BOOL allowed;
+    } cases[] = {
+        {"http://www.example.com/my page.html", "http://www.example.com/my%20page.html", TRUE},
+        {"http://www.example.com/caf\xC3\xA9.html", "http://www.example.com/caf%C3%A9.html", TRUE},
+        {"http://www.example.com/caf\xC3\xA9.html", "http://www.example.com/caf%c3%a9.html", TRUE},
+        {"http://www.example.com/my%20page.html", "http://www.example.com/my%20page.html", TRUE},
+        {"http://www.example.com/100%", "http://www.example.com/100%25", TRUE},
+        {"http://www.example.com/my page.html", "http://www.example.com/my%20other.html", FALSE},
+        {"http://www.example.com/a", "http://www.example.com/a%2", FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        messages.Clear();
+        browser.url = c.url;
+        EXPECT_EQ(browser.OnBeforeNavigate(c.target, true), c.allowed);
+        EXPECT_EQ(messages.Count(), c.allowed ? 0u : 1u);
+    }
+}
+
 TEST(WebBrowserGuard, StoredUrlsBecomeWebOrCourseAddresses)
 {
     const struct {

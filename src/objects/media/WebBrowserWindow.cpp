@@ -48,6 +48,24 @@ std::string SchemeOf(const std::string& url)
     return scheme;
 }
 
+// An address as the browser sends it has its blanks and letters beyond ASCII written as %XX:
+// both sides are compared with those read back, in capitals.
+std::string ComparableAddress(const std::string& url)
+{
+    std::string text;
+    text.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
+            text += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            text += url[i];
+        }
+    }
+    return Upper(text);
+}
+
 } // namespace
 
 static WebBrowserDialog g_webBrowserDialog = nullptr;
@@ -261,11 +279,11 @@ BOOL CWebBrowserWindow::CheckNavigation(const std::string& target, bool mainFram
     // The empty page the browser starts on leaves nothing behind, so it is never a jump.
     if (!mainFrame || hypertextJump == 1 || Upper(target) == "ABOUT:BLANK")
         return TRUE;
-    const std::string wanted = Upper(target);
+    const std::string wanted = ComparableAddress(target);
     std::string own = ResolveBrowserUrl(url, m_strSiteHost);
     if (own.empty())
         own = url;
-    own = Upper(own);
+    own = ComparableAddress(own);
     if (wanted == own || wanted == own + "/")
         return TRUE;
     MLMessageBox(kNavigationRefusedMessage, "Navigating off of this web page is not permitted", MB_OK);

@@ -270,7 +270,20 @@ private:
                 return FALSE;
             const std::string url =
                 FromUtf8(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response)));
-            if (self->m_events.beforeNavigate && !self->m_events.beforeNavigate(url, true)) {
+            if (!self->m_events.beforeNavigate)
+                return FALSE;
+            // A server that sends the page on to another address has not moved the page: the
+            // page is held to the address it asked for, the address it lands on to the schemes.
+            // The page shown coming again (a reload) does not leave it either.
+            const std::string& asked = self->m_strLoadAsked;
+            bool allowed = false;
+            if (url == self->m_strShown)
+                allowed = self->m_events.beforeNavigate(url, false);
+            else if (!self->m_bLoadRedirected || asked.empty() || asked == url)
+                allowed = self->m_events.beforeNavigate(url, true);
+            else
+                allowed = self->m_events.beforeNavigate(url, false) && self->m_events.beforeNavigate(asked, true);
+            if (!allowed) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
@@ -292,6 +305,8 @@ private:
         // A link the learner follows or a form the learner sends, aimed at no named frame, is
         // taken for the page's own at once, so that a refused one is never sent and the page
         // stays as it was, even when the address does not answer.
+        if (!webkit_navigation_action_is_redirect(action))
+            self->m_strLastAsked = url;
         const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
         const char* frame = webkit_navigation_action_get_frame_name(action);
         const bool byLearner = (kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) &&
@@ -305,6 +320,15 @@ private:
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     {
         auto* self = static_cast<WxBrowserControl*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->m_strLoadAsked = self->m_strLastAsked;
+            self->m_bLoadRedirected = false;
+        } else if (event == WEBKIT_LOAD_REDIRECTED) {
+            self->m_bLoadRedirected = true;
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            const gchar* shown = webkit_web_view_get_uri(view);
+            self->m_strShown = shown ? FromUtf8(shown) : std::string();
+        }
         if (event == WEBKIT_LOAD_FINISHED && self->m_events.loaded)
             self->m_events.loaded(FromUtf8(webkit_web_view_get_uri(view)));
     }
@@ -318,6 +342,13 @@ private:
 
     BrowserEvents m_events;
     std::string m_strSession;
+    // The address of the last navigation that was no server's sending on, and the one the
+    // page's load began with; whether a server has sent that load on.
+    std::string m_strLastAsked;
+    std::string m_strLoadAsked;
+    bool m_bLoadRedirected = false;
+    // The address of the page shown.
+    std::string m_strShown;
     WebKitWebView* m_pWebView = nullptr;
     wxWeakRef<wxNativeWindow> m_window;
 };

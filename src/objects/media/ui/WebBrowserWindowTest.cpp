@@ -239,3 +239,72 @@ TEST_F(BrowserPage, WithJumpsOffFramesLoadAndThePageStaysOnItsUrl)
     EXPECT_EQ(browser->GetBrowser()->GetCurrentUrl(), "course:///tour.html");
     EXPECT_EQ(messages.Count(), 1u);
 }
+
+TEST_F(BrowserPage, WithJumpsOffAPageTheServerSendsOnStillOpens)
+{
+    // The server answers the object's address with "moved": the page it names is shown, and
+    // the page itself going elsewhere is still refused.
+    folder.Write("new.html", "<html><body><p>Moved page</p></body></html>");
+    folder.Write("other.html", "<html><body><p>Elsewhere</p></body></html>");
+    folder.Write("server.py", "import http.server, sys\n"
+                              "class Moving(http.server.SimpleHTTPRequestHandler):\n"
+                              "    def do_GET(self):\n"
+                              "        if self.path == '/old.html':\n"
+                              "            self.send_response(302)\n"
+                              "            self.send_header('Location', '/new.html')\n"
+                              "            self.end_headers()\n"
+                              "            return\n"
+                              "        super().do_GET()\n"
+                              "http.server.test(HandlerClass=Moving, port=int(sys.argv[1]), bind='127.0.0.1')\n");
+    const int port = FreePort();
+    const std::string script = folder / "server.py";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.Path().c_str()) == 0)
+            ::execlp("python3", "python3", script.c_str(), std::to_string(port).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop()
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stop{pid};
+    FolderView view(folder);
+    MakeBrowser(&view);
+    browser->hypertextJump = 0;
+    browser->url = "http://127.0.0.1:" + std::to_string(port) + "/old.html";
+    // The server may need a moment to listen: the page is asked for again until it answers.
+    const auto shown = [&] {
+        platform::BrowserControl* control = browser->GetBrowser();
+        return !control->IsLoading() && control->GetPageText().find("Moved page") != std::string::npos;
+    };
+    for (int attempt = 0; attempt < 20 && browser->GetRefused().empty() && !shown(); ++attempt) {
+        browser->Navigate();
+        RunEventsUntil(shown, 1000);
+    }
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // The automatic reload refreshes the page shown.
+    browser->reloadTime = 20;
+    const size_t allowed = browser->GetAllowed().size();
+    for (int second = 0; second < 20; ++second)
+        browser->TickReload();
+    // The reload is put to the guard when it is asked and again when its page comes.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return browser->GetAllowed().size() >= allowed + 2 || !browser->GetRefused().empty(); }, 5000));
+    ASSERT_TRUE(RunEventsUntil(shown, 5000));
+    EXPECT_TRUE(browser->GetRefused().empty()) << browser->GetRefused().front();
+    EXPECT_EQ(messages.Count(), 0u);
+
+    ASSERT_TRUE(browser->GetBrowser()->RunScript("location.href = 'other.html'; 0", nullptr));
+    ASSERT_TRUE(RunEventsUntil([&] { return !browser->GetRefused().empty(); }, 5000));
+    EXPECT_EQ(browser->GetRefused().back(), "http://127.0.0.1:" + std::to_string(port) + "/other.html");
+    ASSERT_TRUE(Shows("Moved page"));
+    EXPECT_EQ(messages.Count(), 1u);
+}
