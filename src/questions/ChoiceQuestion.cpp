@@ -9,6 +9,7 @@
 #include "course/NavObjBase.h"
 #include "course/Page.h"
 #include "course/PageObjectWindow.h"
+#include "course/PageView.h"
 #include "objects/image/TrackingButton.h"
 #include "platform/MediaEngine.h"
 #include "storage/Counters.h"
@@ -481,6 +482,30 @@ void CButtonQuestion::AnswerSingle(int answer)
     }
 }
 
+void CButtonQuestion::EditAnswer(int answer)
+{
+    if (!ChoiceEditor())
+        return;
+    int deleteQuestion = 0;
+    if (ChoiceEditor()(m_data, answer, m_pView, &deleteQuestion) == IDOK) {
+        // The host stores its own transparency and border over the definition's when the page
+        // is saved: it takes the edited ones now, or the edit would be lost.
+        if (m_pHost)
+            m_pHost->SetTransparent(m_data.transparent, m_data.borderType);
+        SetButtonTexts();
+        ApplyButtonFont(TRUE);
+        LayOut();
+        ApplyButtonColors();
+        if (m_pHost) {
+            m_pHost->Invalidate(TRUE);
+            if (m_pHost->m_pView)
+                m_pHost->m_pView->SetModifiedFlag(1);
+        }
+    } else if (deleteQuestion && m_pHost) {
+        m_pHost->PostDelete();
+    }
+}
+
 void CButtonQuestion::ReopenAfterActions(BOOL shuffle)
 {
     if (shuffle) {
@@ -632,17 +657,7 @@ void CChoiceQuestion::OnAnswer(int index, int byPosition)
     if (answer < 0 || answer >= kMaxChoiceAnswers)
         return;
     if (kEditionFlag) {
-        if (ChoiceEditor()) {
-            int deleteQuestion = 0;
-            if (ChoiceEditor()(m_data, answer, m_pView, &deleteQuestion) == IDOK) {
-                SetButtonTexts();
-                ApplyButtonFont(TRUE);
-                LayOut();
-                ApplyButtonColors();
-            } else if (deleteQuestion && m_pHost) {
-                m_pHost->PostDelete();
-            }
-        }
+        EditAnswer(answer);
         return;
     }
     StartFeedbackTimers();
@@ -883,17 +898,7 @@ void CRadioQuestion::OnAnswer(int index, int byPosition)
     if (answer < 0 || answer >= kMaxChoiceAnswers)
         return;
     if (kEditionFlag) {
-        if (ChoiceEditor()) {
-            int deleteQuestion = 0;
-            if (ChoiceEditor()(m_data, answer, m_pView, &deleteQuestion) == IDOK) {
-                SetButtonTexts();
-                ApplyButtonFont(TRUE);
-                LayOut();
-                ApplyButtonColors();
-            } else if (deleteQuestion && m_pHost) {
-                m_pHost->PostDelete();
-            }
-        }
+        EditAnswer(answer);
         return;
     }
     StartFeedbackTimers();

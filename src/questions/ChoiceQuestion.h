@@ -66,6 +66,9 @@ public:
     CTrackingButton* GetButton(int position) const;
     int GetAnswerAt(int position) const { return m_answerOrder[static_cast<size_t>(position)]; }
     int FindAnswerPosition(int answer) const;
+    // The edition flag's press on an answer: the editor opens at that answer, and the question
+    // takes what the author confirmed.
+    void EditAnswer(int answer);
     int GetPendingAnswer() const { return m_pendingAnswer; }
     int GetAdvancedRow() const { return m_advancedRow; }
     void ShuffleAnswerOrder(int count);

@@ -507,6 +507,42 @@ TEST_F(QuestionPageTest, ChoiceAndRadioQuestionsRenderOnThePageCanvas)
     }
 }
 
+// The author's OK in the choice editor: the question takes the new look at once and the course
+// is marked changed, and saving the page keeps the edited transparency and border, which the
+// host writes over the definition's.
+TEST_F(QuestionPageTest, AnEditConfirmedByTheAuthorKeepsItsTransparencyAndBorderWhenSaved)
+{
+    const ChoiceQuestionEditor previous = GetChoiceQuestionEditor();
+    SetChoiceQuestionEditor([](CChoiceQuestionData& data, int, CourseView*, int*) {
+        data.transparent = 0;
+        data.borderType = 2;
+        data.answers[0].answerText = "Edited";
+        return IDOK;
+    });
+    for (const char* name : {"MC", "RADIO"}) {
+        SCOPED_TRACE(name);
+        m_view.m_nModified = 0;
+        CChoiceQuestionData data = ChoiceData(name[0] == 'R' ? 5 : 0, 2);
+        CPageObjectWindow* host = Make(name, data);
+        auto* question = Question<CButtonQuestion>(host);
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(host->IsTransparent());
+        question->EditAnswer(0);
+        EXPECT_EQ(question->GetButton(0)->GetWindowText(), "Edited");
+        EXPECT_FALSE(host->IsTransparent());
+        EXPECT_EQ(m_view.m_nModified, 1);
+        host->UpdateDataChunk(1);
+        int transparent = -1;
+        int border = -1;
+        ASSERT_NE(host->GetDataChunk(), nullptr);
+        host->GetDataChunk()->GetInt(302, transparent);
+        host->GetDataChunk()->GetInt(13001, border);
+        EXPECT_EQ(transparent, 0);
+        EXPECT_EQ(border, 2);
+    }
+    SetChoiceQuestionEditor(previous);
+}
+
 } // namespace
 
 // A question's push buttons (the choice answers, the OK buttons of the radio and typed

@@ -214,6 +214,8 @@ protected:
     void OnPaint(platform::Canvas& canvas) override;
     void OnSetFocus(platform::Window*) override { Invalidate(FALSE); }
     void OnKillFocus(platform::Window*) override { Invalidate(FALSE); }
+    // Greyed or restored, the button draws its new state at once, as a push button does.
+    void OnEnable(BOOL) override { Invalidate(FALSE); }
     void OnMouseMove(UINT flags, POINT point) override;
     void OnMouseHover(UINT flags, POINT point) override;
     void OnMouseLeave() override;

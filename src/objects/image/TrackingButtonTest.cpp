@@ -142,6 +142,26 @@ TEST_F(TrackingButtonTest, DisabledCaptionIsEmbossedWhiteThenGrey)
     EXPECT_EQ(DarkBox(*canvas, RECT{4, 4, 116, 26}, 64), RECT{}) << "no black text";
 }
 
+// A question closed in a test greys every answer button at once: each must show its new state
+// on the screen without waiting for something else to repaint the page.
+TEST_F(TrackingButtonTest, GreyingOrRestoringAButtonRedrawsItOnTheScreen)
+{
+    platform::WindowHost host;
+    host.SetRoot(&m_root);
+    host.Resize(800, 600);
+    auto button = MakeButton("Answer", 0x48, RECT{10, 10, 130, 40});
+    const RECT inside{14, 14, 126, 36};
+    host.PaintAll();
+    ASSERT_NE(DarkBox(host.GetCanvas(), inside, 64), RECT{}) << "black caption while enabled";
+    for (const BOOL enable : {FALSE, TRUE}) {
+        button->EnableWindow(enable);
+        ASSERT_TRUE(host.HasInvalid()) << enable;
+        host.PaintInvalid();
+        EXPECT_EQ(DarkBox(host.GetCanvas(), inside, 64) != RECT{}, enable == TRUE) << enable;
+    }
+    host.SetRoot(nullptr);
+}
+
 TEST_F(TrackingButtonTest, RadioGlyphButtonHasNoFrameAndCaptionAtTwenty)
 {
     auto button = MakeButton("Answer", 0x48 | TBS_RADIO_GLYPH | TBS_RADIO_SELECTED, RECT{0, 0, 150, 20});
