@@ -7,6 +7,7 @@
 
 #include "platform/FileDialogs.h"
 #include "platform/PrinterDC.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -322,11 +323,13 @@ bool CPmtDirectory::SaveListing()
     text += std::string(54, '-') + "\r\n";
     for (const std::string& line : ListingLines())
         text += line + "\r\n";
+    // The author chose to save it: a listing that was not written must not pass for saved.
     CFile file;
-    if (!file.Open(answer.path, CFile::modeCreate | CFile::modeWrite))
-        return false;
-    const bool ok = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
+    const bool ok = file.Open(answer.path, CFile::modeCreate | CFile::modeWrite) &&
+                    file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
     file.Close();
+    if (!ok)
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", platform::Utf8ToCp1252(answer.path).c_str());
     return ok;
 }
 

@@ -88,6 +88,20 @@ TEST_F(PmtDirectoryTest, RowsFiguresAndListing)
         expected += figure + "\r\n";
     expected += std::string(54, '-') + "\r\n" + "   1          5   logo.jpg\r\n" + "   2        100   PAGE1.PG\r\n";
     EXPECT_EQ(text, expected);
+
+    // A listing that was not written is reported, by the letters of its name, whether the file
+    // could not be made or did not take the bytes (a name leading to a device always full).
+    std::filesystem::create_symlink("/dev/full", m_folder / "full.txt");
+    const struct {
+        std::string chosen, shown;
+    } failures[] = {{m_folder / "full.txt", m_folder / "full.txt"},
+                    {m_folder / "Caf\xC3\xA9/list.txt", m_folder / "Caf\xE9/list.txt"}};
+    for (const auto& failure : failures) {
+        m_messages.Clear();
+        m_dialogs.QueueAnswer(failure.chosen);
+        EXPECT_FALSE(directory.SaveListing());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot write " + failure.shown + "."});
+    }
 }
 
 TEST_F(PmtDirectoryTest, CapacityOfALargeContainer)

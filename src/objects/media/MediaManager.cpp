@@ -14,6 +14,7 @@
 #include "course/PageView.h"
 #include "platform/File.h"
 #include "platform/FileDialogs.h"
+#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
@@ -302,7 +303,9 @@ void MediaManagerModel::SaveListing() const
     std::string path = answer.path;
     if (Extension(path).empty())
         path += ".txt";
-    WriteListing(path);
+    // The author chose to save it: a listing that was not written must not pass for saved.
+    if (!WriteListing(path))
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", platform::Utf8ToCp1252(path).c_str());
 }
 
 std::vector<std::pair<std::string, std::string>> MediaManagerModel::FindPagesUsing(const std::string& fileName) const

@@ -105,6 +105,18 @@ TEST_F(MediaManagerTest, ListingMatchesTheFormat)
     // A disk that takes none of the bytes (the name leads to a device that is always full).
     std::filesystem::create_symlink("/dev/full", m_folder / "full.txt");
     EXPECT_FALSE(m_model.WriteListing(m_folder / "full.txt"));
+    // A listing that was not written is reported, by the letters of its name, whether the file
+    // could not be made or did not take the bytes.
+    const struct {
+        std::string chosen, shown;
+    } failures[] = {{m_folder / "full.txt", m_folder / "full.txt"},
+                    {m_folder / "Caf\xC3\xA9/list.txt", m_folder / "Caf\xE9/list.txt"}};
+    for (const auto& failure : failures) {
+        m_messages.Clear();
+        files.QueueAnswer(failure.chosen);
+        m_model.SaveListing();
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot write " + failure.shown + "."});
+    }
 }
 
 TEST_F(MediaManagerTest, DeletingAsksForEachRow)
