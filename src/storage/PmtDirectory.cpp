@@ -232,12 +232,20 @@ bool CPmtDirectory::SaveFile(int row)
 
 bool CPmtDirectory::ReplaceFrom(const std::string& internalName, const std::string& diskPath)
 {
+    uint64_t length = 0;
     {
         // Only a regular file replaces an internal one: a pipe of that name would hold the
         // dialog waiting for a writer.
         CFile disk;
         if (!disk.Open(diskPath, CFile::modeRead | CFile::modeRegularOnly))
             return false;
+        length = disk.GetLength();
+    }
+    // The internal file goes first, so that its replacement may take its room; it goes only
+    // once the replacement is known to fit there, or the author would lose the file they had.
+    if (GrowthInSectors(m_pContainer, internalName, length) > m_pContainer->CountFreeSectors()) {
+        MLMessageBox(203001, "File is Full", MB_ICONERROR);
+        return false;
     }
     CPmtSubFile file(m_pContainer);
     file.Delete(internalName);

@@ -290,6 +290,41 @@ TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
     EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("new wave"));
 }
 
+// A replacement takes the room of the file it replaces, but only once it is known to fit
+// there: one that does not fit leaves the author the file they had.
+TEST_F(PmtDirectoryTest, ReplacementThatDoesNotFitKeepsTheFile)
+{
+    const std::vector<uint8_t> old(10 * 512, 'o');
+    ASSERT_TRUE(AddInternalFile(m_container, "INTRO.WAV", old));
+    const std::vector<uint8_t> rest(m_container.CountFreeSectors() * size_t{512}, 'r');
+    ASSERT_TRUE(AddInternalFile(m_container, "REST.BIN", rest));
+    ASSERT_EQ(m_container.CountFreeSectors(), 0u);
+    WriteWholeFile(m_folder / "larger.wav", std::vector<uint8_t>(old.size() + 1, 'l'));
+    WriteWholeFile(m_folder / "INTRO.WAV", std::vector<uint8_t>(old.size() + 1, 'u'));
+    const std::vector<uint8_t> same(old.size(), 'n');
+    WriteWholeFile(m_folder / "same.wav", same);
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+    ASSERT_EQ(directory.Rows()[0].name, "INTRO.WAV");
+
+    m_dialogs.QueueAnswer(m_folder / "larger.wav");
+    EXPECT_FALSE(directory.Replace(0));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"File is Full"});
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), old);
+    m_messages.Clear();
+    EXPECT_FALSE(directory.Update(0));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"File is Full"});
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), old);
+    EXPECT_EQ(ReadInternalFile(m_container, "REST.BIN"), rest);
+
+    // One that fits in the room the old file leaves replaces it.
+    m_messages.Clear();
+    m_dialogs.QueueAnswer(m_folder / "same.wav");
+    EXPECT_TRUE(directory.Replace(0));
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), same);
+}
+
 // A file cut short by a cut of the course file is not saved as if it were whole.
 TEST_F(PmtDirectoryTest, SaveFileOfAFileCutShortFails)
 {

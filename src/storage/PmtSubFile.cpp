@@ -448,3 +448,18 @@ BOOL CPmtSubFile::SelfTest()
     Close();
     return same;
 }
+
+int64_t GrowthInSectors(CPmtFile* container, const std::string& name, uint64_t length)
+{
+    const uint64_t sectorSize = container ? container->GetSectorSize() : 0;
+    if (sectorSize == 0 || length > static_cast<uint64_t>(INT32_MAX))
+        return INT64_MAX;
+    const auto needed = static_cast<int64_t>(std::max<uint64_t>(1, (length + sectorSize - 1) / sectorSize));
+    int64_t held = 0;
+    CPmtSubFile file(container);
+    if (file.Open(name)) {
+        held = container->CountPageSectors(file.GetPage());
+        file.Close();
+    }
+    return needed - held;
+}

@@ -92,3 +92,10 @@ private:
     pmt_directory::Entry m_entry{};
     ReadAhead m_ahead;
 };
+
+// The sectors of the container an internal file takes beyond those it holds now when its
+// contents become length bytes: fewer than none when it shrinks, all it needs for a name the
+// container lacks, and more than any container has for a length no internal file can hold. A
+// file is replaced in place only when this is no more than the container has free, so that a
+// replacement that cannot fit never costs the file it was to replace.
+int64_t GrowthInSectors(CPmtFile* container, const std::string& name, uint64_t length);
