@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/FileDialogs.h"
@@ -264,6 +266,32 @@ TEST_F(PmtDirectoryTest, CopyRefusesToWriteOverTheCourseItself)
     CPmtFile copy;
     ASSERT_TRUE(copy.Open(m_folder / "COPY.AQC", FALSE) && copy.LoadTables());
     EXPECT_EQ(ReadInternalFile(copy, "keep.txt"), BytesOf("kept"));
+}
+
+// The copy is made beside its name and takes the name only when whole: a copy that fails
+// leaves an earlier copy as it was, and nothing of its own behind.
+TEST_F(PmtDirectoryTest, CopyThatFailsKeepsTheEarlierCopy)
+{
+    const std::string folder = m_folder.MakeFolder("cut");
+    {
+        CPmtFile earlier;
+        ASSERT_TRUE(MakeContainer(earlier, folder + "/COPY.AQC", 64, 256, 512));
+        ASSERT_TRUE(AddInternalFile(earlier, "earlier.txt", BytesOf("earlier")));
+        ASSERT_TRUE(earlier.Close());
+    }
+    const std::vector<uint8_t> before = ReadWholeFile(folder + "/COPY.AQC");
+    corvanta::testing::MakeCutContainer(folder + "/course.aqc");
+    CPmtFile cut;
+    ASSERT_TRUE(cut.Open(folder + "/course.aqc", FALSE) && cut.LoadTables());
+    CPmtDirectory directory(&cut);
+    EXPECT_FALSE(directory.Copy());
+    cut.Close();
+    EXPECT_EQ(ReadWholeFile(folder + "/COPY.AQC"), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"COPY.AQC", "course.aqc"}));
 }
 
 TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
