@@ -101,6 +101,9 @@ BOOL CopyHtmlSupportFiles(CKestrinView& view, const std::string& folder)
         fs::create_directory(target, error);
     }
     const CCourseSettings& settings = view.m_courseSettings;
+    const std::string refused = RefusedUserFunctionsMessage(settings.m_strUserFunctions, settings.m_nUserFunctionsSrc);
+    if (!refused.empty())
+        MLMessageBox(0, refused, MB_ICONEXCLAMATION);
     const auto list = HtmlSupportFiles(HtmlResourceFolder(), settings.m_strUserFunctions, settings.m_nUserFunctionsSrc, 1);
     std::vector<std::string> written;
     return ::CopyHtmlSupportFiles(list, target, written, [](const std::string& message) {

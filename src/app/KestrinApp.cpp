@@ -239,6 +239,8 @@ void CKestrinApp::OnFileNew()
     // the title "Untitled".
     CKestrinDoc& document = m_pMainWnd->GetDocument();
     CKestrinView& view = m_pMainWnd->GetView();
+    if (!document.CanCloseForAnotherCourse())
+        return;
     if (document.m_pmtFile.IsOpen()) {
         view.ResetCourse();
         document.OnCloseDocument();

@@ -5,6 +5,7 @@
 #include "app/CourseWriting.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "course/BookQuestionList.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -40,6 +41,7 @@ protected:
         g_instanceMappingHandle.Close();
         g_strOpenCourseFile.clear();
         g_strLastOpenFolder = m_lastOpenFolder;
+        g_bReviewMode = 0;
         CSplashWnd::EnableSplashScreen(FALSE);
     }
 
@@ -269,6 +271,30 @@ TEST_F(StartUpTest, NewClosesTheCourseAndLeavesAnUntitledDocument)
     // Neither the closed course's title nor its page's caption stays in the window's.
     EXPECT_EQ(m_pFrame->GetWindowTitle(), "Untitled");
     EXPECT_EQ(m_pFrame->GetView().GetPage(), nullptr);
+}
+
+TEST_F(StartUpTest, NewDuringAReviewClosesTheCourseOnlyWhenTheLearnerQuitsIt)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(m_app.OpenDocumentFile(WriteCourse("Tour.aqc")));
+    platform::MessageLoop::Current().Advance(333);
+    CKestrinView& view = m_pFrame->GetView();
+    // A finished test's review runs (the scores were reported when the test ended).
+    view.m_bTestRunning = 1;
+    view.m_bTestEnded = 1;
+    g_bReviewMode = 1;
+    m_messages.QueueAnswer(IDCANCEL);
+    ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_NEW, nullptr));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Press OK to quit the review.\nCancel to continue review."});
+    EXPECT_TRUE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+    EXPECT_EQ(g_bReviewMode, 1);
+    EXPECT_NE(view.GetPage(), nullptr);
+
+    m_messages.QueueAnswer(IDOK);
+    ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_NEW, nullptr));
+    EXPECT_FALSE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(view.m_bTestRunning, 0u);
 }
 
 TEST_F(StartUpTest, AboutCommandsShowTheirBoxes)

@@ -282,14 +282,30 @@ BOOL CKestrinDoc::SaveModified()
     return answer;
 }
 
+BOOL CKestrinDoc::EndRunningTest()
+{
+    if (!m_pView)
+        return TRUE;
+    if (m_pView->QueryEndTest() != 1)
+        return FALSE;
+    m_pView->EndTest(0);
+    return TRUE;
+}
+
 BOOL CKestrinDoc::CanCloseFrame()
 {
-    if (m_pView) {
-        if (m_pView->QueryEndTest() != 1)
-            return FALSE;
-        m_pView->EndTest(0);
-    }
+    if (!EndRunningTest())
+        return FALSE;
     return SaveModified();
+}
+
+BOOL CKestrinDoc::CanCloseForAnotherCourse()
+{
+    if (!EndRunningTest())
+        return FALSE;
+    // The review the learner has just chosen, or the page their score sent them to, would go
+    // with the course; the scores are reported already, and the learner may ask again.
+    return m_pView && m_pView->IsTestLeftOpen() ? FALSE : TRUE;
 }
 
 void CKestrinDoc::SetPathName(const std::string& path, BOOL addToRecent)

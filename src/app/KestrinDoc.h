@@ -33,6 +33,11 @@ public:
     BOOL OnSaveDocument(const std::string& path);
     void OnCloseDocument();
     BOOL CanCloseFrame();
+    // Whether the course may close for another one (File Open, a recent file, File New, the
+    // Open a course action queued): its running test ends first, as for closing the frame.
+    // FALSE keeps the course when the learner keeps the test, and when the end leaves the test
+    // open in the review they chose or on the page their score sent them to.
+    BOOL CanCloseForAnotherCourse();
     // The framework's save-changes question; the document is never modified, so it is never
     // put to the user.
     BOOL SaveModified();
@@ -72,6 +77,9 @@ public:
     CPmtFile m_pmtFile;
 
 private:
+    // Asks the view whether a running test may end and, when it may, ends it: its scores are
+    // reported, the score dialog and the review offered. FALSE when the learner keeps the test.
+    BOOL EndRunningTest();
     // The media compaction before a save; this program keeps every media file.
     int RunCompactionStep();
 

@@ -993,12 +993,7 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case kEndTestMessage:
-        // Delivered in the loop of a dialog that a page's code opened, the end would take the
-        // page away under that code.
-        if (platform::GetModalDialogDepth() > 0)
-            platform::PostWhenNoModalDialog(GetSafeHwnd(), kEndTestMessage, wParam, 0);
-        else
-            EndTest(static_cast<int>(wParam));
+        OnEndTestMessage(wParam, lParam);
         return 0;
     case kTestClockMessage:
         OnTimer(m_nTestClockTimer);

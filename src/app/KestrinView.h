@@ -254,9 +254,14 @@ public:
     // when not asked).
     int EndTest(int mode) override;
     void EndTestLater(int mode) override;
+    // The end EndTestLater posted, carrying its mode and the test step it was asked at.
+    void OnEndTestMessage(WPARAM mode, LPARAM step);
     // Runs the pending jump at once (the private command's handler).
     void OnPendingJump() { DoPendingJump(); }
     int IsTestRunning() override { return m_bTestRunning ? 1 : 0; }
+    // Whether the end of the test left it open: in the review the learner chose, or on the page
+    // their score sent them to.
+    bool IsTestLeftOpen() const;
     // The tracker of a book, from the installed services; null when it has none.
     static BookScoreTracker* GetScoreTracker(CNavObjBase* book);
 
@@ -378,6 +383,12 @@ public:
     int m_nTocSelectCount = 0;
     // Ends of a test or a course whose mark is still in the queue (kPageTurnsEndedMessage).
     int m_nPageTurnsEnding = 0;
+    // Counts the steps of the test flow (each start, each pass of an end). A posted end carries
+    // the step it was asked at and acts only while that step lasts: once the test has ended
+    // (its time ran out) the learner's request is answered, and what that end left open, a
+    // review or the page a score sent them to, is theirs. Never reset, so that an end asked in
+    // one course cannot match a step of the next.
+    unsigned m_nTestStep = 0;
 
     // ---- The authoring side of the view, printing and the clipboard (KestrinViewInput.cpp,
     // KestrinViewCommands.cpp, KestrinViewPrint.cpp, KestrinViewPaste.cpp).

@@ -9,6 +9,7 @@
 
 #include "app/KestrinView.h"
 #include "course/BookQuestionList.h"
+#include "platform/ModalDialogs.h"
 #include "storage/MessageBox.h"
 #include "storage/TextConversions.h"
 
@@ -52,6 +53,7 @@ CNavObjBase* CKestrinView::StartConfiguredTest(const std::string& testFile)
     m_books.AddBook(std::move(book));
     m_bTimeUpShown = m_bTwoMinutesShown = 0;
     m_pTestBook = added;
+    ++m_nTestStep;
     return added;
 }
 
@@ -78,6 +80,11 @@ int CKestrinView::QueryEndTest()
     return GetViewServices().questionsLeft ? GetViewServices().questionsLeft(*trackerBook, m_books) : IDOK;
 }
 
+bool CKestrinView::IsTestLeftOpen() const
+{
+    return m_bTestRunning > 0 && (g_bReviewMode == 1 || m_bSmartJumpTaken != 0);
+}
+
 BOOL CKestrinView::ReturnAtOnce()
 {
     // With nowhere to go back to the learner stays; the stack's own complaint is no news to them.
@@ -90,8 +97,20 @@ void CKestrinView::EndTestLater(int mode)
 {
     // An action of the test's page asks from inside the page's own code: the page goes only
     // once that code has returned.
-    if (!IsWindow() || !PostMessage(kEndTestMessage, static_cast<WPARAM>(mode), 0))
+    if (!IsWindow() || !PostMessage(kEndTestMessage, static_cast<WPARAM>(mode), static_cast<LPARAM>(m_nTestStep)))
         EndTest(mode);
+}
+
+void CKestrinView::OnEndTestMessage(WPARAM mode, LPARAM step)
+{
+    if (static_cast<unsigned>(step) != m_nTestStep)
+        return;
+    // Delivered in the loop of a dialog that a page's code opened, the end would take the page
+    // away under that code.
+    if (platform::GetModalDialogDepth() > 0)
+        platform::PostWhenNoModalDialog(GetSafeHwnd(), kEndTestMessage, mode, step);
+    else
+        EndTest(static_cast<int>(mode));
 }
 
 int CKestrinView::EndTest(int mode)
@@ -101,6 +120,7 @@ int CKestrinView::EndTest(int mode)
         return 1;
     if (!m_books.m_pCurrentBook)
         return 2;
+    ++m_nTestStep;
     // What the test's pages asked for and the queue still holds (a timed Next, a jump of a
     // button) came too late: the end decides where the learner goes.
     EndPostedPageTurns();

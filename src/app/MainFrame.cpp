@@ -108,10 +108,17 @@ BOOL CMainFrame::PreTranslateKey(UINT message, UINT virtualKey)
 
 BOOL CMainFrame::OpenDocumentFile(const std::string& path)
 {
+    return OpenCourse(path) == CourseOpening::Opened;
+}
+
+CMainFrame::CourseOpening CMainFrame::OpenCourse(const std::string& path)
+{
+    if (!m_document.CanCloseForAnotherCourse())
+        return CourseOpening::Kept;
     if (!path.empty() && !m_document.OnOpenDocument(path))
-        return FALSE;
+        return CourseOpening::Failed;
     m_pView->OnInitialUpdate();
-    return TRUE;
+    return CourseOpening::Opened;
 }
 
 void CMainFrame::SetCourseTitle(const std::string& title)
@@ -217,7 +224,8 @@ void CMainFrame::OnOpenRecentFile(UINT id)
     if (index >= files.size())
         return;
     const std::string path = files[index];
-    if (!OpenDocumentFile(path))
+    // A course kept for its test is no reason to forget the other one.
+    if (OpenCourse(path) == CourseOpening::Failed)
         files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 

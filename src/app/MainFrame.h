@@ -92,7 +92,8 @@ public:
     virtual CKestrinView* GetActiveView() { return m_pView; }
 
     // Opens a course into the one document and lets the view read it; an empty path gives
-    // an empty document. FALSE when the document refused the file.
+    // an empty document. FALSE when the document refused the file, or when the open course
+    // stays for its running test (CKestrinDoc::CanCloseForAnotherCourse).
     BOOL OpenDocumentFile(const std::string& path);
 
     // The title the course gives the frame; the caption reads the document title, " - " and
@@ -216,6 +217,8 @@ protected:
     virtual void RunPeriodicHook();
 
 private:
+    enum class CourseOpening { Opened, Failed, Kept };
+    CourseOpening OpenCourse(const std::string& path);
     int OnCreate();
 
     CKestrinDoc m_document;

@@ -1,5 +1,6 @@
 #include "course/HtmlSupport.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,25 @@ std::string HtmlResourceFolder()
     return CORVANTA_HTML_RESOURCES;
 }
 
+bool IsUserFunctionsFileName(const std::string& path)
+{
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* web : {".htm", ".html", ".asp", ".cgi", ".js"})
+        if (extension == web)
+            return true;
+    return false;
+}
+
+std::string RefusedUserFunctionsMessage(const std::string& userFunctionsFile, int userFunctionsSource)
+{
+    if (userFunctionsFile.empty() || userFunctionsSource != 0 || IsUserFunctionsFileName(userFunctionsFile))
+        return {};
+    return FormatText("The user functions file %s is not a web page or a script: it is not copied.",
+                      userFunctionsFile.c_str());
+}
+
 std::vector<std::pair<std::string, std::string>> HtmlSupportFiles(const std::string& resourceFolder,
                                                                   const std::string& userFunctionsFile,
                                                                   int userFunctionsSource, int aiccPages)
@@ -44,7 +64,7 @@ std::vector<std::pair<std::string, std::string>> HtmlSupportFiles(const std::str
     };
     if (userFunctionsFile.empty()) {
         add("userfunctions.htm");
-    } else if (userFunctionsSource == 0) {
+    } else if (userFunctionsSource == 0 && IsUserFunctionsFileName(userFunctionsFile)) {
         list.emplace_back(userFunctionsFile, fs::path(userFunctionsFile).filename().string());
     }
     for (const char* name : {"info.htm", "info.asp", "extclose.htm", "QuestionsLeft.htm"})

@@ -14,8 +14,18 @@
 // build made.
 std::string HtmlResourceFolder();
 
+// A course names its own user-functions file by a full path, and a course can come from anyone:
+// only a web page or a script (.htm, .html, .asp, .cgi, .js) is taken from the disk into a folder
+// that gets published, never a key or a settings file a hostile course points at.
+bool IsUserFunctionsFileName(const std::string& path);
+
+// The message for a course's own user-functions file that is not taken, or "" when it is (or
+// when the course names none).
+std::string RefusedUserFunctionsMessage(const std::string& userFunctionsFile, int userFunctionsSource);
+
 // The support files of an exported course, in the order they are copied: the user-functions
-// entry first ("userfunctions.htm", the course's own file, or none), the seven AICC pages only
+// entry first ("userfunctions.htm", the course's own file when it is a web page or a script, or
+// none), the seven AICC pages only
 // with the AICC page switch on. Each entry is (source path, file name in the output folder);
 // the source is the resource folder's file but for a course's own user-functions file.
 std::vector<std::pair<std::string, std::string>> HtmlSupportFiles(const std::string& resourceFolder,

@@ -634,6 +634,10 @@ int CourseHtmlWriter::Run()
         Report(m_options, FormatText("Cannot open html template file %s.",
                                      (fs::path(resources) / "Resources.htm").string().c_str()));
     if (m_options.copySupportFiles) {
+        const std::string refused =
+            RefusedUserFunctionsMessage(m_settings.m_strUserFunctions, m_settings.m_nUserFunctionsSrc);
+        if (!refused.empty())
+            Report(m_options, refused);
         const auto list = HtmlSupportFiles(resources, m_settings.m_strUserFunctions, m_settings.m_nUserFunctionsSrc,
                                            1);
         if (!CopyHtmlSupportFiles(list, m_strFolder, m_result.files, m_options.report))

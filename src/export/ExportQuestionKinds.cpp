@@ -2,6 +2,7 @@
 
 #include "export/ExportHelpers.h"
 #include "export/ExportTextBox.h"
+#include "questions/QuestionData.h"
 #include "storage/DataChunk.h"
 
 #include <algorithm>
@@ -203,9 +204,12 @@ int CCmsExportTypedQuestion::WritePlatformElement(CExportOutput& out,
                                                   const std::string& groupingId, int sequence,
                                                   int indent) const
 {
+    // An answer that carries points is one the platform accepts, unless it is a wrong one: the
+    // player takes a wrong answer's typing as a failed try whatever penalty it carries.
     std::vector<const CCmsExportAnswer*> accepted;
     for (const auto& answer : m_answers)
-        if (answer->m_nPoints != 0 && !answer->m_strAnswerText.empty())
+        if (answer->m_nPoints != 0 && !answer->m_strAnswerText.empty() &&
+            answer->m_nAnswerType != ANSWER_INCORRECT)
             accepted.push_back(answer.get());
     const auto body = [&]() -> int {
         std::string feedback;

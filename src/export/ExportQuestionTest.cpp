@@ -4,6 +4,7 @@
 #include "export/ExportQuestionKinds.h"
 #include "export/ExportTestSupport.h"
 
+#include "questions/QuestionData.h"
 #include "storage/DataChunk.h"
 #include "storage/FontSpec.h"
 
@@ -314,6 +315,25 @@ TEST_F(ExportQuestionTest, EssayAcceptedAnswers)
                           "\t\t\t\t</group_answers>\r\n\t\t\t</answer_group>"));
     EXPECT_FALSE(Has(item, "answer_length"));
     EXPECT_EQ(essay.m_bTrackScore, 0);
+}
+
+// A wrong answer that costs points (the "DefaultIncorrectScore" setting gives every new wrong
+// answer its penalty) is one the learner must not get credit for on the platform either.
+TEST_F(ExportQuestionTest, TypedWrongAnswersWithPointsAreNotAccepted)
+{
+    CDataChunk chunk = RectOnly("FIB");
+    SetAnswer(chunk, 9100, 9200, 9700, 9800, 9900, 9500, 0, "*", 0, ANSWER_INCORRECT, "");
+    SetAnswer(chunk, 9100, 9200, 9700, 9800, 9900, 9500, 1, "RED", -2, ANSWER_INCORRECT, "No");
+    SetAnswer(chunk, 9100, 9200, 9700, 9800, 9900, 9500, 2, "BLUE", 4, ANSWER_CORRECT, "Yes");
+    SetAnswer(chunk, 9100, 9200, 9700, 9800, 9900, 9500, 3, "PINK", 1, ANSWER_INCORRECT, "");
+    CCmsExportFib fib;
+    ASSERT_EQ(fib.ReadChunk(chunk), 0);
+    const std::string item = Item(fib);
+    EXPECT_EQ(ParsedText(item, "answer"), "BLUE");
+    EXPECT_TRUE(Has(ParsedText(item, "feedback"), "Yes")) << item;
+    EXPECT_TRUE(Has(item, "<numanswers><![CDATA[1]]></numanswers>"));
+    EXPECT_FALSE(Has(item, "RED"));
+    EXPECT_FALSE(Has(item, "PINK"));
 }
 
 TEST_F(ExportQuestionTest, MatchingPairs)

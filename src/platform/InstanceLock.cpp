@@ -41,10 +41,30 @@ std::filesystem::path InstanceLockPath(const std::string& name)
     return RuntimeDirectory() / safe;
 }
 
+namespace {
+
+// Opens the lock's file without waiting on whatever stands at its name; only a regular file of
+// the user's own counts. The runtime folder may be the shared temp folder, where a pipe of that
+// name would hold the opening for ever and a file of someone else's would keep the program
+// from starting.
+int OpenLockFile(const std::filesystem::path& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 int OpenHeldInstanceLock(const std::string& name)
 {
-    const auto path = InstanceLockPath(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = OpenLockFile(InstanceLockPath(name), O_RDONLY);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
@@ -58,8 +78,7 @@ int OpenHeldInstanceLock(const std::string& name)
 
 int CreateInstanceLock(const std::string& name, uint32_t value)
 {
-    const auto path = InstanceLockPath(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenLockFile(InstanceLockPath(name), O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

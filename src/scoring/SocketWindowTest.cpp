@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
@@ -130,6 +131,48 @@ TEST(StreamSocketWindow, PeerDataReachesTheParentAsReadEvents)
     ASSERT_EQ(parent.m_events.size(), 2u);
     EXPECT_EQ(parent.m_events[1], FD_CLOSE);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A connection that ends is told once: a reset by the peer gives one close event, and a peer
+// that writes and closes after this side has shut its own gives one read event, then, once
+// read, one close event; neither keeps repeating while the parent has not yet acted on it.
+TEST(StreamSocketWindow, AnEndedConnectionIsToldOnce)
+{
+    for (const bool reset : {true, false}) {
+        Listener listener;
+        ParentWindow parent;
+        platform::ScopedMessageRecorder messages;
+        CStreamSocketWnd window(&parent);
+        ASSERT_NE(window.Connect("127.0.0.1", std::to_string(listener.port)), INVALID_SOCKET);
+        const int peer = ::accept(listener.fd, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(window.SelectEvents(FD_READ | FD_CLOSE));
+        if (reset) {
+            const linger abort{1, 0};
+            ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            EXPECT_EQ(window.ShutDown(SHUT_WR), 0);
+            ASSERT_EQ(::write(peer, "hi", 2), 2);
+        }
+        ::close(peer);
+        // Whatever repeats would pile up while the events wait for the parent.
+        const auto settle = [&](size_t told) {
+            PumpUntil([&] { return parent.m_events.size() >= told; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            platform::MessageLoop::Current().Pump();
+        };
+        settle(1);
+        if (!reset) {
+            ASSERT_EQ(parent.m_events, std::vector<long>(1, FD_READ));
+            char buffer[8];
+            EXPECT_EQ(window.Receive(buffer, sizeof buffer), 2);
+            settle(2);
+        }
+        window.Close();
+        platform::MessageLoop::Current().Pump();
+        const std::vector<long> told = reset ? std::vector<long>{FD_CLOSE} : std::vector<long>{FD_READ, FD_CLOSE};
+        EXPECT_EQ(parent.m_events, told) << (reset ? "reset" : "shut down");
+    }
 }
 
 TEST(StreamSocketWindow, FailuresAreMessagesAndNoSocket)

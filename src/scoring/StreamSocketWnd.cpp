@@ -119,8 +119,10 @@ void CStreamSocketWnd::Watch(SOCKET socket, long mask, int wakeFd)
             events |= POLLIN;
         if ((mask & FD_WRITE) && !writeReported)
             events |= POLLOUT;
-        pollfd entries[2] = {{socket, events, 0}, {wakeFd, POLLIN, 0}};
-        // Without anything to wait for on the socket, look again now and then.
+        // A socket is polled only for what may still be told: the system reports a hang-up or an
+        // error whatever was asked, at every turn, and would have the same event told again and
+        // again. Without anything to wait for on the socket, look again now and then.
+        pollfd entries[2] = {{events ? socket : -1, events, 0}, {wakeFd, POLLIN, 0}};
         const int ready = ::poll(entries, 2, events ? -1 : 50);
         if (ready < 0 && errno != EINTR)
             return;
@@ -128,11 +130,14 @@ void CStreamSocketWnd::Watch(SOCKET socket, long mask, int wakeFd)
             return;
         if (entries[0].revents & POLLNVAL)
             return;
+        bool told = false;
         if ((entries[0].revents & POLLOUT) && !writeReported) {
             writeReported = true;
+            told = true;
             platform::PostMessage(window, WM_SOCKET_NOTIFY, static_cast<WPARAM>(socket), WSAMAKESELECTREPLY(FD_WRITE, 0));
         }
-        if (entries[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if ((events & POLLIN) && (entries[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            told = true;
             char probe;
             const ssize_t peeked = ::recv(socket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINVAL &&
@@ -148,6 +153,16 @@ void CStreamSocketWnd::Watch(SOCKET socket, long mask, int wakeFd)
                     platform::PostMessage(window, WM_SOCKET_NOTIFY, static_cast<WPARAM>(socket),
                                           WSAMAKESELECTREPLY(event, 0));
             }
+        }
+        // The close is the last event of a connection.
+        if (closeReported)
+            return;
+        // Woken by a hang-up or an error with nothing to tell now (a read event not yet read, a
+        // write that cannot come): wait as above rather than turn at once.
+        if (!told && ready > 0) {
+            pollfd wake{wakeFd, POLLIN, 0};
+            if (::poll(&wake, 1, 50) > 0)
+                return;
         }
     }
 }

@@ -311,6 +311,61 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const ::testing::TestParamInfo<TimeUpTurnCase>& param) { return std::string(param.param.name); });
 
+// An end asked for on a test page while "Your time is up." is shown (a button of the page) is
+// delivered once the box has closed, after the time has ended the test: it must not also end
+// what that end left open, the review the learner chose or the page their score sent them to.
+struct StaleEndCase {
+    const char* name;
+    bool smartJump;
+    // Where the time's end leaves the learner.
+    const char* caption;
+};
+
+class StaleEndTest : public TestRunTest, public ::testing::WithParamInterface<StaleEndCase> {};
+
+TEST_P(StaleEndTest, EndAskedForWhileTheTimeIsUpLeavesWhatTheTimesEndOpened)
+{
+    const bool review = !GetParam().smartJump;
+    m_withCertificates = false;
+    if (GetParam().smartJump)
+        m_smartJumps = {{kCourseBook, 1, 0.0}};
+    Open(0);
+    RunStartAction();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDOK, [this] {
+        View().EndTestLater(0);
+        Pump();
+    });
+    if (review)
+        m_env.m_messages.QueueAnswer(IDYES);
+    Advance(61 * 1000);
+    Pump();
+    Advance(1000);
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(g_bReviewMode, review ? 1 : 0);
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), review ? 1u : 0u);
+
+    // An end asked for from there ends the test, without a second report.
+    if (!review)
+        m_env.m_messages.QueueAnswer(IDNO);
+    View().EndTestLater(0);
+    Pump();
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(Caption(), "Start");
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeUp, StaleEndTest,
+                         ::testing::Values(StaleEndCase{"ReviewChosen", false, "Q2"},
+                                           StaleEndCase{"SmartJumpTaken", true, "After"}),
+                         [](const ::testing::TestParamInfo<StaleEndCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST_F(TestRunTest, PointsTakenAwayScoreNothingAndEarnNoCertificateOrHigherJump)
 {
     // Any score jumps to the page after the start; 90 percent and more to a certificate page.
@@ -427,7 +482,8 @@ TEST_F(TestRunTest, CourseOpenedDuringAReviewStartsOutsideIt)
     ASSERT_EQ(View().EndTest(0), 1);
     ASSERT_EQ(g_bReviewMode, 1);
 
-    // File Open of a course while the review runs: the new course knows nothing of it.
+    // File Open of a course while the review runs, the learner quitting it (the box's default
+    // answer): the new course knows nothing of it.
     ASSERT_TRUE(m_frame->OpenDocumentFile(m_path));
     Advance(333);
     EXPECT_EQ(Caption(), "Start");
@@ -438,6 +494,123 @@ TEST_F(TestRunTest, CourseOpenedDuringAReviewStartsOutsideIt)
     EXPECT_EQ(View().m_bTestRunning, 1u);
     EXPECT_EQ(Caption(), "Q1");
 }
+
+// Another course opened during a test (File Open, a course action's queued Open, a recent file)
+// closes this one only as closing the window does: the learner is asked whether the test may
+// end; the end reports it; and what the end leaves open stays.
+struct OpenDuringTestCase {
+    const char* name;
+    std::function<void(CMainFrame& frame, const std::string& other)> open;
+};
+
+class OpenDuringTestTest : public TestRunTest, public ::testing::WithParamInterface<OpenDuringTestCase> {
+protected:
+    void SetUp() override { m_withCertificates = false; }
+    void Start()
+    {
+        Open(0);
+        m_other = m_env.Folder() / "other.aqc";
+        ASSERT_TRUE(std::filesystem::copy_file(m_path, m_other));
+        m_frame->GetDocument().m_recentFiles = {m_other, m_path};
+        RunStartAction();
+        ASSERT_EQ(View().m_bTestRunning, 1u);
+    }
+    void OpenOther() { GetParam().open(*m_frame, m_other); }
+    std::string CoursePath() { return m_frame->GetDocument().m_strCoursePath; }
+
+    std::string m_other;
+};
+
+TEST_P(OpenDuringTestTest, TestTheLearnerKeepsKeepsItsCourse)
+{
+    Start();
+    // Nothing is answered; the learner stays at the questions left.
+    m_questionsLeftAnswer = IDCANCEL;
+    OpenOther();
+    EXPECT_FALSE(m_leftRows.empty());
+    EXPECT_EQ(CoursePath(), m_path);
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(Caption(), "Q1");
+    EXPECT_EQ(ScoreFiles(), 0);
+    EXPECT_EQ(m_frame->GetDocument().m_recentFiles, (std::vector<std::string>{m_other, m_path}));
+    // The test goes on: its time still runs out.
+    m_env.m_messages.QueueAnswer(IDOK);
+    m_env.m_messages.QueueAnswer(IDNO);
+    Advance(61 * 1000);
+    EXPECT_TRUE(Asked(kTimeUpMessage));
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(ScoreFiles(), 1);
+}
+
+TEST_P(OpenDuringTestTest, TestEndsWithItsReportBeforeTheOtherCourseOpens)
+{
+    Start();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDOK);
+    m_env.m_messages.QueueAnswer(IDNO);
+    OpenOther();
+    EXPECT_TRUE(Asked(kTestCompleteMessage));
+    EXPECT_TRUE(Asked(kOfferReviewMessage));
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(m_summaries.size(), 1u);
+    EXPECT_EQ(CoursePath(), m_other);
+    Advance(333);
+    EXPECT_EQ(View().m_bTestRunning, 0u);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_P(OpenDuringTestTest, ReviewChosenAtTheEndKeepsTheCourseUntilTheLearnerQuitsIt)
+{
+    Start();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDOK);
+    m_env.m_messages.QueueAnswer(IDYES);
+    OpenOther();
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(CoursePath(), m_path);
+    EXPECT_EQ(g_bReviewMode, 1);
+    EXPECT_EQ(Caption(), "Q2");
+    Pump();
+    EXPECT_EQ(Caption(), "Q2");
+
+    // Asked again, the learner stays in the review, then quits it for the other course.
+    m_env.m_messages.Clear();
+    m_env.m_messages.QueueAnswer(IDCANCEL);
+    OpenOther();
+    EXPECT_EQ(m_env.m_messages.Texts(),
+              std::vector<std::string>{"Press OK to quit the review.\nCancel to continue review."});
+    EXPECT_EQ(CoursePath(), m_path);
+    EXPECT_EQ(g_bReviewMode, 1);
+    m_env.m_messages.QueueAnswer(IDOK);
+    OpenOther();
+    EXPECT_EQ(CoursePath(), m_other);
+    EXPECT_EQ(g_bReviewMode, 0);
+    EXPECT_EQ(ScoreFiles(), 1);
+    Advance(333);
+    EXPECT_EQ(Caption(), "Start");
+}
+
+TEST_P(OpenDuringTestTest, SmartJumpAtTheEndKeepsTheCourseOnItsPage)
+{
+    m_smartJumps = {{kCourseBook, 1, 0.0}};
+    Start();
+    Answer(500, 0);
+    m_env.m_messages.QueueAnswer(IDOK);
+    OpenOther();
+    EXPECT_EQ(ScoreFiles(), 1);
+    EXPECT_EQ(CoursePath(), m_path);
+    EXPECT_EQ(View().m_bTestRunning, 1u);
+    EXPECT_EQ(Caption(), "After");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenDuringTestTest,
+    ::testing::Values(
+        // File Open and an action's queued Open hand the frame the chosen course.
+        OpenDuringTestCase{"Open", [](CMainFrame& frame, const std::string& other) { frame.OpenDocumentFile(other); }},
+        OpenDuringTestCase{"RecentFile",
+                           [](CMainFrame& frame, const std::string&) { frame.OnCmdMsg(ID_FILE_MRU_FILE1, nullptr); }}),
+    [](const ::testing::TestParamInfo<OpenDuringTestCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TestRunTest, TestsInsideATestOrAReviewAreRefused)
 {

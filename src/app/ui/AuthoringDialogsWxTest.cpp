@@ -102,6 +102,16 @@ TEST_F(AuthoringDialogsTest, EditBackgroundStartsWithBlueBottomToTopGradient)
         dialog.OnTypeChanged();
         EXPECT_TRUE(FindControl(&dialog, CEditBackgroundDlg::IDC_SELECT_COLOR)->IsEnabled());
         EXPECT_FALSE(FindControl(&dialog, CEditBackgroundDlg::IDC_RED)->IsEnabled());
+        EXPECT_FALSE(FindControl(&dialog, CEditBackgroundDlg::IDC_TOP_TO_BOTTOM)->IsEnabled());
+        // The direction group ends with its radio buttons: the buttons below it stay usable.
+        for (int id : {IDOK, IDCANCEL})
+            EXPECT_TRUE(FindControl(&dialog, id)->IsEnabled()) << id;
+        radio(CEditBackgroundDlg::IDC_IMAGE)->SetValue(true);
+        dialog.OnTypeChanged();
+        for (int id : {int(CEditBackgroundDlg::IDC_IMAGE_PATH), IDOK, IDCANCEL})
+            EXPECT_TRUE(FindControl(&dialog, id)->IsEnabled()) << id;
+        radio(CEditBackgroundDlg::IDC_SOLID)->SetValue(true);
+        dialog.OnTypeChanged();
         // Cancelling the chooser writes nothing; choosing writes all sixteen.
         dialog.OnSelectColor();
         EXPECT_EQ(GetProfileInt("Settings", "CustomColor3", -1), -1);

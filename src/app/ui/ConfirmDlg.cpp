@@ -103,8 +103,9 @@ BOOL CConfirmDlg::CreateBox()
         buttonSize.cy = std::max<LONG>(buttonSize.cy, best.y);
     }
     const ConfirmLayoutResult layout = LayoutConfirmBox(box, m_nStyle, m_strText, measure, buttonSize);
-    auto* message = new wxStaticText(this, kConfirmTextId, WxText(m_strText), wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE);
+    // The message is text, not a label: an "&" in it (a file name's) is shown, not taken as a key.
+    auto* message = new wxStaticText(this, kConfirmTextId, wxControl::EscapeMnemonics(WxText(m_strText)),
+                                     wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     message->SetSize(ToWx(layout.text));
     for (const ConfirmButton& spec : layout.buttons) {
         auto* button = new wxButton(this, spec.id, WxText(spec.caption), wxDefaultPosition, wxDefaultSize,

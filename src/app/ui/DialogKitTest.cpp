@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ConfirmLayout.h"
 #include "app/HelpFile.h"
 #include "app/KestrinApp.h"
 #include "app/PasswordCheck.h"
@@ -251,6 +252,14 @@ TEST_F(DialogKitTest, ConfirmationKeepsOnlyAnAgreementWithTheTick)
     WriteProfileInt("Confirmations", "HTMLPAGE", 1);
     CConfirmDlg stored(nullptr, "Corvanta", "Write the page?", MB_YESNOCANCEL, "HTMLPAGE");
     EXPECT_EQ(stored.DoModal(), IDYES);
+
+    // The text shows as it is given: the "&" of a file name marks no key.
+    const std::string named = "Destination file \n/tmp/Q&A.wav\n cannot be created.";
+    CConfirmDlg box(nullptr, "Corvanta", named, MB_YESNO, "");
+    box.CreateBox();
+    auto* text = dynamic_cast<wxStaticText*>(box.FindWindow(kConfirmTextId));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(BytesOf(text->GetLabelText()), named);
 }
 
 TEST_F(DialogKitTest, PasswordBoxRefusesAWrongPasswordAndAcceptsTheRightOne)

@@ -1,5 +1,6 @@
 #include "objects/media/SlideShowComposer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -47,7 +48,9 @@ bool SlideGroupModel::Validate() const
         MLMessageBox(id, text, MB_OK);
         return false;
     };
-    if (groupName.empty())
+    // A slide is known by its group's name, "\" and its own name, read back up to the first
+    // "\": a group named with one could never be found again, nor its slides listed or removed.
+    if (groupName.empty() || groupName.find('\\') != std::string::npos)
         return fail(195007, "Invalid group name.");
     if (HasEntryBeginningWith(groupList, groupName))
         return fail(195008, "No duplicate group names.\nPlease choose another group name.");
@@ -426,10 +429,18 @@ void SlideShowComposer::OnSlideSelChange()
 void SlideShowComposer::OnSlideChanged(int index)
 {
     const std::string group = m_tracker.GetGroupNameOf(index);
-    m_nGroupSel = FindEntry(m_groups, group);
+    // By the whole name: one group's name may begin another's ("Intro", "Introduction").
+    const auto found = std::find(m_groups.begin(), m_groups.end(), group);
+    const int groupEntry = found == m_groups.end() ? -1 : static_cast<int>(found - m_groups.begin());
+    if (groupEntry != m_nGroupSel) {
+        // A move into another group lists that group's slides: the entries then stand for the
+        // slides the buttons act on, and removing the slide shown removes that slide.
+        m_nGroupSel = groupEntry;
+        m_slides.clear();
+        m_tracker.FillGroupList(m_slides, GetGroupStart(-1));
+    }
     const int start = GetGroupStart(-1);
     const int entry = start < 0 ? -1 : index - start;
-    // The slide list is not refilled: after a move into another group it shows the old names.
     m_nSlideSel = entry >= 0 && entry < static_cast<int>(m_slides.size()) ? entry : -1;
     ListsChanged();
 }

@@ -208,6 +208,7 @@ TEST_F(SlideShowComposerTest, GroupPropertiesChecksInOrder)
     const std::string good = m_files[0];
     const Case cases[] = {
         {0, "", "", "", 195007},
+        {0, "Safety\\Fire", "x", good, 195007}, // a slide is named by its group, "\\", its name
         {0, "Intro", "x", good, 195008}, // "Introduction" begins with it
         {0, "INTRODUCTION", "x", good, 195008}, // whatever the case
         {0, "Introductions", "x", good, 0},
@@ -278,9 +279,8 @@ TEST_F(SlideShowComposerTest, ChoosingAGroupIsRefusedAndTheJumpTestMovesTheTrack
     test.Press(IDC_JUMPTEST_JUMP, 1, 0);
     EXPECT_EQ(Tracker().m_nCurrent, 1);
     EXPECT_EQ(m_composer.m_nGroupSel, 0);
-    // The slide list is not refilled: it still holds group B's one name, so no entry 1.
-    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"B1"}));
-    EXPECT_EQ(m_composer.m_nSlideSel, -1);
+    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_EQ(m_composer.m_nSlideSel, 1);
     test.Press(IDC_JUMPTEST_CALL, 2, 0);
     EXPECT_EQ(Tracker().m_nCurrent, 2);
     EXPECT_EQ(test.callFlag, 1);
@@ -291,6 +291,47 @@ TEST_F(SlideShowComposerTest, ChoosingAGroupIsRefusedAndTheJumpTestMovesTheTrack
     EXPECT_EQ(Tracker().m_nCurrent, 0);
     test.Press(IDC_JUMPTEST_LAST_IN_GROUP, -1, 0);
     EXPECT_EQ(Tracker().m_nCurrent, 1);
+}
+
+// Slides the show moves to from its window or the jump test are the ones the lists then show:
+// removing the slide shown removes that slide and keeps its group's entry while the group has
+// others.
+TEST_F(SlideShowComposerTest, TheListsFollowTheShowIntoAnotherGroup)
+{
+    Answer("A", "A1", 0);
+    m_composer.OnAddGroup();
+    m_composer.m_nSlideSel = 0;
+    m_messages.QueueAnswer(IDNO);
+    Answer("", "A2", 1);
+    m_composer.OnAddSlide();
+    m_messages.QueueAnswer(IDNO);
+    Answer("B", "B1", 2);
+    m_composer.OnAddGroup();
+    ASSERT_EQ(m_composer.m_slides, (std::vector<std::string>{"B1"}));
+
+    ASSERT_TRUE(Tracker().JumpToSlide("A\\A1", TRUE));
+    EXPECT_EQ(m_composer.m_nGroupSel, 0);
+    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_EQ(m_composer.m_nSlideSel, 0);
+    m_messages.QueueAnswer(IDYES);
+    m_composer.OnRemoveSlide();
+    EXPECT_EQ(FullNames(), (std::vector<std::string>{"A\\A2", "B\\B1"}));
+    EXPECT_EQ(m_composer.m_groups, (std::vector<std::string>{"A", "B"}));
+}
+
+// A group whose name begins another's is still the one selected when the show reaches it.
+TEST_F(SlideShowComposerTest, AGroupIsFoundByItsWholeName)
+{
+    Answer("Intro", "N1", 0);
+    m_composer.OnAddGroup();
+    m_messages.QueueAnswer(IDYES);
+    Answer("Introduction", "I1", 1);
+    m_composer.OnAddGroup();
+    ASSERT_EQ(m_composer.m_groups, (std::vector<std::string>{"Introduction", "Intro"}));
+    ASSERT_TRUE(Tracker().JumpToSlide("Intro\\N1", TRUE));
+    EXPECT_EQ(m_composer.m_nGroupSel, 1);
+    EXPECT_EQ(m_composer.m_slides, (std::vector<std::string>{"N1"}));
+    EXPECT_EQ(m_composer.m_nSlideSel, 0);
 }
 
 } // namespace

@@ -21,13 +21,23 @@ void ForEachChild(wxWindow* parent, Action action)
             action(child);
 }
 
+bool IsRadioButton(wxWindow* window)
+{
+    return window && window->IsKindOf(wxCLASSINFO(wxRadioButton));
+}
+
 template <typename Action>
 void ForEachInGroup(wxWindow* first, Action action)
 {
     if (!first)
         return;
     action(first);
-    for (wxWindow* w = first->GetNextSibling(); w && !IsWindowGroupStart(w); w = w->GetNextSibling())
+    // Only radio buttons carry the toolkit's mark of a group's start, so a group that starts with
+    // a radio button ends where its radio buttons end, as DDX_Radio reads it; the controls after
+    // it (a dialog's OK and Cancel among them) belong to no such group.
+    const bool radios = IsRadioButton(first);
+    for (wxWindow* w = first->GetNextSibling(); w && !IsWindowGroupStart(w) && (!radios || IsRadioButton(w));
+         w = w->GetNextSibling())
         if (!w->IsTopLevel())
             action(w);
 }

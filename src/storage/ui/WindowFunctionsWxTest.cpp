@@ -1,5 +1,6 @@
 #include "storage/ui/WindowFunctionsWx.h"
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -30,6 +31,8 @@ TEST(WxWindowGroups, EnableWindowGroupStopsAtTheNextRadioGroup)
     for (int i = 0; i < 5; ++i)
         radios[i] = new wxRadioButton(d.panel, wxID_ANY, "r", wxDefaultPosition, wxDefaultSize,
                                       i == 0 || i == 3 ? wxRB_GROUP : 0);
+    // The last group ends with its radio buttons, not with the panel.
+    auto* after = new wxButton(d.panel, wxID_ANY, "OK");
     EnableWindowGroup(radios[0], FALSE);
     int disabled = 0;
     for (auto* r : radios)
@@ -41,6 +44,7 @@ TEST(WxWindowGroups, EnableWindowGroupStopsAtTheNextRadioGroup)
     ShowWindowGroup(radios[3], SW_HIDE);
     EXPECT_FALSE(radios[4]->IsShown());
     EXPECT_TRUE(radios[2]->IsShown());
+    EXPECT_TRUE(after->IsShown());
 }
 
 TEST(WxListViews, SelectionWalkReturnsEachSelectedItemThenEnds)
