@@ -11,6 +11,7 @@
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
 #include "storage/FileHelpers.h"
+#include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
 
@@ -639,7 +640,7 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
             if (folder.back() != '/') folder += '/';
             const std::string source = folder + name;
             if (!ReadDiskFileBytes(source, bytes)) {
-                Report("Source file \n" + source + "\n cannot be opened.");
+                Report("Source file \n" + QuoteDiskName(source) + "\n cannot be opened.");
                 continue;
             }
         }

@@ -7,7 +7,6 @@
 
 #include "platform/FileDialogs.h"
 #include "platform/PrinterDC.h"
-#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -337,7 +336,7 @@ bool CPmtDirectory::SaveListing()
                     file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
     file.Close();
     if (!ok)
-        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", platform::Utf8ToCp1252(answer.path).c_str());
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", QuoteDiskName(answer.path).c_str());
     return ok;
 }
 

@@ -855,7 +855,7 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
         !replacement.IsCreated() || !replacement.Close() ||
         !CreateEmpty(replacement.Path(), static_cast<int>(pages), static_cast<int>(sectors),
                      static_cast<int>(sectorSize))) {
-        MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", newPath.c_str());
+        MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", QuoteDiskName(newPath).c_str());
         return FALSE;
     }
     CPmtFile target;

@@ -14,7 +14,6 @@
 #include "course/PageView.h"
 #include "platform/File.h"
 #include "platform/FileDialogs.h"
-#include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/MessageBox.h"
@@ -257,7 +256,7 @@ int MediaManagerModel::CopyConfirmed(const std::vector<std::string>& paths)
     // A course names the files it is refreshed from: each is read only at the user's word.
     for (const std::string& path : paths) {
         if (MLMessageBoxF(184007, MB_YESNO | MB_ICONQUESTION,
-                          "Copy this file from the disk into the course?\n%s", QuoteCourseText(path).c_str()) != IDYES)
+                          "Copy this file from the disk into the course?\n%s", QuoteDiskName(path).c_str()) != IDYES)
             continue;
         // The copies are made one after the other: each takes what the ones before it left.
         if (!FitsInPlace(path, path, &freeSectors))
@@ -330,7 +329,7 @@ void MediaManagerModel::SaveListing() const
         path += ".txt";
     // The author chose to save it: a listing that was not written must not pass for saved.
     if (!WriteListing(path))
-        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", platform::Utf8ToCp1252(path).c_str());
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", QuoteDiskName(path).c_str());
 }
 
 std::vector<std::pair<std::string, std::string>> MediaManagerModel::FindPagesUsing(const std::string& fileName) const

@@ -352,7 +352,7 @@ int CEditor::ImportFile(const std::string& path)
 int CEditor::InsertFile(const std::string& path, int line, int column, int repaint)
 {
     if (!InsertFileAt(path, line, column, repaint)) {
-        MLMessageBoxF(kEditorCannotImport, MB_ICONERROR, "Error: Cannot import %s", path.c_str());
+        MLMessageBoxF(kEditorCannotImport, MB_ICONERROR, "Error: Cannot import %s", QuoteDiskName(path).c_str());
         return 0;
     }
     return 1;
