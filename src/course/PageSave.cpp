@@ -155,7 +155,8 @@ void CPage::WritePageFile(const std::string& fileName)
         written = m_file.Write(head, sizeof head) == sizeof head &&
                   m_file.Write(packed.data(), static_cast<UINT>(packedSize)) == packedSize;
     }
-    m_file.Close();
+    if (!m_file.CloseChecked())
+        written = false;
     if (!written)
         MLMessageBoxF(168021, MB_ICONERROR, "Cannot save page file %s", QuoteDiskName(m_strFileName).c_str());
     if (m_pContainer)

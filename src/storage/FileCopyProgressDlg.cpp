@@ -239,12 +239,20 @@ void CFileCopyProgressDlg::CopyPairs()
         ShowProgress(kFileBar, 100);
         ShowProgress(kTotalBar, int(100 * (i + 1) / count));
         source.Close();
+        // A copy is whole only once its destination closed: an internal file's entry, which
+        // records its size, is written then.
+        bool closed = true;
         if (m_nCheckDestinations == 0) {
-            destination.Close();
+            closed = destination.CloseChecked() != FALSE;
             destination.SetLastWriteTime(writeTime);
         } else {
             destination.SetLastWriteTime(writeTime);
-            destination.Close();
+            closed = destination.CloseChecked() != FALSE;
+        }
+        if (!closed) {
+            m_strError = "Cannot write correct number of bytes to destination.";
+            Finish();
+            return;
         }
     }
     ShowProgress(kTotalBar, 100);

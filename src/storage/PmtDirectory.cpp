@@ -224,7 +224,8 @@ bool CPmtDirectory::SaveFile(int row)
     // A file the damaged course holds less of than its entry gives is no copy of it.
     if (copied != source.GetLength())
         ok = false;
-    target.Close();
+    if (!target.CloseChecked())
+        ok = false;
     source.Close();
     return ok;
 }
@@ -332,9 +333,9 @@ bool CPmtDirectory::SaveListing()
         text += line + "\r\n";
     // The author chose to save it: a listing that was not written must not pass for saved.
     CFile file;
-    const bool ok = file.Open(answer.path, CFile::modeCreate | CFile::modeWrite) &&
-                    file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
-    file.Close();
+    const bool written = file.Open(answer.path, CFile::modeCreate | CFile::modeWrite) &&
+                         file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
+    const bool ok = file.CloseChecked() && written;
     if (!ok)
         MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", QuoteDiskName(answer.path).c_str());
     return ok;

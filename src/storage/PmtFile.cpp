@@ -917,7 +917,8 @@ BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& d
     if (copied < in.GetLength())
         ok = FALSE;
     in.Close();
-    out.Close();
+    if (!out.CloseChecked())
+        ok = FALSE;
     return ok;
 }
 

@@ -267,17 +267,24 @@ BOOL CPmtSubFile::SetLength(uint32_t length)
     return TRUE;
 }
 
+BOOL CPmtSubFile::RecordEntry()
+{
+    if (!IsOpen() || !ReadEntry(m_nSlot))
+        return FALSE;
+    SetInt(m_entry, kSizeOffset, static_cast<int32_t>(m_nSize));
+    SetInt(m_entry, kTimeOffset, TimeToField(m_nTime));
+    SetInt(m_entry, kUseCountOffset, m_nUseCount);
+    if (!WriteEntry(m_nSlot))
+        return FALSE;
+    m_bChanged = FALSE;
+    return TRUE;
+}
+
 BOOL CPmtSubFile::Close()
 {
     if (!IsOpen())
         return FALSE;
-    BOOL result = FALSE;
-    if (m_bChanged && ReadEntry(m_nSlot)) {
-        SetInt(m_entry, kSizeOffset, static_cast<int32_t>(m_nSize));
-        SetInt(m_entry, kTimeOffset, TimeToField(m_nTime));
-        SetInt(m_entry, kUseCountOffset, m_nUseCount);
-        result = WriteEntry(m_nSlot);
-    }
+    const BOOL result = m_bChanged ? RecordEntry() : FALSE;
     Reset();
     return result;
 }

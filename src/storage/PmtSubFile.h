@@ -30,6 +30,10 @@ public:
     BOOL SetLength(uint32_t length);
     int64_t GetTime() const { return m_nTime; }
     void SetTime(int64_t time) { m_nTime = time; }
+    // Writes the directory entry of a changed file now: its size, time and uses. FALSE when it
+    // could not be written; the file stays open either way.
+    BOOL RecordEntry();
+    // FALSE when the file was not changed or its entry could not be written.
     BOOL Close();
     BOOL Delete(const std::string& name);
 
@@ -47,6 +51,8 @@ public:
     BOOL SelfTest();
 
     BOOL IsOpen() const { return m_nPage != -1; }
+    // Whether the file was written since it was opened or its entry last recorded.
+    BOOL IsChanged() const { return m_bChanged; }
     const std::string& GetName() const { return m_strName; }
     uint32_t GetSize() const { return m_nSize; }
     int32_t GetPosition() const { return m_nPosition; }

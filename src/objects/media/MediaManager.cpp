@@ -311,8 +311,7 @@ BOOL MediaManagerModel::WriteListing(const std::string& path) const
         return FALSE;
     const std::string text = FormatListing();
     const bool written = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
-    file.Close();
-    return written ? TRUE : FALSE;
+    return file.CloseChecked() && written ? TRUE : FALSE;
 }
 
 void MediaManagerModel::SaveListing() const
