@@ -47,11 +47,11 @@ namespace {
 BOOL OpenHelpTarget(const std::string& path, const std::string& target)
 {
     if (!HelpFileExists()) {
-        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Cannot find the help file %s.", path.c_str());
+        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Cannot find the help file %s.", QuoteDiskName(path).c_str());
         return FALSE;
     }
     if (const int error = platform::GetLauncher().OpenWithDesktop(target)) {
-        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Cannot open the help file %s.\n%s", path.c_str(),
+        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Cannot open the help file %s.\n%s", QuoteDiskName(path).c_str(),
                       std::strerror(error));
         return FALSE;
     }

@@ -95,7 +95,7 @@ BOOL CopyHtmlSupportFiles(CKestrinView& view, const std::string& folder)
     const std::string target = WithoutTrailingSeparator(folder);
     if (!FolderExists(target)) {
         if (MLMessageBoxF(73063, MB_OKCANCEL | MB_ICONEXCLAMATION, "Html Preview Directory\n%s\ndoes not exist.  Create it?",
-                          target.c_str()) == IDCANCEL)
+                          QuoteDiskName(target).c_str()) == IDCANCEL)
             return FALSE;
         std::error_code error;
         fs::create_directory(target, error);
@@ -204,7 +204,8 @@ void OnPreviewPageHtml(CKestrinView& view)
     const std::string folder = WithoutTrailingSeparator(g_SettingsHtmlPreviewDirectory.GetValue());
     if (!FolderExists(folder)) {
         const int answer = MLMessageBoxF(73092, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                         "Directory %s does not exist.\nDo you want to create it?", folder.c_str());
+                                         "Directory %s does not exist.\nDo you want to create it?",
+                                         QuoteDiskName(folder).c_str());
         if (answer == IDCANCEL)
             return;
         if (answer == IDNO) {

@@ -156,7 +156,7 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     if (!FileExists(path)) {
         MLMessageBoxF(kFileNotFoundMessage, MB_ICONSTOP | MB_OK, "%s\n%s",
                       MLGetString(kFileNotFoundMessage, "File Not Found.").c_str(),
-                      platform::Utf8ToCp1252(path).c_str());
+                      QuoteDiskName(path).c_str());
         return FALSE;
     }
     if (!executable && IsInRootFolder(path)) {
@@ -170,7 +170,7 @@ BOOL CKestrinDoc::OnOpenDocument(const std::string& path)
     if (!ok && m_pmtFile.OpenError() != 0) {
         const int error = m_pmtFile.OpenError();
         const std::string why = error == EISDIR ? "it is a folder" : error == ENXIO ? "it is not a file" : std::strerror(error);
-        MLMessageBoxF(0, MB_ICONSTOP | MB_OK, "Cannot open %s: %s.", path.c_str(), why.c_str());
+        MLMessageBoxF(0, MB_ICONSTOP | MB_OK, "Cannot open %s: %s.", QuoteDiskName(path).c_str(), why.c_str());
     }
     if (ok) {
         ok = m_pmtFile.LoadTables();
@@ -225,7 +225,7 @@ BOOL CKestrinDoc::OnSaveDocument(const std::string& path)
                 if (::rename(temporary.c_str(), target.c_str()) != 0) {
                     ::unlink(temporary.c_str());
                     MLMessageBoxF(kRenameFailedMessage, MB_ICONSTOP, "Error: Cannot rename %s to %s",
-                                  temporary.c_str(), target.c_str());
+                                  QuoteDiskName(temporary).c_str(), QuoteDiskName(target).c_str());
                     return FALSE;
                 }
             } else {
@@ -247,7 +247,8 @@ BOOL CKestrinDoc::OnSaveDocument(const std::string& path)
             }
         }
     } else if (!ReplaceFileWithCopy(work, target)) {
-        MLMessageBoxF(kCopyFailedMessage, MB_OK, "Cannot copy %s to %s.", work.c_str(), target.c_str());
+        MLMessageBoxF(kCopyFailedMessage, MB_OK, "Cannot copy %s to %s.", QuoteDiskName(work).c_str(),
+                      QuoteDiskName(target).c_str());
         return FALSE;
     }
     g_trace.Trace("Saving PMT: " + m_pmtFile.GetFilePath());

@@ -156,7 +156,9 @@ TEST(KestrinDoc, MissingFileIsReportedWithItsPath)
 TEST(KestrinDoc, ACoursePathThatCannotBeOpenedSaysWhy)
 {
     corvanta::testing::TemporaryFolder folder;
-    const std::string path = folder / "Course.aqc";
+    // The name is the disk's UTF-8; the message shows its letters.
+    const std::string path = folder / "Kurs f\xC3\xBCr.aqc";
+    const std::string shown = folder.Path() + "/Kurs f\xFCr.aqc";
     const struct {
         const char* name;
         std::function<void()> make;
@@ -173,7 +175,7 @@ TEST(KestrinDoc, ACoursePathThatCannotBeOpenedSaysWhy)
         platform::ScopedMessageRecorder messages;
         CKestrinDoc document;
         EXPECT_FALSE(document.OnOpenDocument(path));
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cannot open " + path + ": " + k.why + "."});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cannot open " + shown + ": " + k.why + "."});
         EXPECT_FALSE(document.m_pmtFile.IsOpen());
     }
 }

@@ -90,7 +90,7 @@ BOOL CKestrinView::OpenMediaCache()
         if (!open) {
             if (!m_mediaCache.Create(indexPath))
                 MLMessageBoxF(kCannotCreateCacheInMessage, MB_ICONSTOP,
-                              "Cannot create Multimedia File Cache in\n%s.", QuoteCourseText(folder).c_str());
+                              "Cannot create Multimedia File Cache in\n%s.", QuoteDiskName(folder).c_str());
             open = m_mediaCache.Open(indexPath);
         }
     }

@@ -377,7 +377,7 @@ void CKestrinView::OpenProgramDocument(const std::string& relativePath)
     if (FileExists(path))
         ShellExecuteFile(path.c_str(), kShowNormal);
     else
-        MLMessageBox(0, "Unable to open file: " + path, MB_OK);
+        MLMessageBox(0, "Unable to open file: " + QuoteDiskName(path), MB_OK);
 }
 
 void CKestrinView::OnSaveCourseTemplate()

@@ -112,7 +112,8 @@ BOOL ValidateBackgroundAudio(CPmtFile* container, const std::string& name)
     // Without an open course there is nowhere to copy the sound to.
     CAppFile copy;
     if (!container || !copy.ImportFile(container, name)) {
-        MLMessageBoxF(kCannotCopyIntoCourseMessage, MB_ICONSTOP, "Cannot copy %s into course.", name.c_str());
+        MLMessageBoxF(kCannotCopyIntoCourseMessage, MB_ICONSTOP, "Cannot copy %s into course.",
+                      QuoteDiskName(name).c_str());
         return FALSE;
     }
     copy.Close();

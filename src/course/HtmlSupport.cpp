@@ -51,7 +51,7 @@ std::string RefusedUserFunctionsMessage(const std::string& userFunctionsFile, in
     if (userFunctionsFile.empty() || userFunctionsSource != 0 || IsUserFunctionsFileName(userFunctionsFile))
         return {};
     return FormatText("The user functions file %s is not a web page or a script: it is not copied.",
-                      userFunctionsFile.c_str());
+                      QuoteDiskName(userFunctionsFile).c_str());
 }
 
 std::vector<std::pair<std::string, std::string>> HtmlSupportFiles(const std::string& resourceFolder,
@@ -100,21 +100,22 @@ BOOL CopyHtmlSupportFiles(const std::vector<std::pair<std::string, std::string>>
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         if (report)
-            report(FormatText("Error: %s does not exist.\nOperation Aborted.", folder.c_str()));
+            report(FormatText("Error: %s does not exist.\nOperation Aborted.", QuoteDiskName(folder).c_str()));
         return FALSE;
     }
     // Every source must be there before anything is copied.
     for (const auto& [source, name] : list)
         if (!fs::is_regular_file(source, error)) {
             if (report)
-                report(FormatText("Error: %s does not exist.\nOperation Aborted.", source.c_str()));
+                report(FormatText("Error: %s does not exist.\nOperation Aborted.", QuoteDiskName(source).c_str()));
             return FALSE;
         }
     for (const auto& [source, name] : list) {
         const fs::path target = fs::path(folder) / name;
         if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
             if (report)
-                report(FormatText("Cannot copy %s to %s.", source.c_str(), target.string().c_str()));
+                report(FormatText("Cannot copy %s to %s.", QuoteDiskName(source).c_str(),
+                                      QuoteDiskName(target.string()).c_str()));
             return FALSE;
         }
         written.push_back(target.string());

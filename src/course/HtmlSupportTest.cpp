@@ -35,3 +35,16 @@ TEST(HtmlSupport, UserFunctionsEntryIsTakenOnlyForAWebPageOrScript)
         EXPECT_EQ(!RefusedUserFunctionsMessage(c.file, c.source).empty(), c.refused);
     }
 }
+
+// The refusal quotes the file by the letters of its name, whether the disk holds it in UTF-8
+// or in Latin-1.
+TEST(HtmlSupport, RefusalShowsTheLettersOfTheFileName)
+{
+    for (const char* file :
+         {"/home/ana/Kurse f\xC3\xBCr/Einstellungen.ini", "/home/ana/Kurse f\xFCr/Einstellungen.ini"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(RefusedUserFunctionsMessage(file, 0),
+                  "The user functions file /home/ana/Kurse f\xFCr/Einstellungen.ini is not a web page or a script: "
+                  "it is not copied.");
+    }
+}

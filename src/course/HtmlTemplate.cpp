@@ -70,7 +70,7 @@ void CHtmlTemplate::Load(const std::string& path)
     m_bLoaded = false;
     std::vector<std::string> lines;
     if (!ReadTextFileLines(path, &lines)) {
-        MLMessageBoxF(168035, MB_ICONERROR, "Cannot open html template file %s.", path.c_str());
+        MLMessageBoxF(168035, MB_ICONERROR, "Cannot open html template file %s.", QuoteDiskName(path).c_str());
         return;
     }
     m_lines = std::move(lines);

@@ -422,7 +422,7 @@ void CPage::InsertAudio()
     if (keepOutside == 0) {
         CAppFile copy;
         if (!copy.ImportFile(m_pContainer, name))
-            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", name.c_str());
+            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", QuoteDiskName(name).c_str());
     }
 
     std::unique_ptr<CPageObject> button = MakeObject("FCNBT");

@@ -81,7 +81,7 @@ void CPage::WritePageFile(const std::string& fileName)
     if (!compressed) {
         if (!m_file.OpenInContainer(m_pContainer, fileName, CFile::modeCreate | CFile::modeReadWrite,
                                     nullptr)) {
-            MLMessageBoxF(168021, MB_ICONERROR, "Cannot save page file %s", m_strFileName.c_str());
+            MLMessageBoxF(168021, MB_ICONERROR, "Cannot save page file %s", QuoteDiskName(m_strFileName).c_str());
             return;
         }
     }
@@ -140,12 +140,12 @@ void CPage::WritePageFile(const std::string& fileName)
         if (!written ||
             compress(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size())) !=
                 Z_OK) {
-            MLMessageBoxF(168023, MB_ICONERROR, "Cannot save page file %s", m_strFileName.c_str());
+            MLMessageBoxF(168023, MB_ICONERROR, "Cannot save page file %s", QuoteDiskName(m_strFileName).c_str());
             return;
         }
         if (!m_file.OpenInContainer(m_pContainer, fileName, CFile::modeCreate | CFile::modeReadWrite,
                                     nullptr)) {
-            MLMessageBoxF(168023, MB_ICONERROR, "Cannot save page file %s", m_strFileName.c_str());
+            MLMessageBoxF(168023, MB_ICONERROR, "Cannot save page file %s", QuoteDiskName(m_strFileName).c_str());
             return;
         }
         uint8_t head[9];
@@ -155,9 +155,10 @@ void CPage::WritePageFile(const std::string& fileName)
         written = m_file.Write(head, sizeof head) == sizeof head &&
                   m_file.Write(packed.data(), static_cast<UINT>(packedSize)) == packedSize;
     }
-    m_file.Close();
+    if (!m_file.CloseChecked())
+        written = false;
     if (!written)
-        MLMessageBoxF(168021, MB_ICONERROR, "Cannot save page file %s", m_strFileName.c_str());
+        MLMessageBoxF(168021, MB_ICONERROR, "Cannot save page file %s", QuoteDiskName(m_strFileName).c_str());
     if (m_pContainer)
         m_pContainer->WriteTables();
 }

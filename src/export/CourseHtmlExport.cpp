@@ -208,7 +208,7 @@ bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& tex
 {
     const std::string path = Path(name);
     if (!WriteBytes(path, text.data(), text.size())) {
-        Report(m_options, FormatText("Cannot create [%s]", path.c_str()));
+        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
         return false;
     }
     m_result.files.push_back(path);
@@ -293,7 +293,7 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
     // picture's file name.
     const std::string path = Path(platform::Cp1252ToUtf8(htmlName));
     if (!WriteBytes(path, bytes.data(), bytes.size())) {
-        Report(m_options, FormatText("Cannot create [%s]", path.c_str()));
+        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
         return {};
     }
     m_result.files.push_back(path);
@@ -615,7 +615,7 @@ int CourseHtmlWriter::Run()
 {
     std::error_code error;
     if (!fs::is_directory(m_strFolder, error) && !fs::create_directory(m_strFolder, error)) {
-        Report(m_options, FormatText("Cannot create the folder %s.", m_strFolder.c_str()));
+        Report(m_options, FormatText("Cannot create the folder %s.", QuoteDiskName(m_strFolder).c_str()));
         return kHtmlExportFailed;
     }
     // The file's name is the file system's UTF-8; the title is a course text like the others.
@@ -632,7 +632,7 @@ int CourseHtmlWriter::Run()
         HtmlTemplate().Load((fs::path(resources) / "Resources.htm").string());
     else
         Report(m_options, FormatText("Cannot open html template file %s.",
-                                     (fs::path(resources) / "Resources.htm").string().c_str()));
+                                     QuoteDiskName((fs::path(resources) / "Resources.htm").string()).c_str()));
     if (m_options.copySupportFiles) {
         const std::string refused =
             RefusedUserFunctionsMessage(m_settings.m_strUserFunctions, m_settings.m_nUserFunctionsSrc);
@@ -725,7 +725,7 @@ CourseHtmlResult ExportCourseHtml(const std::string& coursePath, const std::stri
         CourseHtmlResult result;
         result.status = kHtmlExportFailed;
         if (options.report)
-            options.report(FormatText("Unable to load course: %s", coursePath.c_str()));
+            options.report(FormatText("Unable to load course: %s", QuoteDiskName(coursePath).c_str()));
         return result;
     }
     CourseHtmlResult result = ExportCourseHtml(&container, coursePath, folder, options);

@@ -11,6 +11,7 @@
 #include "storage/ChunkFile.h"
 #include "storage/DataChunk.h"
 #include "storage/FileHelpers.h"
+#include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
 
@@ -139,19 +140,19 @@ bool StoreInternalFile(CPmtFile& container, const std::string& name,
     return ok && container.WriteTables();
 }
 
-// The whole of a disk file; false when it cannot be opened or read.
+// The whole of a disk file; false when it cannot be opened or read. The course names the file:
+// only a regular file is read, as a pipe or a device of the name would give no end of bytes or
+// hold the writer waiting for them.
 bool ReadDiskFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::modeRegularOnly)) return false;
     std::vector<uint8_t> buffer(128000);
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    UINT got = 0;
+    while ((got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
         bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    return !readError;
+    return file.LastError() == 0;
 }
 
 std::vector<uint8_t> ChunkImage(CDataChunk& chunk)
@@ -639,7 +640,7 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
             if (folder.back() != '/') folder += '/';
             const std::string source = folder + name;
             if (!ReadDiskFileBytes(source, bytes)) {
-                Report("Source file \n" + source + "\n cannot be opened.");
+                Report("Source file \n" + QuoteDiskName(source) + "\n cannot be opened.");
                 continue;
             }
         }

@@ -784,7 +784,9 @@ TEST_F(ExportCourseTest, CourseWrittenBackReadsAsTheSameCvDocument)
 
 // Whatever a media file is called, a course written back takes it from the media folder when
 // the folder holds a file of that name (only a name that would lead out of the folder is not
-// looked for), and without a folder from the course itself, whatever the name.
+// looked for, and only a regular file is read: a device or a pipe of the name would give no
+// bytes or hold the writer waiting for them), and without a folder from the course itself,
+// whatever the name.
 TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
 {
     const struct {
@@ -793,7 +795,7 @@ TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
     } cases[] = {
         {"plain.gif", true},       {"pictures\\map.bmp", true}, {"logo..gif", true},
         {"a]]>b.gif", true},       {"..\\up.gif", true},        {"../evil.gif", false},
-        {"sub/inner.gif", false},  {"..", false},
+        {"sub/inner.gif", false},  {"..", false},             {"device.wav", false},
     };
     TemporaryFolder folder;
     const std::string path = folder / "Names.aqc";
@@ -829,6 +831,7 @@ TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
     outer.Write("evil.gif", "outside");
     for (const auto& c : cases)
         if (c.inFolder) std::ofstream(media + "/" + c.name, std::ios::binary) << "folder " << c.name;
+    std::filesystem::create_symlink("/dev/null", media + "/device.wav");
     for (const bool fromFolder : {true, false}) {
         ResetExportFileMaps();
         const std::string copy = folder / "Copy.aqc";
@@ -857,7 +860,9 @@ TEST_F(ExportCourseTest, CourseWrittenBackKeepsEveryMediaName)
         }
         for (const auto& c : cases) {
             const bool reported = std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
-                return m.find(std::string("\n") + c.name + "\n") != std::string::npos;
+                // The name, or the path in the folder it was looked for at.
+                return m.find(std::string("\n") + c.name + "\n") != std::string::npos ||
+                       m.find("/" + std::string(c.name) + "\n") != std::string::npos;
             });
             EXPECT_EQ(reported, !c.inFolder) << c.name;
         }

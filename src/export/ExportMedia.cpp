@@ -9,6 +9,7 @@
 #include "objects/image/ImagePicture.h"
 #include "platform/TextEncoding.h"
 #include "storage/AppFile.h"
+#include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 
 #include <unzip.h>
@@ -227,7 +228,7 @@ int CCmsExportContext::CopySimulationArchiveToZip(CExportZip& zip, const std::st
             copied += static_cast<uint64_t>(got);
             error = zip.Write(buffer.data(), static_cast<size_t>(got));
             if (!error.empty()) {
-                Report(error + ": " + target);
+                Report(error + ": " + QuoteDiskName(target));
                 status = kExportWriteFailed;
                 break;
             }
@@ -238,7 +239,7 @@ int CCmsExportContext::CopySimulationArchiveToZip(CExportZip& zip, const std::st
             status = kExportWriteFailed;
         }
         if (!error.empty() && status == kExportOk) {
-            Report(error + ": " + target);
+            Report(error + ": " + QuoteDiskName(target));
             status = kExportWriteFailed;
         }
         if (status != kExportOk) break;

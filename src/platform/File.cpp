@@ -258,10 +258,17 @@ void CFile::Flush() {}
 
 void CFile::Close()
 {
-    if (m_hFile >= 0)
-        ::close(m_hFile);
+    CFile::CloseChecked();
+}
+
+BOOL CFile::CloseChecked()
+{
+    const bool closed = m_hFile < 0 || ::close(m_hFile) == 0;
+    if (!closed)
+        m_lastError = errno;
     m_hFile = -1;
     m_strFileName.clear();
+    return closed ? TRUE : FALSE;
 }
 
 void CFile::Abort()

@@ -104,6 +104,9 @@ public:
     // Hands written bytes to the system; the descriptor keeps no buffer of its own.
     virtual void Flush();
     virtual void Close();
+    // Closes as Close does; FALSE when the system reported that what was written may not all
+    // have been kept (the cause is then in LastError()).
+    virtual BOOL CloseChecked();
     // Closes without reporting anything.
     virtual void Abort();
 

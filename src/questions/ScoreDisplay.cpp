@@ -464,7 +464,9 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
     item(pointsEarned, {" strWork += parent['SCORE'].iPoints;"});
     item(questionsSeen, {" strWork += parent['SCORE'].iSeen;"});
     item(pctCorect, {" strWork += parent['SCORE'].iPctCorrect;"});
-    write(" document.writeln(strWork);");
+    // The learner's name, the test's title and the other texts are the learner's or the
+    // course's: written into the page as text, never as markup of their own.
+    write(" document.writeln(String(strWork).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'));");
     write("  }");
     write("};");
     WriteScriptEnd(file);

@@ -156,7 +156,7 @@ std::string ResolveScoreFolder(const CReportOptions& options)
     }
     const std::string fallback = GetProgramScoreFolder();
     MLMessageBoxF(kCannotCreateScoreFolderMessage, MB_ICONERROR, "Cannot create score directory %s.\nDefaulting to %s",
-                  folder.c_str(), fallback.c_str());
+                  QuoteDiskName(folder).c_str(), QuoteDiskName(fallback).c_str());
     return fallback;
 }
 

@@ -393,7 +393,7 @@ BOOL CScoreTracker::WriteScoreFile(const CReportOptions& options)
     if (WriteBufferToFile(m_strScoreFile, bytes.data(), size, 0666, TRUE))
         return TRUE;
     MLMessageBoxF(kCannotWriteScoreFileMessage, MB_ICONERROR, "Cannot write to tracking file %s.",
-                  m_strFallbackFile.c_str());
+                  QuoteDiskName(m_strFallbackFile).c_str());
     return FALSE;
 }
 

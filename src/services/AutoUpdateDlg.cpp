@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/SystemFolders.h"
-#include "platform/TextEncoding.h"
 #include "scoring/FtpDownload.h"
 #include "scoring/HttpDownload.h"
 #include "scoring/InternetSession.h"
@@ -421,7 +420,7 @@ void CAutoUpdateDlg::OnInstallUpdate()
     m_strPlacedInstaller = placed;
     MLMessageBoxF(285042, MB_ICONEXCLAMATION,
                   "The update was saved as\n%s\n\nIt was not started. Close Corvanta before you install it.",
-                  platform::EscapeControlCharacters(placed).c_str());
+                  QuoteDiskName(placed).c_str());
     EnableItem(kInstall, false);
     EndDialog(IDOK);
 }

@@ -730,7 +730,8 @@ BOOL CIndexTable::Save(const std::string& fileName)
             written = false;
     }
     file.Flush();
-    file.Close();
+    if (!file.CloseChecked())
+        written = false;
     return written ? opened : FALSE;
 }
 

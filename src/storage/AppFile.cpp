@@ -328,6 +328,11 @@ void CAppFile::CloseInternal()
 
 void CAppFile::Close()
 {
+    CloseChecked();
+}
+
+BOOL CAppFile::CloseChecked()
+{
     auto lock = Lock();
     if (m_nMode == modeResource || m_pLoader) {
         m_pLoader.reset();
@@ -336,10 +341,13 @@ void CAppFile::Close()
         m_nResourcePosition = 0;
     }
     if (m_pSubFile) {
-        CloseInternal();
-        return;
+        // A file only read has no entry to write.
+        const BOOL changed = m_pSubFile->IsChanged();
+        const BOOL recorded = m_pSubFile->Close();
+        m_pSubFile.reset();
+        return !changed || recorded ? TRUE : FALSE;
     }
-    CFile::Close();
+    return CFile::CloseChecked();
 }
 
 BOOL CAppFile::GetStatus(CFileStatus& status) const
@@ -443,7 +451,8 @@ BOOL CAppFile::ImportFile(CPmtFile* container, const std::string& diskPath, cons
     m_pSubFile = std::move(sub);
     m_nMode = modeInternal;
     m_strName = name;
-    if (!CopyFromDisk(diskPath)) {
+    // The import is done only once the course's directory holds the file whole.
+    if (!CopyFromDisk(diskPath) || !m_pSubFile->RecordEntry()) {
         CloseInternal();
         return FALSE;
     }
@@ -484,7 +493,8 @@ BOOL CAppFile::CopyAppFile(CPmtFile* container, const std::string& sourceName, i
     if (left > 0)
         ok = FALSE;
     source.Close();
-    destination.Close();
+    if (!destination.CloseChecked())
+        ok = FALSE;
     return ok;
 }
 

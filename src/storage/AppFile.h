@@ -90,6 +90,9 @@ public:
     uint64_t GetPosition() const override;
     uint64_t GetLength() const override;
     void Close() override;
+    // FALSE when what was written may not have been kept: an internal file's directory entry
+    // (its size and time) could not be written, or the system reported a failed close.
+    BOOL CloseChecked() override;
     void Abort() override { Close(); }
 
     using CFile::GetStatus;
@@ -106,7 +109,7 @@ public:
     }
 
     // Copies a disk file into the container and leaves this object open on the new internal
-    // file; the internal name defaults to the disk path.
+    // file, whose entry already records it whole; the internal name defaults to the disk path.
     BOOL ImportFile(CPmtFile* container, const std::string& diskPath,
                     const char* internalName = nullptr);
     static BOOL CopyAppFile(CPmtFile* container, const std::string& sourceName, int sourceMode,

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
 #include "storage/ChunkFile.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/PmtSubFile.h"
 
 using corvanta::testing::AddInternalFile;
 using corvanta::testing::BytesOf;
@@ -45,6 +47,37 @@ protected:
     platform::ScopedMessageRecorder m_messages;
     CPmtFile m_container;
 };
+
+// The descriptor this process holds open on the file, -1 when none.
+int DescriptorOf(const std::string& path)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// From now on every read and write of the open file fails, as on a disk gone bad.
+void FailWritesOf(const std::string& path)
+{
+    const int fd = DescriptorOf(path);
+    ASSERT_GE(fd, 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(::dup2(full, fd), fd);
+    ::close(full);
+}
+
+// The open file's descriptor is closed under its owner, whose own close then fails.
+void CloseBehindTheFilesBack(const std::string& path)
+{
+    const int fd = DescriptorOf(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
 
 void AppendChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data)
 {
@@ -277,6 +310,46 @@ TEST_F(AppFileTest, ImportCopyAndExistence)
     EXPECT_FALSE(CAppFile::CopyAppFile(&m_container, "NONE", CAppFile::modeInternal, out,
                                        CAppFile::modeDisk));
     EXPECT_EQ(m_messages.Last().id, 199007u);
+}
+
+// An import that says it is done has the course's directory hold the file whole, even while
+// the importer keeps it open: nothing left to record can fail after the success was reported.
+TEST_F(AppFileTest, ImportIsRecordedWholeWhenItSaysSo)
+{
+    const std::string path = Disk("media.bin", std::string(20000, 'm'));
+    CAppFile importer;
+    ASSERT_TRUE(importer.ImportFile(&m_container, path, "MEDIA.BIN"));
+    CPmtSubFile entry(&m_container);
+    ASSERT_TRUE(entry.Open("MEDIA.BIN"));
+    EXPECT_EQ(entry.GetSize(), 20000u);
+    entry.Close();
+    EXPECT_TRUE(importer.CloseChecked());
+}
+
+// The disk under the course fails once the bytes were written: the closing write of the
+// file's entry fails, and so does the close that reports it. A file only read has nothing to
+// record and closes well; a disk file whose close the system refuses is reported too.
+TEST_F(AppFileTest, CloseReportsWhatWasWrittenButNotKept)
+{
+    ASSERT_TRUE(AddInternalFile(m_container, "READ.TXT", BytesOf("read")));
+    CAppFile written;
+    written.m_nMode = CAppFile::modeInternal;
+    ASSERT_TRUE(written.OpenInContainer(&m_container, "NEW.TXT", CFile::modeCreate | CFile::modeReadWrite));
+    ASSERT_EQ(written.Write("new text", 8), 8u);
+    CAppFile read;
+    read.m_nMode = CAppFile::modeInternal;
+    ASSERT_TRUE(read.OpenInContainer(&m_container, "READ.TXT", CFile::modeRead));
+    FailWritesOf(m_folder / "c.aqc");
+    EXPECT_FALSE(written.CloseChecked());
+    EXPECT_FALSE(written.IsOpen());
+    EXPECT_TRUE(read.CloseChecked());
+
+    CAppFile disk;
+    ASSERT_TRUE(disk.Open((m_folder / "out.txt").c_str(), CFile::modeCreate | CFile::modeWrite));
+    ASSERT_EQ(disk.Write("bytes", 5), 5u);
+    CloseBehindTheFilesBack(m_folder / "out.txt");
+    EXPECT_FALSE(disk.CloseChecked());
+    EXPECT_NE(disk.LastError(), 0);
 }
 
 // A disk file whose read fails part way (an input/output error, as every read at the start of

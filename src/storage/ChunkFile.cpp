@@ -21,7 +21,7 @@ constexpr size_t kLargestInflateStep = 1u << 30;
 
 void ReportDamaged(const std::string& name)
 {
-    MLMessageBoxF(0, MB_ICONERROR, "The data file %s is damaged.", QuoteCourseText(name).c_str());
+    MLMessageBoxF(0, MB_ICONERROR, "The data file %s is damaged.", QuoteDiskName(name).c_str());
 }
 
 } // namespace
@@ -101,7 +101,7 @@ BOOL CDataChunkArray::LoadFile(const std::string& name, CPmtFile* container, int
         return FALSE;
     CFileStatus status;
     if (!file.GetStatus(status)) {
-        MLMessageBoxF(0, MB_ICONERROR, "Cannot get data file status for %s.", QuoteCourseText(name).c_str());
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot get data file status for %s.", QuoteDiskName(name).c_str());
         return FALSE;
     }
     // The whole file is read into memory and closed before any chunk is built. Its size comes

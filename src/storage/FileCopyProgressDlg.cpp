@@ -183,7 +183,7 @@ void CFileCopyProgressDlg::CopyPairs()
         CAppFile source;
         source.m_nMode = m_nSourceMode;
         if (!source.OpenInContainer(m_pSourceContainer, sourceName, CFile::modeRead | CFile::shareDenyNone)) {
-            m_strError = FormatText("Source file \n%s\n cannot be opened.", sourceName.c_str());
+            m_strError = FormatText("Source file \n%s\n cannot be opened.", QuoteDiskName(sourceName).c_str());
             Finish();
             return;
         }
@@ -239,12 +239,20 @@ void CFileCopyProgressDlg::CopyPairs()
         ShowProgress(kFileBar, 100);
         ShowProgress(kTotalBar, int(100 * (i + 1) / count));
         source.Close();
+        // A copy is whole only once its destination closed: an internal file's entry, which
+        // records its size, is written then.
+        bool closed = true;
         if (m_nCheckDestinations == 0) {
-            destination.Close();
+            closed = destination.CloseChecked() != FALSE;
             destination.SetLastWriteTime(writeTime);
         } else {
             destination.SetLastWriteTime(writeTime);
-            destination.Close();
+            closed = destination.CloseChecked() != FALSE;
+        }
+        if (!closed) {
+            m_strError = "Cannot write correct number of bytes to destination.";
+            Finish();
+            return;
         }
     }
     ShowProgress(kTotalBar, 100);
@@ -266,7 +274,7 @@ BOOL CFileCopyProgressDlg::OnInitDialog()
         for (const auto& source : m_sourceFiles) {
             if (!FileExists(source)) {
                 MLMessageBoxF(200003, MB_ICONERROR, "Error: %s does not exist.\nOperation Aborted.",
-                              QuoteCourseText(source).c_str());
+                              QuoteDiskName(source).c_str());
                 EndDialog(IDCANCEL);
                 return FALSE;
             }
@@ -278,7 +286,7 @@ BOOL CFileCopyProgressDlg::OnInitDialog()
             GetDirectoryOnly(folder);
             if (!FileExists(folder)) {
                 MLMessageBoxF(200004, MB_ICONERROR, "Error: Path %s does not exist.\nOperation Aborted.",
-                              QuoteCourseText(folder).c_str());
+                              QuoteDiskName(folder).c_str());
                 EndDialog(IDCANCEL);
                 return FALSE;
             }
@@ -341,7 +349,7 @@ LRESULT CFileCopyProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         }
         const int answer = MLConfirmBoxF(3159, MB_YESNO | MB_ICONQUESTION, "CopyFileContinueOnError",
                                          "Destination file \n%s\n cannot be created.  Do you wish to continue? ",
-                                         QuoteCourseText(path).c_str());
+                                         QuoteDiskName(path).c_str());
         std::lock_guard lock(m_stateMutex);
         m_nAnswer = answer;
         m_bAsking = false;

@@ -143,7 +143,7 @@ BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
 {
     buffer.clear();
     auto refuse = [&path] {
-        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
+        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", QuoteDiskName(path).c_str());
         return FALSE;
     };
     const std::string disk = platform::ResolveDiskPath(path);
@@ -168,7 +168,7 @@ BOOL ReadFileToBuffer(const std::string& path, std::vector<BYTE>& buffer)
     if (!platform::ReadFully(file.Get(), buffer.data(), buffer.size())) {
         buffer.clear();
         buffer.shrink_to_fit();
-        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", path.c_str());
+        MLMessageBoxF(0, MB_OK | MB_ICONERROR, "Cannot read all data from file: %s.", QuoteDiskName(path).c_str());
         return FALSE;
     }
     return TRUE;
@@ -187,20 +187,20 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, 
     platform::ReplacementFile file(target, static_cast<mode_t>(mode));
     if (!file.IsCreated()) {
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", file.Path().c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", QuoteDiskName(file.Path()).c_str());
         return FALSE;
     }
     // A short write must never replace good contents: the new file has to be whole first.
     if (!platform::WriteFully(file.Descriptor(), data, length) || ::fsync(file.Descriptor()) != 0 || !file.Close()) {
         file.Discard();
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", file.Path().c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot write %s in WriteBufferToFile.", QuoteDiskName(file.Path()).c_str());
         return FALSE;
     }
     if (!file.Commit()) {
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", file.Path().c_str(),
-                          target.c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot rename %s to %s in WriteBufferToFile.", QuoteDiskName(file.Path()).c_str(),
+                          QuoteDiskName(target).c_str());
         return FALSE;
     }
     return TRUE;
@@ -259,7 +259,7 @@ BOOL CreateDirectoryPath(const std::string& path, BOOL confirm)
     if (FileExists(path + separator + "*.*"))
         return TRUE;
     if (confirm == 1 &&
-        MLMessageBoxF(148010, MB_YESNOCANCEL, "Confirm make directory:%s", path.c_str()) != IDYES)
+        MLMessageBoxF(148010, MB_YESNOCANCEL, "Confirm make directory:%s", QuoteDiskName(path).c_str()) != IDYES)
         return FALSE;
 
     std::string full = path;

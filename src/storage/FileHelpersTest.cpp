@@ -182,6 +182,25 @@ TEST_F(FileHelpers, SafeRewriteThatCannotTakeTheNameKeepsTheOldAndLeavesNothing)
               std::string::npos);
 }
 
+// A message quotes a name of the disk by its letters, in UTF-8 on the disk or in Latin-1 alike.
+TEST_F(FileHelpers, MessagesShowTheLettersOfTheNamesTheyQuote)
+{
+    for (const std::string& letters : {std::string("f\xC3\xBCr"), std::string("f\xFCr")}) {
+        SCOPED_TRACE(letters);
+        messages.Clear();
+        const std::string folderName = "Kurse " + letters;
+        std::vector<BYTE> buffer;
+        EXPECT_FALSE(ReadFileToBuffer(folder.MakeFolder(folderName), buffer));
+        folder.Write(folderName + "/TABLE.DAT/blocker", "old contents");
+        EXPECT_FALSE(WriteBufferToFile(folder / (folderName + "/TABLE.DAT"), "new", 3));
+        const std::string shown = folder.Path() + "/Kurse f\xFCr";
+        const std::vector<std::string> texts = messages.Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "Cannot read all data from file: " + shown + ".");
+        EXPECT_NE(texts[1].find(" to " + shown + "/TABLE.DAT in WriteBufferToFile."), std::string::npos) << texts[1];
+    }
+}
+
 TEST_F(FileHelpers, ReadsLinesOfAnyLength)
 {
     const std::string longLine(3000, 'x');

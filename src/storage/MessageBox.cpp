@@ -84,6 +84,11 @@ std::string QuoteCourseText(const std::string& text)
     return quoted;
 }
 
+std::string QuoteDiskName(const std::string& name)
+{
+    return platform::EscapeControlCharacters(platform::Utf8ToCp1252(name));
+}
+
 std::string FormatCount(unsigned long long count)
 {
     std::string digits = std::to_string(count);

@@ -51,6 +51,12 @@ void MLTranslateMenu(CMenu* menu);
 // that a course cannot draw its own lines inside the box, and cut at 200 characters with "...".
 std::string QuoteCourseText(const std::string& text);
 
+// A name of the disk as a message quotes it: its letters in the program's own text, as the
+// window title shows a course's name (UTF-8 bytes as the letters they spell, any other byte as
+// its Windows-1252 letter), with control characters written out. Not cut: the end of a path is
+// what tells one file from another.
+std::string QuoteDiskName(const std::string& name);
+
 // A count with thousands separators: "19,998".
 std::string FormatCount(unsigned long long count);
 

@@ -128,6 +128,26 @@ TEST(QuoteCourseText, WritesControlCharactersOutAndCutsAt200)
         EXPECT_EQ(QuoteCourseText(c.text), c.quoted) << c.text;
 }
 
+// A name of the disk is bytes: UTF-8 on this system, or Latin-1 from another one. A message
+// shows the letters of either, in the program's own text, and the whole name.
+TEST(QuoteDiskName, ShowsTheLettersOfTheNameInTheProgramsText)
+{
+    struct Case {
+        std::string name;
+        std::string quoted;
+    } cases[] = {
+        {"/home/ana/Kurse f\xC3\xBCr Anf\xC3\xA4nger/a.aqc", "/home/ana/Kurse f\xFCr Anf\xE4nger/a.aqc"},
+        {"/home/ana/Kurse f\xFCr Anf\xE4nger/a.aqc", "/home/ana/Kurse f\xFCr Anf\xE4nger/a.aqc"},
+        {"/srv/\xE2\x82\xAC \xE2\x80\x94 \xC5\x93uvre", "/srv/\x80 \x97 \x9Cuvre"},
+        {"/srv/\xD0\x9A\xD1\x83\xD1\x80\xD1\x81", "/srv/????"},
+        {"/srv/cut \xC3", "/srv/cut \xC3"},
+        {"/srv/two\nlines\x1B[31m", "/srv/two\\nlines\\x1B[31m"},
+        {"/" + std::string(300, 'a'), "/" + std::string(300, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuoteDiskName(c.name), c.quoted) << c.name;
+}
+
 TEST(FormatCount, GroupsThousands)
 {
     EXPECT_EQ(FormatCount(0), "0");

@@ -628,7 +628,7 @@ BOOL CMultimediaCache::Clear()
         if (!IsInsideCacheFolder(entry.cachePath))
             continue;
         if (::unlink(entry.cachePath.c_str()) != 0 && errno != ENOENT)
-            MLMessageBoxF(202004, MB_ICONWARNING, "Cannot delete : %s", QuoteCourseText(entry.cachePath).c_str());
+            MLMessageBoxF(202004, MB_ICONWARNING, "Cannot delete : %s", QuoteDiskName(entry.cachePath).c_str());
     }
     m_entries.clear();
     ResetHeader();

@@ -251,7 +251,7 @@ BOOL ChangeToDirectory(const std::string& path)
     if (path.empty())
         return TRUE;
     if (::chdir(platform::ResolveDiskPath(path).c_str()) != 0) {
-        MLMessageBoxF(129002, MB_OK | MB_ICONERROR, "Cannot change directory to %s:", path.c_str());
+        MLMessageBoxF(129002, MB_OK | MB_ICONERROR, "Cannot change directory to %s:", QuoteDiskName(path).c_str());
         return FALSE;
     }
     return TRUE;
@@ -267,7 +267,7 @@ void RestoreDirectory()
     if (saved.empty())
         return;
     if (::chdir(saved.c_str()) != 0)
-        MLMessageBoxF(129004, MB_OK | MB_ICONERROR, "Cannot change directory to %s:", saved.c_str());
+        MLMessageBoxF(129004, MB_OK | MB_ICONERROR, "Cannot change directory to %s:", QuoteDiskName(saved).c_str());
 }
 
 CCurrentDirSaver::CCurrentDirSaver() : m_strFolder(GetCurrentDirectoryText()) {}

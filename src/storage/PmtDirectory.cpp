@@ -224,19 +224,28 @@ bool CPmtDirectory::SaveFile(int row)
     // A file the damaged course holds less of than its entry gives is no copy of it.
     if (copied != source.GetLength())
         ok = false;
-    target.Close();
+    if (!target.CloseChecked())
+        ok = false;
     source.Close();
     return ok;
 }
 
 bool CPmtDirectory::ReplaceFrom(const std::string& internalName, const std::string& diskPath)
 {
+    uint64_t length = 0;
     {
         // Only a regular file replaces an internal one: a pipe of that name would hold the
         // dialog waiting for a writer.
         CFile disk;
         if (!disk.Open(diskPath, CFile::modeRead | CFile::modeRegularOnly))
             return false;
+        length = disk.GetLength();
+    }
+    // The internal file goes first, so that its replacement may take its room; it goes only
+    // once the replacement is known to fit there, or the author would lose the file they had.
+    if (GrowthInSectors(m_pContainer, internalName, length) > m_pContainer->CountFreeSectors()) {
+        MLMessageBox(203001, "File is Full", MB_ICONERROR);
+        return false;
     }
     CPmtSubFile file(m_pContainer);
     file.Delete(internalName);
@@ -322,11 +331,13 @@ bool CPmtDirectory::SaveListing()
     text += std::string(54, '-') + "\r\n";
     for (const std::string& line : ListingLines())
         text += line + "\r\n";
+    // The author chose to save it: a listing that was not written must not pass for saved.
     CFile file;
-    if (!file.Open(answer.path, CFile::modeCreate | CFile::modeWrite))
-        return false;
-    const bool ok = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
-    file.Close();
+    const bool written = file.Open(answer.path, CFile::modeCreate | CFile::modeWrite) &&
+                         file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
+    const bool ok = file.CloseChecked() && written;
+    if (!ok)
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", QuoteDiskName(answer.path).c_str());
     return ok;
 }
 

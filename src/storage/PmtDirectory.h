@@ -89,7 +89,7 @@ public:
 private:
     bool ValidRow(int row) const { return m_pContainer && row >= 0 && row < static_cast<int>(m_rows.size()); }
     // Deletes the internal file and imports the disk file under its name, once the disk file
-    // is known to open.
+    // is known to open and to fit in the container in the internal file's place.
     bool ReplaceFrom(const std::string& internalName, const std::string& diskPath);
 
     CPmtFile* m_pContainer;

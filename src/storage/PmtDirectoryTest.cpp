@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/FileDialogs.h"
@@ -88,6 +90,20 @@ TEST_F(PmtDirectoryTest, RowsFiguresAndListing)
         expected += figure + "\r\n";
     expected += std::string(54, '-') + "\r\n" + "   1          5   logo.jpg\r\n" + "   2        100   PAGE1.PG\r\n";
     EXPECT_EQ(text, expected);
+
+    // A listing that was not written is reported, by the letters of its name, whether the file
+    // could not be made or did not take the bytes (a name leading to a device always full).
+    std::filesystem::create_symlink("/dev/full", m_folder / "full.txt");
+    const struct {
+        std::string chosen, shown;
+    } failures[] = {{m_folder / "full.txt", m_folder / "full.txt"},
+                    {m_folder / "Caf\xC3\xA9/list.txt", m_folder / "Caf\xE9/list.txt"}};
+    for (const auto& failure : failures) {
+        m_messages.Clear();
+        m_dialogs.QueueAnswer(failure.chosen);
+        EXPECT_FALSE(directory.SaveListing());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot write " + failure.shown + "."});
+    }
 }
 
 TEST_F(PmtDirectoryTest, CapacityOfALargeContainer)
@@ -252,6 +268,32 @@ TEST_F(PmtDirectoryTest, CopyRefusesToWriteOverTheCourseItself)
     EXPECT_EQ(ReadInternalFile(copy, "keep.txt"), BytesOf("kept"));
 }
 
+// The copy is made beside its name and takes the name only when whole: a copy that fails
+// leaves an earlier copy as it was, and nothing of its own behind.
+TEST_F(PmtDirectoryTest, CopyThatFailsKeepsTheEarlierCopy)
+{
+    const std::string folder = m_folder.MakeFolder("cut");
+    {
+        CPmtFile earlier;
+        ASSERT_TRUE(MakeContainer(earlier, folder + "/COPY.AQC", 64, 256, 512));
+        ASSERT_TRUE(AddInternalFile(earlier, "earlier.txt", BytesOf("earlier")));
+        ASSERT_TRUE(earlier.Close());
+    }
+    const std::vector<uint8_t> before = ReadWholeFile(folder + "/COPY.AQC");
+    corvanta::testing::MakeCutContainer(folder + "/course.aqc");
+    CPmtFile cut;
+    ASSERT_TRUE(cut.Open(folder + "/course.aqc", FALSE) && cut.LoadTables());
+    CPmtDirectory directory(&cut);
+    EXPECT_FALSE(directory.Copy());
+    cut.Close();
+    EXPECT_EQ(ReadWholeFile(folder + "/COPY.AQC"), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"COPY.AQC", "course.aqc"}));
+}
+
 TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
 {
     ASSERT_TRUE(AddInternalFile(m_container, "INTRO.WAV", BytesOf("old")));
@@ -274,6 +316,41 @@ TEST_F(PmtDirectoryTest, ReplaceKeepsTheFileType)
     m_dialogs.QueueAnswer(m_folder / "other.wav");
     EXPECT_TRUE(directory.Replace(0));
     EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), BytesOf("new wave"));
+}
+
+// A replacement takes the room of the file it replaces, but only once it is known to fit
+// there: one that does not fit leaves the author the file they had.
+TEST_F(PmtDirectoryTest, ReplacementThatDoesNotFitKeepsTheFile)
+{
+    const std::vector<uint8_t> old(10 * 512, 'o');
+    ASSERT_TRUE(AddInternalFile(m_container, "INTRO.WAV", old));
+    const std::vector<uint8_t> rest(m_container.CountFreeSectors() * size_t{512}, 'r');
+    ASSERT_TRUE(AddInternalFile(m_container, "REST.BIN", rest));
+    ASSERT_EQ(m_container.CountFreeSectors(), 0u);
+    WriteWholeFile(m_folder / "larger.wav", std::vector<uint8_t>(old.size() + 1, 'l'));
+    WriteWholeFile(m_folder / "INTRO.WAV", std::vector<uint8_t>(old.size() + 1, 'u'));
+    const std::vector<uint8_t> same(old.size(), 'n');
+    WriteWholeFile(m_folder / "same.wav", same);
+    CPmtDirectory directory(&m_container);
+    directory.Fill();
+    ASSERT_EQ(directory.Rows()[0].name, "INTRO.WAV");
+
+    m_dialogs.QueueAnswer(m_folder / "larger.wav");
+    EXPECT_FALSE(directory.Replace(0));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"File is Full"});
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), old);
+    m_messages.Clear();
+    EXPECT_FALSE(directory.Update(0));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"File is Full"});
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), old);
+    EXPECT_EQ(ReadInternalFile(m_container, "REST.BIN"), rest);
+
+    // One that fits in the room the old file leaves replaces it.
+    m_messages.Clear();
+    m_dialogs.QueueAnswer(m_folder / "same.wav");
+    EXPECT_TRUE(directory.Replace(0));
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(ReadInternalFile(m_container, "INTRO.WAV"), same);
 }
 
 // A file cut short by a cut of the course file is not saved as if it were whole.

@@ -13,6 +13,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/RegistryStore.h"
+#include "platform/ReplacementFile.h"
 #include "storage/AFileReader.h"
 #include "storage/AppFile.h"
 #include "storage/FileCopyProgressDlg.h"
@@ -843,15 +844,22 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
             MLMessageBox(203002, "Data File will be Expanded.", MB_ICONINFORMATION);
     }
     constexpr uint64_t kMax = 0x7FFFFFFF;
-    // A copy made over the course itself would empty it before a byte was read.
-    if (m_file.IsSameFile(newPath) || pages > kMax || sectors > kMax || sectorSize > kMax ||
-        !CreateEmpty(newPath, static_cast<int>(pages), static_cast<int>(sectors),
+    // The copy is built beside its name and takes the name only when whole, so that a copy that
+    // fails leaves a file of that name as it was. Only a regular file of the name is replaced:
+    // a pipe, a device or a folder of it is no copy made before. A copy made over the course
+    // itself would empty it before a byte was read.
+    struct stat named {};
+    const bool other = ::stat(newPath.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
+    platform::ReplacementFile replacement(newPath);
+    if (m_file.IsSameFile(newPath) || other || pages > kMax || sectors > kMax || sectorSize > kMax ||
+        !replacement.IsCreated() || !replacement.Close() ||
+        !CreateEmpty(replacement.Path(), static_cast<int>(pages), static_cast<int>(sectors),
                      static_cast<int>(sectorSize))) {
-        MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", newPath.c_str());
+        MLMessageBoxF(203007, MB_ICONERROR, "Cannot create file: %s", QuoteDiskName(newPath).c_str());
         return FALSE;
     }
     CPmtFile target;
-    if (!target.Open(newPath, TRUE) || !target.LoadTables())
+    if (!target.Open(replacement.Path(), TRUE) || !target.LoadTables())
         return FALSE;
 
     CPmtSubFile source(this);
@@ -865,10 +873,9 @@ BOOL CPmtFile::Optimize(const std::string& newPath, BOOL expand)
     dialog.m_pDestinationContainer = &target;
     for (const std::string& name : GetFileNames())
         dialog.AddFile(name, name);
-    const BOOL ok = dialog.DoModal() == IDOK;
-    target.WriteTables();
-    target.Close();
-    return ok;
+    const BOOL copied = dialog.DoModal() == IDOK;
+    const BOOL written = target.WriteTables() && target.Close();
+    return copied && written && replacement.Commit() ? TRUE : FALSE;
 }
 
 std::vector<std::string> CPmtFile::GetFileNames()
@@ -910,7 +917,8 @@ BOOL CPmtFile::ExtractFile(const std::string& internalName, const std::string& d
     if (copied < in.GetLength())
         ok = FALSE;
     in.Close();
-    out.Close();
+    if (!out.CloseChecked())
+        ok = FALSE;
     return ok;
 }
 

@@ -267,17 +267,24 @@ BOOL CPmtSubFile::SetLength(uint32_t length)
     return TRUE;
 }
 
+BOOL CPmtSubFile::RecordEntry()
+{
+    if (!IsOpen() || !ReadEntry(m_nSlot))
+        return FALSE;
+    SetInt(m_entry, kSizeOffset, static_cast<int32_t>(m_nSize));
+    SetInt(m_entry, kTimeOffset, TimeToField(m_nTime));
+    SetInt(m_entry, kUseCountOffset, m_nUseCount);
+    if (!WriteEntry(m_nSlot))
+        return FALSE;
+    m_bChanged = FALSE;
+    return TRUE;
+}
+
 BOOL CPmtSubFile::Close()
 {
     if (!IsOpen())
         return FALSE;
-    BOOL result = FALSE;
-    if (m_bChanged && ReadEntry(m_nSlot)) {
-        SetInt(m_entry, kSizeOffset, static_cast<int32_t>(m_nSize));
-        SetInt(m_entry, kTimeOffset, TimeToField(m_nTime));
-        SetInt(m_entry, kUseCountOffset, m_nUseCount);
-        result = WriteEntry(m_nSlot);
-    }
+    const BOOL result = m_bChanged ? RecordEntry() : FALSE;
     Reset();
     return result;
 }
@@ -447,4 +454,19 @@ BOOL CPmtSubFile::SelfTest()
     }
     Close();
     return same;
+}
+
+int64_t GrowthInSectors(CPmtFile* container, const std::string& name, uint64_t length)
+{
+    const uint64_t sectorSize = container ? container->GetSectorSize() : 0;
+    if (sectorSize == 0 || length > static_cast<uint64_t>(INT32_MAX))
+        return INT64_MAX;
+    const auto needed = static_cast<int64_t>(std::max<uint64_t>(1, (length + sectorSize - 1) / sectorSize));
+    int64_t held = 0;
+    CPmtSubFile file(container);
+    if (file.Open(name)) {
+        held = container->CountPageSectors(file.GetPage());
+        file.Close();
+    }
+    return needed - held;
 }

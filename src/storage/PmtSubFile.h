@@ -30,6 +30,10 @@ public:
     BOOL SetLength(uint32_t length);
     int64_t GetTime() const { return m_nTime; }
     void SetTime(int64_t time) { m_nTime = time; }
+    // Writes the directory entry of a changed file now: its size, time and uses. FALSE when it
+    // could not be written; the file stays open either way.
+    BOOL RecordEntry();
+    // FALSE when the file was not changed or its entry could not be written.
     BOOL Close();
     BOOL Delete(const std::string& name);
 
@@ -47,6 +51,8 @@ public:
     BOOL SelfTest();
 
     BOOL IsOpen() const { return m_nPage != -1; }
+    // Whether the file was written since it was opened or its entry last recorded.
+    BOOL IsChanged() const { return m_bChanged; }
     const std::string& GetName() const { return m_strName; }
     uint32_t GetSize() const { return m_nSize; }
     int32_t GetPosition() const { return m_nPosition; }
@@ -92,3 +98,10 @@ private:
     pmt_directory::Entry m_entry{};
     ReadAhead m_ahead;
 };
+
+// The sectors of the container an internal file takes beyond those it holds now when its
+// contents become length bytes: fewer than none when it shrinks, all it needs for a name the
+// container lacks, and more than any container has for a length no internal file can hold. A
+// file is replaced in place only when this is no more than the container has free, so that a
+// replacement that cannot fit never costs the file it was to replace.
+int64_t GrowthInSectors(CPmtFile* container, const std::string& name, uint64_t length);

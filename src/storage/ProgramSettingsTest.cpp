@@ -9,6 +9,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/RegistryStore.h"
+#include "platform/Sound.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 
@@ -132,6 +133,9 @@ TEST_F(ProgramSettingsTest, ExactlyTheChooserFoldersAndMarkerFontSkipTheExitWrit
 TEST_F(ProgramSettingsTest, ProgramEndWritesEverySettingWithTheExitFlag)
 {
     const auto file = m_registry.File();
+    // The child leaves through the program's exit: a sound an earlier test left playing would
+    // wait there for its streaming thread, which the fork did not take along.
+    platform::SoundOutput::Instance().Stop();
     EXPECT_EXIT(
         {
             LoadGlobalSettings();

@@ -266,7 +266,7 @@ bool UserAgreesToStart(const std::string& asked, const std::string& resolved)
 {
     return MLMessageBoxF(148007, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
                          "A program is about to be started:\n\n[%s]\n%s\n\nDo you want to start it?",
-                         QuoteCourseText(asked).c_str(), platform::EscapeControlCharacters(resolved).c_str()) == IDYES;
+                         QuoteCourseText(asked).c_str(), QuoteDiskName(resolved).c_str()) == IDYES;
 }
 
 bool UserAgreesToOpenAddress(const std::string& address)
@@ -313,7 +313,7 @@ void ReportFailure(const std::string& command, UINT result)
     const std::string folder = CurrentFolderText();
     MLMessageBoxF(148006, MB_ICONERROR,
                   "Cannot Run Application...\n\nCmd Line: [%s]\nWinExec returned: %u\n%s\n\nShellExecute returned: %u\nCurrent Dir: [%s]",
-                  QuoteCourseText(command).c_str(), result, explanation, result, platform::EscapeControlCharacters(folder).c_str());
+                  QuoteCourseText(command).c_str(), result, explanation, result, QuoteDiskName(folder).c_str());
 }
 
 // A program with its arguments or a document on disk, after the user agreed where one is run.

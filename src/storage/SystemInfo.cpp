@@ -162,7 +162,8 @@ void ListNetworkDrives(const std::string& mountTable)
     MLMessageBox(274002, "Network drives:", MB_OK);
     for (const auto& mount : *mounts)
         if (platform::IsNetworkFileSystem(mount.type) && !mount.mountPoint.empty())
-            MLMessageBoxF(247006, MB_ICONWARNING, "%s\t%s\n", mount.mountPoint.c_str(), mount.device.c_str());
+            MLMessageBoxF(247006, MB_ICONWARNING, "%s\t%s\n", QuoteDiskName(mount.mountPoint).c_str(),
+                          QuoteDiskName(mount.device).c_str());
 }
 
 // No DOS services here: the boot drive counts as C, as when the query faults.

@@ -331,7 +331,7 @@ BOOL CTextLine::MakeDirectoryTree(BOOL confirm)
     if (probe.Exists())
         return TRUE;
     if (confirm == TRUE &&
-        MLMessageBoxF(224004, MB_YESNOCANCEL, "Confirm make this:%s", path.c_str()) != IDYES)
+        MLMessageBoxF(224004, MB_YESNOCANCEL, "Confirm make this:%s", QuoteDiskName(path).c_str()) != IDYES)
         return FALSE;
 
     std::string line = path;

@@ -105,5 +105,5 @@ void CTranslationEditorModel::Close(const std::string& path)
     if (m_table.Save(path))
         g_bTranslationModified = 0;
     else
-        MLMessageBox(0, "Cannot save the translation data to\n" + path, MB_ICONSTOP | MB_OK);
+        MLMessageBox(0, "Cannot save the translation data to\n" + QuoteDiskName(path), MB_ICONSTOP | MB_OK);
 }

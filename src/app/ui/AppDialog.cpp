@@ -20,6 +20,7 @@
 
 #include "app/HelpFile.h"
 #include "platform/TextEncoding.h"
+#include "platform/ui/WxDiskNames.h"
 #include "storage/MessageBox.h"
 
 wxString WxText(const std::string& bytes)
@@ -156,6 +157,26 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value)
         value = ControlText(control);
     else
         SetControlText(control, value);
+}
+
+void DDX_DiskName(CDataExchange& dx, int id, std::string& value)
+{
+    wxWindow* control = dx.PrepareCtrl(id);
+    if (!control)
+        return;
+    auto* entry = dynamic_cast<wxTextEntry*>(control);
+    // A name that is no UTF-8 shows as the letters it stands for, which are not its bytes: the
+    // name is kept as it was unless the text was changed.
+    const wxString shown = platform::WxShownDiskName(value);
+    if (dx.m_bSaveAndValidate) {
+        const wxString text = entry ? entry->GetValue() : control->GetLabel();
+        if (text != shown)
+            value = platform::DiskNameFromWx(text);
+    } else if (entry) {
+        entry->ChangeValue(shown);
+    } else {
+        control->SetLabel(shown);
+    }
 }
 
 void DDX_Text(CDataExchange& dx, int id, int& value)

@@ -61,6 +61,9 @@ private:
 
 // Text of an edit, combo box or static control.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
+// Text of an edit that holds a name of the disk: shown by its letters, whether the disk holds
+// it in UTF-8 or not, and read back as the name's own bytes, not as the program's texts are.
+void DDX_DiskName(CDataExchange& dx, int id, std::string& value);
 // A number in an edit; a text that is no number says "Please enter an integer." and fails.
 void DDX_Text(CDataExchange& dx, int id, int& value);
 void DDX_Text(CDataExchange& dx, int id, UINT& value);

@@ -87,7 +87,9 @@ CTemplatePageScope::~CTemplatePageScope()
     TemplateLog("\t\tClose Page");
     if (m_bFileOpen) {
         WriteChunk(m_chunk);
-        m_file.Close();
+        // The page's entry, written as the file closes, is what makes the page part of the course.
+        if (!m_file.CloseChecked() && m_pCourse)
+            m_pCourse->OutputFailed();
     }
 }
 

@@ -246,7 +246,7 @@ BOOL CTemplateGroup::ScanTemplates(const std::string& folder, BOOL titlesOnly)
             std::string text;
             GetTemplateErrorText(result, text);
             MLMessageBoxF(kTemplateErrorMessage, MB_ICONSTOP | MB_OK, "Template '%s', line %d, error:\n%s",
-                          path.c_str(), line, text.c_str());
+                          QuoteDiskName(path).c_str(), line, text.c_str());
             continue;
         }
         m_names.push_back(scan.m_strName);

@@ -209,7 +209,7 @@ BOOL CTemplateManager::CreateGroup(BOOL fixedMain)
     std::error_code ec;
     const bool made = IsPlainTemplateFileName(directory) && (fs::create_directory(folder, ec) || fs::is_directory(folder, ec));
     if (!made) {
-        MLMessageBoxF(245003, MB_OK | MB_ICONERROR, "Cannot create directory '%s'", folder.c_str());
+        MLMessageBoxF(245003, MB_OK | MB_ICONERROR, "Cannot create directory '%s'", QuoteDiskName(folder).c_str());
         return FALSE;
     }
     const int index = m_groups.AddGroup(name.c_str(), description.c_str(), directory.c_str(), nullptr, nullptr, nullptr);

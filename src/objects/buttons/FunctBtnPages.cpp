@@ -299,7 +299,7 @@ BOOL CheckFaceFile(CPmtFile* container, std::string& file, UINT messageId, const
         if (copy.ImportFile(container, file, file.c_str()))
             return TRUE;
         // Without its copy the course would show an empty face.
-        MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", file.c_str());
+        MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", QuoteDiskName(file).c_str());
         return FALSE;
     }
     if (CAppFile::ExistsInContainer(container, file))
@@ -758,7 +758,7 @@ BOOL CFunctBtnSelMediaModel::ImportMedia()
         if (!m_strFile.empty() && (m_strFile.back() == '\\' || m_strFile.back() == '/'))
             m_strFile.pop_back();
         if (!FileExists(m_strFile)) {
-            MLMessageBoxF(0, MB_ICONERROR, "Invalid Replicor directory: %s", m_strFile.c_str());
+            MLMessageBoxF(0, MB_ICONERROR, "Invalid Replicor directory: %s", QuoteDiskName(m_strFile).c_str());
             return FALSE;
         }
         name = m_strFile + "\\" + m_strArchiveName;
@@ -778,7 +778,7 @@ BOOL CFunctBtnSelMediaModel::ImportMedia()
     if (!m_bExternal) {
         CAppFile copy;
         if (!copy.ImportFile(m_pmtData, source, name.c_str())) {
-            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", source.c_str());
+            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", QuoteDiskName(source).c_str());
             return FALSE;
         }
         copy.Close();

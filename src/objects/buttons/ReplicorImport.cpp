@@ -219,7 +219,7 @@ BOOL CReplicorImport::Import(const std::string& folder, const std::string& archi
     archivePath.clear();
     if (!FileExists(folder + "/system.cfg") || !FileExists(folder + "/system.rcf") ||
         !FileExists(folder + "/index.htm")) {
-        ShowPlain(FormatText("Invalid Replicor Directory: %s", folder.c_str()));
+        ShowPlain(FormatText("Invalid Replicor Directory: %s", QuoteDiskName(folder).c_str()));
         return FALSE;
     }
     if (!ParseRcfFile(folder + "/system.rcf"))
@@ -227,7 +227,8 @@ BOOL CReplicorImport::Import(const std::string& folder, const std::string& archi
     // The files are listed and read under the folder's name on disk.
     const std::string root = platform::ResolveDiskPath(folder);
     if (!ListFilesRecursive(root, root)) {
-        ShowPlain(FormatText("Error generating list of Replicor files in directory: %s", folder.c_str()));
+        ShowPlain(FormatText("Error generating list of Replicor files in directory: %s",
+                             QuoteDiskName(folder).c_str()));
         return FALSE;
     }
     std::string preview = g_SettingsHtmlPreviewDirectory.GetValue();
@@ -246,11 +247,11 @@ BOOL CReplicorImport::ParseRcfFile(const std::string& path)
     std::vector<std::string> guids;
     CRcfGuidHandler handler("GUID", &guids);
     if (ParseXmlFile(path, handler) != XmlParseResult::Parsed) {
-        ShowPlain(FormatText("RCF Parser: Error loading XML DOM document: %s.", path.c_str()));
+        ShowPlain(FormatText("RCF Parser: Error loading XML DOM document: %s.", QuoteDiskName(path).c_str()));
         return FALSE;
     }
     if (guids.empty()) {
-        ShowPlain(FormatText("RCF Parser: Invalid Replicor file: %s", path.c_str()));
+        ShowPlain(FormatText("RCF Parser: Invalid Replicor file: %s", QuoteDiskName(path).c_str()));
         return FALSE;
     }
     m_strGuid = guids.front();
@@ -410,7 +411,8 @@ BOOL CReplicorImport::ReadSystemCfg(const std::string& path)
     std::string bytes;
     int error = 0;
     if (!ReadBytes(path, bytes, &error)) {
-        ShowPlain(FormatText("Unable open file: %s  (%s)", path.c_str(), std::string(std::strerror(error)).substr(0, 255).c_str()));
+        ShowPlain(FormatText("Unable open file: %s  (%s)", QuoteDiskName(path).c_str(),
+                             std::string(std::strerror(error)).substr(0, 255).c_str()));
         return FALSE;
     }
     size_t start = 0;

@@ -125,7 +125,7 @@ BOOL SaveWidgetFile(const std::string& path, CDataChunk& chunk)
     const bool written = file.IsCreated() && platform::WriteFully(file.Descriptor(), bytes.data(), bytes.size()) &&
                          ::fsync(file.Descriptor()) == 0 && file.Commit();
     if (!written)
-        MLMessageBoxF(118016, MB_ICONHAND, "Cannot write %s.", path.c_str());
+        MLMessageBoxF(118016, MB_ICONHAND, "Cannot write %s.", QuoteDiskName(path).c_str());
     return written ? TRUE : FALSE;
 }
 

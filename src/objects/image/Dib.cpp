@@ -246,7 +246,7 @@ BOOL CDib::ReadFile(const std::string& path)
     m_fileHeader.Read(fileHeader);
     if (m_fileHeader.bfType != platform::BMP_FILE_TYPE) {
         m_file.Close();
-        MLMessageBoxF(39002, MB_ICONERROR, "[%s] is not a valid BMP, DIB or RLE file.", path.c_str());
+        MLMessageBoxF(39002, MB_ICONERROR, "[%s] is not a valid BMP, DIB or RLE file.", QuoteDiskName(path).c_str());
         return 0;
     }
     const uint64_t fileLength = m_file.GetLength();

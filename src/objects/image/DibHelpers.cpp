@@ -319,7 +319,7 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
     if (!HoldsDibHeader(dib))
         return 0;
     auto cannotCreate = [&path] {
-        MLMessageBoxF(33001, MB_ICONERROR, "Cannot create temporary file %s", path.c_str());
+        MLMessageBoxF(33001, MB_ICONERROR, "Cannot create temporary file %s", QuoteDiskName(path).c_str());
         return 0;
     };
     // The file is written beside its place and renamed over it only when whole: a picture that

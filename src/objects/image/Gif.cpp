@@ -249,7 +249,7 @@ bool CGif::Restart(const std::string& path)
     const uint8_t* h = m_readBuffer.data() + m_nReadPos;
     if (m_nReadLeft < 3 || std::memcmp(h, "GIF", 3) != 0) {
         CloseFile();
-        MLMessageBoxF(40007, MB_ICONERROR, "[%s] is not a valid GIF file.", path.c_str());
+        MLMessageBoxF(40007, MB_ICONERROR, "[%s] is not a valid GIF file.", QuoteDiskName(path).c_str());
         Free();
         return false;
     }

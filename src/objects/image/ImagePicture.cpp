@@ -10,7 +10,8 @@ bool CImagePicture::MayReadPicture(const std::string& path) const
         return true;
     // A page of many pictures says this once (its load gathers the messages).
     MLMessageBoxF(kPictureMemoryMessage, MB_ICONERROR,
-                  "The pictures shown take all the memory a page may use: %s is not shown.", path.c_str());
+                  "The pictures shown take all the memory a page may use: %s is not shown.",
+                  QuoteDiskName(path).c_str());
     return false;
 }
 
@@ -112,7 +113,7 @@ BOOL CImagePicture::LoadFile(const std::string& path, BOOL reset)
         m_pGif.reset();
     CountHeldBytes();
     if (!read) {
-        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", path.c_str());
+        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", QuoteDiskName(path).c_str());
         return FALSE;
     }
     if (m_bReset) {

@@ -263,7 +263,7 @@ BOOL CJpeg::ReadFile(const std::string& path)
     CAppFile file;
     file.m_nMode = CAppFile::modeInternalOrDisk;
     if (!file.OpenInContainer(m_pContainer, path, CFile::modeRead)) {
-        MLMessageBoxF(42009, MB_ICONWARNING, "JPEG :\nCannot open %s\n", path.c_str());
+        MLMessageBoxF(42009, MB_ICONWARNING, "JPEG :\nCannot open %s\n", QuoteDiskName(path).c_str());
         return 0;
     }
     DecodeResult result;
@@ -277,7 +277,7 @@ BOOL CJpeg::ReadFile(const std::string& path)
         char magic[4] = {};
         file.Seek(6, CFile::begin);
         if (file.Read(magic, 4) != 4 || std::memcmp(magic, "JFIF", 4) != 0)
-            MLMessageBoxF(46007, MB_ICONERROR, "[%s] is not a valid JPG file.", path.c_str());
+            MLMessageBoxF(46007, MB_ICONERROR, "[%s] is not a valid JPG file.", QuoteDiskName(path).c_str());
         file.Close();
         return 0;
     }

@@ -184,7 +184,7 @@ std::string Scan(const std::string& path, UINT openFailure, bool wantComment)
 {
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeRead)) {
-        MLMessageBoxF(openFailure, MB_ICONERROR, "JPGReadComment: cannot open %s\n", path.c_str());
+        MLMessageBoxF(openFailure, MB_ICONERROR, "JPGReadComment: cannot open %s\n", QuoteDiskName(path).c_str());
         return {};
     }
     MarkerScan scan(file);

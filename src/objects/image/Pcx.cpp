@@ -83,7 +83,7 @@ BOOL CPcx::ReadFile(const std::string& path)
     }
     if (h[0] != 10) {
         file.Close();
-        MLMessageBoxF(46001, MB_ICONERROR, "[%s] is not a valid PCX file.", path.c_str());
+        MLMessageBoxF(46001, MB_ICONERROR, "[%s] is not a valid PCX file.", QuoteDiskName(path).c_str());
         return 0;
     }
     const int version = h[1];

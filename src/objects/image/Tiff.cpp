@@ -103,7 +103,7 @@ BOOL CTiff::ReadFile(const std::string& path)
     Free();
     m_file.m_nMode = CAppFile::modeInternalOrDisk;
     if (!m_file.OpenInContainer(m_pContainer, path, CFile::modeRead | CFile::shareDenyWrite)) {
-        MLMessageBoxF(50001, MB_ICONERROR, "Cannot Open %s", path.c_str());
+        MLMessageBoxF(50001, MB_ICONERROR, "Cannot Open %s", QuoteDiskName(path).c_str());
         return 0;
     }
     const uint64_t length = m_file.GetLength();

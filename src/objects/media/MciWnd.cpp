@@ -96,7 +96,8 @@ LONG CMCIWnd::Home(const std::string& file)
     if (ExtensionEndsWith(file, {"MPG", "MOV", "MP3"}))
         m_bCloseMediaFirst = 1;
     if (result != 0) {
-        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed", m_strFileName.c_str());
+        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed",
+                      QuoteDiskName(m_strFileName).c_str());
         return result;
     }
     Invalidate();
@@ -115,7 +116,8 @@ void CMCIWnd::OnMediaOpened()
     const BOOL play = std::exchange(m_bPlayWhenOpen, 0);
     const BOOL placed = std::exchange(m_bPlacedWhileOpening, 0);
     if (result != 0) {
-        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed", m_strFileName.c_str());
+        MLMessageBoxF(kMciOpenFailedMessage, MB_ICONERROR, "MCIWndOpen(%s) Failed",
+                      QuoteDiskName(m_strFileName).c_str());
         // Nothing plays: whoever waits for the playback hears so now.
         CheckStopped();
         Invalidate();

@@ -199,6 +199,8 @@ void MediaManagerModel::Replace(int row)
         MLMessageBox(184006, "The files must be of the same type.", MB_OK);
         return;
     }
+    if (!FitsInPlace(target, answer.path))
+        return;
     CFileCopyProgressDlg copy;
     copy.m_strTitle = "Replacing File";
     copy.m_nSourceMode = 0;
@@ -207,6 +209,25 @@ void MediaManagerModel::Replace(int row)
     copy.AddFile(answer.path, target);
     copy.DoModal();
     SetModified();
+}
+
+bool MediaManagerModel::FitsInPlace(const std::string& internalName, const std::string& diskPath, int64_t* freeSectors) const
+{
+    // The copy empties the internal file before it writes: one that would not fit would leave
+    // the author neither file. A disk file that cannot be measured is not read either.
+    std::error_code error;
+    const uintmax_t length = std::filesystem::file_size(diskPath, error);
+    if (error)
+        return true;
+    const int64_t room = freeSectors ? *freeSectors : static_cast<int64_t>(m_pContainer->CountFreeSectors());
+    const int64_t growth = GrowthInSectors(m_pContainer, internalName, length);
+    if (growth > room) {
+        MLMessageBox(203001, "File is Full", MB_ICONERROR);
+        return false;
+    }
+    if (freeSectors)
+        *freeSectors -= growth;
+    return true;
 }
 
 std::vector<std::string> MediaManagerModel::ReadableDiskFiles(const std::vector<int>& rows) const
@@ -231,10 +252,14 @@ int MediaManagerModel::CopyConfirmed(const std::vector<std::string>& paths)
     copy.m_nDestinationMode = CAppFile::modeInternal;
     copy.m_pDestinationContainer = m_pContainer;
     int queued = 0;
+    int64_t freeSectors = m_pContainer->CountFreeSectors();
     // A course names the files it is refreshed from: each is read only at the user's word.
     for (const std::string& path : paths) {
         if (MLMessageBoxF(184007, MB_YESNO | MB_ICONQUESTION,
-                          "Copy this file from the disk into the course?\n%s", QuoteCourseText(path).c_str()) != IDYES)
+                          "Copy this file from the disk into the course?\n%s", QuoteDiskName(path).c_str()) != IDYES)
+            continue;
+        // The copies are made one after the other: each takes what the ones before it left.
+        if (!FitsInPlace(path, path, &freeSectors))
             continue;
         copy.AddFile(path, path);
         ++queued;
@@ -286,8 +311,7 @@ BOOL MediaManagerModel::WriteListing(const std::string& path) const
         return FALSE;
     const std::string text = FormatListing();
     const bool written = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
-    file.Close();
-    return written ? TRUE : FALSE;
+    return file.CloseChecked() && written ? TRUE : FALSE;
 }
 
 void MediaManagerModel::SaveListing() const
@@ -302,7 +326,9 @@ void MediaManagerModel::SaveListing() const
     std::string path = answer.path;
     if (Extension(path).empty())
         path += ".txt";
-    WriteListing(path);
+    // The author chose to save it: a listing that was not written must not pass for saved.
+    if (!WriteListing(path))
+        MLMessageBoxF(0, MB_ICONERROR, "Cannot write %s.", QuoteDiskName(path).c_str());
 }
 
 std::vector<std::pair<std::string, std::string>> MediaManagerModel::FindPagesUsing(const std::string& fileName) const

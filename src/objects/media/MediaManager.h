@@ -97,6 +97,9 @@ private:
     std::vector<std::string> ReadableDiskFiles(const std::vector<int>& rows) const;
     // Asks for each path and copies the confirmed ones into the course; returns how many.
     int CopyConfirmed(const std::vector<std::string>& paths);
+    // Whether the disk file fits in the container in the internal file's place, with the free
+    // sectors given (taking its share of them) or those free now; says "File is Full" when not.
+    bool FitsInPlace(const std::string& internalName, const std::string& diskPath, int64_t* freeSectors = nullptr) const;
     void SetModified();
 
     CPmtFile* m_pContainer;

@@ -105,6 +105,18 @@ TEST_F(MediaManagerTest, ListingMatchesTheFormat)
     // A disk that takes none of the bytes (the name leads to a device that is always full).
     std::filesystem::create_symlink("/dev/full", m_folder / "full.txt");
     EXPECT_FALSE(m_model.WriteListing(m_folder / "full.txt"));
+    // A listing that was not written is reported, by the letters of its name, whether the file
+    // could not be made or did not take the bytes.
+    const struct {
+        std::string chosen, shown;
+    } failures[] = {{m_folder / "full.txt", m_folder / "full.txt"},
+                    {m_folder / "Caf\xC3\xA9/list.txt", m_folder / "Caf\xE9/list.txt"}};
+    for (const auto& failure : failures) {
+        m_messages.Clear();
+        files.QueueAnswer(failure.chosen);
+        m_model.SaveListing();
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot write " + failure.shown + "."});
+    }
 }
 
 TEST_F(MediaManagerTest, DeletingAsksForEachRow)
@@ -167,6 +179,46 @@ TEST_F(MediaManagerTest, UpdateCopiesOnlyConfirmedDiskFiles)
     EXPECT_EQ(ReadInternalFile(m_container, disk), std::vector<uint8_t>(33, 'd'));
     EXPECT_EQ(m_messages.Last().text, "Update Complete");
     EXPECT_EQ(m_messages.Last().id, 184005u);
+}
+
+// A replacement or an update takes the room of the file it replaces, but only once it is known
+// to fit there: one that does not leaves the author the file they had.
+TEST_F(MediaManagerTest, ReplacementThatDoesNotFitKeepsTheFile)
+{
+    const std::string disk = m_folder / "clip.wav";
+    Add(disk, 512);
+    // The rest of the room goes to one more file (its entry may take a sector of its own).
+    ASSERT_TRUE(AddInternalFile(m_container, "rest.bin", {}));
+    const std::vector<uint8_t> rest((m_container.CountFreeSectors() + 1) * size_t{512}, 'r');
+    ASSERT_TRUE(AddInternalFile(m_container, "rest.bin", rest));
+    ASSERT_EQ(m_container.CountFreeSectors(), 0u);
+    m_model.Fill();
+    ASSERT_EQ(m_model.Rows()[0].path, "/media/pics/A.gif");
+    const std::string larger = m_folder / "larger.gif";
+    WriteWholeFile(larger, std::vector<uint8_t>(513, 'l'));
+    WriteWholeFile(disk, std::vector<uint8_t>(513, 'd'));
+
+    platform::ScopedFileDialogRecorder files;
+    files.QueueAnswer(larger);
+    m_model.Replace(0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"File is Full"});
+    EXPECT_EQ(ReadInternalFile(m_container, "/media/pics/A.gif"), std::vector<uint8_t>(100, 'x'));
+    m_messages.Clear();
+    m_messages.QueueAnswer(IDYES);
+    m_model.UpdateAll();
+    EXPECT_EQ(m_messages.Count(), 3u); // the question, the refusal and the end
+    EXPECT_EQ(m_messages.Requests()[1].text, "File is Full");
+    EXPECT_EQ(ReadInternalFile(m_container, disk), std::vector<uint8_t>(512, 'x'));
+    EXPECT_EQ(ReadInternalFile(m_container, "rest.bin"), rest);
+
+    // One that fits in the room the old file leaves replaces it.
+    m_messages.Clear();
+    const std::string same = m_folder / "same.gif";
+    WriteWholeFile(same, std::vector<uint8_t>(512, 's'));
+    files.QueueAnswer(same);
+    m_model.Replace(0);
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(ReadInternalFile(m_container, "/media/pics/A.gif"), std::vector<uint8_t>(512, 's'));
 }
 
 TEST_F(MediaManagerTest, PreviewCopiesLiveInAPrivateFolderAndGoWithThePreview)

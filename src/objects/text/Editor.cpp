@@ -303,8 +303,7 @@ int CEditor::SaveToCourseFile(const std::string& name, UINT mode)
     // A course file too full for the whole text has not saved it.
     const bool written =
         document.empty() || file.Write(document.data(), static_cast<UINT>(document.size())) == document.size();
-    file.Close();
-    return written ? 1 : 0;
+    return file.CloseChecked() && written ? 1 : 0;
 }
 
 int CEditor::LoadFromCourseFile(const std::string& name)
@@ -352,7 +351,7 @@ int CEditor::ImportFile(const std::string& path)
 int CEditor::InsertFile(const std::string& path, int line, int column, int repaint)
 {
     if (!InsertFileAt(path, line, column, repaint)) {
-        MLMessageBoxF(kEditorCannotImport, MB_ICONERROR, "Error: Cannot import %s", path.c_str());
+        MLMessageBoxF(kEditorCannotImport, MB_ICONERROR, "Error: Cannot import %s", QuoteDiskName(path).c_str());
         return 0;
     }
     return 1;

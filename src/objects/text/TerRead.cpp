@@ -1437,8 +1437,10 @@ BOOL TerRead(CTerDocument& doc, std::span<const uint8_t> source, const TerOption
 BOOL TerReadFile(CTerDocument& doc, const std::string& path, const TerOptions& options,
                  std::vector<TerMessage>* messages)
 {
+    // A course names the document files beside it: only a regular file is read, so that a pipe
+    // or a device of the name cannot hold the program waiting for data.
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
+    if (!file.Open(path, CFile::modeRead | CFile::modeRegularOnly)) {
         TerReporter reporter(options.suppressMessages, messages);
         reporter.Report(28, kReadCaption);
         return FALSE;

@@ -1,6 +1,9 @@
 #include "objects/text/TerRead.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -607,6 +610,28 @@ TEST(TerReadTest, AFileLargerThanATextBoxHoldsIsRefusedBeforeItIsRead)
     EXPECT_FALSE(TerReadFile(doc, path, Quiet(), &messages));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].code, 29u);
+}
+
+// A course names the text file beside it that a text box takes in: a pipe or a device of that
+// name is no document, where its read would hold the program waiting for data. (The pipe has a
+// writer and bytes in it, so that a reader that took it could not hang the test.)
+TEST(TerReadTest, PipesAndDevicesAreNoDocuments)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string pipe = folder.Path() + "/lesson.rtf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "Text", 4), 4);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        CTerDocument doc;
+        std::vector<TerMessage> messages;
+        EXPECT_FALSE(TerReadFile(doc, path, Quiet(), &messages));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, 28u);
+    }
+    ::close(writer);
 }
 
 TEST(TerReadTest, ChainsEndEvenWhenTheyLoop)

@@ -66,11 +66,11 @@ void RewriteFile(const std::string& path, const TextToHtmlCallbacks& callbacks,
 {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines)) {
-        Report(callbacks, FormatText("Cannot open %s", path.c_str()));
+        Report(callbacks, FormatText("Cannot open %s", QuoteDiskName(path).c_str()));
         return;
     }
     if (!WriteText(path, change(lines)))
-        Report(callbacks, FormatText("Cannot create [%s]", path.c_str()));
+        Report(callbacks, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
 }
 
 } // namespace
@@ -154,7 +154,7 @@ TextToHtmlResult ConvertTextFilesToHtml(const std::string& folder, const TextToH
         const bool styled = name.find("X_") != std::string::npos || name.find("x_") != std::string::npos;
         TerHtmlOptions options;
         if (!WriteText(htmlPath, TerToHtml(document, options))) {
-            Report(callbacks, FormatText("Cannot save text to html file [%s]", htmlPath.c_str()));
+            Report(callbacks, FormatText("Cannot save text to html file [%s]", QuoteDiskName(htmlPath).c_str()));
             return kTextToHtmlFailed;
         }
         RewriteFile(htmlPath, callbacks, [styled](const std::vector<std::string>& lines) {

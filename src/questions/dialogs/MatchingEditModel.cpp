@@ -242,7 +242,8 @@ void ImagePairModel::Browse(int which, const std::function<int(std::string& path
     if (!chooser || chooser(path) != IDOK)
         return;
     if (!FileExists(path)) {
-        MLMessageBoxF(200003, MB_ICONERROR, "Error: %s does not exist.\nOperation Aborted.", path.c_str());
+        MLMessageBoxF(200003, MB_ICONERROR, "Error: %s does not exist.\nOperation Aborted.",
+                      QuoteDiskName(path).c_str());
         return;
     }
     (which == 0 ? m_strDragable : m_strTarget) = path;

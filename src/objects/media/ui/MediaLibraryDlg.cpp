@@ -260,10 +260,10 @@ void CMediaDirectoriesDlg::CreateControls()
 
 void CMediaDirectoriesDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, IDC_DIRS_ANIMATION, m_model.m_strAnimationDir);
-    DDX_Text(dx, IDC_DIRS_PICTURE, m_model.m_strPictureDir);
-    DDX_Text(dx, IDC_DIRS_SOUND, m_model.m_strSoundDir);
-    DDX_Text(dx, IDC_DIRS_VIDEO, m_model.m_strVideoDir);
+    DDX_DiskName(dx, IDC_DIRS_ANIMATION, m_model.m_strAnimationDir);
+    DDX_DiskName(dx, IDC_DIRS_PICTURE, m_model.m_strPictureDir);
+    DDX_DiskName(dx, IDC_DIRS_SOUND, m_model.m_strSoundDir);
+    DDX_DiskName(dx, IDC_DIRS_VIDEO, m_model.m_strVideoDir);
 }
 
 int RunMediaLibrary(std::string& path)

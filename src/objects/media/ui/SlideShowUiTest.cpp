@@ -5,6 +5,7 @@
 #include <wx/imagpng.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,30 @@ TEST(SlideShowUi, LibraryShowsDiskNamesAsLettersAndKeepsTheirBytes)
     tree->SelectItem(noise);
     dialog.Model().OnOK();
     EXPECT_EQ(dialog.Model().m_strSelectedPath, songs + "/L\xE4rm.wav");
+}
+
+// The media folders are names of the disk: their fields show the letters of a UTF-8 name and of
+// a Latin-1 one alike, and give back the bytes of every name left as it was and of one typed.
+TEST(SlideShowUi, MediaFolderFieldsShowLettersAndKeepTheBytesOfTheNames)
+{
+    const std::string sounds = "/home/ana/Lieder f\xC3\xBCr Kinder";
+    const std::string pictures = "/home/ana/Bilder f\xFCr Kinder";
+    MediaDirectoriesModel folders;
+    folders.m_strAnimationDir = "/home/ana/plain";
+    folders.m_strPictureDir = pictures;
+    folders.m_strSoundDir = sounds;
+    CMediaDirectoriesDlg dialog(nullptr, folders);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto field = [&](int id) { return dynamic_cast<wxTextCtrl*>(dialog.GetDlgItem(id)); };
+    ASSERT_TRUE(field(IDC_DIRS_SOUND) && field(IDC_DIRS_PICTURE) && field(IDC_DIRS_VIDEO));
+    EXPECT_EQ(field(IDC_DIRS_SOUND)->GetValue().utf8_string(), "/home/ana/Lieder f\xC3\xBCr Kinder");
+    EXPECT_EQ(field(IDC_DIRS_PICTURE)->GetValue().utf8_string(), "/home/ana/Bilder f\xC3\xBCr Kinder");
+    field(IDC_DIRS_VIDEO)->ChangeValue(wxString::FromUTF8("/home/ana/Filme f\xC3\xBCr Kinder"));
+    ASSERT_TRUE(dialog.UpdateData(TRUE));
+    EXPECT_EQ(folders.m_strAnimationDir, "/home/ana/plain");
+    EXPECT_EQ(folders.m_strPictureDir, pictures);
+    EXPECT_EQ(folders.m_strSoundDir, sounds);
+    EXPECT_EQ(folders.m_strVideoDir, "/home/ana/Filme f\xC3\xBCr Kinder");
 }
 
 } // namespace
