@@ -20,10 +20,12 @@ PrinterChooser g_chooser;
 // Pages go through zlib in pieces of this size; a page is never whole in its compressed form.
 constexpr size_t kSpoolChunk = 64 * 1024;
 
-bool WriteAt(int fd, const uint8_t* data, size_t size, uint64_t offset)
+// pwrite or pread until the whole span has gone through; a call that moves nothing fails.
+template <typename Byte, typename Call>
+bool WholeSpanAt(Call call, int fd, Byte* data, size_t size, uint64_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        const ssize_t n = call(fd, data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -35,19 +37,14 @@ bool WriteAt(int fd, const uint8_t* data, size_t size, uint64_t offset)
     return true;
 }
 
+bool WriteAt(int fd, const uint8_t* data, size_t size, uint64_t offset)
+{
+    return WholeSpanAt(::pwrite, fd, data, size, offset);
+}
+
 bool ReadAt(int fd, uint8_t* data, size_t size, uint64_t offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
+    return WholeSpanAt(::pread, fd, data, size, offset);
 }
 
 // The PDF canvas is the whole document; each page is one of its pages.

@@ -1,6 +1,7 @@
 #include "scoring/ui/TestCfgDialogs.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -29,6 +30,24 @@ wxWindow* TopWindow()
 wxString Wx(const std::string& text)
 {
     return ToWx(text);
+}
+
+// Return and Escape belong to a cell's editor: the dialog would take them as OK and Cancel of
+// everything else the author changed in it. Escape drops the cell's change; both give the
+// keyboard back to the list.
+template <typename Finish>
+void KeepReturnAndEscape(wxWindow* editor, wxWindow* list, const std::shared_ptr<bool>& cancelled, Finish finish)
+{
+    editor->Bind(wxEVT_CHAR_HOOK, [list, cancelled, finish](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        if (key != WXK_ESCAPE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+            e.Skip();
+            return;
+        }
+        *cancelled = key == WXK_ESCAPE;
+        list->SetFocus();
+        finish();
+    });
 }
 
 } // namespace
@@ -144,16 +163,7 @@ void CBookListCtrl::EditCell(int row, int column)
         SetFocus();
         finish();
     });
-    edit->Bind(wxEVT_CHAR_HOOK, [this, cancelled, finish](wxKeyEvent& e) {
-        const int key = e.GetKeyCode();
-        if (key != WXK_ESCAPE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
-            e.Skip();
-            return;
-        }
-        *cancelled = key == WXK_ESCAPE;
-        SetFocus();
-        finish();
-    });
+    KeepReturnAndEscape(edit, this, cancelled, finish);
     edit->SetFocus();
     edit->SelectAll();
 }
@@ -182,18 +192,7 @@ void CBookListCtrl::ShowCellChoice(int row, int column)
         finish();
     });
     choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetFocus(); });
-    // Return and Escape belong to the choice: the dialog would take them as OK and Cancel of
-    // everything else the author changed in it.
-    choice->Bind(wxEVT_CHAR_HOOK, [this, cancelled, finish](wxKeyEvent& e) {
-        const int key = e.GetKeyCode();
-        if (key != WXK_ESCAPE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
-            e.Skip();
-            return;
-        }
-        *cancelled = key == WXK_ESCAPE;
-        SetFocus();
-        finish();
-    });
+    KeepReturnAndEscape(choice, this, cancelled, finish);
     choice->SetFocus();
 }
 
