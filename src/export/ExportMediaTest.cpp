@@ -108,22 +108,10 @@ Package ExportCourse(const std::string& course, const std::string& archive)
 // The texts of every element of that name, as a reader of the XML gets them.
 std::vector<std::string> ParsedTexts(const std::string& document, const char* element)
 {
-    std::vector<std::string> out;
     xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "x.xml", nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) return {"(not xml)"};
-    for (xmlNodePtr node = xmlDocGetRootElement(doc); node;) {
-        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST element)) {
-            xmlChar* content = xmlNodeGetContent(node);
-            out.push_back(content ? reinterpret_cast<const char*>(content) : "");
-            xmlFree(content);
-        }
-        if (node->children) node = node->children;
-        else {
-            while (node && !node->next) node = node->parent;
-            if (node) node = node->next;
-        }
-    }
+    std::vector<std::string> out = ElementTexts(doc, element);
     xmlFreeDoc(doc);
     return out;
 }

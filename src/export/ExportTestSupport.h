@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 // 2026-12-16 12:00:00 UTC and a fixed adapter address, counters and maps empty.
 class ExportFixture : public ::testing::Test {
@@ -49,18 +51,16 @@ inline bool ParsesAsXml(const std::string& fragment)
     return true;
 }
 
-// The text content of the first element of that name, or "(missing)".
-inline std::string ParsedText(const std::string& fragment, const char* element)
+// The text contents of the elements of that name in document order, at most `most` of them.
+inline std::vector<std::string> ElementTexts(xmlDocPtr doc, const char* element,
+                                             size_t most = std::numeric_limits<size_t>::max())
 {
-    xmlDocPtr doc = ParseFragment(fragment);
-    if (!doc) return "(not xml)";
-    std::string out = "(missing)";
-    for (xmlNodePtr node = xmlDocGetRootElement(doc); node;) {
+    std::vector<std::string> out;
+    for (xmlNodePtr node = xmlDocGetRootElement(doc); node && out.size() < most;) {
         if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST element)) {
             xmlChar* content = xmlNodeGetContent(node);
-            out = content ? reinterpret_cast<const char*>(content) : "";
+            out.push_back(content ? reinterpret_cast<const char*>(content) : "");
             xmlFree(content);
-            break;
         }
         if (node->children) node = node->children;
         else {
@@ -68,6 +68,15 @@ inline std::string ParsedText(const std::string& fragment, const char* element)
             if (node) node = node->next;
         }
     }
-    xmlFreeDoc(doc);
     return out;
+}
+
+// The text content of the first element of that name, or "(missing)".
+inline std::string ParsedText(const std::string& fragment, const char* element)
+{
+    xmlDocPtr doc = ParseFragment(fragment);
+    if (!doc) return "(not xml)";
+    const std::vector<std::string> texts = ElementTexts(doc, element, 1);
+    xmlFreeDoc(doc);
+    return texts.empty() ? "(missing)" : texts.front();
 }
