@@ -54,6 +54,19 @@ protected:
         answer.displayTime = time;
         m_answers.push_back(answer);
     }
+    // Group A with slides A1 and A2, then group B with slide B1 after it.
+    void AddGroupAOfTwoSlidesThenGroupB()
+    {
+        Answer("A", "A1", 0);
+        m_composer.OnAddGroup();
+        m_composer.m_nSlideSel = 0;
+        m_messages.QueueAnswer(IDNO);
+        Answer("", "A2", 1);
+        m_composer.OnAddSlide();
+        m_messages.QueueAnswer(IDNO);
+        Answer("B", "B1", 2);
+        m_composer.OnAddGroup();
+    }
     std::vector<std::string> FullNames() const
     {
         std::vector<std::string> names;
@@ -246,15 +259,7 @@ TEST_F(SlideShowComposerTest, GroupPropertiesChecksInOrder)
 
 TEST_F(SlideShowComposerTest, ChoosingAGroupIsRefusedAndTheJumpTestMovesTheTracker)
 {
-    Answer("A", "A1", 0);
-    m_composer.OnAddGroup();
-    m_composer.m_nSlideSel = 0;
-    m_messages.QueueAnswer(IDNO);
-    Answer("", "A2", 1);
-    m_composer.OnAddSlide();
-    m_messages.QueueAnswer(IDNO);
-    Answer("B", "B1", 2);
-    m_composer.OnAddGroup();
+    AddGroupAOfTwoSlidesThenGroupB();
 
     ChooseSlideModel choose(Tracker());
     ASSERT_EQ(choose.nodes.size(), 5u);
@@ -298,15 +303,7 @@ TEST_F(SlideShowComposerTest, ChoosingAGroupIsRefusedAndTheJumpTestMovesTheTrack
 // others.
 TEST_F(SlideShowComposerTest, TheListsFollowTheShowIntoAnotherGroup)
 {
-    Answer("A", "A1", 0);
-    m_composer.OnAddGroup();
-    m_composer.m_nSlideSel = 0;
-    m_messages.QueueAnswer(IDNO);
-    Answer("", "A2", 1);
-    m_composer.OnAddSlide();
-    m_messages.QueueAnswer(IDNO);
-    Answer("B", "B1", 2);
-    m_composer.OnAddGroup();
+    AddGroupAOfTwoSlidesThenGroupB();
     ASSERT_EQ(m_composer.m_slides, (std::vector<std::string>{"B1"}));
 
     ASSERT_TRUE(Tracker().JumpToSlide("A\\A1", TRUE));
