@@ -8,7 +8,6 @@
 #include "app/PaletteBitmap.h"
 #include "app/SplashWnd.h"
 #include "platform/Clipboard.h"
-#include "platform/Display.h"
 #include "platform/MessageLoop.h"
 #include "storage/AFileReader.h"
 #include "storage/Counters.h"
@@ -162,14 +161,7 @@ BOOL CKestrinApp::InitInstance(const std::vector<std::string>& args, const Frame
 
     // The course window, full-screen mode, pop-ups and button faces are sized against the
     // display the program runs on, where the toolkit tells it.
-    if (const std::optional<platform::DisplayMetrics> display = platform::GetDisplayMetrics()) {
-        DisplayMetrics metrics = GetDisplayMetrics();
-        metrics.screenWidth = display->width;
-        metrics.screenHeight = display->height;
-        if (display->bitsPerPixel > 0)
-            metrics.bitsPerPixel = display->bitsPerPixel;
-        SetDisplayMetrics(metrics);
-    }
+    TakeRealDisplayMetrics();
 
     // The single-document shell: one frame with its document and view for the whole run.
     m_pMainWnd = makeFrame();

@@ -437,14 +437,9 @@ void CCourseSettings::CheckDisplaySize(int check)
     if (!check)
         return;
     SetMessageCaption(m_strTitleBarText);
-    // The page is compared with the display the program runs on, where the toolkit knows it.
-    DisplayMetrics m = GetDisplayMetrics();
-    if (const std::optional<platform::DisplayMetrics> display = platform::GetDisplayMetrics()) {
-        m.screenWidth = display->width;
-        m.screenHeight = display->height;
-        if (display->bitsPerPixel > 0)
-            m.bitsPerPixel = display->bitsPerPixel;
-    }
+    // The page is compared with the display the program runs on now.
+    TakeRealDisplayMetrics();
+    const DisplayMetrics& m = GetDisplayMetrics();
     if (m_nScreenSize != SCREEN_FULL) {
         SIZE page = GetPageSize(m_nScreenSize);
         if (kEditionFlag) {

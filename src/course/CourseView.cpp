@@ -1,5 +1,7 @@
 #include "course/CourseView.h"
 
+#include "platform/Display.h"
+
 namespace {
 
 DisplayMetrics g_displayMetrics;
@@ -15,6 +17,16 @@ const DisplayMetrics& GetDisplayMetrics()
 void SetDisplayMetrics(const DisplayMetrics& metrics)
 {
     g_displayMetrics = metrics;
+}
+
+void TakeRealDisplayMetrics()
+{
+    if (const std::optional<platform::DisplayMetrics> display = platform::GetDisplayMetrics()) {
+        g_displayMetrics.screenWidth = display->width;
+        g_displayMetrics.screenHeight = display->height;
+        if (display->bitsPerPixel > 0)
+            g_displayMetrics.bitsPerPixel = display->bitsPerPixel;
+    }
 }
 
 PasswordPrompt SetPasswordPrompt(PasswordPrompt prompt)

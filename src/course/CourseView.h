@@ -99,6 +99,9 @@ struct DisplayMetrics {
 
 const DisplayMetrics& GetDisplayMetrics();
 void SetDisplayMetrics(const DisplayMetrics& metrics);
+// Takes the size and colour depth of the display the program runs on, where the toolkit tells
+// them; the frame metrics and, without a display, everything else stay.
+void TakeRealDisplayMetrics();
 
 // The Enter Password dialog of the shell: IDOK when the user gave the expected password.
 // Without a dialog installed the answer is IDCANCEL.
