@@ -1,6 +1,5 @@
 #include "course/HtmlSupport.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -37,10 +36,8 @@ std::string HtmlResourceFolder()
 
 bool IsUserFunctionsFileName(const std::string& path)
 {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* web : {".htm", ".html", ".asp", ".cgi", ".js"})
+    const std::string extension = GetUpperExtension(path);
+    for (const char* web : {".HTM", ".HTML", ".ASP", ".CGI", ".JS"})
         if (extension == web)
             return true;
     return false;
