@@ -78,10 +78,12 @@ std::string CButtonQuestion::GetScriptName() const
                       static_cast<unsigned>(pageIndex));
 }
 
-// A hidden question writes no buttons: nothing on its page can answer it.
+// A hidden question of the multiple-choice family writes no buttons: nothing on its page can
+// answer it. The player shows a radio question whatever its hidden flag says, and so does the
+// page, which counts it too.
 BOOL CButtonQuestion::GetHtmlScore(std::string* id, int* possiblePoints) const
 {
-    if (m_data.hidden == 1)
+    if (m_data.hidden == 1 && !m_bRadio)
         return FALSE;
     *id = GetScriptName();
     *possiblePoints = m_data.maxPoints;
@@ -423,10 +425,9 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
 
 // ---- the radio question
 
+// Written whatever the hidden flag says: the player shows a hidden radio question and counts it.
 void CRadioQuestion::WriteHtml(CFile* file, const std::string& prefix, int x, int y, int zIndex)
 {
-    if (m_data.hidden == 1)
-        return;
     CTextLine line;
     const char* s = prefix.c_str();
     const int count = m_data.UsedAnswers();
@@ -553,19 +554,17 @@ void CRadioQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
         Put(line, file, FormatText("var %sEnabled=1;", a.c_str()));
         Put(line, file, FormatText("function %sEnable(iEnable)", a.c_str()));
         Put(line, file, "{");
-        if (m_data.hidden == 0) {
-            Put(line, file, "  bVal = 'true';");
-            Put(line, file, FormatText("  %sEnabled = iEnable;", a.c_str()));
-            Put(line, file, "  if(iEnable) { bVal = ''; } else { bVal = 'true'; };");
-            Put(line, file, FormatText("  if(iEnable) { bColor = '%s'; } else { bColor = '#808080'; };",
-                                       Colour(m_data.backColor, "#FFFFFF").c_str()));
-            Put(line, file, "  if(is_getElementById)");
-            Put(line, file, FormatText("  { objBtn = document.getElementById('%sB');", a.c_str()));
-            Put(line, file, "    objBtn.disabled = bVal;");
-            Put(line, file, "    if (iEnable) { objBtn.checked = false; };");
-            Put(line, file, "    return;");
-            Put(line, file, "  };");
-        }
+        Put(line, file, "  bVal = 'true';");
+        Put(line, file, FormatText("  %sEnabled = iEnable;", a.c_str()));
+        Put(line, file, "  if(iEnable) { bVal = ''; } else { bVal = 'true'; };");
+        Put(line, file, FormatText("  if(iEnable) { bColor = '%s'; } else { bColor = '#808080'; };",
+                                   Colour(m_data.backColor, "#FFFFFF").c_str()));
+        Put(line, file, "  if(is_getElementById)");
+        Put(line, file, FormatText("  { objBtn = document.getElementById('%sB');", a.c_str()));
+        Put(line, file, "    objBtn.disabled = bVal;");
+        Put(line, file, "    if (iEnable) { objBtn.checked = false; };");
+        Put(line, file, "    return;");
+        Put(line, file, "  };");
         Put(line, file, "}");
     }
     Put(line, file, FormatText("function %sEnable()", s));

@@ -154,6 +154,30 @@ TEST_F(ChoiceHtmlTest, RandomOrderedAndHiddenQuestions)
     const std::string hiddenScript = Squash(Text([&](CFile* f) { silent->WriteScoreScript(f, "Q2"); }));
     EXPECT_TRUE(Has(hiddenScript, "functionQ2A0Enable(iEnable)"));
     EXPECT_FALSE(Has(hiddenScript, "bVal='true';"));
+    std::string id;
+    int points = -1;
+    EXPECT_FALSE(silent->GetHtmlScore(&id, &points)) << "nothing on the page answers it";
+}
+
+// The player shows and counts a radio question whatever its hidden flag says: so does its page.
+TEST_F(ChoiceHtmlTest, HiddenRadioQuestionIsShownAndCounted)
+{
+    CChoiceQuestionData data = Data(5, 2);
+    data.hidden = 1;
+    data.answers[1].answerType = ANSWER_CORRECT;
+    data.answers[1].points = 4;
+    CButtonQuestion* radio = Make("RADIO", data);
+    ASSERT_NE(radio, nullptr);
+    const std::string html = Text([&](CFile* f) { radio->WriteHtml(f, "Q4", 0, 0, 20); });
+    EXPECT_TRUE(Has(html, "<FORM onsubmit=\"return(Q4Process(this));\" ID='Q4'>")) << html;
+    EXPECT_TRUE(Has(html, "<INPUT TYPE='RADIO' ID='Q4A1B' NAME='Q4' OnClick='JavaScript:Q4A1()'>"));
+    const std::string script = Text([&](CFile* f) { radio->WriteScoreScript(f, "Q4"); });
+    EXPECT_TRUE(Has(script, "  { objBtn = document.getElementById('Q4A1B');")) << "the last try turns the inputs off";
+    std::string id;
+    int points = -1;
+    ASSERT_TRUE(radio->GetHtmlScore(&id, &points));
+    EXPECT_EQ(id, radio->GetScriptName());
+    EXPECT_EQ(points, 4);
 }
 
 TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
