@@ -504,11 +504,15 @@ bool CourseHtmlWriter::WritePage(size_t n)
         auto* question = dynamic_cast<CQuestionPropertyPage*>(object);
         if (!question)
             continue;
-        question->WriteScoreScript(&file, FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i)));
+        const std::string prefix = FormatText(g_strQuestionFilePattern.c_str(), static_cast<unsigned>(i));
+        question->WriteScoreScript(&file, prefix);
         std::string id;
         int points = 0;
-        if (question->GetHtmlScore(&id, &points) &&
-            std::none_of(m_scoredQuestions.begin(), m_scoredQuestions.end(),
+        if (!question->GetHtmlScore(&id, &points))
+            continue;
+        // A question done on an earlier visit of the page comes back closed.
+        Line(&file, "CloseWhenDone('" + EscapeScriptText(id) + "', '" + EscapeScriptText(prefix) + "');");
+        if (std::none_of(m_scoredQuestions.begin(), m_scoredQuestions.end(),
                          [&](const auto& scored) { return scored.first == id; }))
             m_scoredQuestions.emplace_back(id, std::max(points, 0));
     }

@@ -201,7 +201,8 @@ struct PlannedAnswer {
 
 // The chunk of a choice question of the kind (0 multiple choice, 1 true or false, 2 ordered,
 // 3 every correct answer, 5 radio buttons), alone on its page, with the retry message "Again".
-CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int retries, int retryType, int hideOk = 1)
+CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int retries, int retryType, int hideOk = 1,
+                       int hidden = 0)
 {
     static const char* const kChunkNames[] = {"MC", "TF", "ORDER", "MMC", "", "RADIO"};
     CChoiceQuestionData data;
@@ -209,6 +210,7 @@ CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int 
     data.columns = 1;
     data.randomized = 0;
     data.hideOk = hideOk;
+    data.hidden = hidden;
     data.answerCount = static_cast<int>(answers.size());
     for (size_t i = 0; i < answers.size(); ++i) {
         data.answers[i].answerText = answers[i].text;
@@ -370,9 +372,10 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
 }
 
 // Each kind of exported question, driven under the LMS through wrong answers, retries, right
-// answers, OK pressed twice, a reload and Back: no script error, each submission scored once
-// with the tries and the retry credit the player gives, and never more than the question's
-// possible points, in the page's score library and in what the launch page tells the LMS.
+// answers, OK pressed twice, a reload, Back and a later visit: no script error, each submission
+// scored once with the tries and the retry credit the player gives, and never more than the
+// question's possible points, in the page's score library and in what the launch page tells the
+// LMS, which lists every question with those points.
 TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
 {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
@@ -395,6 +398,8 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     page("Radio", ChoiceChunk(5, planets, 1, 2, 1));
     page("RadioOk", ChoiceChunk(5, planets, 1, 2, 0));
     page("RadioAlone", ChoiceChunk(5, {{"Yes", ANSWER_CORRECT, 1}}, 0, 1, 0));
+    // The player shows and counts a radio question whatever its hidden flag says.
+    page("RadioHidden", ChoiceChunk(5, planets, 1, 2, 1, 1));
     page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
                                 1, 1));
     page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
@@ -476,7 +481,8 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
 
     struct Case {
         const char* page;
-        const char* steps; // an answer's position (a click), ok, callN (its function called), reload, back
+        const char* steps; // an answer's position (a click), ok, callN (its function called), reload, back,
+                           // again (the page left and shown anew)
         const char* record; // the score library's tries, points, state and answers
         const char* alerts;
         const char* lms; // what the launch page holds of the question: points/possible and state
@@ -498,6 +504,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         {"RadioOk", "0 ok 2 ok ok", "2 2 done MercuryJupiter", "Again", "2/3 done"},
         {"RadioOk", "2 ok ok", "1 3 done Jupiter", "", "3/3 done"},
         {"RadioAlone", "0 ok", "1 1 done Yes", "", "1/1 done"},
+        {"RadioHidden", "0 2", "2 2 done MercuryJupiter", "Again", "2/3 done"},
         // In order: a wrong press uses a try and starts the order over.
         {"Ordered", "0 1 2", "1 3 done ABC", "", "3/3 done"},
         {"Ordered", "0 2 0 1 2", "2 3 done AABC", "Again", "3/3 done"},
@@ -507,29 +514,48 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         {"Colours", "1 3 3 0", "2 1 done DA", "Again", "1/3 done"},
         // A link uses a try and records nothing; a survey choice closes the question.
         {"Survey", "1 0", "2 0 done Yes", "", "0/0 done"},
-        // A page shown again starts afresh; the LMS keeps the question's latest points, not a sum.
+        // A page shown again within the session goes on where the learner left it: the tries
+        // used stay used, a done question comes back closed and takes no answer, and the LMS
+        // keeps the points it earned, not a sum. (The alerts are the last showing's.)
         {"Choice", "1 reload 1", "1 2 done Beta", "", "2/2 done"},
         {"Choice", "1 back 1", "1 2 done Beta", "", "2/2 done"},
+        {"Choice", "0 2 reload 1", "2 0 done AlphaGamma", "", "0/2 done"},
+        {"Choice", "0 2 again 1", "2 0 done AlphaGamma", "", "0/2 done"},
+        {"Choice", "1 reload 0", "1 2 done Beta", "", "2/2 done"},
+        {"Choice", "1 again 0", "1 2 done Beta", "", "2/2 done"},
+        {"Choice", "1 back 0", "1 2 done Beta", "", "2/2 done"},
+        {"Choice", "0 reload 1", "2 2 done AlphaBeta", "", "2/2 done"},
+        {"Radio", "0 reload 2", "2 2 done MercuryJupiter", "", "2/3 done"},
+        {"RadioOk", "2 ok reload 0 ok", "1 3 done Jupiter", "", "3/3 done"},
+        // An order left unfinished starts over; its wrong press stays a used try.
+        {"Ordered", "0 2 reload 0 1 2", "2 3 done AABC", "", "3/3 done"},
+        {"Ordered", "0 1 2 reload 1", "1 3 done ABC", "", "3/3 done"},
+        {"Colours", "1 0 reload 0 2", "1 3 done AC", "", "3/3 done"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + ": " + c.steps);
         const std::string file = PageFile(sco, c.page);
         ASSERT_FALSE(file.empty());
-        run("frames['sco'].scoScores = {}; " + w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" +
-            file + "'");
+        run("frames['sco'].scoScores = {}; frames['sco'].scoAnswers = {}; " + w + ".oldPage = 1; " + w +
+            ".location.href = '" + address + "sco/" + file + "'");
         ASSERT_TRUE(shown(file, true));
         std::istringstream steps(c.steps);
         for (std::string step; steps >> step;) {
             if (step == "reload") {
                 run(w + ".oldPage = 1; " + w + ".location.reload()");
                 ASSERT_TRUE(shown(file, true));
-            } else if (step == "back") {
+            } else if (step == "back" || step == "again") {
                 run(w + ".location.href = '" + address + "sco/toc.htm'");
                 ASSERT_EQ(WaitForValue(view, w + ".location.href.indexOf('toc.htm') >= 0 && " + w +
                                                  ".document.readyState == 'complete' ? 'left' : ''"),
                           "left");
-                run(w + ".history.back()");
-                ASSERT_TRUE(shown(file, false));
+                if (step == "back") {
+                    run(w + ".history.back()");
+                    ASSERT_TRUE(shown(file, false));
+                } else {
+                    run(w + ".oldPage = 1; " + w + ".location.href = '" + address + "sco/" + file + "'");
+                    ASSERT_TRUE(shown(file, true));
+                }
             } else if (step == "ok") {
                 ASSERT_TRUE(inPage("document.querySelector('input[type=submit]').click();"));
             } else if (step.rfind("call", 0) == 0) {
@@ -548,11 +574,40 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
                                              "(s.answered ? 'done' : 'open') : '-'; })(frames['sco'].scoScores["
                                              "Object.keys(w.aScores)[0]]); })(" + w + ")"),
                   c.lms);
+        const std::string lms = c.lms;
+        if (lms != "-") {
+            const size_t slash = lms.find('/');
+            EXPECT_EQ(ScriptValue(view, record + "String(frames['sco'].aCourseQuestions[Object.keys(w.aScores)[0]]); })(" +
+                                            w + ")"),
+                      lms.substr(slash + 1, lms.find(' ') - slash - 1));
+        }
         // A question closes when it is done, and not before.
         EXPECT_EQ(ScriptValue(view, "Array.prototype.filter.call(" + w + ".document.querySelectorAll('[id^=Q0A]'), "
                                     "function(a) { return /^Q0A[0-9]+B$/.test(a.id) && !a.disabled; }).length == 0"),
                   state.find(" done ") != std::string::npos ? "true" : "false");
     }
+
+    // Outside a package (an html export, a page opened on its own) the browser tab's session
+    // keeps the answers: the tries two wrong answers used stay used across a reload, and the
+    // question comes back closed.
+    const std::string alone = PageFile(sco, "Choice");
+    const auto ready = [&] {
+        return WaitForValue(view, "!window.oldPage && document.readyState == 'complete' && "
+                                  "document.getElementById('Q0A0B') ? 'ready' : ''") == "ready";
+    };
+    const std::string aloneRecord =
+        "(function(r) { return [r.tries, r.points, r.done ? 'done' : 'open', r.answers].join(' '); })"
+        "(aScores[Object.keys(aScores)[0]])";
+    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone));
+    ASSERT_TRUE(ready());
+    run("window.alert = function() {}; document.getElementById('Q0A0B').click(); document.getElementById('Q0A2B').click();");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
+    run("window.oldPage = 1; location.reload();");
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(ScriptValue(view, "document.getElementById('Q0A1B').disabled"), "true");
+    run("document.getElementById('Q0A1B').click();");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
+    EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
