@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include <stdlib.h>
+
 #include "course/Action.h"
 #include "course/CourseFile.h"
 #include "course/CourseOutputs.h"
@@ -149,6 +151,14 @@ void Line(CFile* file, const std::string& text)
 
 class CourseHtmlWriter {
 public:
+    CourseHtmlWriter(const CourseHtmlWriter&) = delete;
+    CourseHtmlWriter& operator=(const CourseHtmlWriter&) = delete;
+    ~CourseHtmlWriter()
+    {
+        std::error_code error;
+        if (!m_strTextFolder.empty())
+            fs::remove_all(m_strTextFolder, error);
+    }
     CourseHtmlWriter(CPmtFile* container, const std::string& coursePath, const std::string& folder,
                      const CourseHtmlOptions& options, CourseHtmlResult& result)
         : m_pContainer(container), m_strCoursePath(coursePath), m_strFolder(folder), m_options(options),
@@ -198,7 +208,8 @@ private:
     std::vector<ExportedPage> m_pages;
     std::vector<std::string> m_pageFiles;
     std::vector<std::string> m_pictures; // internal names already copied out
-    std::vector<std::string> m_textBoxBases; // the pages' text-box file names start so
+    // The private folder where the text boxes are converted; never the user's.
+    std::string m_strTextFolder;
     // The questions the pages let the learner answer, in page order, with their possible points.
     std::vector<std::pair<std::string, int>> m_scoredQuestions;
     std::string m_strTitle;
@@ -374,7 +385,7 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
                               std::string());
         script += ActionFunction(id, action, n);
     }
-    WritePageHtml(page, file, (fs::path(m_strFolder) / "").string());
+    WritePageHtml(page, file, (fs::path(m_strTextFolder) / "").string());
 }
 
 std::string CourseHtmlWriter::ActionFunction(const std::string& id, const CAction* action, size_t n) const
@@ -457,7 +468,6 @@ bool CourseHtmlWriter::WritePage(size_t n)
                m_pContainer, entry.book->GetPageId(entry.index));
     view.m_pPage = &page;
     page.LoadWithMaster();
-    m_textBoxBases.push_back(PageTextBoxBaseName(page));
 
     CMemFile body;
     std::string script;
@@ -652,6 +662,15 @@ int CourseHtmlWriter::Run()
         return kHtmlExportFailed;
     }
     m_result.firstPage = m_pages.front().name;
+    // The text boxes are written and converted in a folder of the export's own, made new
+    // and removed whole at the end: the user's files in the output folder are never read as
+    // text boxes, converted or removed.
+    std::string textFolder = (fs::path(m_strFolder) / ".text-XXXXXX").string();
+    if (!::mkdtemp(textFolder.data())) {
+        Report(m_options, "Cannot create a temporary folder.");
+        return kHtmlExportFailed;
+    }
+    m_strTextFolder = textFolder;
     g_nHtmlTextFiles = 0;
     for (size_t n = 0; n < m_pages.size(); ++n) {
         if (Cancelled())
@@ -663,34 +682,22 @@ int CourseHtmlWriter::Run()
     if (g_nHtmlTextFiles > 0) {
         TextToHtmlResult converted = kTextToHtmlFailed;
         if (m_options.convertTextFiles) {
-            converted = m_options.convertTextFiles(m_strFolder);
+            converted = m_options.convertTextFiles(m_strTextFolder);
         } else {
             TextToHtmlCallbacks callbacks;
             callbacks.report = m_options.report;
             callbacks.cancelled = [this] { return Cancelled(); };
-            converted = ConvertTextFilesToHtml(m_strFolder, callbacks);
+            converted = ConvertTextFilesToHtml(m_strTextFolder, callbacks);
         }
         if (converted == kTextToHtmlCancelled)
             return kHtmlExportCancelled;
         if (converted != kTextToHtmlDone)
             return kHtmlExportFailed;
         for (const std::string& page : m_pageFiles)
-            if (!InlineConvertedTextBoxes(page)) {
+            if (!InlineConvertedTextBoxes(page, m_strTextFolder)) {
                 Report(m_options, FormatText("Cannot create [%s]", page.c_str()));
                 return kHtmlExportFailed;
             }
-        // The converted text boxes now stand in their pages; their own files and the style
-        // files go.
-        for (const fs::directory_entry& file : fs::directory_iterator(m_strFolder, error)) {
-            const std::string name = file.path().filename().string();
-            const std::string ext = LowerExtension(name);
-            const bool textBox = ext == "htm" && std::any_of(m_textBoxBases.begin(), m_textBoxBases.end(),
-                                                             [&](const std::string& base) {
-                                                                 return name.rfind(base + "_", 0) == 0;
-                                                             });
-            if (ext == "ter" || ext == "sty" || textBox)
-                fs::remove(file.path(), error);
-        }
     }
     if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores())
         return kHtmlExportFailed;

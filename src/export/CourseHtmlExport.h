@@ -28,9 +28,11 @@ struct CourseHtmlOptions {
     std::function<void(const std::string&)> report;
     // Steps and the cancel request (none: the export runs to its end).
     IExportProgress* progress = nullptr;
-    // Turns the text-box documents the pages left in the folder into HTML (the program runs its
-    // "Converting Text to HTML..." dialog here); none: they are converted on this thread, with
-    // the progress's cancel request looked at between files.
+    // Turns the text-box documents the pages left in the given folder into HTML (the program runs
+    // its "Converting Text to HTML..." dialog here); none: they are converted on this thread, with
+    // the progress's cancel request looked at between files. The folder is the export's own work
+    // folder, made for this export inside the output folder and removed with all it holds at the
+    // end, so that no file of the user's is ever converted or removed.
     std::function<TextToHtmlResult(const std::string& folder)> convertTextFiles;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # coursetool html over the sample course: every visible page, the table of contents, the page
 # that opens them and the support files; no text-box document or style file is left, every
-# page names its text in UTF-8 and the pages' local links and pictures are there.
+# page names its text in UTF-8 and the pages' local links and pictures are there; the user's
+# files in the folder are left alone.
 set -euo pipefail
 # grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
 # writer still writing with SIGPIPE, which pipefail reports as a failure.
@@ -11,13 +12,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_REGISTRY="$work/registry.reg"
 
+# The user's own files in the output folder stay as they were: text documents, style files and
+# pages beside them are the user's, not the export's.
+mkdir "$work/out"
+printf 'my notes\r\n' > "$work/out/notes.ter"
+printf '<p>my page</p>' > "$work/out/notes.htm"
+printf 'my style' > "$work/out/mine.sty"
+cp -r "$work/out" "$work/mine"
 [ "$("$tool" html "$course" "$work/out" 2>/dev/null)" = Indexp.htm ]
+for name in notes.ter notes.htm mine.sty; do
+  cmp -s "$work/mine/$name" "$work/out/$name" || { echo "the export touched the user's $name"; exit 1; }
+done
+if ls -A "$work/out" | grep '^\.' >/dev/null; then echo "work files left behind"; exit 1; fi
 cd "$work/out"
 for name in Indexp.htm toc.htm kestrin.css userfunctions.htm red_btt_grad.jpg ftv2doc.gif timer.jar \
             lmsaicc6.htm cvLoadingTest.htm; do
   [ -s "$name" ] || [ "$name" = timer.jar ] || { echo "missing $name"; exit 1; }
 done
-if ls | grep -iE '\.(ter|sty)$' >/dev/null; then echo "text-box files left behind"; exit 1; fi
+if ls | grep -v -e notes.ter -e mine.sty | grep -iE '\.(ter|sty)$' >/dev/null; then
+  echo "text-box files left behind"; exit 1
+fi
 pages=$(grep -l '<body bgcolor=' ./*.htm | wc -l)
 [ "$pages" -ge 10 ] || { echo "only $pages pages"; exit 1; }
 # Every page is valid UTF-8 and carries its text boxes in place.
