@@ -39,6 +39,7 @@
 #include "platform/Window.h"
 #include "questions/QuestionPropertyPage.h"
 #include "scoring/TestConfig.h"
+#include "storage/AppFile.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
@@ -177,6 +178,10 @@ private:
     }
     std::string Path(const std::string& name) const { return (fs::path(m_strFolder) / name).string(); }
     bool WriteFile(const std::string& name, const std::string& text);
+    // Says what of the course cannot go into the export; the export then fails.
+    void Missing(const std::string& message);
+    // Whether a read of the course met damage (the container said so); reported once.
+    bool CourseDamaged();
     void CollectPages();
     std::string TargetOf(const CAction& action, size_t current) const;
     std::string ExportPicture(const std::string& name, int width, int height);
@@ -208,6 +213,8 @@ private:
     std::vector<ExportedPage> m_pages;
     std::vector<std::string> m_pageFiles;
     std::vector<std::string> m_pictures; // internal names already copied out
+    // Set when something the pages name could not be written: the export fails.
+    bool m_bIncomplete = false;
     // The private folder where the text boxes are converted; never the user's.
     std::string m_strTextFolder;
     // The questions the pages let the learner answer, in page order, with their possible points.
@@ -223,6 +230,22 @@ bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& tex
         return false;
     }
     m_result.files.push_back(path);
+    return true;
+}
+
+void CourseHtmlWriter::Missing(const std::string& message)
+{
+    Report(m_options, message);
+    m_bIncomplete = true;
+}
+
+bool CourseHtmlWriter::CourseDamaged()
+{
+    if (!m_pContainer->DamageFound())
+        return false;
+    if (!m_bIncomplete)
+        Report(m_options, "The course is damaged: its pages cannot be exported whole.");
+    m_bIncomplete = true;
     return true;
 }
 
@@ -261,7 +284,8 @@ std::string CourseHtmlWriter::TargetOf(const CAction& action, size_t current) co
 }
 
 // The picture as a file a browser shows: GIF, JPEG, PNG and BMP files are copied as they are,
-// every other kind is drawn and written as PNG. "" when it cannot be had.
+// every other kind is drawn and written as PNG. "" when the course does not hold it; a picture
+// it holds and that cannot be read whole is reported and fails the export.
 std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, int height)
 {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -281,13 +305,19 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
     if (std::find(m_pictures.begin(), m_pictures.end(), htmlName) != m_pictures.end())
         return htmlName;
     std::vector<uint8_t> bytes;
+    if (!CAppFile::ExistsInContainer(m_pContainer, name))
+        return {};
     if (web) {
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
     } else {
         CImagePicture picture(m_pContainer);
-        if (picture.LoadFile(name, TRUE) != TRUE)
+        if (picture.LoadFile(name, TRUE) != TRUE || !picture.HasPicture()) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
         const RECT rect = picture.GetPictureRect();
         const int w = picture.IsVector() ? std::max(width, 1) : std::max<int>(rect.right, 1);
         const int h = picture.IsVector() ? std::max(height, 1) : std::max<int>(rect.bottom, 1);
@@ -297,14 +327,16 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
             picture.DrawVectorPicture(canvas, RECT{0, 0, w, h}, 0, RGB(255, 255, 255));
         else
             picture.DrawDib(canvas, 0, 0);
-        if (!canvas.EncodePng(bytes))
+        if (!canvas.EncodePng(bytes)) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
     }
     // The page names the picture in its own text, which reaches the disk as UTF-8: so does the
     // picture's file name.
     const std::string path = Path(platform::Cp1252ToUtf8(htmlName));
     if (!WriteBytes(path, bytes.data(), bytes.size())) {
-        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+        Missing(FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
         return {};
     }
     m_result.files.push_back(path);
@@ -448,11 +480,17 @@ void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
         at = end;
         if (!IsPlainFileName(name) || fs::exists(Path(name), error))
             continue;
-        std::vector<uint8_t> bytes;
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+        if (!CAppFile::ExistsInContainer(m_pContainer, name))
             continue;
+        std::vector<uint8_t> bytes;
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
+            continue;
+        }
         if (WriteBytes(Path(name), bytes.data(), bytes.size()))
             m_result.files.push_back(Path(name));
+        else
+            Missing(FormatText("Cannot create [%s]", QuoteDiskName(Path(name)).c_str()));
     }
 }
 
@@ -467,12 +505,24 @@ bool CourseHtmlWriter::WritePage(size_t n)
     CPage page(&view, entry.book, entry.book->GetPageGuid(entry.index), entry.book->GetPageFileName(entry.index),
                m_pContainer, entry.book->GetPageId(entry.index));
     view.m_pPage = &page;
+    // A page the course cannot give whole is refused, as the content package refuses it: an
+    // export without it would quietly lose the page.
+    const std::string pageFile = entry.book->GetPageFileName(entry.index);
+    if (!CAppFile::ExistsInContainer(m_pContainer, pageFile)) {
+        Report(m_options, FormatText("Unable to read the page \"%s\" (%s).",
+                                     entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
+        return false;
+    }
     page.LoadWithMaster();
+    if (CourseDamaged())
+        return false;
 
     CMemFile body;
     std::string script;
     WritePageBody(page, &body, n, script);
     CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
+    if (m_bIncomplete || CourseDamaged())
+        return false;
 
     // What the page's web widgets add: text above <html>, markup in the head, and the scripts
     // run when the page loads and unloads.
@@ -636,6 +686,8 @@ int CourseHtmlWriter::Run()
     m_settings.Load();
     m_settings.ExchangeChunk(0);
     LoadCourseBooks(m_books, m_pContainer);
+    if (CourseDamaged())
+        return kHtmlExportFailed;
 
     const std::string resources = m_options.resourceFolder.empty() ? HtmlResourceFolder() : m_options.resourceFolder;
     if (HasTemplate(resources))
@@ -699,7 +751,7 @@ int CourseHtmlWriter::Run()
                 return kHtmlExportFailed;
             }
     }
-    if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores())
+    if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores() || CourseDamaged())
         return kHtmlExportFailed;
     if (m_settings.m_astrMetaTags.size() > 0) {
         CMemFile tags;

@@ -3,7 +3,9 @@
 // the HTML resource folder, one UTF-8 page per visible page (each object written by its own
 // HTML writer, pictures copied out, text boxes converted and put in place), the table of
 // contents page and "Indexp.htm", which opens the first page beside it. The view's preview
-// commands and `coursetool html` run it; SCORM packages its output.
+// commands and `coursetool html` run it; SCORM packages its output. A course whose pages,
+// pictures or web files cannot be read whole fails the export after a message, as the content
+// package refuses it.
 
 #include <functional>
 #include <string>

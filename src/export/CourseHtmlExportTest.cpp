@@ -100,8 +100,12 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
     auto bytes = corvanta::testing::ReadWholeFile(course);
     bytes.resize(bytes.size() - 12000);
     corvanta::testing::WriteWholeFile(course, bytes);
-    ExportCourseHtml(course, folder / "cut", options);
+    std::vector<std::string> messages;
+    options.report = [&](const std::string& message) { messages.push_back(message); };
+    EXPECT_EQ(ExportCourseHtml(course, folder / "cut", options).status, kHtmlExportFailed)
+        << "an export without the picture is no success";
     EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.gif"));
+    EXPECT_FALSE(messages.empty());
 }
 
 // Where the system keeps every letter of a picture's name, the page's reference and the file

@@ -2,7 +2,7 @@
 # coursetool html over the sample course: every visible page, the table of contents, the page
 # that opens them and the support files; no text-box document or style file is left, every
 # page names its text in UTF-8 and the pages' local links and pictures are there; the user's
-# files in the folder are left alone.
+# files in the folder are left alone; a cut course fails.
 set -euo pipefail
 # grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
 # writer still writing with SIGPIPE, which pipefail reports as a failure.
@@ -68,6 +68,11 @@ grep -q 'function IMG0H0_Click(e) {' $hotspots
 grep -q 'function HotspotClick(e, nButton, sEvent, bShift, bCtrl)' $hotspots
 door=$(sed -n "s/^function IMG0H0() { GoToPage('\([^']*\)'); }.*/\1/p" $hotspots | tr -d '\r')
 [ -s "$door" ] || { echo "the door goes nowhere: '$door'"; exit 1; }
-# An unreadable course fails.
+# An unreadable course fails, and so does a course cut short: its pages cannot be exported whole.
 if "$tool" html /nonexistent.aqc "$work/none" 2>/dev/null; then exit 1; fi
+size=$(stat -c %s "$course")
+head -c $((size * 5 / 16)) "$course" > "$work/cut.aqc"
+status=0
+"$tool" html "$work/cut.aqc" "$work/cut" > /dev/null 2> "$work/cut.err" || status=$?
+[ "$status" = 1 ] || { echo "a cut course exported with status $status"; cat "$work/cut.err"; exit 1; }
 echo "coursetool html: 1 passed, 0 failed"
