@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -68,25 +70,127 @@ bool HasTemplate(const std::string& folder)
     return !folder.empty() && fs::is_regular_file(fs::path(folder) / "Resources.htm", error);
 }
 
-bool IsPlainFileName(const std::string& name)
+// The values of the src, href and background attributes of markup, as written (quoted or not),
+// wherever they stand: inside a script that writes markup too.
+std::vector<std::string> ReferencedValues(const std::string& markup)
 {
-    if (name.empty() || name.find("..") != std::string::npos || name[0] == '.')
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-    });
+    static const char* const kAttributes[] = {"src", "href", "background"};
+    std::vector<std::string> values;
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':';
+    };
+    for (size_t at = 0; at < markup.size(); ++at) {
+        if (at > 0 && isNameChar(markup[at - 1]))
+            continue;
+        for (const char* attribute : kAttributes) {
+            const size_t length = std::strlen(attribute);
+            if (at + length > markup.size() ||
+                !std::equal(attribute, attribute + length, markup.begin() + static_cast<std::ptrdiff_t>(at),
+                            [&](char a, char b) { return a == lower(b); }))
+                continue;
+            size_t i = at + length;
+            while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
+                ++i;
+            if (i >= markup.size() || markup[i] != '=')
+                continue;
+            ++i;
+            while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
+                ++i;
+            if (i >= markup.size())
+                break;
+            size_t end;
+            if (markup[i] == '\'' || markup[i] == '"') {
+                end = markup.find(markup[i], i + 1);
+                if (end == std::string::npos)
+                    break;
+                ++i;
+            } else {
+                end = markup.find_first_of(" \t\r\n>", i);
+                if (end == std::string::npos)
+                    end = markup.size();
+            }
+            values.push_back(markup.substr(i, end - i));
+            at = end;
+            break;
+        }
+    }
+    return values;
 }
 
-// The position of the quote that opens the next SRC attribute's value, or npos.
-size_t FindSource(const std::string& markup, size_t from)
+// An attribute value as the browser reads it: the character references our writers and
+// authors use for markup characters replaced.
+std::string DecodeAttribute(const std::string& value)
 {
-    for (size_t at = from; at + 4 < markup.size(); ++at) {
-        if ((markup[at] == 'S' || markup[at] == 's') && (markup[at + 1] == 'R' || markup[at + 1] == 'r') &&
-            (markup[at + 2] == 'C' || markup[at + 2] == 'c') && markup[at + 3] == '=' &&
-            (markup[at + 4] == '\'' || markup[at + 4] == '"'))
-            return at + 4;
+    static const std::pair<const char*, char> kReferences[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&#34;", '"'},
+    };
+    std::string out;
+    for (size_t i = 0; i < value.size();) {
+        bool replaced = false;
+        for (const auto& [reference, c] : kReferences)
+            if (value.compare(i, std::strlen(reference), reference) == 0) {
+                out += c;
+                i += std::strlen(reference);
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            out += value[i++];
     }
-    return std::string::npos;
+    return out;
+}
+
+// The course file a relative address names, as bytes of its path below the page's folder ("" for
+// an address with a scheme, a fragment or query alone, an absolute path, or a path that leaves
+// the folder).
+std::string RelativeFilePath(const std::string& address)
+{
+    const std::string path = address.substr(0, address.find_first_of("?#"));
+    if (path.empty() || path[0] == '/' || path[0] == '\\')
+        return {};
+    const size_t colon = path.find(':');
+    if (colon != std::string::npos && colon < path.find('/'))
+        return {};
+    std::string bytes;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    // Every part of the path is a plain name: nothing climbs out of the folder or names a
+    // hidden file, and no byte could end the name early.
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = bytes.find('/', start);
+        const std::string part = bytes.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part[0] == '.' ||
+            std::any_of(part.begin(), part.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':'; }))
+            return {};
+        if (slash == std::string::npos)
+            return bytes;
+        start = slash + 1;
+    }
+}
+
+// Names compare as a server on a case-blind file system would see them.
+std::string FoldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool IsHtmlName(const std::string& name)
+{
+    const std::string folded = FoldedName(name);
+    return EndsWithNoCase(folded, ".htm") || EndsWithNoCase(folded, ".html");
 }
 
 std::string LowerExtension(const std::string& name)
@@ -178,6 +282,12 @@ private:
     }
     std::string Path(const std::string& name) const { return (fs::path(m_strFolder) / name).string(); }
     bool WriteFile(const std::string& name, const std::string& text);
+    // Writes bytes under a name of the folder (UTF-8, may hold subfolders) and notes the name
+    // as taken by source, the course file it holds.
+    bool WriteNamedFile(const std::string& diskName, const std::string& source, const std::vector<uint8_t>& bytes);
+    // Whether the name is free for the course file source: no other file of this export took
+    // it, and no other file of the course would be copied out under it.
+    bool IsNameFree(const std::string& diskName, const std::string& source) const;
     // Says what of the course cannot go into the export; the export then fails.
     void Missing(const std::string& message);
     // Whether a read of the course met damage (the container said so); reported once.
@@ -212,7 +322,11 @@ private:
     CCourseSettings m_settings;
     std::vector<ExportedPage> m_pages;
     std::vector<std::string> m_pageFiles;
-    std::vector<std::string> m_pictures; // internal names already copied out
+    // The export's name of each picture already written out, by the picture's course name.
+    std::map<std::string, std::string> m_pictureNames;
+    // Every name this export wrote (folded), with the course file it holds ("" for the export's
+    // own files).
+    std::map<std::string, std::string> m_takenNames;
     // Set when something the pages name could not be written: the export fails.
     bool m_bIncomplete = false;
     // The private folder where the text boxes are converted; never the user's.
@@ -230,7 +344,31 @@ bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& tex
         return false;
     }
     m_result.files.push_back(path);
+    m_takenNames[FoldedName(name)];
     return true;
+}
+
+bool CourseHtmlWriter::WriteNamedFile(const std::string& diskName, const std::string& source,
+                                      const std::vector<uint8_t>& bytes)
+{
+    const std::string path = Path(diskName);
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    if (!WriteBytes(path, bytes.data(), bytes.size())) {
+        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+        return false;
+    }
+    m_result.files.push_back(path);
+    m_takenNames[FoldedName(diskName)] = source;
+    return true;
+}
+
+bool CourseHtmlWriter::IsNameFree(const std::string& diskName, const std::string& source) const
+{
+    if (m_takenNames.count(FoldedName(diskName)))
+        return false;
+    const std::string internal = platform::Utf8ToCp1252(diskName);
+    return FoldedName(internal) == FoldedName(source) || !CAppFile::ExistsInContainer(m_pContainer, internal);
 }
 
 void CourseHtmlWriter::Missing(const std::string& message)
@@ -288,25 +426,15 @@ std::string CourseHtmlWriter::TargetOf(const CAction& action, size_t current) co
 // it holds and that cannot be read whole is reported and fails the export.
 std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, int height)
 {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos)
+    if (name.empty())
         return {};
-    std::string htmlName = name;
-    MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
-    // Where names keep every character they have, those that would end or change the address
-    // of a page's reference go too.
-    for (char& c : htmlName)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '#' || c == '?')
-            c = '_';
-    const std::string ext = LowerExtension(name);
-    const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
-    if (!web)
-        htmlName += ".png";
-    if (std::find(m_pictures.begin(), m_pictures.end(), htmlName) != m_pictures.end())
-        return htmlName;
-    std::vector<uint8_t> bytes;
+    if (const auto found = m_pictureNames.find(name); found != m_pictureNames.end())
+        return found->second;
     if (!CAppFile::ExistsInContainer(m_pContainer, name))
         return {};
+    const std::string ext = LowerExtension(name);
+    const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
+    std::vector<uint8_t> bytes;
     if (web) {
         if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
             Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
@@ -332,15 +460,33 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
             return {};
         }
     }
+    // The page's image tag passes the name through MakeHtmlName again: the name is made one that
+    // the conversion keeps as it is, flat beside the page, with the extension of what it holds.
+    // A picture drawn anew keeps its own extension in its name, so that "a.tif" and "a.pcx" stay
+    // apart.
+    std::string stem = web ? name.substr(0, name.size() - ext.size() - 1) : name;
+    for (char& c : stem)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '#' || c == '?' || c == '/' || c == '\\' ||
+            c == '.')
+            c = '_';
+    if (stem.empty())
+        stem = "_";
+    const std::string type = !web ? "png" : ext == "jpeg" ? "jpg" : ext;
+    std::string htmlName;
+    // Two pictures whose names turn into one name each keep a file of their own.
+    for (int n = 1;; ++n) {
+        htmlName = (n == 1 ? stem : stem + "_" + std::to_string(n)) + "." + type;
+        MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
+        if (IsNameFree(platform::Cp1252ToUtf8(htmlName), name))
+            break;
+    }
     // The page names the picture in its own text, which reaches the disk as UTF-8: so does the
     // picture's file name.
-    const std::string path = Path(platform::Cp1252ToUtf8(htmlName));
-    if (!WriteBytes(path, bytes.data(), bytes.size())) {
-        Missing(FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+    if (!WriteNamedFile(platform::Cp1252ToUtf8(htmlName), name, bytes)) {
+        m_bIncomplete = true;
         return {};
     }
-    m_result.files.push_back(path);
-    m_pictures.push_back(htmlName);
+    m_pictureNames[name] = htmlName;
     return htmlName;
 }
 
@@ -470,27 +616,45 @@ void CourseHtmlWriter::WriteHotspotMap(CFile* file, CImage& image, const CHotspo
 
 void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
 {
-    std::error_code error;
-    for (size_t at = 0; (at = FindSource(markup, at)) != std::string::npos;) {
-        const char quote = markup[at];
-        const size_t end = markup.find(quote, at + 1);
-        if (end == std::string::npos)
-            break;
-        const std::string name = markup.substr(at + 1, end - at - 1);
-        at = end;
-        if (!IsPlainFileName(name) || fs::exists(Path(name), error))
+    // The course's web pages name pictures and pages of the course in their turn: each file is
+    // copied once, and the walk ends when no copied page names a new one.
+    std::vector<std::string> pending = ReferencedValues(markup);
+    while (!pending.empty()) {
+        const std::string address = DecodeAttribute(pending.back());
+        pending.pop_back();
+        // The address's bytes are UTF-8 as the page spells them; a name that is no UTF-8 is the
+        // course's own bytes.
+        const std::string path = RelativeFilePath(address);
+        if (path.empty())
             continue;
-        if (!CAppFile::ExistsInContainer(m_pContainer, name))
+        const std::string internal = platform::Utf8ToCp1252(path);
+        const std::string diskName = platform::DiskNameToUtf8(path);
+        const auto taken = m_takenNames.find(FoldedName(diskName));
+        if (taken != m_takenNames.end() && FoldedName(taken->second) == FoldedName(internal))
             continue;
-        std::vector<uint8_t> bytes;
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
-            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
+        if (!CAppFile::ExistsInContainer(m_pContainer, internal))
+            continue;
+        if (taken != m_takenNames.end()) {
+            Missing(FormatText("Cannot copy %s: the export writes another file of that name.", internal.c_str()));
             continue;
         }
-        if (WriteBytes(Path(name), bytes.data(), bytes.size()))
-            m_result.files.push_back(Path(name));
-        else
-            Missing(FormatText("Cannot create [%s]", QuoteDiskName(Path(name)).c_str()));
+        std::vector<uint8_t> bytes;
+        if (ReadInternalFile(m_pContainer, internal, 0, bytes) != InternalFileRead::Ok) {
+            Missing(FormatText("Unable to read file in AQC: %s", internal.c_str()));
+            continue;
+        }
+        if (!WriteNamedFile(diskName, internal, bytes)) {
+            m_bIncomplete = true;
+            continue;
+        }
+        if (IsHtmlName(diskName)) {
+            // Addresses in a page below a folder are relative to that folder.
+            const size_t slash = diskName.rfind('/');
+            const std::string folder = slash == std::string::npos ? std::string() : diskName.substr(0, slash + 1);
+            for (const std::string& value : ReferencedValues(std::string(bytes.begin(), bytes.end())))
+                if (!RelativeFilePath(DecodeAttribute(value)).empty())
+                    pending.push_back(folder + value);
+        }
     }
 }
 
@@ -704,6 +868,8 @@ int CourseHtmlWriter::Run()
                                            1);
         if (!CopyHtmlSupportFiles(list, m_strFolder, m_result.files, m_options.report))
             return kHtmlExportFailed;
+        for (const std::string& file : m_result.files)
+            m_takenNames[FoldedName(fs::path(file).lexically_relative(m_strFolder).string())];
     }
     if (Cancelled())
         return kHtmlExportCancelled;
@@ -714,6 +880,11 @@ int CourseHtmlWriter::Run()
         return kHtmlExportFailed;
     }
     m_result.firstPage = m_pages.front().name;
+    // The export's own files keep their names: the course's pictures and web files take others.
+    for (const ExportedPage& page : m_pages)
+        m_takenNames[FoldedName(page.name)];
+    for (const char* name : {"toc.htm", "Indexp.htm", "CourseScores.js", "MetaTags.txt"})
+        m_takenNames[FoldedName(name)];
     // The text boxes are written and converted in a folder of the export's own, made new
     // and removed whole at the end: the user's files in the output folder are never read as
     // text boxes, converted or removed.

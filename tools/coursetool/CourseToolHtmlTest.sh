@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # coursetool html over the sample course: every visible page, the table of contents, the page
 # that opens them and the support files; no text-box document or style file is left, every
-# page names its text in UTF-8 and the pages' local links and pictures are there; the user's
-# files in the folder are left alone; a cut course fails.
+# page names its text in UTF-8 and the pages' local links, pictures and frames are there; the
+# user's files in the folder are left alone; a cut course fails.
 set -euo pipefail
 # grep after a pipe reads all of its input (no -q): stopping at the first match would kill a
 # writer still writing with SIGPIPE, which pipefail reports as a failure.
@@ -46,10 +46,15 @@ first=$(sed -n "s/.*name='PAGE' src='\([^']*\)'.*/\1/p" Indexp.htm)
 for page in $(grep -o 'showIt(\\"[^\\]*\\")' toc.htm | sed 's/showIt(\\"\(.*\)\\")/\1/'); do
   [ -s "$page" ] || { echo "toc names missing $page"; exit 1; }
 done
-# Pictures the pages show were copied out.
-for picture in $(grep -ho "SRC='[^']*'" ./[0-9]*.htm | sed "s/SRC='\(.*\)'/\1/" | sort -u); do
-  [ -s "$picture" ] || { echo "missing picture $picture"; exit 1; }
+# Pictures the pages show and the pages their frames show were copied out, and so were the
+# pictures those pages show in turn.
+sources=$(grep -hoiE "(img|iframe) src=(\"[^\"]*\"|'[^']*')" ./*.htm | sed -E "s/^[^=]*=.(.*).$/\1/" | sort -u)
+[ "$(echo "$sources" | grep -c .)" -ge 2 ] || { echo "no pictures or frames found: $sources"; exit 1; }
+for source in $sources; do
+  case "$source" in http*|about:*) continue ;; esac
+  [ -s "$source" ] || { echo "missing $source"; exit 1; }
 done
+[ -s tour.html ] && [ -s picture.png ] || { echo "the web page or its picture is missing"; exit 1; }
 # The web widget's page carries its head script, its body at its place and its onload call.
 widget=$(grep -l "<div id='clock'>" ./*.htm)
 [ "$(echo "$widget" | wc -l)" = 1 ] || { echo "widget body not written once"; exit 1; }

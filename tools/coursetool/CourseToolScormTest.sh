@@ -25,6 +25,8 @@ done
 size=$(sed -n 's/.*<size>\([0-9]*\)<\/size>.*/\1/p' "$work/x/course.xml")
 [ "$size" = "$(stat -c %s "$work/x/course.xml")" ] || { echo "course.xml says $size bytes"; exit 1; }
 grep -q 'src="Indexp.htm"' "$work/x/scolaunch.htm"
+# The web page a page's frame shows goes into the package with the picture it shows.
+[ -s "$work/x/tour.html" ] && [ -s "$work/x/picture.png" ] || { echo "the web page or its picture is not packed"; exit 1; }
 
 # A course cut short is refused, and no package is written.
 size=$(stat -c %s "$course")
