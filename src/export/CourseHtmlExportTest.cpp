@@ -152,8 +152,8 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
 }
 
 // Every kind of picture under every name a course may give it: the page names a file the export
-// wrote under that very name, the file decodes, and two pictures whose names turn into one keep
-// a file each.
+// wrote under that very name, the file decodes, and pictures whose names turn into one keep a
+// file each.
 TEST(CourseHtmlExport, EveryPictureIsWrittenUnderTheNameItsPageGives)
 {
     corvanta::testing::TestKinds kinds({"IMAGE"});
@@ -168,8 +168,10 @@ TEST(CourseHtmlExport, EveryPictureIsWrittenUnderTheNameItsPageGives)
         bool copied; // copied as it is, not drawn into a PNG
     } cases[] = {
         {"cottage.tif", corvanta::testing::ReadWholeFile(folder / "cottage.tif"), "cottage_tif.png", false},
-        {"my pic.bmp", GreyBmp(10), "my_pic.bmp", true},
-        {"my-pic.bmp", GreyBmp(200), "my_pic_2.bmp", true},
+        // The course's own "my_pic.bmp" keeps its name; the two whose names turn into it take others.
+        {"my pic.bmp", GreyBmp(10), "my_pic_2.bmp", true},
+        {"my-pic.bmp", GreyBmp(200), "my_pic_3.bmp", true},
+        {"my_pic.bmp", GreyBmp(100), "my_pic.bmp", true},
         {"pics/photo.png", GreyPng(30), "pics_photo.png", true},
         {"Photo.JPG", jpeg, "photo.jpg", true},
     };
