@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <system_error>
+
+#include <stdlib.h>
 
 #include "course/Action.h"
 #include "course/CourseFile.h"
@@ -37,6 +41,7 @@
 #include "platform/Window.h"
 #include "questions/QuestionPropertyPage.h"
 #include "scoring/TestConfig.h"
+#include "storage/AppFile.h"
 #include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
@@ -65,25 +70,127 @@ bool HasTemplate(const std::string& folder)
     return !folder.empty() && fs::is_regular_file(fs::path(folder) / "Resources.htm", error);
 }
 
-bool IsPlainFileName(const std::string& name)
+// The values of the src, href and background attributes of markup, as written (quoted or not),
+// wherever they stand: inside a script that writes markup too.
+std::vector<std::string> ReferencedValues(const std::string& markup)
 {
-    if (name.empty() || name.find("..") != std::string::npos || name[0] == '.')
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-    });
+    static const char* const kAttributes[] = {"src", "href", "background"};
+    std::vector<std::string> values;
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':';
+    };
+    for (size_t at = 0; at < markup.size(); ++at) {
+        if (at > 0 && isNameChar(markup[at - 1]))
+            continue;
+        for (const char* attribute : kAttributes) {
+            const size_t length = std::strlen(attribute);
+            if (at + length > markup.size() ||
+                !std::equal(attribute, attribute + length, markup.begin() + static_cast<std::ptrdiff_t>(at),
+                            [&](char a, char b) { return a == lower(b); }))
+                continue;
+            size_t i = at + length;
+            while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
+                ++i;
+            if (i >= markup.size() || markup[i] != '=')
+                continue;
+            ++i;
+            while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
+                ++i;
+            if (i >= markup.size())
+                break;
+            size_t end;
+            if (markup[i] == '\'' || markup[i] == '"') {
+                end = markup.find(markup[i], i + 1);
+                if (end == std::string::npos)
+                    break;
+                ++i;
+            } else {
+                end = markup.find_first_of(" \t\r\n>", i);
+                if (end == std::string::npos)
+                    end = markup.size();
+            }
+            values.push_back(markup.substr(i, end - i));
+            at = end;
+            break;
+        }
+    }
+    return values;
 }
 
-// The position of the quote that opens the next SRC attribute's value, or npos.
-size_t FindSource(const std::string& markup, size_t from)
+// An attribute value as the browser reads it: the character references our writers and
+// authors use for markup characters replaced.
+std::string DecodeAttribute(const std::string& value)
 {
-    for (size_t at = from; at + 4 < markup.size(); ++at) {
-        if ((markup[at] == 'S' || markup[at] == 's') && (markup[at + 1] == 'R' || markup[at + 1] == 'r') &&
-            (markup[at + 2] == 'C' || markup[at + 2] == 'c') && markup[at + 3] == '=' &&
-            (markup[at + 4] == '\'' || markup[at + 4] == '"'))
-            return at + 4;
+    static const std::pair<const char*, char> kReferences[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&#34;", '"'},
+    };
+    std::string out;
+    for (size_t i = 0; i < value.size();) {
+        bool replaced = false;
+        for (const auto& [reference, c] : kReferences)
+            if (value.compare(i, std::strlen(reference), reference) == 0) {
+                out += c;
+                i += std::strlen(reference);
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            out += value[i++];
     }
-    return std::string::npos;
+    return out;
+}
+
+// The course file a relative address names, as bytes of its path below the page's folder ("" for
+// an address with a scheme, a fragment or query alone, an absolute path, or a path that leaves
+// the folder).
+std::string RelativeFilePath(const std::string& address)
+{
+    const std::string path = address.substr(0, address.find_first_of("?#"));
+    if (path.empty() || path[0] == '/' || path[0] == '\\')
+        return {};
+    const size_t colon = path.find(':');
+    if (colon != std::string::npos && colon < path.find('/'))
+        return {};
+    std::string bytes;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+            bytes += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += path[i];
+        }
+    }
+    // Every part of the path is a plain name: nothing climbs out of the folder or names a
+    // hidden file, and no byte could end the name early.
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = bytes.find('/', start);
+        const std::string part = bytes.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part[0] == '.' ||
+            std::any_of(part.begin(), part.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':'; }))
+            return {};
+        if (slash == std::string::npos)
+            return bytes;
+        start = slash + 1;
+    }
+}
+
+// Names compare as a server on a case-blind file system would see them.
+std::string FoldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool IsHtmlName(const std::string& name)
+{
+    const std::string folded = FoldedName(name);
+    return EndsWithNoCase(folded, ".htm") || EndsWithNoCase(folded, ".html");
 }
 
 std::string LowerExtension(const std::string& name)
@@ -149,6 +256,14 @@ void Line(CFile* file, const std::string& text)
 
 class CourseHtmlWriter {
 public:
+    CourseHtmlWriter(const CourseHtmlWriter&) = delete;
+    CourseHtmlWriter& operator=(const CourseHtmlWriter&) = delete;
+    ~CourseHtmlWriter()
+    {
+        std::error_code error;
+        if (!m_strTextFolder.empty())
+            fs::remove_all(m_strTextFolder, error);
+    }
     CourseHtmlWriter(CPmtFile* container, const std::string& coursePath, const std::string& folder,
                      const CourseHtmlOptions& options, CourseHtmlResult& result)
         : m_pContainer(container), m_strCoursePath(coursePath), m_strFolder(folder), m_options(options),
@@ -167,6 +282,16 @@ private:
     }
     std::string Path(const std::string& name) const { return (fs::path(m_strFolder) / name).string(); }
     bool WriteFile(const std::string& name, const std::string& text);
+    // Writes bytes under a name of the folder (UTF-8, may hold subfolders) and notes the name
+    // as taken by source, the course file it holds.
+    bool WriteNamedFile(const std::string& diskName, const std::string& source, const std::vector<uint8_t>& bytes);
+    // Whether the name is free for the course file source: no other file of this export took
+    // it, and no other file of the course would be copied out under it.
+    bool IsNameFree(const std::string& diskName, const std::string& source) const;
+    // Says what of the course cannot go into the export; the export then fails.
+    void Missing(const std::string& message);
+    // Whether a read of the course met damage (the container said so); reported once.
+    bool CourseDamaged();
     void CollectPages();
     std::string TargetOf(const CAction& action, size_t current) const;
     std::string ExportPicture(const std::string& name, int width, int height);
@@ -197,8 +322,15 @@ private:
     CCourseSettings m_settings;
     std::vector<ExportedPage> m_pages;
     std::vector<std::string> m_pageFiles;
-    std::vector<std::string> m_pictures; // internal names already copied out
-    std::vector<std::string> m_textBoxBases; // the pages' text-box file names start so
+    // The export's name of each picture already written out, by the picture's course name.
+    std::map<std::string, std::string> m_pictureNames;
+    // Every name this export wrote (folded), with the course file it holds ("" for the export's
+    // own files).
+    std::map<std::string, std::string> m_takenNames;
+    // Set when something the pages name could not be written: the export fails.
+    bool m_bIncomplete = false;
+    // The private folder where the text boxes are converted; never the user's.
+    std::string m_strTextFolder;
     // The questions the pages let the learner answer, in page order, with their possible points.
     std::vector<std::pair<std::string, int>> m_scoredQuestions;
     std::string m_strTitle;
@@ -212,6 +344,46 @@ bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& tex
         return false;
     }
     m_result.files.push_back(path);
+    m_takenNames[FoldedName(name)];
+    return true;
+}
+
+bool CourseHtmlWriter::WriteNamedFile(const std::string& diskName, const std::string& source,
+                                      const std::vector<uint8_t>& bytes)
+{
+    const std::string path = Path(diskName);
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    if (!WriteBytes(path, bytes.data(), bytes.size())) {
+        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+        return false;
+    }
+    m_result.files.push_back(path);
+    m_takenNames[FoldedName(diskName)] = source;
+    return true;
+}
+
+bool CourseHtmlWriter::IsNameFree(const std::string& diskName, const std::string& source) const
+{
+    if (m_takenNames.count(FoldedName(diskName)))
+        return false;
+    const std::string internal = platform::Utf8ToCp1252(diskName);
+    return FoldedName(internal) == FoldedName(source) || !CAppFile::ExistsInContainer(m_pContainer, internal);
+}
+
+void CourseHtmlWriter::Missing(const std::string& message)
+{
+    Report(m_options, message);
+    m_bIncomplete = true;
+}
+
+bool CourseHtmlWriter::CourseDamaged()
+{
+    if (!m_pContainer->DamageFound())
+        return false;
+    if (!m_bIncomplete)
+        Report(m_options, "The course is damaged: its pages cannot be exported whole.");
+    m_bIncomplete = true;
     return true;
 }
 
@@ -250,33 +422,30 @@ std::string CourseHtmlWriter::TargetOf(const CAction& action, size_t current) co
 }
 
 // The picture as a file a browser shows: GIF, JPEG, PNG and BMP files are copied as they are,
-// every other kind is drawn and written as PNG. "" when it cannot be had.
+// every other kind is drawn and written as PNG. "" when the course does not hold it; a picture
+// it holds and that cannot be read whole is reported and fails the export.
 std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, int height)
 {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos)
+    if (name.empty())
         return {};
-    std::string htmlName = name;
-    MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
-    // Where names keep every character they have, those that would end or change the address
-    // of a page's reference go too.
-    for (char& c : htmlName)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '#' || c == '?')
-            c = '_';
+    if (const auto found = m_pictureNames.find(name); found != m_pictureNames.end())
+        return found->second;
+    if (!CAppFile::ExistsInContainer(m_pContainer, name))
+        return {};
     const std::string ext = LowerExtension(name);
     const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
-    if (!web)
-        htmlName += ".png";
-    if (std::find(m_pictures.begin(), m_pictures.end(), htmlName) != m_pictures.end())
-        return htmlName;
     std::vector<uint8_t> bytes;
     if (web) {
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
     } else {
         CImagePicture picture(m_pContainer);
-        if (picture.LoadFile(name, TRUE) != TRUE)
+        if (picture.LoadFile(name, TRUE) != TRUE || !picture.HasPicture()) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
         const RECT rect = picture.GetPictureRect();
         const int w = picture.IsVector() ? std::max(width, 1) : std::max<int>(rect.right, 1);
         const int h = picture.IsVector() ? std::max(height, 1) : std::max<int>(rect.bottom, 1);
@@ -286,18 +455,38 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
             picture.DrawVectorPicture(canvas, RECT{0, 0, w, h}, 0, RGB(255, 255, 255));
         else
             picture.DrawDib(canvas, 0, 0);
-        if (!canvas.EncodePng(bytes))
+        if (!canvas.EncodePng(bytes)) {
+            Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
+        }
+    }
+    // The page's image tag passes the name through MakeHtmlName again: the name is made one that
+    // the conversion keeps as it is, flat beside the page, with the extension of what it holds.
+    // A picture drawn anew keeps its own extension in its name, so that "a.tif" and "a.pcx" stay
+    // apart.
+    std::string stem = web ? name.substr(0, name.size() - ext.size() - 1) : name;
+    for (char& c : stem)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '#' || c == '?' || c == '/' || c == '\\' ||
+            c == '.')
+            c = '_';
+    if (stem.empty())
+        stem = "_";
+    const std::string type = !web ? "png" : ext == "jpeg" ? "jpg" : ext;
+    std::string htmlName;
+    // Two pictures whose names turn into one name each keep a file of their own.
+    for (int n = 1;; ++n) {
+        htmlName = (n == 1 ? stem : stem + "_" + std::to_string(n)) + "." + type;
+        MakeHtmlName(htmlName, FALSE, FALSE, FALSE);
+        if (IsNameFree(platform::Cp1252ToUtf8(htmlName), name))
+            break;
     }
     // The page names the picture in its own text, which reaches the disk as UTF-8: so does the
     // picture's file name.
-    const std::string path = Path(platform::Cp1252ToUtf8(htmlName));
-    if (!WriteBytes(path, bytes.data(), bytes.size())) {
-        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+    if (!WriteNamedFile(platform::Cp1252ToUtf8(htmlName), name, bytes)) {
+        m_bIncomplete = true;
         return {};
     }
-    m_result.files.push_back(path);
-    m_pictures.push_back(htmlName);
+    m_pictureNames[name] = htmlName;
     return htmlName;
 }
 
@@ -374,7 +563,7 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
                               std::string());
         script += ActionFunction(id, action, n);
     }
-    WritePageHtml(page, file, (fs::path(m_strFolder) / "").string());
+    WritePageHtml(page, file, (fs::path(m_strTextFolder) / "").string());
 }
 
 std::string CourseHtmlWriter::ActionFunction(const std::string& id, const CAction* action, size_t n) const
@@ -427,21 +616,45 @@ void CourseHtmlWriter::WriteHotspotMap(CFile* file, CImage& image, const CHotspo
 
 void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
 {
-    std::error_code error;
-    for (size_t at = 0; (at = FindSource(markup, at)) != std::string::npos;) {
-        const char quote = markup[at];
-        const size_t end = markup.find(quote, at + 1);
-        if (end == std::string::npos)
-            break;
-        const std::string name = markup.substr(at + 1, end - at - 1);
-        at = end;
-        if (!IsPlainFileName(name) || fs::exists(Path(name), error))
+    // The course's web pages name pictures and pages of the course in their turn: each file is
+    // copied once, and the walk ends when no copied page names a new one.
+    std::vector<std::string> pending = ReferencedValues(markup);
+    while (!pending.empty()) {
+        const std::string address = DecodeAttribute(pending.back());
+        pending.pop_back();
+        // The address's bytes are UTF-8 as the page spells them; a name that is no UTF-8 is the
+        // course's own bytes.
+        const std::string path = RelativeFilePath(address);
+        if (path.empty())
             continue;
+        const std::string internal = platform::Utf8ToCp1252(path);
+        const std::string diskName = platform::DiskNameToUtf8(path);
+        const auto taken = m_takenNames.find(FoldedName(diskName));
+        if (taken != m_takenNames.end() && FoldedName(taken->second) == FoldedName(internal))
+            continue;
+        if (!CAppFile::ExistsInContainer(m_pContainer, internal))
+            continue;
+        if (taken != m_takenNames.end()) {
+            Missing(FormatText("Cannot copy %s: the export writes another file of that name.", internal.c_str()));
+            continue;
+        }
         std::vector<uint8_t> bytes;
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok)
+        if (ReadInternalFile(m_pContainer, internal, 0, bytes) != InternalFileRead::Ok) {
+            Missing(FormatText("Unable to read file in AQC: %s", internal.c_str()));
             continue;
-        if (WriteBytes(Path(name), bytes.data(), bytes.size()))
-            m_result.files.push_back(Path(name));
+        }
+        if (!WriteNamedFile(diskName, internal, bytes)) {
+            m_bIncomplete = true;
+            continue;
+        }
+        if (IsHtmlName(diskName)) {
+            // Addresses in a page below a folder are relative to that folder.
+            const size_t slash = diskName.rfind('/');
+            const std::string folder = slash == std::string::npos ? std::string() : diskName.substr(0, slash + 1);
+            for (const std::string& value : ReferencedValues(std::string(bytes.begin(), bytes.end())))
+                if (!RelativeFilePath(DecodeAttribute(value)).empty())
+                    pending.push_back(folder + value);
+        }
     }
 }
 
@@ -456,13 +669,24 @@ bool CourseHtmlWriter::WritePage(size_t n)
     CPage page(&view, entry.book, entry.book->GetPageGuid(entry.index), entry.book->GetPageFileName(entry.index),
                m_pContainer, entry.book->GetPageId(entry.index));
     view.m_pPage = &page;
+    // A page the course cannot give whole is refused, as the content package refuses it: an
+    // export without it would quietly lose the page.
+    const std::string pageFile = entry.book->GetPageFileName(entry.index);
+    if (!CAppFile::ExistsInContainer(m_pContainer, pageFile)) {
+        Report(m_options, FormatText("Unable to read the page \"%s\" (%s).",
+                                     entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
+        return false;
+    }
     page.LoadWithMaster();
-    m_textBoxBases.push_back(PageTextBoxBaseName(page));
+    if (CourseDamaged())
+        return false;
 
     CMemFile body;
     std::string script;
     WritePageBody(page, &body, n, script);
     CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
+    if (m_bIncomplete || CourseDamaged())
+        return false;
 
     // What the page's web widgets add: text above <html>, markup in the head, and the scripts
     // run when the page loads and unloads.
@@ -630,6 +854,8 @@ int CourseHtmlWriter::Run()
     m_settings.Load();
     m_settings.ExchangeChunk(0);
     LoadCourseBooks(m_books, m_pContainer);
+    if (CourseDamaged())
+        return kHtmlExportFailed;
 
     const std::string resources = m_options.resourceFolder.empty() ? HtmlResourceFolder() : m_options.resourceFolder;
     if (HasTemplate(resources))
@@ -646,6 +872,8 @@ int CourseHtmlWriter::Run()
                                            1);
         if (!CopyHtmlSupportFiles(list, m_strFolder, m_result.files, m_options.report))
             return kHtmlExportFailed;
+        for (const std::string& file : m_result.files)
+            m_takenNames[FoldedName(fs::path(file).lexically_relative(m_strFolder).string())];
     }
     if (Cancelled())
         return kHtmlExportCancelled;
@@ -656,6 +884,20 @@ int CourseHtmlWriter::Run()
         return kHtmlExportFailed;
     }
     m_result.firstPage = m_pages.front().name;
+    // The export's own files keep their names: the course's pictures and web files take others.
+    for (const ExportedPage& page : m_pages)
+        m_takenNames[FoldedName(page.name)];
+    for (const char* name : {"toc.htm", "Indexp.htm", "CourseScores.js", "MetaTags.txt"})
+        m_takenNames[FoldedName(name)];
+    // The text boxes are written and converted in a folder of the export's own, made new
+    // and removed whole at the end: the user's files in the output folder are never read as
+    // text boxes, converted or removed.
+    std::string textFolder = (fs::path(m_strFolder) / ".text-XXXXXX").string();
+    if (!::mkdtemp(textFolder.data())) {
+        Report(m_options, "Cannot create a temporary folder.");
+        return kHtmlExportFailed;
+    }
+    m_strTextFolder = textFolder;
     g_nHtmlTextFiles = 0;
     for (size_t n = 0; n < m_pages.size(); ++n) {
         if (Cancelled())
@@ -667,36 +909,24 @@ int CourseHtmlWriter::Run()
     if (g_nHtmlTextFiles > 0) {
         TextToHtmlResult converted = kTextToHtmlFailed;
         if (m_options.convertTextFiles) {
-            converted = m_options.convertTextFiles(m_strFolder);
+            converted = m_options.convertTextFiles(m_strTextFolder);
         } else {
             TextToHtmlCallbacks callbacks;
             callbacks.report = m_options.report;
             callbacks.cancelled = [this] { return Cancelled(); };
-            converted = ConvertTextFilesToHtml(m_strFolder, callbacks);
+            converted = ConvertTextFilesToHtml(m_strTextFolder, callbacks);
         }
         if (converted == kTextToHtmlCancelled)
             return kHtmlExportCancelled;
         if (converted != kTextToHtmlDone)
             return kHtmlExportFailed;
         for (const std::string& page : m_pageFiles)
-            if (!InlineConvertedTextBoxes(page)) {
+            if (!InlineConvertedTextBoxes(page, m_strTextFolder)) {
                 Report(m_options, FormatText("Cannot create [%s]", page.c_str()));
                 return kHtmlExportFailed;
             }
-        // The converted text boxes now stand in their pages; their own files and the style
-        // files go.
-        for (const fs::directory_entry& file : fs::directory_iterator(m_strFolder, error)) {
-            const std::string name = file.path().filename().string();
-            const std::string ext = LowerExtension(name);
-            const bool textBox = ext == "htm" && std::any_of(m_textBoxBases.begin(), m_textBoxBases.end(),
-                                                             [&](const std::string& base) {
-                                                                 return name.rfind(base + "_", 0) == 0;
-                                                             });
-            if (ext == "ter" || ext == "sty" || textBox)
-                fs::remove(file.path(), error);
-        }
     }
-    if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores())
+    if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores() || CourseDamaged())
         return kHtmlExportFailed;
     if (m_settings.m_astrMetaTags.size() > 0) {
         CMemFile tags;

@@ -3,7 +3,9 @@
 // the HTML resource folder, one UTF-8 page per visible page (each object written by its own
 // HTML writer, pictures copied out, text boxes converted and put in place), the table of
 // contents page and "Indexp.htm", which opens the first page beside it. The view's preview
-// commands and `coursetool html` run it; SCORM packages its output.
+// commands and `coursetool html` run it; SCORM packages its output. A course whose pages,
+// pictures or web files cannot be read whole fails the export after a message, as the content
+// package refuses it.
 
 #include <functional>
 #include <string>
@@ -28,9 +30,11 @@ struct CourseHtmlOptions {
     std::function<void(const std::string&)> report;
     // Steps and the cancel request (none: the export runs to its end).
     IExportProgress* progress = nullptr;
-    // Turns the text-box documents the pages left in the folder into HTML (the program runs its
-    // "Converting Text to HTML..." dialog here); none: they are converted on this thread, with
-    // the progress's cancel request looked at between files.
+    // Turns the text-box documents the pages left in the given folder into HTML (the program runs
+    // its "Converting Text to HTML..." dialog here); none: they are converted on this thread, with
+    // the progress's cancel request looked at between files. The folder is the export's own work
+    // folder, made for this export inside the output folder and removed with all it holds at the
+    // end, so that no file of the user's is ever converted or removed.
     std::function<TextToHtmlResult(const std::string& folder)> convertTextFiles;
 };
 

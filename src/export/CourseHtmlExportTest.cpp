@@ -6,7 +6,15 @@
 
 #include "app/CourseWriting.h"
 #include "course/PageTestSupport.h"
+#include "export/ExportedPageCheck.h"
+#include "objects/buttons/FunctionButton.h"
+#include "objects/image/EffectsAndBackgrounds.h"
+#include "objects/image/ImageObjects.h"
+#include "objects/image/ImageTestSupport.h"
+#include "objects/media/MediaObjects.h"
+#include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
+#include "questions/QuestionObjects.h"
 #include "storage/ContainerTestSupport.h"
 
 namespace {
@@ -25,6 +33,41 @@ std::vector<std::string> ExportedPages(const std::string& folder)
             pages.push_back(text);
     }
     return pages;
+}
+
+// The file the first IMG tag of the page names.
+std::string ShownPicture(const std::string& page)
+{
+    const size_t start = page.find("<IMG SRC=\"");
+    if (start == std::string::npos)
+        return {};
+    return page.substr(start + 10, page.find('"', start + 10) - start - 10);
+}
+
+PagePlan PictureOnPage(const std::string& caption, const std::string& picture)
+{
+    PagePlan page;
+    page.caption = caption;
+    page.objects.push_back(
+        corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, picture.c_str()));
+    return page;
+}
+
+// A 2 x 2 BMP file of one grey.
+std::vector<uint8_t> GreyBmp(uint8_t grey)
+{
+    std::vector<uint8_t> bits(16, grey);
+    const std::vector<uint8_t> dib = corvanta::testing::MakePackedDib(40, 2, 2, 24, platform::BI_RGB, {}, bits);
+    return corvanta::testing::MakeBmpFile(dib, 40);
+}
+
+std::vector<uint8_t> GreyPng(uint8_t grey)
+{
+    corvanta::testing::PngSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.rows.assign(12, grey);
+    return corvanta::testing::MakePng(spec);
 }
 
 } // namespace
@@ -100,8 +143,98 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
     auto bytes = corvanta::testing::ReadWholeFile(course);
     bytes.resize(bytes.size() - 12000);
     corvanta::testing::WriteWholeFile(course, bytes);
-    ExportCourseHtml(course, folder / "cut", options);
+    std::vector<std::string> messages;
+    options.report = [&](const std::string& message) { messages.push_back(message); };
+    EXPECT_EQ(ExportCourseHtml(course, folder / "cut", options).status, kHtmlExportFailed)
+        << "an export without the picture is no success";
     EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.gif"));
+    EXPECT_FALSE(messages.empty());
+}
+
+// Every kind of picture under every name a course may give it: the page names a file the export
+// wrote under that very name, the file decodes, and pictures whose names turn into one keep a
+// file each.
+TEST(CourseHtmlExport, EveryPictureIsWrittenUnderTheNameItsPageGives)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    std::vector<uint8_t> rgb(2 * 2 * 3, 90);
+    ASSERT_TRUE(corvanta::testing::MakeTiff(folder / "cottage.tif", 2, 2, rgb));
+    const std::vector<uint8_t> jpeg = corvanta::testing::MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 128));
+    const struct {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string shown;
+        bool copied; // copied as it is, not drawn into a PNG
+    } cases[] = {
+        {"cottage.tif", corvanta::testing::ReadWholeFile(folder / "cottage.tif"), "cottage_tif.png", false},
+        // The course's own "my_pic.bmp" keeps its name; the two whose names turn into it take others.
+        {"my pic.bmp", GreyBmp(10), "my_pic_2.bmp", true},
+        {"my-pic.bmp", GreyBmp(200), "my_pic_3.bmp", true},
+        {"my_pic.bmp", GreyBmp(100), "my_pic.bmp", true},
+        {"pics/photo.png", GreyPng(30), "pics_photo.png", true},
+        {"Photo.JPG", jpeg, "photo.jpg", true},
+    };
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 3, "Main", {}};
+    for (const auto& c : cases) {
+        book.pages.push_back(PictureOnPage(c.name, c.name));
+        plan.media.push_back({c.name, c.bytes});
+    }
+    plan.books.push_back(book);
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    ASSERT_EQ(ExportCourseHtml(course, folder / "out", options).status, 0);
+    for (const std::string& finding : corvanta::testing::CheckExportedPages(folder / "out"))
+        ADD_FAILURE() << finding;
+    const std::vector<std::string> pages = ExportedPages(folder / "out");
+    for (const auto& c : cases) {
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const std::string& text) {
+            return text.find("<title>" + c.name + "</title>") != std::string::npos;
+        });
+        ASSERT_NE(page, pages.end()) << c.name;
+        EXPECT_EQ(ShownPicture(*page), c.shown) << c.name;
+        if (c.copied) {
+            EXPECT_EQ(corvanta::testing::ReadWholeFile(folder / ("out/" + c.shown)), c.bytes) << c.name;
+        }
+    }
+}
+
+// A web page of the course that a browser object shows is copied under the name the frame gives,
+// whatever letters its name holds, and so is every file of the course the web page shows in turn.
+TEST(CourseHtmlExport, WebPagesAndWhatTheyShowAreCopiedUnderTheNamesThePagesGive)
+{
+    RegisterMediaObjects();
+    struct Unregister {
+        ~Unregister() { UnregisterMediaObjects(); }
+    } unregister;
+    TemporaryFolder folder;
+    CDataChunk browser;
+    browser.SetName("EXPLORER");
+    for (const auto& [key, value] : {std::pair{0, 20}, {1, 20}, {2, 600}, {3, 400}, {16001, 0}, {16002, 0}, {16004, 1}})
+        browser.SetInt(key, value);
+    browser.SetString(16003, "Caf\xE9 & co.htm");
+    PagePlan page;
+    page.caption = "Web";
+    page.objects.push_back(browser);
+    CoursePlan plan;
+    plan.books.push_back(BookPlan{"MAIN.NAV", 3, "Main", {page}});
+    const std::string web = "<html><body><img src='inner%20pic.png'><img src=\"sub/deep.png\">"
+                            "<a href='https://example.com/'>out</a></body></html>";
+    plan.media.push_back({"Caf\xE9 & co.htm", std::vector<uint8_t>(web.begin(), web.end())});
+    plan.media.push_back({"inner pic.png", GreyPng(60)});
+    plan.media.push_back({"sub/deep.png", GreyPng(120)});
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    ASSERT_EQ(ExportCourseHtml(course, folder / "out", options).status, 0);
+    for (const std::string& finding : corvanta::testing::CheckExportedPages(folder / "out"))
+        ADD_FAILURE() << finding;
+    for (const char* name : {"Caf\xC3\xA9 & co.htm", "inner pic.png", "sub/deep.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string("out/") + name))) << name;
 }
 
 // Where the system keeps every letter of a picture's name, the page's reference and the file
@@ -136,3 +269,36 @@ TEST(CourseHtmlExport, PicturesAreNamedAsThePagesReferToThem)
     EXPECT_EQ(source, "caf\xC3\xA9__1__.gif");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / ("out/" + source))) << source;
 }
+
+#ifdef CORVANTA_SAMPLE_COURSE
+// The sample course as a browser loads its export: every file a page names is there, the web
+// page a frame shows brings its picture, and every picture decodes.
+TEST(CourseHtmlExport, TheSampleCoursePagesNameOnlyFilesTheExportWrote)
+{
+    struct PageObjects {
+        PageObjects()
+        {
+            RegisterImageObjects();
+            RegisterTextObjects();
+            RegisterQuestionObjects();
+            RegisterButtonObjects();
+            RegisterMediaObjects();
+            RegisterEffectsAndBackgrounds();
+        }
+        ~PageObjects()
+        {
+            UnregisterEffectsAndBackgrounds();
+            UnregisterMediaObjects();
+            UnregisterButtonObjects();
+            UnregisterQuestionObjects();
+            UnregisterTextObjects();
+            UnregisterImageObjects();
+        }
+    } objects;
+    TemporaryFolder folder;
+    ASSERT_EQ(ExportCourseHtml(CORVANTA_SAMPLE_COURSE, folder / "out", CourseHtmlOptions()).status, 0);
+    for (const std::string& finding : corvanta::testing::CheckExportedPages(folder / "out"))
+        ADD_FAILURE() << finding;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "out/picture.png"));
+}
+#endif

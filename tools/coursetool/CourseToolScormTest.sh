@@ -25,6 +25,14 @@ done
 size=$(sed -n 's/.*<size>\([0-9]*\)<\/size>.*/\1/p' "$work/x/course.xml")
 [ "$size" = "$(stat -c %s "$work/x/course.xml")" ] || { echo "course.xml says $size bytes"; exit 1; }
 grep -q 'src="Indexp.htm"' "$work/x/scolaunch.htm"
+# The web page a page's frame shows goes into the package with the picture it shows.
+[ -s "$work/x/tour.html" ] && [ -s "$work/x/picture.png" ] || { echo "the web page or its picture is not packed"; exit 1; }
+
+# A course cut short is refused, and no package is written.
+size=$(stat -c %s "$course")
+head -c $((size * 5 / 16)) "$course" > "$work/cut.aqc"
+if "$tool" scorm "$work/cut.aqc" "$work/cut.zip" 2>/dev/null; then echo "a cut course was packaged"; exit 1; fi
+[ ! -e "$work/cut.zip" ] || { echo "a package of a cut course was written"; exit 1; }
 
 # A course whose file name holds control characters, which XML cannot hold, still gives a
 # well-formed package.

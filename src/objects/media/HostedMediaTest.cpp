@@ -413,6 +413,8 @@ TEST(HostedMediaExport, FramesAndEmbeddedObjectsGoOnlyWhereTheBrowserWould)
         {"file:///etc/passwd", ""},
         {"java\tscript:alert(1)", "java%09script%3Aalert(1)"},
         {" javascript:alert(1)", "%20javascript%3Aalert(1)"},
+        // The page is UTF-8: a course name's letters are named by their UTF-8 bytes.
+        {"Caf\xE9 & co.htm", "Caf%C3%A9%20&amp;%20co.htm"},
     };
     const auto written = [](auto write) {
         CMemFile page;

@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/DiskPath.h"
 #include "platform/FileDialogs.h"
+#include "platform/TextEncoding.h"
 #include "storage/FileHelpers.h"
 #include "storage/Guid.h"
 #include "storage/HtmlOutput.h"
@@ -139,8 +140,10 @@ std::string ExportedPageAddress(const std::string& url)
         return address;
     // The name is written so that nothing in it can read as a scheme of its own (a browser
     // drops blanks in front of an address and tabs and line breaks inside it).
+    // The name is the course's own text; the page that holds the address is UTF-8, so the
+    // address names the file by its UTF-8 bytes, as the file is written beside the page.
     const size_t end = std::min(path.find_first_of("?#"), path.size());
-    return EscapeUrlPath(path.substr(0, end)) + path.substr(end);
+    return EscapeUrlPath(platform::Cp1252ToUtf8(path.substr(0, end))) + path.substr(end);
 }
 
 CWebBrowserWindow::CWebBrowserWindow() { m_chunk.SetName("EXPLORER"); }

@@ -211,14 +211,14 @@ bool IsPlainFileName(const std::string& name)
 
 } // namespace
 
-bool InlineConvertedTextBoxes(const std::string& pagePath)
+bool InlineConvertedTextBoxes(const std::string& pagePath, const std::string& boxFolder)
 {
     std::string page;
     if (!ReadWhole(pagePath, page))
         return false;
     static const std::string kOpen = "<KESTRIN_EDITOR SRC='";
     static const std::string kClose = "</KESTRIN_EDITOR>";
-    const fs::path folder = fs::path(pagePath).parent_path();
+    const fs::path folder(boxFolder);
     std::string out;
     size_t at = 0;
     for (;;) {

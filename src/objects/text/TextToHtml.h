@@ -1,5 +1,5 @@
 // The text-to-HTML conversion of an HTML export, without any window: every text-box document
-// that the page writer left in the output folder (".ter") becomes an ".htm" file through our
+// that the page writer left in the export's work folder (".ter") becomes an ".htm" file through our
 // HTML writer (TerHtml.h), is tidied (decimal character references decoded but for the five
 // markup characters, a style-sheet link in styled files, keyboard end tags blanked) and the
 // ".ter" file goes. Afterwards the converted text boxes are put in place of the KESTRIN_EDITOR
@@ -35,8 +35,7 @@ std::string AddStyleSheetLink(const std::vector<std::string>& lines);
 // Every "</kbd>" overwritten by six blanks.
 std::string BlankKeyboardEndTags(std::string line);
 
-// Puts each converted text box (the body of the ".htm" file beside the page that a
-// KESTRIN_EDITOR element names) in place of that element, in the page file at pagePath. A
-// missing or unsafe name leaves the element empty. FALSE when the page cannot be read or
-// written.
-bool InlineConvertedTextBoxes(const std::string& pagePath);
+// Puts each converted text box (the body of the ".htm" file in boxFolder that a KESTRIN_EDITOR
+// element names) in place of that element, in the page file at pagePath. A missing or unsafe
+// name leaves the element empty. FALSE when the page cannot be read or written.
+bool InlineConvertedTextBoxes(const std::string& pagePath, const std::string& boxFolder);

@@ -56,7 +56,7 @@ TEST(TextToHtmlTest, ConvertsEveryDocumentAndShowsTypedMarkupAsText)
 
     const std::string page = folder.Write("page.htm", "<body>\r\n<DIV><KESTRIN_EDITOR SRC='page_0.htm'></KESTRIN_EDITOR>"
                                                       "<KESTRIN_EDITOR SRC='../secret.htm'></KESTRIN_EDITOR></DIV>\r\n");
-    ASSERT_TRUE(InlineConvertedTextBoxes(page));
+    ASSERT_TRUE(InlineConvertedTextBoxes(page, folder.Path()));
     const std::string inlined = TemporaryFolder::Read(page);
     EXPECT_EQ(inlined.find("KESTRIN_EDITOR"), std::string::npos);
     EXPECT_NE(inlined.find("alert(1)"), std::string::npos);
