@@ -8,6 +8,9 @@
 #include "platform/File.h"
 #include "platform/MessageSink.h"
 #include "platform/TestMemory.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkFile.h"
+#include "storage/ContainerTestSupport.h"
 #include "storage/DataChunk.h"
 
 namespace {
@@ -178,17 +181,26 @@ std::vector<uint8_t> NestedImage(int depth)
     return image;
 }
 
-// A page of a hundred kilobytes nested ten thousand deep is dumped whole in memory that grows
-// with the page, not with the page times its depth.
+// A page of a megabyte nested ten thousand deep, read from a course and dumped as coursetool
+// dump does, costs memory that grows with the page, not with the page times its depth.
 TEST(DataChunkDump, DeepNestCostsMemoryInStepWithItsSize)
 {
     constexpr int kDepth = 10000;
-    const std::vector<uint8_t> image = NestedImage(kDepth);
     CDataChunk button;
-    ASSERT_TRUE(button.AttachImageBuffer(image));
+    ASSERT_TRUE(button.AttachImageBuffer(NestedImage(kDepth)));
+    button.UpdateCrc();
+    corvanta::testing::TemporaryFolder folder;
+    CPmtFile container;
+    ASSERT_TRUE(corvanta::testing::MakeContainer(container, folder / "c.aqc", 16, 1024, 2048));
+    ASSERT_TRUE(corvanta::testing::AddInternalFile(container, "DEEP.PG", button.GetHandle()));
+
     corvanta::testing::PeakGrowth();
+    CDataChunkArray chunks;
+    ASSERT_TRUE(chunks.LoadFile("DEEP.PG", &container, CAppFile::modeInternal));
+    CDataChunk page;
+    ASSERT_TRUE(chunks.GetChunk(0, page));
     BOOL ok = FALSE;
-    const std::string text = Dump(button, 1, 1, 0, 0, &ok);
+    const std::string text = Dump(page, 1, 1, 0, 0, &ok);
     const size_t grown = corvanta::testing::PeakGrowth();
     EXPECT_TRUE(ok);
     EXPECT_EQ(CountOf(text, "OBJECT:FCNBT\r\n"), size_t{kDepth});
