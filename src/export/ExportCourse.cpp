@@ -644,8 +644,8 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
                 continue;
             }
         }
-        // A file the course names but cannot be read is reported and left out, as before; one
-        // that was read but cannot be stored means the new course would be cut: the save fails.
+        // A file the course names but that cannot be read is reported and left out; one that
+        // was read but cannot be stored would leave the new course cut, so the save fails.
         if (!StoreInternalFile(*m_pSaveTarget, name, bytes)) {
             Report("Destination file \n" + name + "\n cannot be created.");
             return kExportWriteFailed;
