@@ -97,6 +97,7 @@ bool WriteCourseFile(const std::string& path, const CoursePlan& plan)
         settings.m_nWindowWidth = plan.windowWidth;
     if (plan.windowHeight >= 0)
         settings.m_nWindowHeight = plan.windowHeight;
+    settings.m_astrMetaTags = plan.metaTags;
     settings.ExchangeChunk(1);
     settings.GetChunk().SetName("CRS_CFG");
     if (plan.withSettings)

@@ -46,6 +46,8 @@ struct CoursePlan {
     // Media files stored in the course under their names.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> media;
     std::string backgroundAudio;
+    // The HTML meta tags of the course settings.
+    std::vector<std::string> metaTags;
     // The page size code (SCREEN_...) and the custom page's width and height; -1: the defaults.
     int screenSize = -1;
     int windowWidth = -1;

@@ -932,7 +932,8 @@ int CourseHtmlWriter::Run()
         CMemFile tags;
         m_settings.WriteHtmlMetaTags(&tags);
         const std::vector<uint8_t>& bytes = tags.Bytes();
-        WriteFile("MetaTags.txt", std::string(bytes.begin(), bytes.end()));
+        if (!WriteFile("MetaTags.txt", std::string(bytes.begin(), bytes.end())))
+            return kHtmlExportFailed;
     }
     m_result.mainPage = "Indexp.htm";
     return 0;

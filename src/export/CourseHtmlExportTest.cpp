@@ -302,3 +302,32 @@ TEST(CourseHtmlExport, TheSampleCoursePagesNameOnlyFilesTheExportWrote)
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "out/picture.png"));
 }
 #endif
+
+// The course's meta tags go to MetaTags.txt; when that file cannot be written (here a folder
+// stands in its place), the export fails instead of reporting a whole export.
+TEST(CourseHtmlExport, MetaTagsThatCannotBeWrittenFailTheExport)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 1, "Main", {}};
+    PagePlan page;
+    page.caption = "Cover";
+    book.pages = {page};
+    plan.books.push_back(book);
+    plan.metaTags = {"name\x7F" "keywords\x7F" "tour"};
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    std::vector<std::string> reports;
+    options.report = [&](const std::string& text) { reports.push_back(text); };
+    ASSERT_EQ(ExportCourseHtml(course, folder / "whole", options).status, 0);
+    EXPECT_NE(TemporaryFolder::Read(folder / "whole/MetaTags.txt").find("tour"), std::string::npos);
+
+    std::filesystem::create_directories(folder / "blocked/MetaTags.txt");
+    EXPECT_NE(ExportCourseHtml(course, folder / "blocked", options).status, 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("MetaTags.txt"), std::string::npos) << reports.back();
+}

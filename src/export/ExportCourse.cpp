@@ -644,8 +644,12 @@ int CCmsExportContext::CopyMediaToCourseFile(const std::string& mediaFolder)
                 continue;
             }
         }
-        if (!StoreInternalFile(*m_pSaveTarget, name, bytes))
+        // A file the course names but that cannot be read is reported and left out; one that
+        // was read but cannot be stored would leave the new course cut, so the save fails.
+        if (!StoreInternalFile(*m_pSaveTarget, name, bytes)) {
             Report("Destination file \n" + name + "\n cannot be created.");
+            return kExportWriteFailed;
+        }
     }
     return kExportOk;
 }

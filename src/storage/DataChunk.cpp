@@ -651,20 +651,47 @@ BOOL CDataChunk::IsValidImage(std::span<const uint8_t> data)
            ReadLittleEndian32(data.data() + kHeaderSizeOffset) != 0;
 }
 
-BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize)
+namespace {
+
+// The sizes of a flat image's header, FALSE when they do not describe records lying wholly
+// inside the data.
+BOOL ReadImageSizes(std::span<const uint8_t> data, uint32_t& headerSize, uint32_t& used, uint32_t& capacity)
 {
-    if (!IsValidImage(data))
+    if (!CDataChunk::IsValidImage(data))
         return FALSE;
     const uint8_t* image = data.data();
-    const uint32_t headerSize = ReadLittleEndian32(image + kHeaderSizeOffset);
-    const uint32_t used = ReadLittleEndian32(image + kUsedOffset);
-    uint32_t capacity = ReadLittleEndian32(image + kCapacityOffset);
+    headerSize = ReadLittleEndian32(image + kHeaderSizeOffset);
+    used = ReadLittleEndian32(image + kUsedOffset);
+    capacity = ReadLittleEndian32(image + kCapacityOffset);
     // The records start header-size bytes behind the start of the image and must lie wholly
     // inside the data; used above capacity means the header is damaged.
     if (headerSize > data.size() || used > data.size() - headerSize || used > capacity)
         return FALSE;
     if (capacity - used > kLargestCapacitySlack)
         capacity = used;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CDataChunk::ViewImage(std::span<const uint8_t> data, ImageView& view)
+{
+    uint32_t headerSize = 0, used = 0, capacity = 0;
+    if (!ReadImageSizes(data, headerSize, used, capacity))
+        return FALSE;
+    const char* name = reinterpret_cast<const char*>(data.data() + kNameOffset);
+    view.name.assign(name, strnlen(name, kChunkNameLength));
+    view.records = data.subspan(headerSize, used);
+    view.hasBuffer = capacity != 0;
+    return TRUE;
+}
+
+BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize)
+{
+    uint32_t headerSize = 0, used = 0, capacity = 0;
+    if (!ReadImageSizes(data, headerSize, used, capacity))
+        return FALSE;
+    const uint8_t* image = data.data();
 
     std::unique_ptr<uint8_t[]> buffer;
     if (capacity) {

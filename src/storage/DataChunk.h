@@ -119,6 +119,15 @@ public:
     BOOL AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize = nullptr);
     // TRUE when the data start with a chunk header ("CHK", header size not 0).
     static BOOL IsValidImage(std::span<const uint8_t> data);
+    // A flat image read in place, by the rules AttachImageBuffer takes it by: its name and its
+    // used record bytes, which stay inside the data. hasBuffer is what a chunk attached to the
+    // image would hold a buffer for (no capacity left means none).
+    struct ImageView {
+        std::string name;
+        std::span<const uint8_t> records;
+        bool hasBuffer = false;
+    };
+    static BOOL ViewImage(std::span<const uint8_t> data, ImageView& view);
 
     // The three writers refuse an unnamed chunk, bring the CRC up to date and write the
     // header and the used bytes; FALSE when anything could not be written.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/ByteOrder.h"
@@ -109,41 +111,56 @@ std::string BytesToHexText(const uint8_t* bytes, size_t length, int quoted, int 
     return text;
 }
 
-BOOL CDataChunk::DumpText(CFile& file, int recurse, int bracket, int indent, uint32_t subChunkId)
-{
-    if (!m_pBuffer)
-        return FALSE;
+namespace {
 
-    indent = std::clamp(indent, 0, kMaxIndent);
+// A sub-chunk record met while its chunk's variables were written, dumped once they are all out.
+struct SubChunkRecord {
+    std::span<const uint8_t> image;
+    uint32_t id = 0;
+};
+
+// A chunk whose variables are written and whose sub-chunks are being dumped.
+struct OpenChunk {
+    std::vector<SubChunkRecord> subChunks;
+    size_t next = 0;
+    int indent = 0;
+};
+
+// Writes a chunk's opening lines and its variables. Its sub-chunk records are collected for the
+// caller, which dumps them after the variables, as the template form has them. False, with
+// nothing written after the damage, when a record does not lie whole inside the used bytes.
+bool WriteChunkVariables(CFile& file, const std::string& chunkName, std::span<const uint8_t> records,
+                         int bracket, int indent, uint32_t subChunkId,
+                         std::vector<SubChunkRecord>& subChunks, bool& written)
+{
     const std::string p(static_cast<size_t>(indent), ' ');
     const std::string q(static_cast<size_t>(std::min(indent + 4, kMaxIndent)), ' ');
-    bool written = true;
 
     if (bracket) {
-        written &= WriteText(file, p + "OBJECT:" + GetName() + kLineEnd);
+        written &= WriteText(file, p + "OBJECT:" + chunkName + kLineEnd);
         std::string open = p + "{";
         if (subChunkId != 0)
             open += FormatText("   SUBCHUNK_ID = %u;", subChunkId);
         written &= WriteText(file, open + kLineEnd);
     }
 
-    const CTemplateVariableTable* names = GetTemplateObjectTable().FindByName(GetName());
-    std::vector<int32_t> subChunks;
-    const uint8_t* buffer = m_pBuffer.get();
-    uint32_t offset = 0;
-    while (offset < m_dwUsed) {
+    const CTemplateVariableTable* names = GetTemplateObjectTable().FindByName(chunkName);
+    const uint8_t* buffer = records.data();
+    const size_t used = records.size();
+    size_t offset = 0;
+    while (offset < used) {
         // A record must lie whole inside the used bytes; anything else is a damaged buffer.
-        if (m_dwUsed - offset < kVariableHeadSize)
-            return FALSE;
+        if (used - offset < kVariableHeadSize)
+            return false;
         DataVariable variable(buffer + offset);
         if (variable.Version() != 0) {
             MLMessageBox(0, "Invalid Variable Version", MB_ICONERROR);
-            return FALSE;
+            return false;
         }
         uint32_t size = variable.RecordSize();
-        if (size == 0 || size > m_dwUsed - offset || size < kVariableHeadSize ||
+        if (size == 0 || size > used - offset || size < kVariableHeadSize ||
             variable.DataSize() > size - kVariableHeadSize)
-            return FALSE;
+            return false;
         offset += size;
 
         const int32_t id = variable.Id();
@@ -182,25 +199,63 @@ BOOL CDataChunk::DumpText(CFile& file, int recurse, int bracket, int indent, uin
             break;
         }
         case DC_DATA_SUBCHUNK:
-            subChunks.push_back(id);
+            subChunks.push_back({{data, length}, static_cast<uint32_t>(id)});
             break;
         default:
             break;
         }
     }
+    return true;
+}
 
-    if (recurse) {
-        for (int32_t id : subChunks) {
-            std::unique_ptr<CDataChunk> sub = GetDataChunk(id);
-            if (sub)
-                written &= sub->DumpText(file, recurse, bracket, static_cast<int>(q.size()),
-                                         static_cast<uint32_t>(id)) != FALSE;
+}  // namespace
+
+// Sub-chunks are read in place inside the bytes of the chunk that holds them, and the nest is
+// walked with a stack of its own: a copy per level would keep every level's copy of all the
+// levels below it alive, and a small file nested thousands deep would cost gigabytes (and as
+// deep a call stack). Each sub-chunk record is dumped from its own bytes, once, so the text
+// grows in step with the chunk.
+BOOL CDataChunk::DumpText(CFile& file, int recurse, int bracket, int indent, uint32_t subChunkId)
+{
+    if (!m_pBuffer)
+        return FALSE;
+
+    bool written = true;
+    std::vector<OpenChunk> open;
+    auto start = [&](const std::string& name, std::span<const uint8_t> records, int level, uint32_t id) {
+        OpenChunk chunk;
+        chunk.indent = std::clamp(level, 0, kMaxIndent);
+        if (!WriteChunkVariables(file, name, records, bracket, chunk.indent, id, chunk.subChunks, written)) {
+            written = false;
+            return;
         }
-    }
+        if (!recurse)
+            chunk.subChunks.clear();
+        open.push_back(std::move(chunk));
+    };
+    start(GetName(), {m_pBuffer.get(), m_dwUsed}, indent, subChunkId);
 
-    if (bracket) {
-        written &= WriteText(file, p + "};" + kLineEnd);
-        written &= WriteText(file, kLineEnd);
+    while (!open.empty()) {
+        OpenChunk& top = open.back();
+        if (top.next < top.subChunks.size()) {
+            const SubChunkRecord sub = top.subChunks[top.next++];
+            const int level = std::min(top.indent + 4, kMaxIndent);
+            ImageView view;
+            if (!ViewImage(sub.image, view))
+                continue;
+            if (!view.hasBuffer) {
+                written = false;
+                continue;
+            }
+            start(view.name, view.records, level, sub.id);
+            continue;
+        }
+        if (bracket) {
+            const std::string p(static_cast<size_t>(top.indent), ' ');
+            written &= WriteText(file, p + "};" + kLineEnd);
+            written &= WriteText(file, kLineEnd);
+        }
+        open.pop_back();
     }
     return written ? TRUE : FALSE;
 }

@@ -4,8 +4,13 @@
 
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/File.h"
 #include "platform/MessageSink.h"
+#include "platform/TestMemory.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkFile.h"
+#include "storage/ContainerTestSupport.h"
 #include "storage/DataChunk.h"
 
 namespace {
@@ -137,6 +142,111 @@ TEST(DataChunkDump, UnknownVariablesAreNamedByTypeAndId)
               "    ?PCH_9 = \"x\";\r\n"
               "    ?DOUBLE_10 = 0.250000;\r\n"
               "    ?PCH_1401 = \"0102\";\r\n");
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A button whose action holds a button whose action ... depth sub-chunks deep, each level only
+// its header and the record holding the next, built in one pass (through SetDataChunk every
+// level would copy all the levels below it).
+std::vector<uint8_t> NestedImage(int depth)
+{
+    CDataChunk innermost;
+    innermost.SetName("ACTJMP");
+    innermost.SetInt(14000, 258);
+    const std::vector<uint8_t> inner = innermost.GetHandle();
+    CDataChunk shell;
+    shell.SetName("FCNBT");
+    const std::vector<uint8_t> header = shell.GetHandle();
+    const std::vector<uint8_t> head = MakeVariableRecord(DC_DATA_SUBCHUNK, 5, nullptr, 0);
+    const size_t level = kChunkHeaderSize + kVariableHeadSize;
+    std::vector<uint8_t> image(level * static_cast<size_t>(depth) + inner.size());
+    for (int i = 0; i < depth; ++i) {
+        uint8_t* at = image.data() + level * static_cast<size_t>(i);
+        const auto used = static_cast<uint32_t>(image.size() - level * static_cast<size_t>(i) - kChunkHeaderSize);
+        std::copy(header.begin(), header.begin() + kChunkHeaderSize, at);
+        platform::WriteLittleEndian32(at + 28, used);  // the header's used bytes
+        platform::WriteLittleEndian32(at + 32, used);  // and capacity
+        std::copy(head.begin(), head.begin() + kVariableHeadSize, at + kChunkHeaderSize);
+        platform::WriteLittleEndian32(at + kChunkHeaderSize + 12, used);  // the record's size
+        platform::WriteLittleEndian32(at + kChunkHeaderSize + 20, used - kVariableHeadSize);  // its value's
+    }
+    std::copy(inner.begin(), inner.end(), image.end() - static_cast<std::ptrdiff_t>(inner.size()));
+    return image;
+}
+
+// A page of a megabyte nested ten thousand deep, read from a course and dumped as coursetool
+// dump does, costs memory that grows with the page, not with the page times its depth.
+TEST(DataChunkDump, DeepNestCostsMemoryInStepWithItsSize)
+{
+    constexpr int kDepth = 10000;
+    CDataChunk button;
+    ASSERT_TRUE(button.AttachImageBuffer(NestedImage(kDepth)));
+    button.UpdateCrc();
+    corvanta::testing::TemporaryFolder folder;
+    CPmtFile container;
+    ASSERT_TRUE(corvanta::testing::MakeContainer(container, folder / "c.aqc", 16, 1024, 2048));
+    ASSERT_TRUE(corvanta::testing::AddInternalFile(container, "DEEP.PG", button.GetHandle()));
+
+    corvanta::testing::PeakGrowth();
+    CDataChunkArray chunks;
+    ASSERT_TRUE(chunks.LoadFile("DEEP.PG", &container, CAppFile::modeInternal));
+    CDataChunk page;
+    ASSERT_TRUE(chunks.GetChunk(0, page));
+    BOOL ok = FALSE;
+    const std::string text = Dump(page, 1, 1, 0, 0, &ok);
+    const size_t grown = corvanta::testing::PeakGrowth();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(CountOf(text, "OBJECT:FCNBT\r\n"), size_t{kDepth});
+    EXPECT_EQ(CountOf(text, "OBJECT:ACTJMP\r\n"), 1u);
+    EXPECT_EQ(CountOf(text, "};\r\n"), size_t{kDepth + 1});
+    EXPECT_NE(text.find(std::string(49, ' ') + "FUNCTION = 258;"), std::string::npos);
+    EXPECT_LT(grown, 64u << 20) << "bytes taken at the peak";
+}
+
+// Two sub-chunk records under one id are each dumped from their own bytes: dumping the first
+// in place of every record with its id would double the text at each level of a nest.
+TEST(DataChunkDump, EverySubChunkRecordIsDumpedOnceFromItsOwnBytes)
+{
+    constexpr int kDepth = 12;
+    CDataChunk leaf;
+    leaf.SetName("ACTION");
+    leaf.SetInt(1, 1);
+    const std::vector<uint8_t> leafImage = leaf.GetHandle();
+    CDataChunk nest = leaf;
+    for (int i = 0; i < kDepth; ++i) {
+        CDataChunk outer;
+        outer.SetName("FCNBT");
+        ASSERT_TRUE(outer.SetDataChunk(5, &nest));
+        ASSERT_TRUE(outer.AddVariable(MakeVariableRecord(DC_DATA_SUBCHUNK, 5, leafImage.data(),
+                                                         static_cast<uint32_t>(leafImage.size()))));
+        nest = outer;
+    }
+    BOOL ok = FALSE;
+    const std::string text = Dump(nest, 1, 1, 0, 0, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(CountOf(text, "OBJECT:FCNBT\r\n"), size_t{kDepth});
+    EXPECT_EQ(CountOf(text, "OBJECT:ACTION\r\n"), size_t{kDepth + 1});
+}
+
+// A damaged record deep in the nest fails the dump; what came before it is still written.
+TEST(DataChunkDump, DamagedRecordInASubChunkFailsTheDump)
+{
+    std::vector<uint8_t> image = NestedImage(3);
+    // The innermost chunk's record claims a size past its used bytes.
+    platform::WriteLittleEndian32(image.data() + image.size() - 32 + 12, 4096);
+    CDataChunk button;
+    ASSERT_TRUE(button.AttachImageBuffer(image));
+    BOOL ok = TRUE;
+    const std::string text = Dump(button, 1, 1, 0, 0, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(CountOf(text, "OBJECT:FCNBT\r\n"), 3u);
 }
 
 struct HexCase {

@@ -547,6 +547,10 @@ BOOL CPmtFile::FillNewSector(int32_t sector)
     return WriteFill(m_file, SectorOffset(static_cast<uint32_t>(sector)), m_nSectorSize, text);
 }
 
+// A sector is linked into a chain only once its bytes are on disk. When the disk takes no more
+// (full, or a write failing), every sector this call linked is unlinked again and the file cut
+// back to its length before the call: the tables written later never name a sector the file
+// does not hold, and the page keeps the chain it had.
 BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
 {
     if (!m_bTablesLoaded || m_bReadOnly || !IsPage(page))
@@ -559,8 +563,30 @@ BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
         return FALSE;
     }
     int32_t& first = m_pageTable[static_cast<size_t>(page)];
+    const bool wasFree = first == kFree;
+    const uint64_t lengthBefore = m_file.GetLength();
+    const uint32_t topBefore = m_nTopSector;
+    std::vector<int32_t> linked;
+    int32_t chainEnd = -1; // the sector the chain ended at before this call
+    auto undo = [&] {
+        for (int32_t s : linked) {
+            m_sectorTable[static_cast<size_t>(s)] = kFree;
+            m_nFreeHint = std::min(m_nFreeHint, s);
+        }
+        if (wasFree)
+            first = kFree;
+        else if (chainEnd >= 0)
+            m_sectorTable[static_cast<size_t>(chainEnd)] = kChainEnd;
+        m_nTopSector = topBefore;
+        if (m_file.GetLength() > lengthBefore)
+            m_file.SetLength(lengthBefore);
+        ForgetCursor();
+        ForgetChainLimits();
+        NoteChange();
+        return FALSE;
+    };
     int32_t taken = 0;
-    if (first == kFree) {
+    if (wasFree) {
         const int32_t s = FindFreeSector(0);
         if (s < 0) {
             MLMessageBox(203001, "File is Full", MB_ICONERROR);
@@ -568,7 +594,9 @@ BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
         }
         first = s;
         m_sectorTable[static_cast<size_t>(s)] = kChainEnd;
-        FillNewSector(s);
+        linked.push_back(s);
+        if (!FillNewSector(s))
+            return undo();
         taken = s;
     }
     int32_t last = -1;
@@ -581,15 +609,19 @@ BOOL CPmtFile::ReservePage(int32_t page, uint64_t size)
     case Walk::Ended:
         break;
     }
+    if (!wasFree)
+        chainEnd = last;
     while (index + 1 < need) {
         const int32_t s = FindFreeSector(taken);
         if (s < 0) {
             MLMessageBox(203001, "File is Full", MB_ICONERROR);
-            return FALSE;
+            return undo();
         }
         m_sectorTable[static_cast<size_t>(last)] = s;
         m_sectorTable[static_cast<size_t>(s)] = kChainEnd;
-        FillNewSector(s);
+        linked.push_back(s);
+        if (!FillNewSector(s))
+            return undo();
         taken = s;
         last = s;
         ++index;

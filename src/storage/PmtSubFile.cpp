@@ -178,8 +178,14 @@ BOOL CPmtSubFile::Create(const std::string& name)
         Reset();
         return FALSE;
     }
-    if (state == kStateEnd)
-        m_pPmtFile->WriteDirectoryEnd(slot + 1);
+    // The entry took the place of the directory's end; without a new end behind it (no room
+    // on disk for the directory to grow) the end goes back where it was and the file is not made.
+    if (state == kStateEnd && !m_pPmtFile->WriteDirectoryEnd(slot + 1)) {
+        m_pPmtFile->WriteDirectoryEnd(slot);
+        m_pPmtFile->FreePage(page);
+        Reset();
+        return FALSE;
+    }
     return TRUE;
 }
 

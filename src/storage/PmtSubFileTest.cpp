@@ -4,9 +4,12 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFullDisk.h"
+#include "storage/ContainerCheck.h"
 #include "storage/ContainerTestSupport.h"
 
 using corvanta::testing::AddInternalFile;
@@ -262,4 +265,41 @@ TEST(PmtSubFileWithoutContainer, EveryOperationFails)
     EXPECT_FALSE(file.Close());
     char b;
     EXPECT_EQ(file.Read(&b, 1), 0u);
+}
+
+// A disk that fills while files are added, at another point for each budget: inside a file's
+// data, in the first sector of a new file, in the sector the directory grows into. The add that
+// meets the full disk fails; the container's tables name only sectors the disk file holds and
+// its directory keeps an end, so it passes the check, and every file it had or took whole
+// reads back as it was written.
+TEST(PmtSubFileOnAFullDisk, ContainerStaysSoundWhereverTheDiskFills)
+{
+    platform::ScopedMessageRecorder messages;
+    for (const uint64_t budget : {0u, 100u, 512u, 700u, 1024u, 1300u, 1800u, 2400u, 3000u, 4000u}) {
+        SCOPED_TRACE(budget);
+        corvanta::testing::TemporaryFolder folder;
+        const std::string path = folder / "c.aqc";
+        std::vector<std::string> added;
+        {
+            CPmtFile container;
+            ASSERT_TRUE(MakeContainer(container, path));
+            ASSERT_TRUE(AddInternalFile(container, "KEPT", BytesOf("kept bytes")));
+            corvanta::testing::ScopedFullDisk full(std::filesystem::file_size(path) + budget);
+            ASSERT_TRUE(full.IsSet());
+            for (int i = 0; i < 12; ++i) {
+                const std::string name = "F" + std::to_string(i);
+                if (!AddInternalFile(container, name, std::vector<uint8_t>(700, uint8_t('a' + i))))
+                    break;
+                added.push_back(name);
+            }
+            container.Close();
+        }
+        ASSERT_LT(added.size(), 12u) << "the disk never filled";
+        EXPECT_EQ(CheckCourseContainer(path), std::vector<std::string>{});
+        CPmtFile reopened;
+        ASSERT_TRUE(reopened.Open(path, FALSE) && reopened.LoadTables());
+        EXPECT_EQ(ReadInternalFile(reopened, "KEPT"), BytesOf("kept bytes"));
+        for (size_t i = 0; i < added.size(); ++i)
+            EXPECT_EQ(ReadInternalFile(reopened, added[i]), std::vector<uint8_t>(700, uint8_t('a' + i)));
+    }
 }

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MessageSink.h"
@@ -172,17 +173,29 @@ int Dump(const std::string& path, const std::string& name)
     if (!OpenCourseFile(container, path, name))
         return 1;
     CDataChunkArray chunks;
-    // A damaged chunk ends the file; the chunks before it are still shown.
-    const BOOL whole = chunks.LoadFile(name, &container, CAppFile::modeInternal);
+    // A damaged chunk ends the file; the chunks before it are still shown. A chunk that could
+    // not be taken or dumped whole (damaged records, no memory for it) makes the file damaged.
+    BOOL whole = chunks.LoadFile(name, &container, CAppFile::modeInternal);
     CMemFile text;
     for (int i = 0; i < chunks.GetCount(); ++i) {
         CDataChunk chunk;
-        if (chunks.GetChunk(i, chunk))
-            chunk.DumpText(text, 1, 1, 0, 0);
+        if (!chunks.GetChunk(i, chunk) || !chunk.DumpText(text, 1, 1, 0, 0))
+            whole = FALSE;
     }
     chunks.DeleteAll();
+    // The course's texts go out with their control characters written out, as check and
+    // scores write them; only the dump's own line ends stay line ends.
     const std::vector<uint8_t>& bytes = text.Bytes();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    const std::string_view dump(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t begin = 0; begin < dump.size();) {
+        size_t end = dump.find("\r\n", begin);
+        const bool lineEnd = end != std::string_view::npos;
+        if (!lineEnd) end = dump.size();
+        const std::string line = platform::EscapeControlCharacters(dump.substr(begin, end - begin));
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (lineEnd) std::fputs("\r\n", stdout);
+        begin = lineEnd ? end + 2 : end;
+    }
     if (!whole) {
         std::fprintf(stderr, "coursetool: %s in %s is damaged\n", name.c_str(), path.c_str());
         return 1;

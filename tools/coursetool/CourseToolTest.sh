@@ -35,6 +35,15 @@ cp "$corpus/../chunkfile/plain-two-chunks" page.pg
 "$tool" dump pages.aqc page.pg > dump.txt
 test "$(grep -c '^OBJECT:' dump.txt)" = 2
 grep -q '^};' dump.txt
+# A page's text cannot steer the terminal, and a sub-chunk with a damaged record fails the
+# dump once what comes before it is written.
+cp "$corpus/../chunkfile/subchunk-record-damaged" damaged.pg
+"$tool" create damaged.aqc damaged.pg
+if "$tool" dump damaged.aqc damaged.pg > damaged.txt 2> damaged.err; then exit 1; fi
+grep -q 'PAGE_NAME = "red\\x1B\[31m title";' damaged.txt
+if grep -q "$(printf '\033')" damaged.txt; then exit 1; fi
+grep -q '^    OBJECT:ACTJMP' damaged.txt
+grep -q 'damaged.pg in damaged.aqc is damaged' damaged.err
 
 if "$tool" check "$corpus/chain-loops" > findings.txt; then exit 1; fi
 grep -q 'chain loops' findings.txt
