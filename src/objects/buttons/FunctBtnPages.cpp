@@ -752,6 +752,10 @@ BOOL CFunctBtnSelMediaModel::ImportMedia()
 {
     if (!m_bEnabled || m_bChanged != 1)
         return TRUE;
+    // Only a video may stay outside the course; the flag a video left behind must not keep a
+    // picture, sound, document or simulation chosen afterwards out of it.
+    if (m_nMediaKind != 3)
+        m_bExternal = 0;
     std::string source = m_strFile;
     std::string name = m_strFile;
     if (m_nMediaKind == 100) {
