@@ -304,12 +304,18 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
     // leaves the earlier archive. Neither it nor the one being written is ever packed: an
     // archive inside the simulation folder would otherwise read itself as it grows.
     const std::string diskPath = platform::ResolveDiskPath(archivePath);
+    // Whatever keeps the archive from its place is said: the author would otherwise find the
+    // simulation refused without a word.
+    auto cannotWrite = [&archivePath] {
+        ShowPlain(FormatText("Cannot write %s.", QuoteDiskName(archivePath).c_str()));
+        return FALSE;
+    };
     platform::ReplacementFile replacement(diskPath);
     if (!replacement.IsCreated())
-        return FALSE;
+        return cannotWrite();
     zipFile archive = zipOpen64(replacement.Path().c_str(), APPEND_STATUS_CREATE);
     if (!archive)
-        return FALSE;
+        return cannotWrite();
     std::vector<std::pair<dev_t, ino_t>> excluded;
     for (const std::string& path : {diskPath, replacement.Path()}) {
         struct stat info {};
@@ -336,7 +342,7 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
         }
     }
     if (zipClose(archive, nullptr) != ZIP_OK || !replacement.Commit())
-        return FALSE;
+        return cannotWrite();
     return TRUE;
 }
 
