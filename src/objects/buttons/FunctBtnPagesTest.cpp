@@ -528,6 +528,17 @@ TEST_F(FunctBtnPagesTest, MediaFilesAndSimulationsGoIntoTheCourse)
     EXPECT_TRUE(CAppFile::ExistsInContainer(&container, real.string() + "\\replicor.zip"));
     EXPECT_FALSE(std::filesystem::exists(real / "replicor.zip"));
 
+    // A simulation whose name the course cannot hold is refused, and its archive is not left in
+    // the author's folder.
+    const std::filesystem::path deep = root / std::string(250, 'd');
+    WriteFile(deep / "index.htm", "<html>");
+    WriteFile(deep / "system.cfg", "cfg");
+    WriteFile(deep / "system.rcf", "<rcf><GUID>{DEEP}</GUID></rcf>");
+    media.OnChosen(TRUE, FALSE, deep.string(), 0);
+    EXPECT_FALSE(media.ImportMedia());
+    EXPECT_EQ(m_messages.Last().id, 156003u);
+    EXPECT_FALSE(std::filesystem::exists(deep / "replicor.zip"));
+
     media.OnChosen(TRUE, FALSE, (root / "nowhere").string(), 0);
     EXPECT_FALSE(media.ImportMedia());
     EXPECT_EQ(m_messages.Last().text, "Invalid Replicor directory: " + (root / "nowhere").string());
