@@ -354,16 +354,25 @@ BOOL CReplicorImport::AddFileToZip(const std::string& sourcePath, const std::str
         return FALSE;
     }
     // The source was listed from the disk: its name is used exactly as found.
+    // A file gone or changed since the listing is named: the simulation would otherwise be
+    // refused without a word.
+    auto cannotOpen = [&sourcePath](int error) {
+        ShowPlain(FormatText("Unable open file: %s  (%s)", QuoteDiskName(sourcePath).c_str(),
+                             std::string(std::strerror(error)).substr(0, 255).c_str()));
+        return FALSE;
+    };
     const int fd = ::open(sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return FALSE;
+        return cannotOpen(errno);
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
     struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return FALSE;
+    if (::fstat(fd, &info) != 0)
+        return cannotOpen(errno);
+    if (!S_ISREG(info.st_mode))
+        return cannotOpen(EINVAL);
 
     zip_fileinfo entry{};
     const time_t now = std::time(nullptr);

@@ -161,6 +161,18 @@ TEST_F(ReplicorImportTest, ArchiveThatCannotBeWrittenIsReported)
     }
 }
 
+// A listed file that is gone (or cannot be read) by the time it is packed is named, and the
+// archive is not made.
+TEST_F(ReplicorImportTest, FileThatCannotBeReadIsReported)
+{
+    CReplicorImport importer;
+    importer.m_files = {"index.htm", "gone.htm"};
+    EXPECT_FALSE(importer.PackSimulationZip(m_folder / "out.zip", m_folder / "sim"));
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].text, "Unable open file: " + m_folder / "sim/gone.htm" + "  (No such file or directory)");
+    EXPECT_FALSE(fs::exists(m_folder / "out.zip"));
+}
+
 // The archive is written beside its place under a short name of its own: an archive name at the
 // file system's limit is packed like any other.
 TEST_F(ReplicorImportTest, ArchiveOfTheLongestNameIsPacked)
