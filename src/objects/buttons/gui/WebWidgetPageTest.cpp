@@ -341,4 +341,26 @@ TEST_F(WidgetWindowsTest, EditorDialogSavesBeforeAnyLoadAndKeepsWhatItDoesNotSho
     EXPECT_EQ(saved.GetString(WIDGET_KEY_HEAD), "<title>U</title>");
     EXPECT_EQ(saved.GetString(WIDGET_KEY_TOP), "<%@ x %>");
     EXPECT_EQ(saved.GetString(WIDGET_KEY_DESCRIPTION), "Shows the time");
+
+    // A file without a part shows that part empty, not what an earlier file had.
+    const std::string bare = m_folder / "widgets/bare.wid";
+    CDataChunk bareChunk;
+    bareChunk.SetName("WEBWIDGET");
+    bareChunk.SetString(WIDGET_KEY_NAME, "Bare");
+    ASSERT_TRUE(SaveWidgetFile(bare, bareChunk));
+    m_dialogs.QueueAnswer(full);
+    m_dialogs.QueueAnswer(bare);
+    CWebWidgetEditorDlg third(nullptr);
+    third.CallAfter([&] {
+        Click(&third, CWebWidgetEditorDlg::IDC_LOAD);
+        Click(&third, CWebWidgetEditorDlg::IDC_LOAD);
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_NAME), "Bare");
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_HEAD), "");
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_BODY), "");
+        Click(&third, IDOK);
+    });
+    EXPECT_EQ(third.DoModal(), IDOK);
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_HEAD), "");
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_BODY), "");
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_TOP), "");
 }
