@@ -752,6 +752,10 @@ BOOL CFunctBtnSelMediaModel::ImportMedia()
 {
     if (!m_bEnabled || m_bChanged != 1)
         return TRUE;
+    // Only a video may stay outside the course; the flag a video left behind must not keep a
+    // picture, sound, document or simulation chosen afterwards out of it.
+    if (m_nMediaKind != 3)
+        m_bExternal = 0;
     std::string source = m_strFile;
     std::string name = m_strFile;
     if (m_nMediaKind == 100) {
@@ -777,14 +781,17 @@ BOOL CFunctBtnSelMediaModel::ImportMedia()
     }
     if (!m_bExternal) {
         CAppFile copy;
-        if (!copy.ImportFile(m_pmtData, source, name.c_str())) {
-            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", QuoteDiskName(source).c_str());
-            return FALSE;
-        }
+        const BOOL copied = copy.ImportFile(m_pmtData, source, name.c_str());
         copy.Close();
+        // The packed simulation is only the way into the course: copied or not, it does not
+        // stay in the author's folder (or the preview folder) for the next import to meet.
         if (m_nMediaKind == 100) {
             std::error_code ignored;
             std::filesystem::remove(source, ignored);
+        }
+        if (!copied) {
+            MLMessageBoxF(156003, MB_ICONERROR, "Cannot copy %s into course.", QuoteDiskName(source).c_str());
+            return FALSE;
         }
     }
     return TRUE;

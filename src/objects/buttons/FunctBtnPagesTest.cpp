@@ -458,10 +458,31 @@ TEST_F(FunctBtnPagesTest, MediaFilesAndSimulationsGoIntoTheCourse)
     EXPECT_TRUE(media.ImportMedia());
     EXPECT_FALSE(CAppFile::ExistsInContainer(&container, video));
 
+    // Only a video stays outside: a picture, sound or document chosen after an external video
+    // goes into the course, whether chosen or typed.
+    for (int code : {8, 4, 12}) {
+        SCOPED_TRACE(code);
+        const std::string picture = (root / ("file" + std::to_string(code))).string();
+        WriteFile(picture, "BM");
+        sheet.m_nFunction = 13;
+        media.OnSetActive();
+        media.OnChosen(TRUE, FALSE, video, 1);
+        sheet.m_nFunction = code;
+        media.OnSetActive();
+        if (code == 12) {
+            media.m_strFile = picture; // typed into the field
+            media.m_bChanged = 1;
+        } else {
+            media.OnChosen(TRUE, FALSE, picture, 0);
+        }
+        EXPECT_TRUE(media.ImportMedia());
+        EXPECT_EQ(media.m_bExternal, 0);
+        EXPECT_TRUE(CAppFile::ExistsInContainer(&container, picture));
+    }
+
     // A file only in the course is taken without a copy; one nowhere is refused.
     sheet.m_nFunction = 4;
     media.OnSetActive();
-    media.m_bExternal = 0;
     ASSERT_TRUE(AddInternalFile(container, "BELL.WAV", BytesOf("RIFF")));
     media.OnChosen(TRUE, FALSE, "BELL.WAV", 0);
     EXPECT_TRUE(media.ImportMedia());
@@ -506,6 +527,17 @@ TEST_F(FunctBtnPagesTest, MediaFilesAndSimulationsGoIntoTheCourse)
     EXPECT_EQ(media.m_strSimulationGuid, "{REAL-GUID}");
     EXPECT_TRUE(CAppFile::ExistsInContainer(&container, real.string() + "\\replicor.zip"));
     EXPECT_FALSE(std::filesystem::exists(real / "replicor.zip"));
+
+    // A simulation whose name the course cannot hold is refused, and its archive is not left in
+    // the author's folder.
+    const std::filesystem::path deep = root / std::string(250, 'd');
+    WriteFile(deep / "index.htm", "<html>");
+    WriteFile(deep / "system.cfg", "cfg");
+    WriteFile(deep / "system.rcf", "<rcf><GUID>{DEEP}</GUID></rcf>");
+    media.OnChosen(TRUE, FALSE, deep.string(), 0);
+    EXPECT_FALSE(media.ImportMedia());
+    EXPECT_EQ(m_messages.Last().id, 156003u);
+    EXPECT_FALSE(std::filesystem::exists(deep / "replicor.zip"));
 
     media.OnChosen(TRUE, FALSE, (root / "nowhere").string(), 0);
     EXPECT_FALSE(media.ImportMedia());

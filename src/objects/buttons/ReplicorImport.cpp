@@ -304,12 +304,18 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
     // leaves the earlier archive. Neither it nor the one being written is ever packed: an
     // archive inside the simulation folder would otherwise read itself as it grows.
     const std::string diskPath = platform::ResolveDiskPath(archivePath);
+    // Whatever keeps the archive from its place is said: the author would otherwise find the
+    // simulation refused without a word.
+    auto cannotWrite = [&archivePath] {
+        ShowPlain(FormatText("Cannot write %s.", QuoteDiskName(archivePath).c_str()));
+        return FALSE;
+    };
     platform::ReplacementFile replacement(diskPath);
     if (!replacement.IsCreated())
-        return FALSE;
+        return cannotWrite();
     zipFile archive = zipOpen64(replacement.Path().c_str(), APPEND_STATUS_CREATE);
     if (!archive)
-        return FALSE;
+        return cannotWrite();
     std::vector<std::pair<dev_t, ino_t>> excluded;
     for (const std::string& path : {diskPath, replacement.Path()}) {
         struct stat info {};
@@ -336,7 +342,7 @@ BOOL CReplicorImport::PackSimulationZip(const std::string& archivePath, const st
         }
     }
     if (zipClose(archive, nullptr) != ZIP_OK || !replacement.Commit())
-        return FALSE;
+        return cannotWrite();
     return TRUE;
 }
 
@@ -348,16 +354,25 @@ BOOL CReplicorImport::AddFileToZip(const std::string& sourcePath, const std::str
         return FALSE;
     }
     // The source was listed from the disk: its name is used exactly as found.
+    // A file gone or changed since the listing is named: the simulation would otherwise be
+    // refused without a word.
+    auto cannotOpen = [&sourcePath](int error) {
+        ShowPlain(FormatText("Unable open file: %s  (%s)", QuoteDiskName(sourcePath).c_str(),
+                             std::string(std::strerror(error)).substr(0, 255).c_str()));
+        return FALSE;
+    };
     const int fd = ::open(sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return FALSE;
+        return cannotOpen(errno);
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
     struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return FALSE;
+    if (::fstat(fd, &info) != 0)
+        return cannotOpen(errno);
+    if (!S_ISREG(info.st_mode))
+        return cannotOpen(EINVAL);
 
     zip_fileinfo entry{};
     const time_t now = std::time(nullptr);

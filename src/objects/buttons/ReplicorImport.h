@@ -66,9 +66,11 @@ public:
     BOOL ParseRcfFile(const std::string& path);
     // Appends the paths below root of every regular file under folder to m_files.
     BOOL ListFilesRecursive(const std::string& folder, const std::string& root);
-    // Writes every listed file into a new archive; FALSE leaves no archive behind.
+    // Writes every listed file into a new archive; FALSE leaves no archive behind, after a
+    // message also when the archive itself could not be written.
     BOOL PackSimulationZip(const std::string& archivePath, const std::string& root);
-    // Adds one file as one deflated entry of the open archive (a minizip zipFile).
+    // Adds one file as one deflated entry of the open archive (a minizip zipFile); FALSE after a
+    // message.
     BOOL AddFileToZip(const std::string& sourcePath, const std::string& entryName, void* archive);
 
     // Reads the "[SystemConfig]" values script, link, linkauto, linkselftest and linkassessment.

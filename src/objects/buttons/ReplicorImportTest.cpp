@@ -134,6 +134,45 @@ TEST_F(ReplicorImportTest, ArchiveInsideTheFolderIsNeverPackedIntoItself)
         << "nothing left over beside the archive";
 }
 
+// An archive that cannot take its place is reported, and nothing of it stays behind.
+TEST_F(ReplicorImportTest, ArchiveThatCannotBeWrittenIsReported)
+{
+    struct Case {
+        const char* name;
+        std::string archiveName;
+        std::string shown;
+    };
+    const std::string tooLong = std::string(300, 'r') + ".zip";
+    const Case cases[] = {
+        {"a folder of that name", "replicor.zip", m_folder / "preview/replicor.zip"},
+        {"a name longer than the file system takes", tooLong, m_folder / ("preview/" + tooLong)},
+    };
+    g_SettingsHtmlPreviewDirectory = m_folder.MakeFolder("preview");
+    m_folder.MakeFolder("preview/replicor.zip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedMessageRecorder messages;
+        std::string archive;
+        EXPECT_FALSE(CReplicorImport().Import(m_folder / "sim", c.archiveName, archive));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].text, "Cannot write " + c.shown + ".");
+        EXPECT_EQ(messages.Requests()[0].style, static_cast<UINT>(MB_OK));
+        EXPECT_EQ(m_folder.Names("preview"), std::vector<std::string>{"replicor.zip"});
+    }
+}
+
+// A listed file that is gone (or cannot be read) by the time it is packed is named, and the
+// archive is not made.
+TEST_F(ReplicorImportTest, FileThatCannotBeReadIsReported)
+{
+    CReplicorImport importer;
+    importer.m_files = {"index.htm", "gone.htm"};
+    EXPECT_FALSE(importer.PackSimulationZip(m_folder / "out.zip", m_folder / "sim"));
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].text, "Unable open file: " + m_folder / "sim/gone.htm" + "  (No such file or directory)");
+    EXPECT_FALSE(fs::exists(m_folder / "out.zip"));
+}
+
 // The archive is written beside its place under a short name of its own: an archive name at the
 // file system's limit is packed like any other.
 TEST_F(ReplicorImportTest, ArchiveOfTheLongestNameIsPacked)

@@ -260,6 +260,50 @@ TEST_F(WidgetWindowsTest, OkStoresWhatThePagesShowedAndDeleteAsksFirst)
     EXPECT_EQ(m_messages.Requests().back().text, "Confirm Web Widget Deletion.");
 }
 
+// A widget loaded from a file is what OK keeps: the pages looked at before the load show the
+// loaded parts and store those, not the ones they showed before.
+TEST_F(WidgetWindowsTest, OkAfterALoadKeepsTheLoadedWidget)
+{
+    CWebWidgetWnd widget;
+    widget.m_dcData = FullWidget();
+    widget.UpdateDataChunk(0);
+    const std::string wid = m_folder / "other.wid";
+    // The file has no description and no onUnload code: the widget it makes has none either.
+    CDataChunk other;
+    other.SetName("WEBWIDGET");
+    other.SetString(WIDGET_KEY_TOP, "<%@ f %>");
+    other.SetString(WIDGET_KEY_BODY, "<p>F</p>");
+    other.SetString(WIDGET_KEY_HEAD, "<title>F</title>");
+    other.SetString(WIDGET_KEY_NAME, "From a file");
+    other.SetString(WIDGET_KEY_ONLOAD, "f()");
+    other.SetInt(WIDGET_KEY_GENERATE_DIV, 0);
+    ASSERT_TRUE(SaveWidgetFile(wid, other));
+    m_dialogs.QueueAnswer(wid);
+
+    Drive([](CWebWidgetSheet& sheet) {
+        CAppPropertySheet& frame = sheet.Sheet();
+        for (int page = 1; page < 5; ++page)
+            frame.SetActivePage(page);
+        frame.SetActivePage(0);
+        if (wxWindow* settings = sheet.m_settings.GetWindow())
+            Click(settings, CPageWebWidgetSettings::IDC_LOAD);
+        if (wxWindow* top = sheet.m_top.GetWindow()) {
+            EXPECT_EQ(Value(top, CPageWebWidgetTop::IDC_TOP), "<%@ f %>");
+        }
+        Click(&frame, wxID_OK);
+    });
+    EXPECT_EQ(widget.Edit(), IDOK);
+    const std::pair<int, const char*> expected[] = {
+        {WIDGET_KEY_NAME, "From a file"}, {WIDGET_KEY_DESCRIPTION, ""},   {WIDGET_KEY_TOP, "<%@ f %>"},
+        {WIDGET_KEY_HEAD, "<title>F</title>"}, {WIDGET_KEY_ONLOAD, "f()"}, {WIDGET_KEY_ONUNLOAD, ""},
+        {WIDGET_KEY_BODY, "<p>F</p>"}};
+    for (const auto& [key, text] : expected)
+        EXPECT_EQ(widget.m_dcData.GetString(key), text) << key;
+    int generateDivTags = -1;
+    widget.m_dcData.GetInt(WIDGET_KEY_GENERATE_DIV, generateDivTags);
+    EXPECT_EQ(generateDivTags, 0);
+}
+
 TEST_F(WidgetWindowsTest, EditorDialogSavesBeforeAnyLoadAndKeepsWhatItDoesNotShow)
 {
     const std::string first = m_folder / "widgets/first.wid";
@@ -297,4 +341,26 @@ TEST_F(WidgetWindowsTest, EditorDialogSavesBeforeAnyLoadAndKeepsWhatItDoesNotSho
     EXPECT_EQ(saved.GetString(WIDGET_KEY_HEAD), "<title>U</title>");
     EXPECT_EQ(saved.GetString(WIDGET_KEY_TOP), "<%@ x %>");
     EXPECT_EQ(saved.GetString(WIDGET_KEY_DESCRIPTION), "Shows the time");
+
+    // A file without a part shows that part empty, not what an earlier file had.
+    const std::string bare = m_folder / "widgets/bare.wid";
+    CDataChunk bareChunk;
+    bareChunk.SetName("WEBWIDGET");
+    bareChunk.SetString(WIDGET_KEY_NAME, "Bare");
+    ASSERT_TRUE(SaveWidgetFile(bare, bareChunk));
+    m_dialogs.QueueAnswer(full);
+    m_dialogs.QueueAnswer(bare);
+    CWebWidgetEditorDlg third(nullptr);
+    third.CallAfter([&] {
+        Click(&third, CWebWidgetEditorDlg::IDC_LOAD);
+        Click(&third, CWebWidgetEditorDlg::IDC_LOAD);
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_NAME), "Bare");
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_HEAD), "");
+        EXPECT_EQ(Value(&third, CWebWidgetEditorDlg::IDC_BODY), "");
+        Click(&third, IDOK);
+    });
+    EXPECT_EQ(third.DoModal(), IDOK);
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_HEAD), "");
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_BODY), "");
+    EXPECT_EQ(third.m_dcData.GetString(WIDGET_KEY_TOP), "");
 }

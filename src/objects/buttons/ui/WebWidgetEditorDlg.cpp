@@ -88,6 +88,9 @@ void CWebWidgetEditorDlg::OnLoad()
 {
     if (LoadWidgetCommand(m_dcData) != IDOK)
         return;
+    // The loaded widget is the one shown: a part its file does not hold is empty, not the
+    // earlier widget's (the top code, which no box shows, would otherwise go into it on OK).
+    m_values = WebWidgetEditorValues{};
     ExchangeChunk(0);
     UpdateData(FALSE);
 }

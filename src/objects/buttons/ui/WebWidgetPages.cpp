@@ -96,11 +96,21 @@ void CPageWebWidgetSettings::OnOK()
     CAppPropertyPage::OnOK();
 }
 
+void CPageWebWidgetSettings::ShowNewChunk()
+{
+    m_values = WebWidgetSettingsValues{};
+    ExchangeChunk(0);
+    if (CAppPropertySheet* sheet = GetSheet())
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CWebWidgetChunkPage*>(sheet->GetPage(i)); page && page->IsInitialised())
+                page->ShowNewChunk();
+}
+
 void CPageWebWidgetSettings::OnLoadWidget()
 {
     if (!m_pChunk || LoadWidgetCommand(*m_pChunk) != IDOK)
         return;
-    ExchangeChunk(0);
+    ShowNewChunk();
 }
 
 void CPageWebWidgetSettings::OnSaveWidget()
@@ -128,8 +138,8 @@ void CPageWebWidgetSettings::OnImportHtml()
         return;
     if (GetWindow())
         UpdateData(TRUE);
-    if (ImportWidgetHtmlCommand(*m_pChunk, m_values.name, m_values.description) == IDOK && GetWindow())
-        UpdateData(FALSE);
+    if (ImportWidgetHtmlCommand(*m_pChunk, m_values.name, m_values.description) == IDOK)
+        ShowNewChunk();
 }
 
 // ---- Top ----

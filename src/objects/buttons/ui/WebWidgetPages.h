@@ -44,14 +44,27 @@ public:
 protected:
     void CreateControls() override;
     void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    // After a load or an import: this page and every page already shown show the chunk's new
+    // values, so that what they store back on leaving or on OK is the new widget.
+    void ShowNewChunk();
 };
 
 // A page of code over one part of the chunk: it stores its values into the chunk as it is left
 // and on OK, and ShowChunk reads them back and shows them.
-template <class Values>
-class CWebWidgetCodePage : public CAppPropertyPage {
+class CWebWidgetChunkPage : public CAppPropertyPage {
 public:
     using CAppPropertyPage::CAppPropertyPage;
+    virtual void ShowChunk() = 0;
+    // The chunk was replaced: a part it does not hold is empty, not what the page showed.
+    virtual void ShowNewChunk() = 0;
+};
+
+template <class Values>
+class CWebWidgetCodePage : public CWebWidgetChunkPage {
+public:
+    using CWebWidgetChunkPage::CWebWidgetChunkPage;
     void ExchangeChunk(int direction)
     {
         if (m_pChunk)
@@ -71,15 +84,19 @@ public:
         ExchangeChunk(1);
     }
 
-    CDataChunk* m_pChunk = nullptr;
-    Values m_values;
-
-protected:
-    void ShowChunk()
+    void ShowChunk() override
     {
         ExchangeChunk(0);
         UpdateData(FALSE);
     }
+    void ShowNewChunk() override
+    {
+        m_values = Values{};
+        ShowChunk();
+    }
+
+    CDataChunk* m_pChunk = nullptr;
+    Values m_values;
 };
 
 class CPageWebWidgetTop : public CWebWidgetCodePage<WebWidgetTopValues> {
