@@ -139,10 +139,13 @@ void WriteTocScript(CNavObjBase& book, CFile* file, const std::string& variable)
             Put(line, file, FormatText("  %sC%u = insFld(%s, gFld(\"%s\", \"\"))", variable.c_str(), chapter,
                                        variable.c_str(), chapterCaption.c_str()));
         }
-        if (!book.IsHidden(i))
-            Put(line, file, FormatText("    insDoc(%sC%u, gLnk(3, \"%s\", \"javascript:showIt(\\\"%s\\\");\"));",
-                                       variable.c_str(), chapter, pageCaption.c_str(),
-                                       ExportPageName(book, i).c_str()));
+        if (!book.IsHidden(i)) {
+            // The link is a script string holding a call with a string of its own: the page's
+            // name is escaped for the inner string, the whole link for the outer one.
+            const std::string link = "javascript:showIt(\"" + EscapeScriptText(ExportPageName(book, i)) + "\");";
+            Put(line, file, FormatText("    insDoc(%sC%u, gLnk(3, \"%s\", \"%s\"));", variable.c_str(), chapter,
+                                       pageCaption.c_str(), EscapeScriptText(link).c_str()));
+        }
     }
 }
 

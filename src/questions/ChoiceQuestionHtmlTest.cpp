@@ -111,7 +111,7 @@ TEST_F(ChoiceHtmlTest, TrueFalseWritesButtonsAndEscapedAnswerFunctions)
     const std::string script = Squash(Text([&](CFile* f) { question->WriteScoreScript(f, "Q0"); }));
     const std::string name = question->GetScriptName();
     EXPECT_TRUE(Has(script, "SetSeen('" + name + "');"));
-    EXPECT_TRUE(Has(script, "strAnswerText='It\\'s<true>';iAnswerType=1;")) << script;
+    EXPECT_TRUE(Has(script, "strAnswerText='It\\'s\\x3Ctrue\\x3E';iAnswerType=1;")) << script;
     EXPECT_TRUE(Has(script, "strAnswerText='False';iAnswerType=0;"));
     EXPECT_TRUE(Has(script, "'Don\\'t\\';alert(1)//'"));
     EXPECT_FALSE(Has(script, "FinalAction")) << "no score-dependent rows";
@@ -179,7 +179,7 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_FALSE(Has(html, "Ar'ial<x>")) << "the face name is written into attributes";
     EXPECT_FALSE(Has(html, "TYPE='SUBMIT'")) << "hideOk: the click answers";
     const std::string script = Text([&](CFile* f) { radio->WriteScoreScript(f, "Q3"); });
-    EXPECT_TRUE(Has(script, "  strAnswerText = 'A\\'nswer <b>';"));
+    EXPECT_TRUE(Has(script, "  strAnswerText = 'A\\'nswer \\x3Cb\\x3E';"));
     EXPECT_TRUE(Has(script, "   EventAdd('Q3A1FB1();');"));
     EXPECT_TRUE(Has(script, "   Q3A1FB1();"));
     EXPECT_TRUE(Has(script, "if (iEnable) { objBtn.checked = false; };"));

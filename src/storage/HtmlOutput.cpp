@@ -171,13 +171,35 @@ std::string EscapeScriptText(const std::string& text)
         case '\'': out += "\\'"; break;
         case '\r': out += "\\r"; break;
         case '\n': out += "\\n"; break;
-        case '/':
-            if (i > 0 && text[i - 1] == '<')
-                out += '\\';
-            out += c;
-            break;
-        default: out += c;
+        case '<': out += "\\x3C"; break;
+        case '>': out += "\\x3E"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += FormatText("\\x%02X", static_cast<unsigned>(c));
+            else
+                out += c;
         }
+    }
+    return out;
+}
+
+std::string EscapeScriptAttribute(const std::string& text)
+{
+    return EscapeHtmlText(EscapeScriptText(text));
+}
+
+std::string EscapeCssString(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0)
+            continue;
+        if (byte >= 0x80 || IsAsciiAlnum(byte) || c == ' ' || c == '-' || c == '_')
+            out += c;
+        else
+            out += FormatText("\\%X ", static_cast<unsigned>(byte)); // the blank ends the escape
     }
     return out;
 }
