@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "course/Action.h"
 #include "course/BookQuestionList.h"
@@ -17,6 +19,7 @@
 #include "questions/ChoiceQuestion.h"
 #include "questions/QuestionObjects.h"
 #include "scoring/ScoreTracker.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
@@ -187,6 +190,88 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_TRUE(Has(script, "    Q3A0Enable(0);\r\n    Q3A1Enable(0);\r\n    return(0);"));
     EXPECT_FALSE(Has(script, "Disable();"));
     EXPECT_EQ(radio->GetAnswerScriptCall("Q3", radio->GetAnswerLabel(0, 1)), "Q3A0()");
+}
+
+// The value of each script string literal that follows marker and any of the characters
+// between, decoded as the browser decodes it.
+std::vector<std::string> ScriptStrings(const std::string& script, const std::string& marker,
+                                       const std::string& between)
+{
+    std::vector<std::string> values;
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at + 1)) {
+        size_t i = script.find_first_not_of(between, at + marker.size());
+        if (i == std::string::npos || script[i] != '\'')
+            continue;
+        std::string value;
+        for (++i; i < script.size() && script[i] != '\''; ++i) {
+            char c = script[i];
+            if (c == '\r' || c == '\n')
+                return {"(line end inside a string)"};
+            if (c == '\\' && i + 1 < script.size()) {
+                c = script[++i];
+                if (c == 'r')
+                    c = '\r';
+                else if (c == 'n')
+                    c = '\n';
+                else if (c == 'x' && i + 2 < script.size()) {
+                    c = static_cast<char>(std::stoi(script.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                }
+            }
+            value += c;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+class CompactScripts {
+public:
+    CompactScripts() : m_saved(g_DebugStripJSWhiteSpace) { g_DebugStripJSWhiteSpace = 1; }
+    ~CompactScripts() { g_DebugStripJSWhiteSpace = m_saved; }
+
+private:
+    int m_saved;
+};
+
+// The course's texts reach the learner's browser as the course holds them, in the compact
+// output too, where the script's own long names are renamed; and the score-dependent rows
+// compare with numbers the script can read.
+TEST_F(ChoiceHtmlTest, CourseTextsAreWrittenAsTheyAreIntoTheScoringScripts)
+{
+    CompactScripts compact;
+    const std::vector<std::string> texts = {
+        "A Randomizer", "ScorePoints", "ScoreIt(1)", "\"><svg onload=title=7>", "It's", "</script><!--<script>",
+        "]]>&amp;", "back\\slash // not a comment", "two\r\nlines", std::string("c0\x01\x1f", 4), "Caf\xE9 \x80",
+        "  spaced  =  out  ",
+    };
+    const std::string retry = "Hint: think of the Randomizer // it's ScoreIt(";
+    for (int type : {0, 5}) {
+        CChoiceQuestionData data = Data(type, static_cast<int>(texts.size()));
+        for (size_t i = 0; i < texts.size(); ++i)
+            data.answers[i].answerText = texts[i];
+        data.answers[0].answerType = ANSWER_CORRECT;
+        data.answers[1].points = -3;
+        data.retryMessage = retry;
+        data.advancedCount = 3;
+        data.advanced[0].percentage = std::nan("");
+        data.advanced[1].percentage = HUGE_VAL;
+        data.advanced[2].percentage = 50;
+        CButtonQuestion* question = Make(type == 5 ? "RADIO" : "MC", data);
+        ASSERT_NE(question, nullptr);
+        const std::string script = Text([&](CFile* f) { question->WriteScoreScript(f, "Q4"); });
+        EXPECT_EQ(ScriptStrings(script, "strAnswerText", " ="), texts) << script;
+        const std::vector<std::string> messages = ScriptStrings(script, "location.href,", " ,0123456789");
+        EXPECT_EQ(messages, std::vector<std::string>(texts.size(), retry));
+        EXPECT_FALSE(Has(script, "_q14")) << script;
+        EXPECT_FALSE(Has(script, "_q4")) << script;
+        EXPECT_TRUE(Has(script, "_f7(")) << "the script's own names are still renamed";
+        const std::string squashed = Squash(script);
+        EXPECT_TRUE(Has(squashed, "if(dPct>=NaN)")) << script;
+        EXPECT_TRUE(Has(squashed, "if(dPct>=Infinity)"));
+        EXPECT_TRUE(Has(squashed, "if(dPct>=50.000000)"));
+        EXPECT_TRUE(Has(squashed, "Q4FinalAction(-3,")) << script;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "storage/HtmlOutput.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -202,6 +204,17 @@ std::string EscapeCssString(const std::string& text)
             out += FormatText("\\%X ", static_cast<unsigned>(byte)); // the blank ends the escape
     }
     return out;
+}
+
+std::string FormatScriptNumber(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char text[400]; // the largest double has 309 digits before the point
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
 }
 
 std::string& MakeHtmlName(std::string& name, BOOL keepPathChars, BOOL keepSpaces, BOOL keepDashes)

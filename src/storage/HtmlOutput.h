@@ -38,6 +38,10 @@ std::string EscapeScriptAttribute(const std::string& text);
 // the text ends neither the string, the declaration, the attribute nor the style sheet. NUL,
 // which CSS cannot hold, is dropped; bytes of 128 and above are left to the caller's encoding.
 std::string EscapeCssString(const std::string& text);
+// A number from the course as script source: six decimals with a point whatever the locale;
+// NaN and the infinities by their script names, so that the script compares with the number the
+// course holds.
+std::string FormatScriptNumber(double value);
 
 // Turns a text into a name for an exported file or a script identifier, in place: blanks,
 // dashes, points (but the one of a three-letter extension) and colons become "_", on an English

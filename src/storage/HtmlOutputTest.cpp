@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/File.h"
@@ -137,6 +138,24 @@ TEST(HtmlOutputTest, CourseTextStaysInsideTheStringItIsWrittenInto)
         EXPECT_EQ(attribute.find_first_of("<>\"'"), std::string::npos) << attribute;
         EXPECT_EQ(attribute, EscapeHtmlText(c.script));
     }
+}
+
+TEST(HtmlOutputTest, NumbersInScriptsAreScriptNumbers)
+{
+    const struct {
+        double value;
+        std::string script;
+    } cases[] = {
+        {50.0, "50.000000"},
+        {-0.25, "-0.250000"},
+        {std::nan(""), "NaN"},
+        {HUGE_VAL, "Infinity"},
+        {-HUGE_VAL, "-Infinity"},
+        {1e20, "100000000000000000000.000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatScriptNumber(c.value), c.script);
+    EXPECT_EQ(FormatScriptNumber(1.7976931348623157e308).size(), 309u + 7u);
 }
 
 TEST(HtmlOutputTest, XmlTextHoldsOnlyCharactersXmlAllows)
