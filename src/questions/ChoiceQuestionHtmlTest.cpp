@@ -19,10 +19,12 @@
 #include "questions/ChoiceQuestion.h"
 #include "questions/QuestionObjects.h"
 #include "scoring/ScoreTracker.h"
+#include "storage/HtmlOutputTestSupport.h"
 #include "storage/ProgramSettings.h"
 
 namespace {
 
+using corvanta::testing::ScriptStringValues;
 using corvanta::testing::TestPageView;
 
 class HtmlView : public TestPageView {
@@ -192,39 +194,6 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_EQ(radio->GetAnswerScriptCall("Q3", radio->GetAnswerLabel(0, 1)), "Q3A0()");
 }
 
-// The value of each script string literal that follows marker and any of the characters
-// between, decoded as the browser decodes it.
-std::vector<std::string> ScriptStrings(const std::string& script, const std::string& marker,
-                                       const std::string& between)
-{
-    std::vector<std::string> values;
-    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at + 1)) {
-        size_t i = script.find_first_not_of(between, at + marker.size());
-        if (i == std::string::npos || script[i] != '\'')
-            continue;
-        std::string value;
-        for (++i; i < script.size() && script[i] != '\''; ++i) {
-            char c = script[i];
-            if (c == '\r' || c == '\n')
-                return {"(line end inside a string)"};
-            if (c == '\\' && i + 1 < script.size()) {
-                c = script[++i];
-                if (c == 'r')
-                    c = '\r';
-                else if (c == 'n')
-                    c = '\n';
-                else if (c == 'x' && i + 2 < script.size()) {
-                    c = static_cast<char>(std::stoi(script.substr(i + 1, 2), nullptr, 16));
-                    i += 2;
-                }
-            }
-            value += c;
-        }
-        values.push_back(value);
-    }
-    return values;
-}
-
 class CompactScripts {
 public:
     CompactScripts() : m_saved(g_DebugStripJSWhiteSpace) { g_DebugStripJSWhiteSpace = 1; }
@@ -260,8 +229,8 @@ TEST_F(ChoiceHtmlTest, CourseTextsAreWrittenAsTheyAreIntoTheScoringScripts)
         CButtonQuestion* question = Make(type == 5 ? "RADIO" : "MC", data);
         ASSERT_NE(question, nullptr);
         const std::string script = Text([&](CFile* f) { question->WriteScoreScript(f, "Q4"); });
-        EXPECT_EQ(ScriptStrings(script, "strAnswerText", " ="), texts) << script;
-        const std::vector<std::string> messages = ScriptStrings(script, "location.href,", " ,0123456789");
+        EXPECT_EQ(ScriptStringValues(script, "strAnswerText", " ="), texts) << script;
+        const std::vector<std::string> messages = ScriptStringValues(script, "location.href,", " ,0123456789");
         EXPECT_EQ(messages, std::vector<std::string>(texts.size(), retry));
         EXPECT_FALSE(Has(script, "_q14")) << script;
         EXPECT_FALSE(Has(script, "_q4")) << script;

@@ -8,15 +8,17 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "objects/text/TerDocument.h"
 #include "platform/TextEncoding.h"
+#include "storage/HtmlOutputTestSupport.h"
 
 namespace {
+
+using corvanta::testing::StyleFontFamily;
 
 struct ParsedPage {
     std::set<std::string> elements;
@@ -55,29 +57,6 @@ ParsedPage Parse(const std::string& html)
     return page;
 }
 
-// The font-family value of a style as CSS reads it: the string's escapes decoded, as UTF-8.
-std::string CssFontFamily(const std::string& style)
-{
-    const std::string start = "font-family:'";
-    size_t at = style.find(start);
-    if (at == std::string::npos)
-        return "(none)";
-    std::string out;
-    for (at += start.size(); at < style.size() && style[at] != '\''; ++at) {
-        if (style[at] != '\\') {
-            out += style[at];
-            continue;
-        }
-        size_t end = at + 1;
-        while (end < style.size() && end < at + 7 && std::isxdigit(static_cast<unsigned char>(style[end])))
-            ++end;
-        const unsigned long code = std::stoul(style.substr(at + 1, end - at - 1), nullptr, 16);
-        out += platform::Cp1252ToUtf8(std::string(1, static_cast<char>(code)));
-        at = end < style.size() && style[end] == ' ' ? end : end - 1;
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(TerHtmlTest, FontNamesStayInsideTheirStyle)
@@ -107,6 +86,6 @@ TEST(TerHtmlTest, FontNamesStayInsideTheirStyle)
                 << attribute << " in " << html;
         ASSERT_EQ(page.styles.size(), faces.size()) << html;
         for (size_t i = 0; i < faces.size(); ++i)
-            EXPECT_EQ(CssFontFamily(page.styles[i]), platform::Cp1252ToUtf8(faces[i])) << page.styles[i];
+            EXPECT_EQ(StyleFontFamily(page.styles[i]), platform::Cp1252ToUtf8(faces[i])) << page.styles[i];
     }
 }
