@@ -139,10 +139,13 @@ void WriteTocScript(CNavObjBase& book, CFile* file, const std::string& variable)
             Put(line, file, FormatText("  %sC%u = insFld(%s, gFld(\"%s\", \"\"))", variable.c_str(), chapter,
                                        variable.c_str(), chapterCaption.c_str()));
         }
-        if (!book.IsHidden(i))
-            Put(line, file, FormatText("    insDoc(%sC%u, gLnk(3, \"%s\", \"javascript:showIt(\\\"%s\\\");\"));",
-                                       variable.c_str(), chapter, pageCaption.c_str(),
-                                       ExportPageName(book, i).c_str()));
+        if (!book.IsHidden(i)) {
+            // The link is a script string holding a call with a string of its own: the page's
+            // name is escaped for the inner string, the whole link for the outer one.
+            const std::string link = "javascript:showIt(\"" + EscapeScriptText(ExportPageName(book, i)) + "\");";
+            Put(line, file, FormatText("    insDoc(%sC%u, gLnk(3, \"%s\", \"%s\"));", variable.c_str(), chapter,
+                                       pageCaption.c_str(), EscapeScriptText(link).c_str()));
+        }
     }
 }
 
@@ -319,9 +322,14 @@ int WriteQuestionRandomizerScript(CNavObjArray& books, const std::string& testFi
             for (char& c : reportName)
                 if (c == '"' || c == '\'')
                     c = '-';
-            Put(line, file, FormatText("RegisterScore('%s', -1, -1, -1, '%s', '%s', %i, %i);", scoreId.c_str(),
-                                       EscapeScriptText(ExportPageName(book, page)).c_str(),
-                                       EscapeScriptText(reportName).c_str(), record.possiblePoints, record.included));
+            // The page's name and the report name are the course's: written as they are, untouched
+            // by the renames of the script's own names.
+            line.SetText(FormatText("RegisterScore('%s', -1, -1, -1, '", scoreId.c_str()))
+                .AppendVerbatim(EscapeScriptText(ExportPageName(book, page)))
+                .Append("', '")
+                .AppendVerbatim(EscapeScriptText(reportName))
+                .Append(FormatText("', %i, %i);", record.possiblePoints, record.included))
+                .WriteLine(file);
             if (order == TEST_ORDER_RANDOM)
                 Put(line, file, FormatText("Randomizer[Randomizer.length]=\"1%03u\" + iRandom + \"%03u%04u\";",
                                            static_cast<unsigned>(t), static_cast<unsigned>(page),

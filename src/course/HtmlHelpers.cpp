@@ -123,7 +123,8 @@ std::string FormatHtmlButton(const std::string& caption, const std::string& onCl
     const std::string backgroundPart =
         background != static_cast<COLORREF>(-1) ? "background=" + ColorToHtml(background) : "";
     const std::string fontPart =
-        useFont == 1 ? Format(";font:%s;font-size:%upt;color:%s", EscapeHtmlText(FaceName(font)).c_str(),
+        // The face is a CSS string: nothing of it reads as a declaration of its own.
+        useFont == 1 ? Format(";font:'%s';font-size:%upt;color:%s", EscapeCssString(FaceName(font)).c_str(),
                               U(font.GetPointSize()), ColorToHtml(font.m_crColor).c_str())
                      : "";
     std::string text = "     <INPUT TYPE='BUTTON'\n";

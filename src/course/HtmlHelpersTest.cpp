@@ -43,6 +43,9 @@ TEST(HtmlHelpersTest, CourseTextIsShownAsText)
                                                 static_cast<COLORREF>(-1), "");
     EXPECT_EQ(button.find("onclick='x"), std::string::npos);
     EXPECT_EQ(button.find("ID="), std::string::npos);
+    font.SetFaceName("x';background:url(y)'");
+    const std::string styled = FormatHtmlButton("Go", "Next", TRUE, font, 80, 20, static_cast<COLORREF>(-1), "");
+    EXPECT_NE(styled.find(";font:'x\\27 \\3B background\\3A url\\28 y\\29 \\27 ';"), std::string::npos) << styled;
 
     const std::string script = Written([](CFile* f) {
         WriteHtmlScriptButton(f, "A\"</SCRIPT><b>", 0, 0, 80, 20, "btn", "Arial", 10, 0, TRUE,

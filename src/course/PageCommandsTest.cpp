@@ -2,15 +2,19 @@
 
 #include "course/Action.h"
 #include "course/BookQuestionList.h"
+#include "course/CourseOutputs.h"
 #include "course/HotspotArray.h"
 #include "course/PageDialogs.h"
 #include "course/PageTestSupport.h"
 #include "course/PageTransition.h"
+#include "course/TestAssembly.h"
 #include "platform/Choosers.h"
+#include "platform/File.h"
 #include "platform/MessageSink.h"
 #include "platform/WindowHost.h"
 #include "storage/AppFile.h"
 #include "storage/DiagnosticHooks.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
@@ -146,6 +150,38 @@ TEST_F(QuestionRecordsTest, PageNamedBySeveralEntriesIsReadOnce)
         EXPECT_TRUE(records[k].pageGuid == m_book.GetPageGuid(0)) << k;
     }
     EXPECT_EQ(m_messages.Count(), 2u) << "page B is read and reported once";
+}
+
+// The compact output renames the score library's long names in the randomiser's own code; a
+// question's report name holding the same words is written as it is.
+TEST_F(QuestionRecordsTest, RandomizerScriptKeepsReportNamesAsTheyAre)
+{
+    auto owned = std::make_unique<CNavObjBase>(nullptr, 7);
+    CNavObjBase& book = *owned;
+    book.m_strFileName = "MAIN.NAV";
+    book.AddPage("A", "", 0, 0, 0);
+    ASSERT_TRUE(AddInternalFile(m_container, book.GetPageFileName(0),
+                                ChunkFileBytes({QuestionChunk("MC", {{13022, 1}}, "ScorePoints of the Randomizer")})));
+    book.m_pContainer = &m_container;
+    CNavObjArray books;
+    books.AddBook(std::move(owned));
+    TestConfigLoader previous = SetTestConfigLoader([](CPmtFile*, const std::string&, TestConfigContents& out) {
+        CTestBook entry;
+        entry.SetInclude(1);
+        entry.SetBookFile("MAIN.NAV");
+        out.books = {entry};
+        return TRUE;
+    });
+    const int saved = g_DebugStripJSWhiteSpace;
+    g_DebugStripJSWhiteSpace = 1;
+    CMemFile file;
+    const int written = WriteQuestionRandomizerScript(books, "FINAL.TST", &m_container, &file);
+    g_DebugStripJSWhiteSpace = saved;
+    SetTestConfigLoader(std::move(previous));
+    ASSERT_EQ(written, 1);
+    const std::string script(file.Bytes().begin(), file.Bytes().end());
+    EXPECT_NE(script.find("'ScorePoints of the Randomizer',"), std::string::npos) << script;
+    EXPECT_NE(script.find("_f3("), std::string::npos) << "the script's own call is renamed";
 }
 
 TEST(BookQuestionList, RepeatedQuestionGuidIsListedAndCounted)

@@ -176,10 +176,10 @@ TEST(CourseOutputsTest, TableOfContentsAndPageListKeepCaptionsAsText)
     EXPECT_NE(text.find("   foldersTree = gFld(\"Tour\", \"\");"), std::string::npos);
     EXPECT_NE(text.find("B0 = insFld(foldersTree, gFld(\"Main \\\"book\\\"\", \"\"))"), std::string::npos);
     // A page before the first chapter hangs on chapter 0; a hidden page gets no entry.
-    EXPECT_NE(text.find("    insDoc(B0C0, gLnk(3, \"Before <\\/script>\", \"javascript:showIt(\\\"" +
+    EXPECT_NE(text.find("    insDoc(B0C0, gLnk(3, \"Before \\x3C/script\\x3E\", \"javascript:showIt(\\\"" +
                         ExportPageName(*book, 0) + "\\\");\"));"),
               std::string::npos);
-    EXPECT_NE(text.find("  B0C1 = insFld(B0, gFld(\"Chapter <one>\", \"\"))"), std::string::npos);
+    EXPECT_NE(text.find("  B0C1 = insFld(B0, gFld(\"Chapter \\x3Cone\\x3E\", \"\"))"), std::string::npos);
     EXPECT_EQ(text.find("Hidden"), std::string::npos);
     EXPECT_EQ(text.find("</script>\""), std::string::npos);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -818,7 +819,9 @@ bool CourseHtmlWriter::WriteCourseScores()
     for (size_t i = 0; i < m_scoredQuestions.size(); ++i)
         text += (i ? ",\r\n  '" : "\r\n  '") + EscapeScriptText(m_scoredQuestions[i].first) + "': " +
                 std::to_string(m_scoredQuestions[i].second);
-    text += "\r\n};\r\nvar iCoursePassingPercent = " + ExportFormat("%g", passing) + ";\r\n";
+    // A certificate's stored score may be no number at all: written so that the script reads it.
+    const std::string percent = std::isnan(passing) ? FormatScriptNumber(passing) : ExportFormat("%g", passing);
+    text += "\r\n};\r\nvar iCoursePassingPercent = " + percent + ";\r\n";
     return WriteFile("CourseScores.js", text);
 }
 

@@ -32,6 +32,26 @@ void PutRaw(CTextLine& line, CFile* file, const std::string& text)
     line.SetText(text).Write(file);
 }
 
+// A script line around one text of the course, which goes out as it is: the line's renames of
+// the score library's names are for the script's own code, never for what the course says.
+void PutWithText(CTextLine& line, CFile* file, const std::string& before, const std::string& text,
+                 const std::string& after)
+{
+    line.SetText(before).AppendVerbatim(text).Append(after).WriteLine(file);
+}
+
+// The threshold of a score-dependent row as the script compares with it.
+std::string ThresholdLine(double percentage)
+{
+    return "  if(dPct >= " + FormatScriptNumber(percentage) + ")";
+}
+
+// The call of the score-dependent rows with an answer's points; points may be negative.
+std::string FinalActionCall(const char* prefix, int points, int maxPoints)
+{
+    return FormatText("    { %sFinalAction(%i,%i); };", prefix, points, maxPoints);
+}
+
 std::string Colour(int colour, const char* none)
 {
     return colour == -1 ? std::string(none) : ColorToHtml(static_cast<COLORREF>(colour));
@@ -325,7 +345,7 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
         Put(line, file, FormatText("{ dPct = GetQuestionPercentage('%s', iPoints, iMaxPoints);", k.c_str()));
         for (int r = 0; r < rows; ++r) {
             const CAdvancedActionData& row = m_data.advanced[static_cast<size_t>(r)];
-            Put(line, file, FormatText("  if(dPct >= %f)", row.percentage));
+            Put(line, file, ThresholdLine(row.percentage));
             Put(line, file, "  {");
             if (Present(row.feedback1))
                 Put(line, file, FormatText("   EventAdd('%sFAA%iFB1();'); ", n, r));
@@ -363,13 +383,14 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
             Put(line, file, FormatText("  strAnswerText = '%c';", 'A' + i));
             Put(line, file, FormatText("  iAnswerType = %u;", static_cast<unsigned>(answer.answerType + 2)));
         } else {
-            Put(line, file, FormatText("  strAnswerText = '%s';", EscapeScriptText(answer.answerText).c_str()));
+            PutWithText(line, file, "  strAnswerText = '", EscapeScriptText(answer.answerText), "';");
             Put(line, file, FormatText("  iAnswerType = %u;", static_cast<unsigned>(answer.answerType)));
         }
-        Put(line, file, FormatText("  iResult = ScoreIt('%s', %i, strAnswerText, %u, %i, iAnswerType, %i, location.href, "
-                                   "%u, '%s', %i);",
-                                   k.c_str(), m_data.retries + 1, u, answer.points, m_data.retryType, needed,
-                                   retryMessage.c_str(), m_data.maxPoints));
+        PutWithText(line, file,
+                    FormatText("  iResult = ScoreIt('%s', %i, strAnswerText, %u, %i, iAnswerType, %i, location.href, "
+                               "%u, '",
+                               k.c_str(), m_data.retries + 1, u, answer.points, m_data.retryType, needed),
+                    retryMessage, FormatText("', %i);", m_data.maxPoints));
         if (subtype == 0 || subtype == 1) {
             Put(line, file, FormatText("  iRetries = %sDisable(0);", n));
         } else {
@@ -389,7 +410,7 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
             Put(line, file, FormatText("      { %sSequence = 0;", n));
             Put(line, file, FormatText("        %sEnable();", n));
             if (!m_data.retryMessage.empty())
-                Put(line, file, FormatText("        alert('%s');", retryMessage.c_str()));
+                PutWithText(line, file, "        alert('", retryMessage, "');");
             Put(line, file, "        return;");
             Put(line, file, "      };");
             Put(line, file, "");
@@ -409,13 +430,11 @@ void CChoiceQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
             Put(line, file, "  if(parent['SCORE'])");
             Put(line, file, "  { // We are in a test.");
             Put(line, file, "    if(iRetries == 0)");
-            Put(line, file, FormatText("    { %sFinalAction(%u,%u); };", n, static_cast<unsigned>(answer.points),
-                                       static_cast<unsigned>(m_data.maxPoints)));
+            Put(line, file, FinalActionCall(n, answer.points, m_data.maxPoints));
             Put(line, file, "  }");
             Put(line, file, "  else");
             Put(line, file, "  { // We are NOT in a test.");
-            Put(line, file, FormatText("    { %sFinalAction(%u,%u); };", n, static_cast<unsigned>(answer.points),
-                                       static_cast<unsigned>(m_data.maxPoints)));
+            Put(line, file, FinalActionCall(n, answer.points, m_data.maxPoints));
             Put(line, file, "  };");
         }
         Put(line, file, "  EventStart(); ");
@@ -603,7 +622,7 @@ void CRadioQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
         Put(line, file, FormatText("{ dPct = GetQuestionPercentage('%s', iPoints, iMaxPoints);", q.c_str()));
         for (int r = 0; r < rows; ++r) {
             const CAdvancedActionData& row = m_data.advanced[static_cast<size_t>(r)];
-            Put(line, file, FormatText("  if(dPct >= %f)", row.percentage));
+            Put(line, file, ThresholdLine(row.percentage));
             Put(line, file, "  {");
             if (Present(row.feedback1))
                 Put(line, file, FormatText("   EventAdd('%sFAA%iFB1();'); ", s, r));
@@ -626,12 +645,14 @@ void CRadioQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
         Put(line, file, FormatText("function %s()\r\n{ ", a.c_str()));
         Put(line, file, " var iResult;");
         Put(line, file, " var iAnswerType;");
-        Put(line, file, FormatText("  strAnswerText = '%s';", EscapeScriptText(answer.answerText).c_str()));
+        PutWithText(line, file, "  strAnswerText = '", EscapeScriptText(answer.answerText), "';");
         Put(line, file, FormatText("  iAnswerType = %u;", static_cast<unsigned>(answer.answerType)));
-        Put(line, file, FormatText("  iResult = ScoreIt('%s', %i, strAnswerText, %u, %i, iAnswerType, %i, location.href, "
-                                   "%u, '%s', %i);",
-                                   q.c_str(), m_data.retries + 1, static_cast<unsigned>(p), answer.points,
-                                   m_data.retryType, 1, EscapeScriptText(m_data.retryMessage).c_str(), m_data.maxPoints));
+        PutWithText(line, file,
+                    FormatText("  iResult = ScoreIt('%s', %i, strAnswerText, %u, %i, iAnswerType, %i, location.href, "
+                               "%u, '",
+                               q.c_str(), m_data.retries + 1, static_cast<unsigned>(p), answer.points,
+                               m_data.retryType, 1),
+                    EscapeScriptText(m_data.retryMessage), FormatText("', %i);", m_data.maxPoints));
         Put(line, file, FormatText("  iRetries = %sDisable(0);", s));
         Put(line, file, "  if(iResult == 0) { return; }");
         Put(line, file, "  if(is_ie || (is_nav && is_major >= 5)) {");
@@ -642,13 +663,11 @@ void CRadioQuestion::WriteScoreScript(CFile* file, const std::string& prefix)
             Put(line, file, "  if(parent['SCORE'])");
             Put(line, file, "  { // We are in a test.");
             Put(line, file, "    if(iRetries == 0)");
-            Put(line, file, FormatText("    { %sFinalAction(%u,%u); };", s, static_cast<unsigned>(answer.points),
-                                       static_cast<unsigned>(m_data.maxPoints)));
+            Put(line, file, FinalActionCall(s, answer.points, m_data.maxPoints));
             Put(line, file, "  }");
             Put(line, file, "  else");
             Put(line, file, "  { // We are NOT in a test.");
-            Put(line, file, FormatText("    { %sFinalAction(%u,%u); };", s, static_cast<unsigned>(answer.points),
-                                       static_cast<unsigned>(m_data.maxPoints)));
+            Put(line, file, FinalActionCall(s, answer.points, m_data.maxPoints));
             Put(line, file, "  };");
         }
         Put(line, file, "   EventStart(); ");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "course/Action.h"
 #include "course/BookQuestionList.h"
@@ -17,9 +19,12 @@
 #include "questions/ChoiceQuestion.h"
 #include "questions/QuestionObjects.h"
 #include "scoring/ScoreTracker.h"
+#include "storage/HtmlOutputTestSupport.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
+using corvanta::testing::ScriptStringValues;
 using corvanta::testing::TestPageView;
 
 class HtmlView : public TestPageView {
@@ -111,7 +116,7 @@ TEST_F(ChoiceHtmlTest, TrueFalseWritesButtonsAndEscapedAnswerFunctions)
     const std::string script = Squash(Text([&](CFile* f) { question->WriteScoreScript(f, "Q0"); }));
     const std::string name = question->GetScriptName();
     EXPECT_TRUE(Has(script, "SetSeen('" + name + "');"));
-    EXPECT_TRUE(Has(script, "strAnswerText='It\\'s<true>';iAnswerType=1;")) << script;
+    EXPECT_TRUE(Has(script, "strAnswerText='It\\'s\\x3Ctrue\\x3E';iAnswerType=1;")) << script;
     EXPECT_TRUE(Has(script, "strAnswerText='False';iAnswerType=0;"));
     EXPECT_TRUE(Has(script, "'Don\\'t\\';alert(1)//'"));
     EXPECT_FALSE(Has(script, "FinalAction")) << "no score-dependent rows";
@@ -203,7 +208,7 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_FALSE(Has(html, "Ar'ial<x>")) << "the face name is written into attributes";
     EXPECT_FALSE(Has(html, "TYPE='SUBMIT'")) << "hideOk: the click answers";
     const std::string script = Text([&](CFile* f) { radio->WriteScoreScript(f, "Q3"); });
-    EXPECT_TRUE(Has(script, "  strAnswerText = 'A\\'nswer <b>';"));
+    EXPECT_TRUE(Has(script, "  strAnswerText = 'A\\'nswer \\x3Cb\\x3E';"));
     EXPECT_TRUE(Has(script, "   EventAdd('Q3A1FB1();');"));
     EXPECT_TRUE(Has(script, "   Q3A1FB1();"));
     EXPECT_TRUE(Has(script, "if (iEnable) { objBtn.checked = false; };"));
@@ -211,6 +216,55 @@ TEST_F(ChoiceHtmlTest, RadioFormReadsItsOwnFieldAndEscapesTexts)
     EXPECT_TRUE(Has(script, "    Q3A0Enable(0);\r\n    Q3A1Enable(0);\r\n    return(0);"));
     EXPECT_FALSE(Has(script, "Disable();"));
     EXPECT_EQ(radio->GetAnswerScriptCall("Q3", radio->GetAnswerLabel(0, 1)), "Q3A0()");
+}
+
+class CompactScripts {
+public:
+    CompactScripts() : m_saved(g_DebugStripJSWhiteSpace) { g_DebugStripJSWhiteSpace = 1; }
+    ~CompactScripts() { g_DebugStripJSWhiteSpace = m_saved; }
+
+private:
+    int m_saved;
+};
+
+// The course's texts reach the learner's browser as the course holds them, in the compact
+// output too, where the script's own long names are renamed; and the score-dependent rows
+// compare with numbers the script can read.
+TEST_F(ChoiceHtmlTest, CourseTextsAreWrittenAsTheyAreIntoTheScoringScripts)
+{
+    CompactScripts compact;
+    const std::vector<std::string> texts = {
+        "A Randomizer", "ScorePoints", "ScoreIt(1)", "\"><svg onload=title=7>", "It's", "</script><!--<script>",
+        "]]>&amp;", "back\\slash // not a comment", "two\r\nlines", std::string("c0\x01\x1f", 4), "Caf\xE9 \x80",
+        "  spaced  =  out  ",
+    };
+    const std::string retry = "Hint: think of the Randomizer // it's ScoreIt(";
+    for (int type : {0, 5}) {
+        CChoiceQuestionData data = Data(type, static_cast<int>(texts.size()));
+        for (size_t i = 0; i < texts.size(); ++i)
+            data.answers[i].answerText = texts[i];
+        data.answers[0].answerType = ANSWER_CORRECT;
+        data.answers[1].points = -3;
+        data.retryMessage = retry;
+        data.advancedCount = 3;
+        data.advanced[0].percentage = std::nan("");
+        data.advanced[1].percentage = HUGE_VAL;
+        data.advanced[2].percentage = 50;
+        CButtonQuestion* question = Make(type == 5 ? "RADIO" : "MC", data);
+        ASSERT_NE(question, nullptr);
+        const std::string script = Text([&](CFile* f) { question->WriteScoreScript(f, "Q4"); });
+        EXPECT_EQ(ScriptStringValues(script, "strAnswerText", " ="), texts) << script;
+        const std::vector<std::string> messages = ScriptStringValues(script, "location.href,", " ,0123456789");
+        EXPECT_EQ(messages, std::vector<std::string>(texts.size(), retry));
+        EXPECT_FALSE(Has(script, "_q14")) << script;
+        EXPECT_FALSE(Has(script, "_q4")) << script;
+        EXPECT_TRUE(Has(script, "_f7(")) << "the script's own names are still renamed";
+        const std::string squashed = Squash(script);
+        EXPECT_TRUE(Has(squashed, "if(dPct>=NaN)")) << script;
+        EXPECT_TRUE(Has(squashed, "if(dPct>=Infinity)"));
+        EXPECT_TRUE(Has(squashed, "if(dPct>=50.000000)"));
+        EXPECT_TRUE(Has(squashed, "Q4FinalAction(-3,")) << script;
+    }
 }
 
 } // namespace

@@ -674,11 +674,10 @@ void CMatchingQuestion::WriteScoreScript(CFile* file, const std::string& scriptN
     std::snprintf(buffer, sizeof buffer, "%i, %i, -1, iScore, iCorrect, %i, location.href, %u, '", m_data.retries + 1,
                   -1, m_data.retryType, 0u);
     score += buffer;
-    // The author's message goes into a script string: escaped whole, not only its quotes.
-    score += EscapeScriptText(m_data.retryMessage);
     std::snprintf(buffer, sizeof buffer, "', %i);", m_data.maxPoints);
-    score += buffer;
-    line.SetText(score).WriteLine(file);
+    // The author's message goes into a script string: escaped whole, not only its quotes, and
+    // as it is, untouched by the renames of the script's own names.
+    line.SetText(score).AppendVerbatim(EscapeScriptText(m_data.retryMessage)).Append(buffer).WriteLine(file);
     line.SetText("};").WriteLine(file);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "course/BookQuestionList.h"
 #include "course/Page.h"
@@ -14,6 +15,7 @@
 #include "course/PageTestSupport.h"
 #include "objects/image/TrackingButton.h"
 #include "platform/Canvas.h"
+#include "platform/File.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
@@ -22,6 +24,7 @@
 #include "questions/MatchingQuestion.h"
 #include "questions/QuestionObjects.h"
 #include "scoring/ScoreTracker.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
@@ -487,3 +490,21 @@ TEST_F(MatchingTest, AnIndicatorWithoutFacesKeepsItsSizeAndPaintsNothing)
 }
 
 } // namespace
+
+// The compact output renames the score library's long names in the script's own code; the
+// author's retry message, which may hold the same words, is written as it is.
+TEST_F(MatchingTest, TheRetryMessageIsWrittenAsItIsInTheCompactScript)
+{
+    const int saved = g_DebugStripJSWhiteSpace;
+    g_DebugStripJSWhiteSpace = 1;
+    CMatchingQuestionData data = Pairs(2);
+    data.retryMessage = "Hint: think of the Randomizer // it's ScoreIt(";
+    CMatchingQuestion* q = Make(data);
+    ASSERT_NE(q, nullptr);
+    CMemFile file;
+    q->WriteScoreScript(&file, "Q5");
+    g_DebugStripJSWhiteSpace = saved;
+    const std::string script(file.Bytes().begin(), file.Bytes().end());
+    EXPECT_NE(script.find("'Hint: think of the Randomizer // it\\'s ScoreIt(',"), std::string::npos) << script;
+    EXPECT_NE(script.find("_f7("), std::string::npos) << "the script's own call is renamed";
+}

@@ -387,6 +387,11 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
     CTextLine line;
     WriteScoreArrays(&line);
     auto write = [&](const std::string& text) { line.SetText(text).WriteLine(file); };
+    // The course's texts (the face, the separator) go out as they are: the line's renames are
+    // for the script's own names.
+    auto writeWithText = [&](const std::string& before, const std::string& text, const std::string& after) {
+        line.SetText(before).AppendVerbatim(text).Append(after).WriteLine(file);
+    };
     const bool styled = !font.IsDefault();
     // The face goes into an HTML attribute, and the tags into a script string.
     CFontSpec safeFont = font;
@@ -408,7 +413,8 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
         write(FormatText("\t         document.writeln(\"<TABLE style='width:%i;height:%i;background:#c0c0c0;'><TR><TD "
                     "ALIGN=CENTER>\");",
                     width, height));
-        write("             document.writeln(\"" + (styled ? EscapeScriptText(safeFont.GetHtmlStyleOpen()) : "") + "\");");
+        writeWithText("             document.writeln(\"", styled ? EscapeScriptText(safeFont.GetHtmlStyleOpen()) : "",
+                      "\");");
         write("             document.writeln(\"<SPAN  ID='" + spanId + "'></SPAN>\");");
         write("             document.writeln(\"" + (styled ? EscapeScriptText(safeFont.GetHtmlStyleClose()) : "") +
               "</TD></TR></TABLE>\");");
@@ -430,12 +436,12 @@ void CDBScoreDisplay::WriteDisplayHtml(CFile* file, int left, int top, int width
         WriteScriptEnd(file);
     }
     if (styled)
-        write(safeFont.GetHtmlFontTag(version <= 0 ? TRUE : FALSE));
+        writeWithText("", safeFont.GetHtmlFontTag(version <= 0 ? TRUE : FALSE), "");
     WriteScriptBegin(file);
     write(" { var strWork; var strScoreItem;");
     write("   strWork = '';");
     write(" if(parent['SCORE'])");
-    write("  { strSep = '" + EscapeScriptText(separator) + "'; ");
+    writeWithText("  { strSep = '", EscapeScriptText(separator), "'; ");
     auto item = [&](int flag, std::initializer_list<const char*> lines) {
         if (flag != 1)
             return;

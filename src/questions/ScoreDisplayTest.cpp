@@ -19,6 +19,7 @@
 #include "questions/QuestionObjects.h"
 #include "questions/ScoreDisplay.h"
 #include "scoring/ScoreTracker.h"
+#include "storage/ProgramSettings.h"
 
 namespace {
 
@@ -293,3 +294,22 @@ TEST_F(ScoreDisplayTest, WritesTheDisplayIntoAnExportedPage)
 }
 
 } // namespace
+
+// The compact output renames the score library's long names in the display's script; a font
+// named with the same words keeps its name.
+TEST_F(ScoreDisplayTest, TheFontNameIsWrittenAsItIsInTheCompactOutput)
+{
+    CFontSpec font;
+    font.SetFaceName("strLogin ScoreSeen");
+    font.lfHeight = -16;
+    CDBScoreDisplay* display = Make({{202001, 1}, {202020, 1}}, RECT{20, 20, 320, 80}, font.ToString());
+    ASSERT_NE(display, nullptr);
+    const int saved = g_DebugStripJSWhiteSpace;
+    g_DebugStripJSWhiteSpace = 1;
+    CapturedFile file;
+    display->WriteDisplayHtml(&file, 40, 50, 300, 60, 3);
+    g_DebugStripJSWhiteSpace = saved;
+    const std::string text = file.Text();
+    EXPECT_NE(text.find("FACE='strLogin ScoreSeen'"), std::string::npos) << text;
+    EXPECT_NE(text.find("face=\\'strLogin ScoreSeen\\'"), std::string::npos) << text;
+}

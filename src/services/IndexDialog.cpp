@@ -191,7 +191,7 @@ void IndexDialogLogic::ExportHtml()
                     // below carries as it is ("%" in a script address would be decoded first).
                     target = ExportPageName(*m_pBook, page);
                 }
-                line("    <dt><a href=\"javascript:showIt('" + EscapeHtmlText(EscapeScriptText(target)) + "')\">" +
+                line("    <dt><a href=\"javascript:showIt('" + EscapeScriptAttribute(target) + "')\">" +
                      EscapeHtmlText(title) + "</a></dt>");
             }
             line("    </dl></dd><br>");

@@ -1,6 +1,8 @@
 #include "storage/HtmlOutput.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -171,15 +173,48 @@ std::string EscapeScriptText(const std::string& text)
         case '\'': out += "\\'"; break;
         case '\r': out += "\\r"; break;
         case '\n': out += "\\n"; break;
-        case '/':
-            if (i > 0 && text[i - 1] == '<')
-                out += '\\';
-            out += c;
-            break;
-        default: out += c;
+        case '<': out += "\\x3C"; break;
+        case '>': out += "\\x3E"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += FormatText("\\x%02X", static_cast<unsigned>(c));
+            else
+                out += c;
         }
     }
     return out;
+}
+
+std::string EscapeScriptAttribute(const std::string& text)
+{
+    return EscapeHtmlText(EscapeScriptText(text));
+}
+
+std::string EscapeCssString(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0)
+            continue;
+        if (byte >= 0x80 || IsAsciiAlnum(byte) || c == ' ' || c == '-' || c == '_')
+            out += c;
+        else
+            out += FormatText("\\%X ", static_cast<unsigned>(byte)); // the blank ends the escape
+    }
+    return out;
+}
+
+std::string FormatScriptNumber(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char text[400]; // the largest double has 309 digits before the point
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
 }
 
 std::string& MakeHtmlName(std::string& name, BOOL keepPathChars, BOOL keepSpaces, BOOL keepDashes)

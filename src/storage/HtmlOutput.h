@@ -25,9 +25,23 @@ std::string EscapeXmlText(const std::string& text);
 // character, a name that is not UTF-8, or a "%", "#", "?", blank or ":" (which would make the
 // first part a scheme) can then neither break the markup nor change what the address names.
 std::string EscapeUrlPath(const std::string& path);
-// Text for a JavaScript string literal of either quote: backslash, quotes and line ends get a
-// backslash escape, and "</" becomes "<\/" so the text never ends its script block.
+// Text for a JavaScript string literal of either quote: backslash, quotes, line ends and the
+// other control characters get a backslash escape, and "<" and ">" are written "\x3C" and
+// "\x3E", so that the text can neither end its script block nor open the comment that would
+// hide the block's end from the browser.
 std::string EscapeScriptText(const std::string& text);
+// A script string literal inside an event-handler attribute: escaped for the script, then for
+// the attribute, whose value the browser decodes before it runs the script.
+std::string EscapeScriptAttribute(const std::string& text);
+// Text for a CSS string (in either quote) in a style sheet or a style attribute: every ASCII
+// character but letters, digits, blanks, "-" and "_" becomes a CSS escape ("\27 "), so that
+// the text ends neither the string, the declaration, the attribute nor the style sheet. NUL,
+// which CSS cannot hold, is dropped; bytes of 128 and above are left to the caller's encoding.
+std::string EscapeCssString(const std::string& text);
+// A number from the course as script source: six decimals with a point whatever the locale;
+// NaN and the infinities by their script names, so that the script compares with the number the
+// course holds.
+std::string FormatScriptNumber(double value);
 
 // Turns a text into a name for an exported file or a script identifier, in place: blanks,
 // dashes, points (but the one of a three-letter extension) and colons become "_", on an English

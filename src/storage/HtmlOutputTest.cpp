@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/File.h"
@@ -106,8 +107,55 @@ TEST(HtmlOutputTest, CallerTextInMarkupStaysInertText)
     ScopedSetting crlf(g_DebugStripJSWhiteSpace, 0);
     CapturedFile script;
     WriteFormButton(&script, "Go\"</script><b>", 1, 2, 3, 4, 0, "f");
-    EXPECT_NE(script.Text().find("OutputFormButton(\"Go\\\"<\\/script><b>\",1,2,3,4,0,\"f()\");"), std::string::npos);
+    EXPECT_NE(script.Text().find("OutputFormButton(\"Go\\\"\\x3C/script\\x3E\\x3Cb\\x3E\",1,2,3,4,0,\"f()\");"),
+              std::string::npos)
+        << script.Text();
     EXPECT_EQ(EscapeScriptText("a\\b'c\r\n"), "a\\\\b\\'c\\r\\n");
+}
+
+// Each escaper's output, put where it belongs, holds nothing that ends that place: a script
+// string, a script string in an event-handler attribute, a CSS string in a style attribute.
+TEST(HtmlOutputTest, CourseTextStaysInsideTheStringItIsWrittenInto)
+{
+    const struct {
+        std::string text;
+        std::string script;
+        std::string css;
+    } cases[] = {
+        {"\"><svg onload=title=7>", "\\\"\\x3E\\x3Csvg onload=title=7\\x3E", "\\22 \\3E \\3C svg onload\\3D title\\3D 7\\3E "},
+        {"It's", "It\\'s", "It\\27 s"},
+        {"</script><!--<script>", "\\x3C/script\\x3E\\x3C!--\\x3Cscript\\x3E",
+         "\\3C \\2F script\\3E \\3C \\21 --\\3C script\\3E "},
+        {"a\\b\r\n\t", "a\\\\b\\r\\n\\x09", "a\\5C b\\D \\A \\9 "},
+        {std::string("\x01\0\x1f", 3), "\\x01\\x00\\x1F", "\\1 \\1F "},
+        {"]]>&;}", "]]\\x3E&;}", "\\5D \\5D \\3E \\26 \\3B \\7D "},
+        {"Caf\xE9 Sans-1_x", "Caf\xE9 Sans-1_x", "Caf\xE9 Sans-1_x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeScriptText(c.text), c.script) << c.text;
+        EXPECT_EQ(EscapeCssString(c.text), c.css) << c.text;
+        const std::string attribute = EscapeScriptAttribute(c.text);
+        EXPECT_EQ(attribute.find_first_of("<>\"'"), std::string::npos) << attribute;
+        EXPECT_EQ(attribute, EscapeHtmlText(c.script));
+    }
+}
+
+TEST(HtmlOutputTest, NumbersInScriptsAreScriptNumbers)
+{
+    const struct {
+        double value;
+        std::string script;
+    } cases[] = {
+        {50.0, "50.000000"},
+        {-0.25, "-0.250000"},
+        {std::nan(""), "NaN"},
+        {HUGE_VAL, "Infinity"},
+        {-HUGE_VAL, "-Infinity"},
+        {1e20, "100000000000000000000.000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatScriptNumber(c.value), c.script);
+    EXPECT_EQ(FormatScriptNumber(1.7976931348623157e308).size(), 309u + 7u);
 }
 
 TEST(HtmlOutputTest, XmlTextHoldsOnlyCharactersXmlAllows)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -75,18 +76,30 @@ constexpr size_t kMaxReplacementsPerPair = 1u << 20;
 CTextLine& CTextLine::SetText(const std::string& text)
 {
     m_strLine = text;
+    m_verbatim.clear();
     return *this;
 }
 
 CTextLine& CTextLine::SetText(const char* text)
 {
     m_strLine = text ? text : "";
+    m_verbatim.clear();
     return *this;
 }
 
 CTextLine& CTextLine::Append(const std::string& text)
 {
     m_strLine += text;
+    if (!m_verbatim.empty())
+        m_verbatim.resize(m_strLine.size(), 0);
+    return *this;
+}
+
+CTextLine& CTextLine::AppendVerbatim(const std::string& text)
+{
+    m_verbatim.resize(m_strLine.size(), 0);
+    m_strLine += text;
+    m_verbatim.resize(m_strLine.size(), 1);
     return *this;
 }
 
@@ -140,14 +153,36 @@ void CTextLine::AddReplacement(const std::string& find, const std::string& repla
     ++m_nPairCount;
 }
 
+size_t CTextLine::FindOutsideVerbatim(const std::string& find, size_t from) const
+{
+    for (size_t at = m_strLine.find(find, from); at != std::string::npos; at = m_strLine.find(find, at + 1)) {
+        size_t i = at;
+        while (i < at + find.size() && !IsVerbatim(i))
+            ++i;
+        if (i == at + find.size())
+            return at;
+    }
+    return std::string::npos;
+}
+
+void CTextLine::ReplaceAt(size_t at, size_t length, const std::string& replace)
+{
+    m_strLine.replace(at, length, replace);
+    if (m_verbatim.empty())
+        return;
+    const auto where = m_verbatim.begin() + static_cast<std::ptrdiff_t>(at);
+    m_verbatim.erase(where, where + static_cast<std::ptrdiff_t>(length));
+    m_verbatim.insert(m_verbatim.begin() + static_cast<std::ptrdiff_t>(at), replace.size(), 0);
+}
+
 BOOL CTextLine::ReplaceFirst(const std::string& find, const std::string& replace)
 {
     if (find.empty())
         return FALSE;
-    size_t at = m_strLine.find(find);
+    const size_t at = FindOutsideVerbatim(find, 0);
     if (at == std::string::npos)
         return FALSE;
-    m_strLine.replace(at, find.size(), replace);
+    ReplaceAt(at, find.size(), replace);
     return TRUE;
 }
 
@@ -161,9 +196,9 @@ void CTextLine::ApplyReplacements()
         if (replace.find(find) != std::string::npos) {
             // Searching again from the start would find the replacement itself for ever: go
             // once from left to right instead.
-            for (size_t at = m_strLine.find(find); at != std::string::npos;
-                 at = m_strLine.find(find, at + replace.size()))
-                m_strLine.replace(at, find.size(), replace);
+            for (size_t at = FindOutsideVerbatim(find, 0); at != std::string::npos;
+                 at = FindOutsideVerbatim(find, at + replace.size()))
+                ReplaceAt(at, find.size(), replace);
             continue;
         }
         // Each search starts at the beginning, so text that one replacement puts together can
@@ -178,12 +213,18 @@ void CTextLine::StripComments()
     ScriptQuotes quotes;
     bool slash = false;
     for (size_t i = 0; i < m_strLine.size(); ++i) {
+        if (IsVerbatim(i)) {
+            slash = false;
+            continue;
+        }
         const char c = m_strLine[i];
         const bool quoted = quotes.Inside();
         quotes.Next(c);
         if (c == '/' && !quoted) {
             if (slash) {
                 m_strLine.resize(i - 1);
+                if (!m_verbatim.empty())
+                    m_verbatim.resize(i - 1);
                 return;
             }
             slash = true;
@@ -196,18 +237,23 @@ void CTextLine::StripComments()
 void CTextLine::TrimLeft()
 {
     size_t first = 0;
-    while (first < m_strLine.size() && IsWhite(m_strLine[first]))
+    while (first < m_strLine.size() && IsWhite(m_strLine[first]) && !IsVerbatim(first))
         ++first;
-    if (first < m_strLine.size())
+    if (first < m_strLine.size()) {
         m_strLine.erase(0, first);
+        if (!m_verbatim.empty())
+            m_verbatim.erase(m_verbatim.begin(), m_verbatim.begin() + static_cast<std::ptrdiff_t>(first));
+    }
 }
 
 void CTextLine::TrimRight()
 {
     size_t end = m_strLine.size();
-    while (end > 0 && IsWhite(m_strLine[end - 1]))
+    while (end > 0 && IsWhite(m_strLine[end - 1]) && !IsVerbatim(end - 1))
         --end;
     m_strLine.resize(end);
+    if (!m_verbatim.empty())
+        m_verbatim.resize(end);
 }
 
 void CTextLine::CompactScript()
@@ -216,19 +262,27 @@ void CTextLine::CompactScript()
     ScriptQuotes quotes;
     bool afterSemicolon = false;
     size_t w = 0;
+    const bool marked = !m_verbatim.empty();
     for (size_t r = 0; r < s.size(); ++r) {
         const char c = s[r];
+        const bool verbatim = IsVerbatim(r);
+        if (marked)
+            m_verbatim[w] = m_verbatim[r];
         s[w++] = c;
+        if (verbatim) {
+            afterSemicolon = false;
+            continue;
+        }
         // A quote character counts by the state before it: an opening one is still outside, a
         // closing one still inside; neither is white space or an operator.
         const bool quoted = quotes.Inside();
         quotes.Next(c);
         if ((c == ' ' || c == '\t') && !quoted && w > 1) {
-            if (IsSpaceAbsorber(s[w - 2]))
+            if (IsSpaceAbsorber(s[w - 2]) && !IsVerbatim(w - 2))
                 --w;
         } else if ((c == '!' || c == '+' || c == '<' || c == '=' || c == '>') && !quoted) {
             // "a = b" loses the blank in front of the operator.
-            if (w > 2 && IsWhite(s[w - 2])) {
+            if (w > 2 && IsWhite(s[w - 2]) && !IsVerbatim(w - 2)) {
                 s[w - 2] = c;
                 --w;
             }
@@ -243,6 +297,8 @@ void CTextLine::CompactScript()
         }
     }
     s.resize(w);
+    if (marked)
+        m_verbatim.resize(w);
 }
 
 void CTextLine::Output(CFile* file, const std::string& text)
@@ -253,6 +309,9 @@ void CTextLine::Output(CFile* file, const std::string& text)
 
 BOOL CTextLine::Write(CFile* file)
 {
+    // The line may have been written to directly since its last verbatim text.
+    if (!m_verbatim.empty())
+        m_verbatim.resize(m_strLine.size(), 0);
     if (m_bStripComments == 1)
         StripComments();
     if (m_bTrimLeft == 1)
@@ -261,9 +320,11 @@ BOOL CTextLine::Write(CFile* file)
         TrimRight();
     if (m_bCompact == 1)
         CompactScript();
-    if (m_bSkipBlankLines == 1 && IsBlankText(m_strLine))
+    if (m_bSkipBlankLines == 1 && IsBlankText(m_strLine) &&
+        std::find(m_verbatim.begin(), m_verbatim.end(), 1) == m_verbatim.end())
         return TRUE;
     ApplyReplacements();
+    m_verbatim.clear();
     m_nOutputLength += static_cast<int>(m_strLine.size());
     Output(file, m_strLine);
     return TRUE;

@@ -21,6 +21,9 @@ public:
     CTextLine& SetText(const std::string& text);
     CTextLine& SetText(const char* text);
     CTextLine& Append(const std::string& text);
+    // Appends a text from the course (already escaped for where it stands), which goes out as
+    // it is: no option and no replacement of the line changes it or reads it as script.
+    CTextLine& AppendVerbatim(const std::string& text);
 
     CTextLine& SetStripComments(BOOL on);
     CTextLine& SetSkipBlankLines(BOOL on);
@@ -79,6 +82,13 @@ private:
     void ApplyReplacements();
     void Output(CFile* file, const std::string& text);
 
+    bool IsVerbatim(size_t at) const { return at < m_verbatim.size() && m_verbatim[at] != 0; }
+    // The first occurrence of find at or after from that lies wholly outside verbatim text.
+    size_t FindOutsideVerbatim(const std::string& find, size_t from) const;
+    void ReplaceAt(size_t at, size_t length, const std::string& replace);
+
+    // One mark per character of m_strLine, 1 for verbatim text; empty while the line has none.
+    std::vector<char> m_verbatim;
     std::vector<std::string> m_findTexts;
     std::vector<std::string> m_replaceTexts;
     int m_nPairCount = 0;

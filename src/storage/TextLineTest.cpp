@@ -199,6 +199,39 @@ TEST(TextLineTest, ReplacementHoldingItsOwnSearchTextIsAppliedOncePerOccurrence)
     EXPECT_EQ(line.m_strLine, "xidx+xidx");
 }
 
+// Course text appended verbatim goes out as it is, whatever the options and the pairs do to
+// the script around it, and the script around it is still cleaned and renamed.
+TEST(TextLineTest, VerbatimTextIsWrittenAsItIs)
+{
+    LineEndSetting strip(1);
+    const struct {
+        const char* before;
+        std::string text;
+        const char* after;
+        std::string written;
+    } cases[] = {
+        {"  s = '", "A Randomizer", "'; Randomizer(1);", "s='A Randomizer';_q(1);"},
+        {"  s = '", "ScoreIt( x ", "'; // Randomizer", "s='ScoreIt( x ';"},
+        {"alert(\"", "http://a  b//c", "\");", "alert(\"http://a  b//c\");"},
+        {"", "  It's ", "", "  It's "},
+        {"x = ", " = ", " + Randomizer;", "x= = +_q;"},
+        {"", "Rand", "omizer;", "Randomizer;"},
+    };
+    for (const auto& c : cases) {
+        CTextLine line;
+        line.SetAllOptions(TRUE);
+        line.AddReplacement("Randomizer", "_q");
+        line.AddReplacement("ScoreIt(", "_f(");
+        CapturedFile out;
+        line.SetText(c.before).AppendVerbatim(c.text).Append(c.after).Write(&out);
+        EXPECT_EQ(out.Text(), c.written) << c.text;
+        // The next line is script again.
+        CapturedFile next;
+        line.SetText("Randomizer;").Write(&next);
+        EXPECT_EQ(next.Text(), "_q;");
+    }
+}
+
 TEST(TextLineTest, ReplaceFirstTouchesOnlyTheFirstOccurrence)
 {
     CTextLine line;

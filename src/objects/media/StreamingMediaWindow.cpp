@@ -141,9 +141,11 @@ void CStreamingMediaWindow::WriteHtml(CFile* file, const std::string& name, int 
                                 width, height, autoStart, m_nControls, "FALSE"))
             .WriteLine(file);
         line.SetText("} else {").WriteLine(file);
+        // The markup goes into a script string: escaped for its attributes, then for the string.
         line.SetText(FormatText("  document.write(\"<embed name='%sO' src='%s' width=%i height=%i autostart='%s' "
                                 "controller='%s' loop='%s' enablejavascript='true' mastersound></embed>\");",
-                                EscapeHtmlText(htmlName).c_str(), EscapeHtmlText(source).c_str(), width, height,
+                                EscapeScriptText(EscapeHtmlText(name)).c_str(),
+                                EscapeScriptText(EscapeHtmlText(address)).c_str(), width, height,
                                 autoStart, m_nControls != 0 ? "TRUE" : "FALSE", "FALSE"))
             .WriteLine(file);
         line.SetText("};").WriteLine(file);

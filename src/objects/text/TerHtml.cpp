@@ -4,6 +4,7 @@
 
 #include "objects/text/TerCodePage.h"
 #include "objects/text/TerLayout.h"
+#include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -57,6 +58,22 @@ void AppendEscaped(std::string& out, uint32_t c)
         out += static_cast<char>(c);
     else if (c >= 0x20)
         out += "&#" + std::to_string(c) + ";";
+}
+
+// The face name as the content of a CSS string in a style attribute of this ASCII page: its
+// ASCII marks as CSS escapes, its other letters as character references, which the attribute
+// turns back into the letters before the style sheet reads them.
+std::string FaceNameCss(const std::string& face, int codePage)
+{
+    std::string css;
+    for (unsigned char byte : face) {
+        const uint32_t unicode = CodePageByteToUnicode(byte, codePage);
+        if (unicode < 0x80)
+            css += EscapeCssString(std::string(1, static_cast<char>(unicode)));
+        else
+            AppendEscaped(css, unicode);
+    }
+    return css;
 }
 
 class HtmlWriter {
@@ -237,7 +254,7 @@ void HtmlWriter::Runs(const TerParagraph& para)
         std::string css;
         const std::string face = f.FaceName();
         if (!face.empty())
-            css += "font-family:'" + face + "';";
+            css += "font-family:'" + FaceNameCss(face, codePage) + "';";
         if (f.TwipsSize() > 0)
             css += "font-size:" + Points(f.TwipsSize()) + ";";
         if (f.TextColor() != TER_AUTO_COLOR)

@@ -1,7 +1,8 @@
 // The sample course exported as HTML and shown in the web view: the first page's text is in
 // the document, the markup a learner typed into a text box stays text, the web widget's script
 // runs, a picture's hotspot turns the page, and the page's picture is kept in the build tree's
-// screenshot folder. Without a web view backend the test skips.
+// screenshot folder; and a course whose text box's font is named as markup shows that font and
+// runs nothing of its name. Without a web view backend the tests skip.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -12,11 +13,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CourseWriting.h"
 #include "export/CourseHtmlExport.h"
 #include "objects/buttons/FunctionButton.h"
 #include "objects/image/EffectsAndBackgrounds.h"
 #include "objects/image/ImageObjects.h"
 #include "objects/media/MediaObjects.h"
+#include "objects/text/TextBoxChunk.h"
 #include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
@@ -136,6 +139,46 @@ TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
     const wxRect area(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
     EXPECT_TRUE(ReadScreen(area.Intersect(wxRect(wxGetDisplaySize())))
                     .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/course-html-first-page.png", wxBITMAP_TYPE_PNG));
+    frame->Destroy();
+    RunEventsUntil(nullptr, 100);
+}
+
+// A text box whose font is named as markup that runs script: the browser takes the whole name
+// as the font's and runs nothing of it.
+TEST(CourseHtmlView, AFontNamedAsMarkupRunsNothing)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    RegisterTextObjects();
+    corvanta::testing::TemporaryFolder folder;
+    CTerDocument doc("Arial", 240);
+    doc.paragraphs.front().Append("Canary\x15", doc.AddFont(MakeTextFont("\"><svg onload=title=7>", 280)));
+    PagePlan page{"Font canary"};
+    page.objects.push_back(MakeTextBoxChunk(doc, RECT{10, 10, 400, 100}));
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 3, "Main", {page}});
+    ASSERT_TRUE(WriteCourseFile(folder / "course.aqc", plan));
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    const CourseHtmlResult result = ExportCourseHtml(folder / "course.aqc", folder / "html", options);
+    ASSERT_EQ(result.status, 0);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Exported page", wxPoint(0, 0), wxSize(820, 640));
+    wxWebView* view = wxWebView::New(frame, wxID_ANY);
+    ASSERT_NE(view, nullptr);
+    frame->Show();
+    const std::string family = ScriptValueOnPage(
+        view, folder / ("html/" + result.firstPage),
+        "(function() { var f = document.querySelector('font[style]'); return f ? getComputedStyle(f).fontFamily : ''; })()",
+        "");
+    EXPECT_NE(family.find("svg onload=title=7"), std::string::npos) << family;
+    RunEventsUntil(nullptr, 300);
+    wxString title;
+    wxString pictures;
+    view->RunScript("document.title", &title);
+    view->RunScript("String(document.getElementsByTagName('svg').length)", &pictures);
+    EXPECT_EQ(title.utf8_string(), "Font canary");
+    EXPECT_EQ(pictures.utf8_string(), "0");
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
