@@ -1,11 +1,12 @@
 // Pasting page objects over a clipboard in memory: the kind a paste chooses, the held copies
 // that outlive the clipboard, a global paste that leaves out the source page, a picture from
-// another program, and blocks that paste nothing.
+// another program (placed while the page would turn by itself), and blocks that paste nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppCommands.h"
 #include "app/ClipboardBlock.h"
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
@@ -15,6 +16,8 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/ModalDialogs.h"
+#include "platform/ModalInput.h"
 #include "platform/SystemFolders.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -224,6 +227,38 @@ TEST_F(ViewPasteTest, ABitmapIsInsertedFromAPrivateFileThatIsGoneAfter)
     EXPECT_EQ(file.filename().string().substr(0, 3), "tmp");
     EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << "the private folder is deleted after";
     EXPECT_TRUE(std::filesystem::is_empty(platform::TempDirectory()));
+}
+
+TEST_F(ViewPasteTest, APageThatTurnsItselfWhileThePictureIsPlacedTurnsAfter)
+{
+    ViewServices services;
+    services.saveClipboardBitmap = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << "BM";
+        return TRUE;
+    };
+    SetViewServices(services);
+    m_clipboard.Offer(platform::CF_DIB, std::vector<uint8_t>(40, 0));
+    // While the size indicator follows the mouse, the toolkit's loop goes on: the page's timed
+    // Next arrives and is delivered there, then the author clicks.
+    int waits = 0;
+    std::string shownInTheLoop;
+    platform::ModalInputWaiter previous = platform::SetModalInputWaiter([&] {
+        if (waits++ > 0)
+            return false;
+        View().PostMessage(WM_COMMAND, ID_GO_NEXT, 0);
+        platform::MessageLoop::Current().Pump();
+        shownInTheLoop = Caption();
+        platform::PostModalMouse(&View(), WM_LBUTTONDOWN, POINT{150, 120}, MK_LBUTTON);
+        platform::PostModalMouse(&View(), WM_LBUTTONUP, POINT{150, 120});
+        return true;
+    });
+    Run(ID_EDIT_PASTE);
+    platform::SetModalInputWaiter(std::move(previous));
+
+    EXPECT_EQ(m_imagesOn, std::vector<std::string>{"A1"});
+    EXPECT_EQ(shownInTheLoop, "A1") << "the page stays while the picture is placed";
+    EXPECT_EQ(Caption(), "A2") << "the turn comes once the picture is placed";
+    EXPECT_EQ(platform::GetModalDialogDepth(), 0);
 }
 
 TEST_F(ViewPasteTest, MultipleObjectsPasteInOrderAndEmptyOrDamagedBlocksPasteNothing)

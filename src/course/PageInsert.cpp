@@ -252,7 +252,11 @@ CPageObject* CPage::InsertImage(int interactive, const std::string& fileName, in
         RealizePalettes();
         if (platform::Window* window = result->GetWindow()) {
             window->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
-            RECT rect = window->GetWindowRectInParent();
+            // The author places the picture at its own size (a metafile or plot at the size
+            // it is drawn in); a kind without a picture keeps the window's first size.
+            RECT rect = result->GetPictureRect();
+            if (rect.right <= rect.left || rect.bottom <= rect.top)
+                rect = window->GetWindowRectInParent();
             if (m_pParent && m_pParent->TrackObjectSize(&rect))
                 window->MoveWindow(rect, TRUE);
             result->ShowObject(SW_SHOW);

@@ -60,6 +60,8 @@ public:
     virtual void ReloadContent() {}
     // Shows or hides the object (ShowImage, ShowWindow, ShowButton).
     virtual void ShowObject(int showCommand) {}
+    // An image's picture at its own size, from (0, 0); empty for the other kinds.
+    virtual RECT GetPictureRect() { return RECT{}; }
     // Palette role on 256-colour displays: 0 foreground, 1 background.
     virtual void SetPaletteMode(int mode) {}
     // The colour an image treats as transparent.

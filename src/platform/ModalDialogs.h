@@ -1,8 +1,10 @@
 // Dialogs open on a thread. A message box or a modal dialog runs a nested loop of the toolkit in
 // which the thread's timers and posted messages go on being delivered, while the code that opened
 // it waits for its answer. What would take that code's window away from under it (the end of a
-// test, a page turn, the course's close take its page) waits until no dialog is open. The message sink's boxes and, in the
-// program, every modal dialog of the toolkit (ui/WxModalDialogs.h) keep the count.
+// test, a page turn, the course's close take its page) waits until no dialog is open. The message
+// sink's boxes, the capture loops (ModalInput.h), the context menus (PopupMenu.h), the waits that
+// run the toolkit's loop (a clipboard read, a script's answer, a print job) and, in the program,
+// every modal dialog of the toolkit (ui/WxModalDialogs.h) keep the count.
 #pragma once
 
 #include "platform/WindowTypes.h"

@@ -7,6 +7,7 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/ModalInput.h"
 #include "platform/Window.h"
 
 using namespace platform;
@@ -59,6 +60,27 @@ TEST(ModalDialogs, WhatWaitsForTheDialogsArrivesOnceTheLastHasClosed)
     // An unmatched close leaves the count at nothing open.
     LeaveModalDialog();
     EXPECT_EQ(GetModalDialogDepth(), 0);
+}
+
+TEST(ModalDialogs, ACaptureLoopHoldsWhatWaitsAsADialogDoes)
+{
+    DialogWaitWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}));
+    MessageLoop& loop = MessageLoop::Current();
+    {
+        ModalInputScope drag;
+        EXPECT_EQ(GetModalDialogDepth(), 1);
+        EXPECT_TRUE(PostWhenNoModalDialog(window.GetSafeHwnd(), WM_APP + 1, 0, 0));
+        {
+            // A box raised during the drag: closing it leaves the drag still running.
+            ModalDialogScope box;
+        }
+        loop.Pump();
+        EXPECT_TRUE(window.received.empty()) << "the drag is still running";
+    }
+    EXPECT_EQ(GetModalDialogDepth(), 0);
+    loop.Pump();
+    EXPECT_EQ(window.received, (std::vector<UINT>{WM_APP + 1}));
 }
 
 TEST(ModalDialogs, RecordedBoxIsOpenWhileItsScriptRuns)

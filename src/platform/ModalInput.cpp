@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/ModalDialogs.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -22,9 +23,20 @@ ModalState& State()
 
 } // namespace
 
-ModalInputScope::ModalInputScope() { ++State().depth; }
+// A capture loop serves timers and posted messages as a dialog's loop does, and its caller
+// holds the page and the object being dragged or placed just the same: what would take them
+// away waits for the loop to end as it waits for a dialog to close.
+ModalInputScope::ModalInputScope()
+{
+    ++State().depth;
+    EnterModalDialog();
+}
 
-ModalInputScope::~ModalInputScope() { --State().depth; }
+ModalInputScope::~ModalInputScope()
+{
+    --State().depth;
+    LeaveModalDialog();
+}
 
 bool IsModalInputActive() { return State().depth > 0; }
 

@@ -22,7 +22,8 @@ struct MSG {
     LPARAM lParam = 0;
 };
 
-// Marks a capture loop running for its lifetime (loops may nest).
+// Marks a capture loop running for its lifetime (loops may nest). It counts as an open dialog
+// (ModalDialogs.h): page turns, a test's end and the course's close wait until it has ended.
 class ModalInputScope {
 public:
     ModalInputScope();

@@ -2,6 +2,7 @@
 // scripted answers in tests. Without a service installed every menu is dismissed (command 0).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ struct PopupMenuItem {
 class PopupMenuService {
 public:
     virtual ~PopupMenuService() = default;
-    // Shows the menu at the screen point and returns the chosen command, 0 when dismissed.
-    virtual UINT TrackPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) = 0;
+    // Shows the menu at the screen point and returns the chosen command, 0 when dismissed. The
+    // menu's loop serves timers and posted messages; it counts as an open dialog
+    // (ModalDialogs.h), so the window that asked is still there to run the command.
+    UINT TrackPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint);
+
+protected:
+    virtual UINT ShowPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) = 0;
 };
 
 PopupMenuService& GetPopupMenuService();
@@ -35,21 +41,34 @@ public:
     ScopedPopupMenuRecorder(const ScopedPopupMenuRecorder&) = delete;
     ScopedPopupMenuRecorder& operator=(const ScopedPopupMenuRecorder&) = delete;
 
-    UINT TrackPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) override
+    // The command chosen from the next menu; whileShown runs first, as what the program's loop
+    // delivers while the menu is open.
+    void QueueAnswer(UINT command, std::function<void()> whileShown = {})
+    {
+        m_answers.push_back({command, std::move(whileShown)});
+    }
+    const std::vector<std::vector<PopupMenuItem>>& Shown() const { return m_shown; }
+
+protected:
+    UINT ShowPopupMenu(const std::vector<PopupMenuItem>& items, POINT) override
     {
         m_shown.push_back(items);
         if (m_answers.empty())
             return 0;
-        UINT answer = m_answers.front();
+        Answer answer = std::move(m_answers.front());
         m_answers.erase(m_answers.begin());
-        return answer;
+        if (answer.whileShown)
+            answer.whileShown();
+        return answer.command;
     }
-    void QueueAnswer(UINT command) { m_answers.push_back(command); }
-    const std::vector<std::vector<PopupMenuItem>>& Shown() const { return m_shown; }
 
 private:
+    struct Answer {
+        UINT command = 0;
+        std::function<void()> whileShown;
+    };
     PopupMenuService* m_previous;
-    std::vector<UINT> m_answers;
+    std::vector<Answer> m_answers;
     std::vector<std::vector<PopupMenuItem>> m_shown;
 };
 

@@ -10,8 +10,10 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "app/AppCommands.h"
 #include "app/KestrinApp.h"
 #include "platform/KeyState.h"
+#include "platform/ModalDialogs.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
@@ -107,6 +109,14 @@ public:
 private:
     void OnCloseEvent(wxCloseEvent& event)
     {
+        // Closed from the window's title bar while a drag or the size indicator runs its loop
+        // (a dialog's loop keeps the title bar from the frame), the view would go from under
+        // that loop's caller: the close comes as the command Exit, which waits for the loop.
+        if (m_owner && event.CanVeto() && platform::GetModalDialogDepth() > 0) {
+            event.Veto();
+            m_owner->PostCommand(ID_APP_EXIT);
+            return;
+        }
         if (m_owner && event.CanVeto() && !m_owner->GetDocument().CanCloseFrame()) {
             event.Veto();
             return;

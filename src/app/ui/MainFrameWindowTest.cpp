@@ -14,7 +14,10 @@
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
+#include "course/PageTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/ModalInput.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
@@ -212,6 +215,42 @@ TEST(MainFrameWindowClosing, ClosingTheWindowSendsTheCourseReport)
     }
     EXPECT_EQ(record.reports, 1);
     SetViewServices(std::move(previous));
+}
+
+// Closing the window from its title bar while the size indicator places a picture: the page and
+// the picture stay until the picture is placed, and the window closes after.
+TEST_F(MainFrameWindowTest, AWindowClosedWhileAPictureIsPlacedClosesAfter)
+{
+    corvanta::testing::TemporaryFolder folder;
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {{"One"}, {"Two"}}});
+    const std::string path = folder / "placing.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+    CKestrinView& view = m_frame.GetView();
+    view.OnGoFirst();
+    CPage* page = view.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    int waits = 0;
+    bool viewStayed = false;
+    platform::ModalInputWaiter previous = platform::SetModalInputWaiter([&] {
+        if (waits++ > 0)
+            return false;
+        m_frame.GetWxFrame()->Close();
+        viewStayed = view.IsWindow() && view.GetCurrentPage() == page;
+        platform::PostModalMouse(&view, WM_LBUTTONDOWN, POINT{40, 30}, MK_LBUTTON);
+        platform::PostModalMouse(&view, WM_LBUTTONUP, POINT{40, 30});
+        return true;
+    });
+    CPageObject* image = page->InsertImage(1, folder / "picture.bmp", 1, 2);
+    platform::SetModalInputWaiter(std::move(previous));
+    EXPECT_TRUE(viewStayed) << "the close waits for the placing";
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(m_frame.GetWxFrame(), nullptr);
+
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(m_frame.GetWxFrame(), nullptr) << "the close comes once the picture is placed";
 }
 
 namespace {

@@ -182,7 +182,7 @@ public:
     const uint8_t* GetDib();
     DWORD GetDibSize();
     int HasPicture();
-    RECT GetPictureRect();
+    RECT GetPictureRect() override;
     std::string GetFileName() const override { return m_strFileName; }
     // The picture to change: what the window expanded of it is dropped.
     CImagePicture& GetPicture()

@@ -1,6 +1,9 @@
-// The image window's commands: choosing another picture, deleting the image, its markers and
-// hotspots, automatic resizing, the chunk view, the media end, the authoring menu and saving.
+// The image window's commands: placing a new picture, choosing another, deleting the image, its
+// markers and hotspots, automatic resizing, the chunk view, the media end, the authoring menu and
+// saving.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "course/Page.h"
 #include "objects/image/ImageObjects.h"
@@ -134,6 +137,45 @@ TEST_F(ImageCommands, DeleteAsksFirstAndThePageDeletesTheMarkedImage)
     EXPECT_EQ(parent.commandParams[0], reinterpret_cast<LPARAM>(image->GetSafeHwnd()));
     EXPECT_EQ(page.DeleteSelectedObject(), 1);
     EXPECT_TRUE(page.m_images.empty());
+    UnregisterImageObjects();
+}
+
+TEST_F(ImageCommands, AnInsertedPictureIsPlacedAtItsOwnSize)
+{
+    // The view records the size the indicator is asked to track and places it at (10, 20).
+    class PlacingView : public TestPageView {
+    public:
+        BOOL TrackObjectSize(RECT* rect) override
+        {
+            tracked.push_back(SIZE{rect->right - rect->left, rect->bottom - rect->top});
+            *rect = RECT{10, 20, 10 + rect->right - rect->left, 20 + rect->bottom - rect->top};
+            return TRUE;
+        }
+        std::vector<SIZE> tracked;
+    };
+    struct Case {
+        std::string file;
+        SIZE expected;
+    };
+    const Case cases[] = {
+        {WritePattern("wide.png", 37, 23), SIZE{37, 23}},
+        {WritePattern("tall.png", 12, 250), SIZE{12, 250}},
+    };
+    RegisterImageObjects();
+    for (const Case& c : cases) {
+        PlacingView view;
+        CPage page(&view, nullptr, CGuid(TRUE), "page.pg", nullptr, 1);
+        CPageObject* object = page.InsertImage(1, c.file, 1, 2);
+        ASSERT_NE(object, nullptr) << c.file;
+        ASSERT_EQ(view.tracked.size(), 1u) << c.file;
+        EXPECT_EQ(view.tracked[0].cx, c.expected.cx) << c.file;
+        EXPECT_EQ(view.tracked[0].cy, c.expected.cy) << c.file;
+        const RECT placed = object->GetWindow()->GetWindowRectInParent();
+        EXPECT_EQ(placed.left, 10) << c.file;
+        EXPECT_EQ(placed.top, 20) << c.file;
+        EXPECT_EQ(placed.right - placed.left, c.expected.cx) << c.file;
+        EXPECT_EQ(placed.bottom - placed.top, c.expected.cy) << c.file;
+    }
     UnregisterImageObjects();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/BrowserControl.h"
+#include "platform/ModalDialogs.h"
 #include "platform/TextEncoding.h"
 
 namespace platform {
@@ -248,6 +249,9 @@ private:
             },
             &answer);
         const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        // The wait runs the toolkit's loop, timers and posted turns with it; the page that asked
+        // for the answer must still be there when it comes.
+        ModalDialogScope waiting;
         while (!answer.done) {
             if (g_get_monotonic_time() > deadline)
                 g_cancellable_cancel(cancellable);

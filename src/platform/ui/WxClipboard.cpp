@@ -10,6 +10,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
+#include "platform/ModalDialogs.h"
 
 namespace platform {
 
@@ -28,6 +29,9 @@ public:
     }
     bool GetDib(std::vector<uint8_t>& dib) override
     {
+        // The toolkit waits for another program's answer in a loop of its own, which serves
+        // timers: what the reader holds (the page it pastes on) must stay.
+        ModalDialogScope waiting;
         wxDataFormat format(kBmpFormat);
         if (!wxTheClipboard->IsSupported(format))
             return false;
@@ -48,6 +52,7 @@ public:
     }
     bool GetPicture(PixelImage& picture) override
     {
+        ModalDialogScope waiting;
         if (!wxTheClipboard->IsSupported(wxDF_BITMAP))
             return false;
         wxBitmapDataObject data;
@@ -144,6 +149,7 @@ public:
         const std::string name = GetClipboardFormatName(format);
         if (name.empty())
             return false;
+        ModalDialogScope waiting;
         wxCustomDataObject object(wxDataFormat(wxString::FromUTF8(name)));
         if (!wxTheClipboard->IsSupported(object.GetFormat()) || !wxTheClipboard->GetData(object))
             return false;
@@ -159,6 +165,7 @@ public:
         const bool wasOpen = wxTheClipboard->IsOpened();
         if (!wasOpen && !wxTheClipboard->Open())
             return false;
+        ModalDialogScope waiting;
         bool available = false;
         if (format == CF_DIB) {
             available = wxTheClipboard->IsSupported(wxDataFormat(kBmpFormat)) || wxTheClipboard->IsSupported(wxDF_BITMAP);

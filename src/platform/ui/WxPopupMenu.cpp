@@ -12,8 +12,8 @@ namespace platform {
 namespace {
 
 class WxPopupMenus : public PopupMenuService {
-public:
-    UINT TrackPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) override
+protected:
+    UINT ShowPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) override
     {
         wxWindow* window = wxGetActiveWindow();
         if (!window && wxTheApp)

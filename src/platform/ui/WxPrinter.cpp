@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ModalDialogs.h"
 #include "platform/PrinterDC.h"
 
 namespace platform {
@@ -104,6 +105,9 @@ int ChooseWxPrinter(std::unique_ptr<PrinterDC>& printer, bool landscape)
             PagesPrintout printout(name, pages);
             printout.m_pageSetup = &setup;
             wxPrinter wxprinter(&data);
+            // The print job runs the toolkit's loop until the pages are out; the window that
+            // prints (a text box printing itself) stays meanwhile.
+            ModalDialogScope printing;
             return wxprinter.Print(owner, &printout, false);
         });
     return IDOK;
