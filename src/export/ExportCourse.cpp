@@ -521,6 +521,8 @@ int CCmsExportContext::SaveAsCourseFile(const std::string& path, const std::stri
     if (status == kExportOk) status = WritePages();
     if (status == kExportOk) status = WriteTests();
     if (status == kExportOk) status = CopyMediaToCourseFile(mediaFolder);
+    // A cancelled save leaves the older file at the path as it was.
+    if (status == kExportOk && m_pDialog && m_pDialog->IsCancelled()) status = kExportCancelled;
     m_pSaveTarget = nullptr;
     if (status == kExportOk) {
         target.Flush();

@@ -56,4 +56,35 @@ done
 echo older > "$work/old.xml"
 if "$tool" cv /nonexistent.aqc "$work/old.xml" 2>/dev/null; then exit 1; fi
 [ "$(cat "$work/old.xml")" = older ]
+
+# Ctrl+C while the course or the cv document is being written stops the command with no half
+# file left in the folder and the older file as it was. The command is held still (SIGSTOP)
+# while its new file is looked for, so the interrupt reaches it exactly while it writes.
+set -m
+for command in rewrite cv; do
+  out="$work/int/older.out"
+  rm -rf "$work/int"
+  mkdir "$work/int"
+  echo older > "$out"
+  "$tool" "$command" "$course" "$out" 2>/dev/null &
+  pid=$!
+  interrupted=no
+  while kill -STOP "$pid" 2>/dev/null; do
+    if compgen -G "$work/int/.corvanta-*" > /dev/null; then
+      kill -INT "$pid"
+      kill -CONT "$pid"
+      interrupted=yes
+      break
+    fi
+    kill -CONT "$pid"
+    sleep 0.005
+  done
+  status=0
+  wait "$pid" || status=$?
+  [ "$interrupted" = yes ] || continue
+  if [ "$status" -ne 130 ]; then echo "$command: interrupted, exit status $status"; exit 1; fi
+  if compgen -G "$work/int/.corvanta-*" > /dev/null; then echo "$command left a half file"; exit 1; fi
+  [ "$(cat "$out")" = older ]
+done
+set +m
 echo "coursetool export: 1 passed, 0 failed"

@@ -27,6 +27,23 @@ public:
     void Step() override {}
 };
 
+// Ctrl+C during a command: the command stops at its next step and leaves its older output as
+// it was (the default action would end it with its new file half written beside the old).
+struct InterruptScope {
+    InterruptScope()
+    {
+        g_interrupted = false;
+        std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptScope() { std::signal(SIGINT, SIG_DFL); }
+};
+
+int Cancelled()
+{
+    std::fprintf(stderr, "coursetool: Export cancelled.\n");
+    return 130;
+}
+
 bool OpenCourse(CPmtFile& container, const std::string& path)
 {
     if (container.Open(path, FALSE) && container.LoadTables()) return true;
@@ -74,10 +91,12 @@ int ExportPackage(const std::string& course, const std::string& archive)
 int ExportCv(const std::string& course, const std::string& out)
 {
     if (RefuseOutputOverInput(out, {course})) return 1;
+    InterruptScope interrupt;
     CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
+    if (g_interrupted) return Cancelled();
     // The document is written beside its place and takes it only when whole.
     platform::ReplacementFile replacement(out);
     CExportFileOutput file;
@@ -88,6 +107,7 @@ int ExportCv(const std::string& course, const std::string& out)
     int status = context.WriteCvXml(file);
     const int closed = file.Close();
     if (status == kExportOk) status = closed;
+    if (g_interrupted) return Cancelled();
     if (status != kExportOk || !replacement.Commit()) {
         std::fprintf(stderr, "coursetool: Cannot write %s.\n", out.c_str());
         return 1;
@@ -97,12 +117,17 @@ int ExportCv(const std::string& course, const std::string& out)
 
 int RewriteCourse(const std::string& course, const std::string& out, const std::string& mediaFolder)
 {
+    InterruptScope interrupt;
     CExportSetup setup;
     CPmtFile container;
     CCmsExportContext context;
     if (!ReadModel(context, container, course)) return 1;
+    if (g_interrupted) return Cancelled();
+    CommandLineProgress progress;
+    context.m_pDialog = &progress;
     // Without a media folder the course's own media are taken, straight from the course.
     const int status = context.SaveAsCourseFile(out, mediaFolder);
+    if (status == kExportCancelled || g_interrupted) return Cancelled();
     if (status != kExportOk) {
         std::fprintf(stderr, "coursetool: Cannot write %s (%d).\n", out.c_str(), status);
         return 1;
