@@ -915,6 +915,11 @@ void CPageDestFtp::DoDataExchange(CDataExchange& dx)
 
 using Html = CPageCourseHtmlModel;
 
+namespace {
+// The third button of the "User Functions" group, never shown: neither source chosen.
+constexpr int kNoSource = 2363;
+} // namespace
+
 void CPageCourseHtml::CreateControls()
 {
     SetCaption("HTML");
@@ -938,6 +943,9 @@ void CPageCourseHtml::CreateControls()
     t.Group(wxID_ANY, "User Functions", 7, 173, 299, 46);
     t.Radio(Html::kFromFile, "From File", 14, 185, 60, 10, true);
     t.Radio(Html::kFromUrl, "From URL", 80, 185, 60, 10, false);
+    // A group of radio buttons on this toolkit always shows one of them ticked; this hidden one
+    // is ticked while neither source is chosen, so that "neither" shows and reads back as such.
+    t.Radio(kNoSource, std::string(), 140, 185, 10, 10, false)->Hide();
     t.Edit(Html::kLocation, 14, 200, 230, 12);
     t.Button(Html::kBrowse, "Browse", 250, 199, 49, 14);
 }
@@ -953,7 +961,12 @@ void CPageCourseHtml::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, Html::kContent, m_model.m_strContent);
     DDX_Radio(dx, Html::kCommonWindow, m_model.m_nCourseJump);
     DDX_Text(dx, Html::kLocation, m_model.m_strLocation);
+    if (!dx.m_bSaveAndValidate && (m_model.m_nSource < 0 || m_model.m_nSource > 1))
+        if (auto* none = Find<wxRadioButton>(this, kNoSource))
+            none->SetValue(true);
     DDX_Radio(dx, Html::kFromFile, m_model.m_nSource);
+    if (dx.m_bSaveAndValidate && m_model.m_nSource > 1)
+        m_model.m_nSource = -1;
 }
 
 CAppListCtrl* CPageCourseHtml::GetList() const

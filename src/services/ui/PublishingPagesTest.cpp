@@ -309,3 +309,37 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
     sheet->Destroy();
     RunEventsUntil(nullptr, 50);
 }
+
+TEST_F(PublishingPagesTest, CourseHtmlPageWithNoSourceChosenShowsNoneAndLetsThePageGo)
+{
+    corvanta::testing::TemporaryFolder folder;
+    auto page = CreatePublishingPage("CPageCourseHtml");
+    auto next = CreatePublishingPage("CPageDestFtp");
+    auto& html = dynamic_cast<CPageCourseHtml&>(*page);
+    // The owner's location of a source not chosen yet: nothing tests it.
+    html.m_model.m_strLocation = folder / "not-written-yet.js";
+    auto* sheet = new CAppPropertySheet("Course", nullptr);
+    sheet->AddPage(page.get());
+    sheet->AddPage(next.get());
+    ASSERT_TRUE(sheet->CreateSheetWindow());
+    sheet->Show();
+    auto* fromFile = dynamic_cast<wxRadioButton*>(html.GetDlgItem(CPageCourseHtmlModel::kFromFile));
+    auto* fromUrl = dynamic_cast<wxRadioButton*>(html.GetDlgItem(CPageCourseHtmlModel::kFromUrl));
+    ASSERT_TRUE(fromFile && fromUrl);
+    EXPECT_FALSE(fromFile->GetValue());
+    EXPECT_FALSE(fromUrl->GetValue());
+    EXPECT_TRUE(html.GetDlgItem(CPageCourseHtmlModel::kBrowse)->IsEnabled());
+    EXPECT_TRUE(sheet->SetActivePage(1)) << "no source chosen is never tested";
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(html.m_model.m_nSource, -1);
+
+    // Once "From File" is chosen, the missing file keeps the page.
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    fromFile->SetValue(true);
+    html.OnSourceClicked();
+    EXPECT_FALSE(sheet->SetActivePage(1));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"User Functions file does not exist."});
+    EXPECT_EQ(html.m_model.m_nSource, 0);
+    sheet->Destroy();
+    RunEventsUntil(nullptr, 50);
+}
