@@ -343,3 +343,47 @@ TEST_F(PublishingPagesTest, CourseHtmlPageWithNoSourceChosenShowsNoneAndLetsTheP
     sheet->Destroy();
     RunEventsUntil(nullptr, 50);
 }
+
+TEST_F(PublishingPagesTest, DestinationValuesLongerThanTheirLimitShowWholeAndAreRefused)
+{
+    auto web = CreatePublishingPage("CPageDestWeb");
+    auto mail = CreatePublishingPage("CPageDestEmail");
+    auto& folderPage = dynamic_cast<CPageDestWeb&>(*web);
+    auto& mailPage = dynamic_cast<CPageDestEmail&>(*mail);
+    // A deep folder, as "Browse" may give, and a long server name from the owner.
+    const std::string folder = "/" + std::string(299, 'f');
+    const std::string server = std::string(300, 's') + ".test";
+    folderPage.m_values.m_strFolder = folder;
+    mailPage.m_values.m_strSmtpServer = server;
+    auto* sheet = new CAppPropertySheet("Destinations", nullptr);
+    sheet->AddPage(web.get());
+    sheet->AddPage(mail.get());
+    ASSERT_TRUE(sheet->CreateSheetWindow());
+    sheet->Show();
+    struct Case {
+        CAppPropertyPage* page;
+        UINT control;
+        const std::string* value;
+        const char* message;
+        int next;
+    };
+    const Case cases[] = {{&folderPage, destination::kFolder, &folder, "Enter no more than 255 characters.", 1},
+                          {&mailPage, destination::kSmtpCombo, &server, "Enter no more than 256 characters.", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_messages.Clear();
+        ASSERT_EQ(sheet->SetActivePage(1 - c.next), true);
+        auto* entry = dynamic_cast<wxTextEntry*>(c.page->GetDlgItem(c.control));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(BytesOf(entry->GetValue()), *c.value) << "shown whole";
+        EXPECT_FALSE(sheet->SetActivePage(c.next)) << "the page stays";
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(BytesOf(entry->GetValue()), *c.value) << "nothing cut away";
+        entry->SetValue("short");
+        EXPECT_TRUE(sheet->SetActivePage(c.next));
+    }
+    EXPECT_EQ(folderPage.m_values.m_strFolder, "short");
+    EXPECT_EQ(mailPage.m_values.m_strSmtpServer, "short");
+    sheet->Destroy();
+    RunEventsUntil(nullptr, 50);
+}
