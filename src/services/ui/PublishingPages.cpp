@@ -772,6 +772,19 @@ void FolderPageControls(DialogTemplateBuilder& t, const char* label)
     t.Button(destination::kBrowse, "Browse", 141, 49, 48, 14);
 }
 
+// The toolkit cuts an entry's text down to its length limit, text the program puts there as
+// well, where the limit is only meant to stop typing: a longer value (a deep folder chosen with
+// "Browse", a long server name from the owner) shows whole and the check refuses it when the
+// page is read, instead of a shorter value taking its place unseen. Called before the text is
+// exchanged; the check itself runs only when the page is read.
+void LimitTyping(CDataExchange& dx, int id, const std::string& value, int maxChars)
+{
+    if (dx.m_bSaveAndValidate)
+        return;
+    if (auto* entry = dynamic_cast<wxTextEntry*>(dx.PrepareCtrl(id)))
+        entry->SetMaxLength(static_cast<int>(value.size()) > maxChars ? 0 : static_cast<unsigned long>(maxChars));
+}
+
 } // namespace
 
 void CPageDestWeb::CreateControls()
@@ -792,8 +805,10 @@ void CPageDestWeb::DoDataExchange(CDataExchange& dx)
     CAppPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, destination::kHtml, m_values.m_bHtml);
     DDX_Check(dx, destination::kSingleExe, m_values.m_bSingleExe);
+    LimitTyping(dx, destination::kFolder, m_values.m_strFolder, destination::kMaxFolderChars);
     DDX_Text(dx, destination::kFolder, m_values.m_strFolder);
-    DDV_MaxChars(dx, m_values.m_strFolder, destination::kMaxFolderChars, destination::kFolder);
+    if (dx.m_bSaveAndValidate)
+        DDV_MaxChars(dx, m_values.m_strFolder, destination::kMaxFolderChars, destination::kFolder);
 }
 
 void CPageDestWeb::OnBrowse()
@@ -854,8 +869,10 @@ void CPageDestEmail::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, destination::kAddress, m_values.m_strRecipient);
     DDX_Text(dx, destination::kSecondEdit, m_values.m_strSender);
     dx.PrepareCtrl(destination::kSmtpCombo);
+    LimitTyping(dx, destination::kSmtpCombo, m_values.m_strSmtpServer, destination::kMaxSmtpChars);
     DDX_CBString(dx, destination::kSmtpCombo, m_values.m_strSmtpServer);
-    DDV_MaxChars(dx, m_values.m_strSmtpServer, destination::kMaxSmtpChars, destination::kSmtpCombo);
+    if (dx.m_bSaveAndValidate)
+        DDV_MaxChars(dx, m_values.m_strSmtpServer, destination::kMaxSmtpChars, destination::kSmtpCombo);
     DDX_Text(dx, destination::kPassword, m_values.m_strSmtpPassword);
     if (dx.Failed() && dx.m_bSaveAndValidate)
         if (wxWindow* combo = GetDlgItem(destination::kSmtpCombo))
@@ -915,6 +932,11 @@ void CPageDestFtp::DoDataExchange(CDataExchange& dx)
 
 using Html = CPageCourseHtmlModel;
 
+namespace {
+// The third button of the "User Functions" group, never shown: neither source chosen.
+constexpr int kNoSource = 2363;
+} // namespace
+
 void CPageCourseHtml::CreateControls()
 {
     SetCaption("HTML");
@@ -938,6 +960,9 @@ void CPageCourseHtml::CreateControls()
     t.Group(wxID_ANY, "User Functions", 7, 173, 299, 46);
     t.Radio(Html::kFromFile, "From File", 14, 185, 60, 10, true);
     t.Radio(Html::kFromUrl, "From URL", 80, 185, 60, 10, false);
+    // A group of radio buttons on this toolkit always shows one of them ticked; this hidden one
+    // is ticked while neither source is chosen, so that "neither" shows and reads back as such.
+    t.Radio(kNoSource, std::string(), 140, 185, 10, 10, false)->Hide();
     t.Edit(Html::kLocation, 14, 200, 230, 12);
     t.Button(Html::kBrowse, "Browse", 250, 199, 49, 14);
 }
@@ -953,7 +978,12 @@ void CPageCourseHtml::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, Html::kContent, m_model.m_strContent);
     DDX_Radio(dx, Html::kCommonWindow, m_model.m_nCourseJump);
     DDX_Text(dx, Html::kLocation, m_model.m_strLocation);
+    if (!dx.m_bSaveAndValidate && (m_model.m_nSource < 0 || m_model.m_nSource > 1))
+        if (auto* none = Find<wxRadioButton>(this, kNoSource))
+            none->SetValue(true);
     DDX_Radio(dx, Html::kFromFile, m_model.m_nSource);
+    if (dx.m_bSaveAndValidate && m_model.m_nSource > 1)
+        m_model.m_nSource = -1;
 }
 
 CAppListCtrl* CPageCourseHtml::GetList() const

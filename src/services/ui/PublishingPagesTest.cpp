@@ -309,3 +309,81 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
     sheet->Destroy();
     RunEventsUntil(nullptr, 50);
 }
+
+TEST_F(PublishingPagesTest, CourseHtmlPageWithNoSourceChosenShowsNoneAndLetsThePageGo)
+{
+    corvanta::testing::TemporaryFolder folder;
+    auto page = CreatePublishingPage("CPageCourseHtml");
+    auto next = CreatePublishingPage("CPageDestFtp");
+    auto& html = dynamic_cast<CPageCourseHtml&>(*page);
+    // The owner's location of a source not chosen yet: nothing tests it.
+    html.m_model.m_strLocation = folder / "not-written-yet.js";
+    auto* sheet = new CAppPropertySheet("Course", nullptr);
+    sheet->AddPage(page.get());
+    sheet->AddPage(next.get());
+    ASSERT_TRUE(sheet->CreateSheetWindow());
+    sheet->Show();
+    auto* fromFile = dynamic_cast<wxRadioButton*>(html.GetDlgItem(CPageCourseHtmlModel::kFromFile));
+    auto* fromUrl = dynamic_cast<wxRadioButton*>(html.GetDlgItem(CPageCourseHtmlModel::kFromUrl));
+    ASSERT_TRUE(fromFile && fromUrl);
+    EXPECT_FALSE(fromFile->GetValue());
+    EXPECT_FALSE(fromUrl->GetValue());
+    EXPECT_TRUE(html.GetDlgItem(CPageCourseHtmlModel::kBrowse)->IsEnabled());
+    EXPECT_TRUE(sheet->SetActivePage(1)) << "no source chosen is never tested";
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(html.m_model.m_nSource, -1);
+
+    // Once "From File" is chosen, the missing file keeps the page.
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    fromFile->SetValue(true);
+    html.OnSourceClicked();
+    EXPECT_FALSE(sheet->SetActivePage(1));
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"User Functions file does not exist."});
+    EXPECT_EQ(html.m_model.m_nSource, 0);
+    sheet->Destroy();
+    RunEventsUntil(nullptr, 50);
+}
+
+TEST_F(PublishingPagesTest, DestinationValuesLongerThanTheirLimitShowWholeAndAreRefused)
+{
+    auto web = CreatePublishingPage("CPageDestWeb");
+    auto mail = CreatePublishingPage("CPageDestEmail");
+    auto& folderPage = dynamic_cast<CPageDestWeb&>(*web);
+    auto& mailPage = dynamic_cast<CPageDestEmail&>(*mail);
+    // A deep folder, as "Browse" may give, and a long server name from the owner.
+    const std::string folder = "/" + std::string(299, 'f');
+    const std::string server = std::string(300, 's') + ".test";
+    folderPage.m_values.m_strFolder = folder;
+    mailPage.m_values.m_strSmtpServer = server;
+    auto* sheet = new CAppPropertySheet("Destinations", nullptr);
+    sheet->AddPage(web.get());
+    sheet->AddPage(mail.get());
+    ASSERT_TRUE(sheet->CreateSheetWindow());
+    sheet->Show();
+    struct Case {
+        CAppPropertyPage* page;
+        UINT control;
+        const std::string* value;
+        const char* message;
+        int next;
+    };
+    const Case cases[] = {{&folderPage, destination::kFolder, &folder, "Enter no more than 255 characters.", 1},
+                          {&mailPage, destination::kSmtpCombo, &server, "Enter no more than 256 characters.", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_messages.Clear();
+        ASSERT_EQ(sheet->SetActivePage(1 - c.next), true);
+        auto* entry = dynamic_cast<wxTextEntry*>(c.page->GetDlgItem(c.control));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(BytesOf(entry->GetValue()), *c.value) << "shown whole";
+        EXPECT_FALSE(sheet->SetActivePage(c.next)) << "the page stays";
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(BytesOf(entry->GetValue()), *c.value) << "nothing cut away";
+        entry->SetValue("short");
+        EXPECT_TRUE(sheet->SetActivePage(c.next));
+    }
+    EXPECT_EQ(folderPage.m_values.m_strFolder, "short");
+    EXPECT_EQ(mailPage.m_values.m_strSmtpServer, "short");
+    sheet->Destroy();
+    RunEventsUntil(nullptr, 50);
+}
