@@ -564,7 +564,7 @@ BOOL CAppDialog::OnHelpInfo(int controlId)
 
 void CAppDialog::OnContextMenuAt(wxWindow* clicked)
 {
-    if (!clicked || clicked == this)
+    if (!clicked || clicked == this || !HelpFileExists())
         return;
     // The control of the dialog that holds the clicked window.
     while (clicked->GetParent() && clicked->GetParent() != this)

@@ -126,8 +126,10 @@ public:
     BOOL OnToolTipNeedText(int controlId, std::string& text) const;
     // F1 on a control: the help file at its context id. Always TRUE.
     BOOL OnHelpInfo(int controlId);
-    // A right-click on a control; one on the dialog itself starts no help.
-    void OnContextMenuAt(wxWindow* clicked);
+    // A right-click on a control; one on the dialog itself starts no help, nor one while the
+    // help file is missing: a right-click is no request for help, and a box saying the file is
+    // missing would only stand in the learner's way.
+    virtual void OnContextMenuAt(wxWindow* clicked);
     DWORD GetHelpContext(DWORD key) const { return m_helpIds.GetHelpContext(key); }
     const HelpIdTable& GetHelpIdTable() const { return m_helpIds; }
     BOOL ToolTipsOn() const { return m_bToolTips; }

@@ -178,6 +178,14 @@ TEST_F(DialogKitTest, DialogTipsComeFromTheProfileAndHelpOpensAtTheContextId)
         ASSERT_EQ(launcher.Requests().size(), 2u);
         EXPECT_EQ(launcher.Requests()[1].target, "file://" + help + "#context-3460001");
     }
+    // Without the help file a right-click shows nothing; F1, a request for help, says it is missing.
+    SetHelpFilePath(m_folder.Path() + "/missing.html");
+    m_messages.Clear();
+    dialog.OnContextMenuAt(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    dialog.OnHelpInfo(1020);
+    EXPECT_EQ(m_messages.Count(), 1u);
+    m_messages.Clear();
     SetHelpFilePath(previous);
 
     dialog.Show();
