@@ -14,6 +14,7 @@
 
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -105,6 +106,24 @@ TEST_F(MainFrameWindowTest, RecentFilesReplaceThePlaceholderWhenTheMenuOpens)
     EXPECT_EQ(file->GetMenuItemCount(), 8u);
     EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "Recent File");
     EXPECT_FALSE(file->FindItemByPosition(5)->IsEnabled());
+}
+
+// The title bar shows the letters of the course file's name, those the program's own texts
+// cannot hold too, with the course's own title beside it.
+TEST_F(MainFrameWindowTest, TitleBarShowsTheLettersOfTheCourseFileName)
+{
+    corvanta::testing::TemporaryFolder folder;
+    for (const char* name : {"\xD0\xA2\xD1\x83\xD1\x80", "Caf\xC3\xA9"}) { // Тур, Café
+        SCOPED_TRACE(name);
+        const std::string path = folder / (std::string(name) + ".aqc");
+        CoursePlan plan;
+        plan.title = "Safety";
+        plan.books.push_back({"A.NAV", 1, "A", {{"Welcome"}}});
+        ASSERT_TRUE(WriteCourseFile(path, plan));
+        ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+        platform::MessageLoop::Current().Advance(333);
+        EXPECT_EQ(m_frame.GetWxFrame()->GetTitle(), wxString::FromUTF8(std::string(name) + " - Safety"));
+    }
 }
 
 TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
