@@ -93,10 +93,21 @@ std::string CKestrinApp::CommandLineCourse(const std::vector<std::string>& args)
     for (const std::string& arg : args) {
         if (arg.empty() || arg[0] == '-')
             continue;
-        // Documents are known by their full path, in the recent-file list as in messages.
+        // Documents are known by their full path, in the recent-file list as in messages. The
+        // folders are resolved as the system resolves them: ".." after a link to a folder goes
+        // up from where the link points, not back past the link's name. The file's own name is
+        // kept, a link too, so the course is known by the name it was opened with.
         std::error_code ec;
         const std::filesystem::path full = std::filesystem::absolute(arg, ec);
-        return ec ? arg : full.lexically_normal().string();
+        if (ec)
+            return arg;
+        const std::filesystem::path name = full.filename();
+        const bool plainName = !name.empty() && name != "." && name != "..";
+        const std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(plainName ? full.parent_path() : full, ec);
+        if (ec)
+            return full.string();
+        return (plainName ? resolved / name : resolved).string();
     }
     return std::string();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/CourseWriting.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
@@ -333,6 +335,23 @@ TEST_F(StartUpTest, CommandLineCourseIsTheFirstArgumentThatIsNoOptionWithItsFull
 
     EXPECT_FALSE(Start({"missing.aqc"}));
     EXPECT_EQ(Texts(), std::vector<std::string>{"File Not Found.\n" + (m_folder / "missing.aqc")});
+}
+
+// "link/../tour.aqc" is the tour beside the folder the link points to, as the system opens it;
+// the one beside the link is another course.
+TEST_F(StartUpTest, CommandLineCourseThroughALinkToAFolderIsTheOneTheSystemOpens)
+{
+    m_folder.MakeFolder("courses/inner");
+    const std::string tour = std::filesystem::canonical(WriteCourse("courses/Tour.aqc")).string();
+    WriteCourse("Tour.aqc");
+    std::filesystem::create_directory_symlink(m_folder / "courses/inner", m_folder / "link");
+    corvanta::testing::ScopedCurrentFolder here(m_folder.Path());
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({"link/../Tour.aqc"}), tour);
+    EXPECT_EQ(CKestrinApp::CommandLineCourse({m_folder / "link/../../courses/./Tour.aqc"}), tour);
+
+    ASSERT_TRUE(Start({"link/../Tour.aqc"}));
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(m_pFrame->GetDocument().GetPathName(), tour);
 }
 
 TEST(SplashWnd, PressesCloseTheSplashWindowAndAreUsedUp)

@@ -335,12 +335,18 @@ std::string CKestrinDoc::GetDisplayName() const
 
 void CKestrinDoc::UpdateTitle()
 {
-    std::string title = GetDisplayName();
+    std::string rest;
     if (IsModified())
-        title += " *";
+        rest += " *";
     if (!m_strTitleSuffix.empty())
-        title += " - " + m_strTitleSuffix;
-    m_strTitle = title;
+        rest += " - " + m_strTitleSuffix;
+    m_strTitle = GetDisplayName() + rest;
+    // The title bar takes the file's name by its letters, also those the program's own texts
+    // cannot hold, which GetDisplayName gives as "?".
+    std::string name = m_strPathName;
+    m_strShownTitle = (m_strPathName.empty() ? platform::Cp1252ToUtf8(GetDisplayName())
+                                             : platform::DiskNameToUtf8(GetFileTitleOnly(name))) +
+                      platform::Cp1252ToUtf8(rest);
     if (m_titleChanged)
         m_titleChanged(m_strTitle);
 }

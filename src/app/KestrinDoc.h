@@ -47,6 +47,9 @@ public:
     void SetModifiedFlag(int) {}
     void UpdateTitle();
     const std::string& GetTitle() const { return m_strTitle; }
+    // The same title in UTF-8 as the title bar shows it: the file's name by its letters,
+    // whether the disk holds it in UTF-8 or in Latin-1.
+    const std::string& GetShownTitle() const { return m_strShownTitle; }
     std::string GetDisplayName() const;
     void SetTitleSuffix(const std::string& suffix);
     int AddReportGroup(const std::string& name);
@@ -86,6 +89,7 @@ private:
     CKestrinView* m_pView = nullptr;
     std::string m_strPathName;
     std::string m_strTitle;
+    std::string m_strShownTitle;
 };
 
 // Whether a path names a course directly in the file-system root (refused as a course place).

@@ -221,7 +221,13 @@ TEST(KestrinDoc, TitleShowsTheLettersOfTheFileName)
         EXPECT_EQ(document.GetPathName(), path);
         EXPECT_EQ(document.GetTitle(), "Caf\xE9") << path;
         EXPECT_EQ(document.GetDisplayName(), "Caf\xE9") << path;
+        EXPECT_EQ(document.GetShownTitle(), "Caf\xC3\xA9") << path;
     }
+    // A name beyond the program's letters keeps them where it is shown.
+    CKestrinDoc document;
+    document.SetPathName("/courses/\xD0\xA2\xD1\x83\xD1\x80.aqc");
+    document.SetTitleSuffix("Welcome");
+    EXPECT_EQ(document.GetShownTitle(), "\xD0\xA2\xD1\x83\xD1\x80 - Welcome");
 }
 
 TEST(KestrinDoc, RootFolderIsRefusedAndOtherFoldersAreNot)

@@ -129,14 +129,21 @@ void CMainFrame::SetCourseTitle(const std::string& title)
 
 std::string CMainFrame::GetWindowTitle() const
 {
-    std::string text = m_document.GetTitle();
-    if (!m_strCourseTitle.empty())
-        text = text.empty() ? m_strCourseTitle : text + " - " + m_strCourseTitle;
+    std::string text = m_document.GetShownTitle();
+    const std::string course = platform::Cp1252ToUtf8(m_strCourseTitle);
+    if (!course.empty())
+        text = text.empty() ? course : text + " - " + course;
     // One line of a title bar: a page caption or course title of any length is cut, with "..."
-    // to show it. The title is Windows-1252, a byte a letter, so the cut never splits a letter.
-    if (text.size() > kMostTitleCharacters) {
-        text.resize(kMostTitleCharacters);
-        text += "...";
+    // to show it. The cut is made between letters, never inside one's UTF-8 bytes.
+    size_t letters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (++letters > kMostTitleCharacters) {
+            text.resize(i);
+            text += "...";
+            break;
+        }
     }
     return text;
 }

@@ -97,7 +97,8 @@ public:
     BOOL OpenDocumentFile(const std::string& path);
 
     // The title the course gives the frame; the caption reads the document title, " - " and
-    // this title, held to kMostTitleCharacters.
+    // this title, held to kMostTitleCharacters letters. The caption is UTF-8, as the title bar
+    // takes it: the course file's name shows its letters.
     void SetCourseTitle(const std::string& title);
     std::string GetWindowTitle() const;
     static constexpr size_t kMostTitleCharacters = 200;

@@ -475,10 +475,17 @@ TEST_F(MainFrameTest, ALongPageCaptionOrCourseTitleIsCutInTheWindowTitle)
     ASSERT_TRUE(m_frame.OpenDocumentFile(path));
     platform::MessageLoop::Current().Advance(333);
     const std::string title = m_frame.GetWindowTitle();
-    EXPECT_TRUE(title == "course - " + std::string(CMainFrame::kMostTitleCharacters - 9, '\xE9') + "...")
-        << "a title of " << title.size() << " bytes";
+    std::string letters;
+    for (size_t i = 0; i < CMainFrame::kMostTitleCharacters - 9; ++i)
+        letters += "\xC3\xA9";
+    EXPECT_TRUE(title == "course - " + letters + "...") << "a title of " << title.size() << " bytes";
     m_frame.SetCourseTitle(std::string(100000, 'x'));
-    EXPECT_EQ(m_frame.GetWindowTitle().size(), CMainFrame::kMostTitleCharacters + 3);
+    const std::string cut = m_frame.GetWindowTitle();
+    size_t shown = 0;
+    for (const char c : cut)
+        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_EQ(shown, CMainFrame::kMostTitleCharacters + 3) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
 }
 
 TEST_F(MainFrameTest, PaletteMessagesGoOnToTheView)

@@ -97,6 +97,25 @@ std::string Utf8ToCp1252(std::string_view text)
     return out;
 }
 
+bool Utf8ToCp1252Exactly(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const size_t len = static_cast<uint8_t>(text[i]) < 0x80 ? 0 : DecodeUtf8(text, i, cp);
+        if (len == 0) {
+            out += text[i++];
+            continue;
+        }
+        const char c = FromCodePoint(cp);
+        if (c == '?')
+            return false;
+        out += c;
+        i += len;
+    }
+    return true;
+}
+
 std::string DiskNameToUtf8(std::string_view name)
 {
     std::string out;

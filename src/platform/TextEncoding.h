@@ -15,6 +15,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Windows-1252 bytes, so no input is lost or rejected.
 std::string Utf8ToCp1252(std::string_view text);
 
+// The same conversion for a text whose every letter must be kept (a password, a user name):
+// false when a character has no place in Windows-1252, where Utf8ToCp1252 would give "?".
+bool Utf8ToCp1252Exactly(std::string_view text, std::string& out);
+
 // A name as the disk holds it, for showing: the disk's names are bytes, UTF-8 on this system,
 // so every well-formed UTF-8 sequence stays as it is and every other byte is taken as a
 // Windows-1252 character (a Latin-1 name written by another system shows its letters). Only

@@ -21,6 +21,30 @@ TEST(TextEncoding, KnownCharacters)
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a\xFF" "b");         // malformed UTF-8 kept as bytes
 }
 
+// A password or a user name keeps each letter or is refused: never two texts made one by "?".
+TEST(TextEncoding, ExactConversionRefusesWhatWindows1252CannotHold)
+{
+    const struct {
+        const char* utf8;
+        bool kept;
+        const char* bytes;
+    } cases[] = {
+        {"bob", true, "bob"},
+        {"caf\xC3\xA9 \xE2\x82\xAC?", true, "caf\xE9 \x80?"},          // é and € are Windows-1252 letters
+        {"\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9", false, ""},            // ΩΩΩΩ
+        {"\xD0\x96\xD0\x96\xD0\x96\xD0\x96", false, ""},            // ЖЖЖЖ
+        {"ok\xF0\x9F\x99\x82", false, ""},                    // a letter beyond the 16-bit plane
+        {"a\xFF" "b", true, "a\xFF" "b"},                       // malformed UTF-8 kept as bytes
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(Utf8ToCp1252Exactly(c.utf8, out), c.kept) << c.utf8;
+        if (c.kept) {
+            EXPECT_EQ(out, c.bytes) << c.utf8;
+        }
+    }
+}
+
 TEST(TextEncoding, DiskNamesShowTheirLetters)
 {
     const struct {

@@ -159,6 +159,34 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value)
         SetControlText(control, value);
 }
 
+BOOL ReadEveryLetter(wxWindow* control, std::string& value)
+{
+    if (!control)
+        return FALSE;
+    auto* entry = dynamic_cast<wxTextEntry*>(control);
+    const wxString text = entry ? entry->GetValue() : control->GetLabel();
+    std::string bytes;
+    if (!platform::Utf8ToCp1252Exactly(text.utf8_string(), bytes)) {
+        MLMessageBox(0, "Use only letters of Western European languages here.",
+                     MB_OK | MB_ICONEXCLAMATION);
+        control->SetFocus();
+        return FALSE;
+    }
+    value = std::move(bytes);
+    return TRUE;
+}
+
+void DDX_ExactText(CDataExchange& dx, int id, std::string& value)
+{
+    wxWindow* control = dx.PrepareCtrl(id);
+    if (!control)
+        return;
+    if (!dx.m_bSaveAndValidate)
+        SetControlText(control, value);
+    else if (!dx.Failed() && !ReadEveryLetter(control, value))
+        dx.Fail(); // after a field already refused, one fault is told once
+}
+
 void DDX_DiskName(CDataExchange& dx, int id, std::string& value)
 {
     wxWindow* control = dx.PrepareCtrl(id);
@@ -564,7 +592,7 @@ BOOL CAppDialog::OnHelpInfo(int controlId)
 
 void CAppDialog::OnContextMenuAt(wxWindow* clicked)
 {
-    if (!clicked || clicked == this)
+    if (!clicked || clicked == this || !HelpFileExists())
         return;
     // The control of the dialog that holds the clicked window.
     while (clicked->GetParent() && clicked->GetParent() != this)

@@ -61,6 +61,12 @@ private:
 
 // Text of an edit, combo box or static control.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
+// Text of an edit whose every letter must be kept (a password, a user name): one with a letter
+// that the program's texts cannot hold says so, keeps the focus and fails, where "?" would stand
+// for it and make two passwords or two learners one.
+void DDX_ExactText(CDataExchange& dx, int id, std::string& value);
+// The same for a control read outside an exchange; FALSE after the message.
+BOOL ReadEveryLetter(wxWindow* control, std::string& value);
 // Text of an edit that holds a name of the disk: shown by its letters, whether the disk holds
 // it in UTF-8 or not, and read back as the name's own bytes, not as the program's texts are.
 void DDX_DiskName(CDataExchange& dx, int id, std::string& value);
@@ -126,8 +132,10 @@ public:
     BOOL OnToolTipNeedText(int controlId, std::string& text) const;
     // F1 on a control: the help file at its context id. Always TRUE.
     BOOL OnHelpInfo(int controlId);
-    // A right-click on a control; one on the dialog itself starts no help.
-    void OnContextMenuAt(wxWindow* clicked);
+    // A right-click on a control; one on the dialog itself starts no help, nor one while the
+    // help file is missing: a right-click is no request for help, and a box saying the file is
+    // missing would only stand in the learner's way.
+    virtual void OnContextMenuAt(wxWindow* clicked);
     DWORD GetHelpContext(DWORD key) const { return m_helpIds.GetHelpContext(key); }
     const HelpIdTable& GetHelpIdTable() const { return m_helpIds; }
     BOOL ToolTipsOn() const { return m_bToolTips; }

@@ -178,6 +178,14 @@ TEST_F(DialogKitTest, DialogTipsComeFromTheProfileAndHelpOpensAtTheContextId)
         ASSERT_EQ(launcher.Requests().size(), 2u);
         EXPECT_EQ(launcher.Requests()[1].target, "file://" + help + "#context-3460001");
     }
+    // Without the help file a right-click shows nothing; F1, a request for help, says it is missing.
+    SetHelpFilePath(m_folder.Path() + "/missing.html");
+    m_messages.Clear();
+    dialog.OnContextMenuAt(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    dialog.OnHelpInfo(1020);
+    EXPECT_EQ(m_messages.Count(), 1u);
+    m_messages.Clear();
     SetHelpFilePath(previous);
 
     dialog.Show();
@@ -298,6 +306,45 @@ TEST_F(DialogKitTest, PasswordBoxRefusesAWrongPasswordAndAcceptsTheRightOne)
         EXPECT_EQ(text.find("ecret"), std::string::npos);
         EXPECT_EQ(text.find("book"), std::string::npos);
     }
+}
+
+// A letter a password cannot hold is refused, not read as "?": ΩΩΩΩ never opens a course whose
+// password is "????", nor becomes a new password.
+TEST_F(DialogKitTest, PasswordBoxesRefuseLettersTheyCannotKeep)
+{
+    const std::string refused = "Use only letters of Western European languages here.";
+    auto typeLetters = [](wxWindow* dialog, int id, const char* utf8) {
+        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id))->ChangeValue(wxString::FromUTF8(utf8));
+    };
+    CEnterPasswordDlg enter;
+    enter.m_strExpected = "????";
+    enter.CallAfter([&] {
+        typeLetters(&enter, CEnterPasswordDlg::kPasswordEdit, "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9");
+        Click(&enter, IDOK);
+        EXPECT_TRUE(enter.IsModal());
+        Click(&enter, IDCANCEL);
+    });
+    EXPECT_EQ(enter.DoModal(), IDCANCEL);
+    EXPECT_EQ(enter.m_bMatched, 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{refused});
+
+    m_messages.Clear();
+    CChangePasswordDlg change;
+    change.m_strExpected = "Old";
+    change.CallAfter([&] {
+        Type(&change, CChangePasswordDlg::kCurrentEdit, "Old");
+        typeLetters(&change, CChangePasswordDlg::kNewEdit, "\xD0\x96\xD0\x96");
+        typeLetters(&change, CChangePasswordDlg::kConfirmEdit, "\xCE\xA9\xCE\xA9");
+        Click(&change, IDOK);
+        EXPECT_TRUE(change.IsModal());
+        // The program's own letters are kept as they were.
+        typeLetters(&change, CChangePasswordDlg::kNewEdit, "se\xC3\xB1or");
+        typeLetters(&change, CChangePasswordDlg::kConfirmEdit, "se\xC3\xB1or");
+        Click(&change, IDOK);
+    });
+    EXPECT_EQ(change.DoModal(), IDOK);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(change.m_strNewPassword, "se\xF1or");
 }
 
 TEST_F(DialogKitTest, ChangePasswordAndSaveBeforeClosing)

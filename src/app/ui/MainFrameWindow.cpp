@@ -350,7 +350,7 @@ void MainFrameWindow::CloseFrame()
 void MainFrameWindow::OnTitleChanged(const std::string& title)
 {
     if (m_pFrame)
-        m_pFrame->SetTitle(FromCp1252(title.empty() ? std::string("Corvanta") : title));
+        m_pFrame->SetTitle(wxString::FromUTF8(title.empty() ? std::string("Corvanta") : title));
 }
 
 void MainFrameWindow::FrameSized()

@@ -110,6 +110,24 @@ TEST_F(MainFrameWindowTest, RecentFilesReplaceThePlaceholderWhenTheMenuOpens)
     EXPECT_FALSE(file->FindItemByPosition(5)->IsEnabled());
 }
 
+// The title bar shows the letters of the course file's name, those the program's own texts
+// cannot hold too, with the course's own title beside it.
+TEST_F(MainFrameWindowTest, TitleBarShowsTheLettersOfTheCourseFileName)
+{
+    corvanta::testing::TemporaryFolder folder;
+    for (const char* name : {"\xD0\xA2\xD1\x83\xD1\x80", "Caf\xC3\xA9"}) { // Тур, Café
+        SCOPED_TRACE(name);
+        const std::string path = folder / (std::string(name) + ".aqc");
+        CoursePlan plan;
+        plan.title = "Safety";
+        plan.books.push_back({"A.NAV", 1, "A", {{"Welcome"}}});
+        ASSERT_TRUE(WriteCourseFile(path, plan));
+        ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+        platform::MessageLoop::Current().Advance(333);
+        EXPECT_EQ(m_frame.GetWxFrame()->GetTitle(), wxString::FromUTF8(std::string(name) + " - Safety"));
+    }
+}
+
 TEST_F(MainFrameWindowTest, ViewDeletesMenuItemsOnlyWhileTheMenuStands)
 {
     CKestrinView& view = m_frame.GetView();

@@ -26,8 +26,11 @@ void CEnterPasswordDlg::DoDataExchange(CDataExchange& dx)
 
 void CEnterPasswordDlg::OnOK()
 {
-    const std::string typed = GetDlgItemText(kPasswordEdit);
+    // A letter the course's password cannot hold is refused, not read as "?".
+    std::string typed;
     m_bMatched = 0;
+    if (!ReadEveryLetter(GetDlgItem(kPasswordEdit), typed))
+        return;
     PasswordExpectation expected;
     expected.byCrc = m_bByCrc;
     expected.expectedCrc = m_nExpectedCrc;
@@ -62,11 +65,11 @@ void CChangePasswordDlg::CreateControls()
 void CChangePasswordDlg::DoDataExchange(CDataExchange& dx)
 {
     CAppDialog::DoDataExchange(dx);
-    DDX_Text(dx, kNewEdit, m_strNew);
+    DDX_ExactText(dx, kNewEdit, m_strNew);
     DDV_MaxChars(dx, m_strNew, 32, kNewEdit);
-    DDX_Text(dx, kConfirmEdit, m_strConfirm);
+    DDX_ExactText(dx, kConfirmEdit, m_strConfirm);
     DDV_MaxChars(dx, m_strConfirm, 32, kConfirmEdit);
-    DDX_Text(dx, kCurrentEdit, m_strCurrent);
+    DDX_ExactText(dx, kCurrentEdit, m_strCurrent);
     DDV_MaxChars(dx, m_strCurrent, 32, kCurrentEdit);
 }
 

@@ -96,6 +96,10 @@ BOOL CTocDlg::OnInitDialog()
     return FALSE;
 }
 
+void CTocDlg::OnContextMenuAt(wxWindow*)
+{
+}
+
 void CTocDlg::OnOK()
 {
     if (!m_tree.SelectPage())

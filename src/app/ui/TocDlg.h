@@ -54,6 +54,8 @@ public:
     void OnPrint();
     // OK, and a double click in the tree.
     void OnOK() override;
+    // The tree's own menu hook takes a right-click, and it offers nothing: no help is opened.
+    void OnContextMenuAt(wxWindow* clicked) override;
 
     CNavObjBase* m_pBook = nullptr;
     CKestrinDoc* m_pDocument = nullptr;

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include "app/ui/AppControls.h"
@@ -46,7 +47,13 @@ void CBookmarkLoginDlg::CreateControls()
     t.Button(IDC_ADD, "&Add", 210, 45, 44, 14);
     t.Text(34083, "Course                                          Book                                 Page", 7,
            64, 247, 8);
-    new CAppListCtrl(this, IDC_BOOKMARKS, t.Units(7, 74), t.UnitsSize(247, 82), wxLC_REPORT | wxLC_SINGLE_SEL);
+    auto* list =
+        new CAppListCtrl(this, IDC_BOOKMARKS, t.Units(7, 74), t.UnitsSize(247, 82), wxLC_REPORT | wxLC_SINGLE_SEL);
+    // The list takes Return for itself: on a chosen row it is GoTo, as the default button is.
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
+        if (m_model.m_bGoToEnabled)
+            OnOK();
+    });
     t.Button(IDOK, "&GoTo", 7, 162, 50, 14);
     t.Button(IDC_DELETE, "&Delete", 105, 162, 50, 14);
     t.Button(IDCANCEL, "&Cancel", 204, 162, 50, 14);
@@ -58,9 +65,11 @@ void CBookmarkLoginDlg::CreateControls()
 void CBookmarkLoginDlg::DoDataExchange(CDataExchange& dx)
 {
     CAppDialog::DoDataExchange(dx);
-    DDX_Text(dx, IDC_USER_NAME, m_model.m_strUserName);
+    // The file keeps names and passwords in the program's letters: one it cannot hold is refused,
+    // never made another learner's or another password by a "?".
+    DDX_ExactText(dx, IDC_USER_NAME, m_model.m_strUserName);
     DDV_MaxChars(dx, m_model.m_strUserName, 255, IDC_USER_NAME);
-    DDX_Text(dx, IDC_PASSWORD, m_model.m_strPassword);
+    DDX_ExactText(dx, IDC_PASSWORD, m_model.m_strPassword);
     DDV_MaxChars(dx, m_model.m_strPassword, 128, IDC_PASSWORD);
     DDX_Text(dx, IDC_CURRENT_PAGE, m_model.m_strCurrentCaption);
 }
@@ -81,6 +90,10 @@ int CBookmarkLoginDlg::SelectedRow() const
 
 void CBookmarkLoginDlg::UpdateControls()
 {
+    // A control that is disabled loses the focus, and with it the dialog its keys: Escape and
+    // Return on a chosen row. The focus goes on to the list once the learner is in, back to the
+    // user name before.
+    wxWindow* focus = wxWindow::FindFocus();
     CAppListCtrl* list = GetList();
     list->DeleteAllItems();
     for (const CBookmarkLogin::Row& row : m_model.m_rows)
@@ -95,6 +108,8 @@ void CBookmarkLoginDlg::UpdateControls()
     // Return logs in until the learner is in; from then on it goes to the chosen bookmark.
     if (auto* button = dynamic_cast<wxButton*>(GetDlgItem(m_model.m_bLoggedIn ? IDOK : IDC_LOGIN)))
         button->SetDefault();
+    if (!focus || !focus->IsEnabled())
+        (m_model.m_bLoggedIn ? static_cast<wxWindow*>(list) : GetUserNameEdit())->SetFocus();
 }
 
 void CBookmarkLoginDlg::OnLogin()

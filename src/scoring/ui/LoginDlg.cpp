@@ -55,7 +55,9 @@ void CLoginDlg::DoDataExchange(CDataExchange& dx)
     CAppDialog::DoDataExchange(dx);
     for (int i = 0; i < kLoginFieldCount; ++i) {
         const auto index = static_cast<size_t>(i);
-        DDX_Text(dx, CLoginForm::kEditIds[i], m_form.m_values[index]);
+        // The learner's names and password go to the score file in the program's letters: one it
+        // cannot hold is refused, never made another learner's by a "?".
+        DDX_ExactText(dx, CLoginForm::kEditIds[i], m_form.m_values[index]);
         DDV_MaxChars(dx, m_form.m_values[index], kMaxValue, CLoginForm::kEditIds[i]);
         DDX_Text(dx, CLoginForm::kLabelIds[i], m_form.m_captions[index]);
     }

@@ -15,11 +15,13 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -181,6 +183,96 @@ TEST(ScoringDialogs, BookmarkDialogListsThePageTheLearnerAdded)
     learner.Stop();
     EXPECT_EQ(model.m_chosen.m_strTarget, "1:guid");
     EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{"Are you a new user?"});
+}
+
+// A user name or password keeps its letters: one the bookmark file cannot hold is refused, never
+// read as "?" (that made "bob" with ΩΩΩΩ open with ЖЖЖЖ), and an earlier learner's password in the
+// program's own letters (é, ñ) still opens. After Login the keys stay in the dialog: Return on a
+// chosen row goes to it, Escape cancels.
+TEST(ScoringDialogs, BookmarkLoginKeepsEveryLetterAndTheKeys)
+{
+    ScoringSession session;
+    const std::string path = session.Folder() / "KestrinBookMark.ini";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "[Main]\nCount=1\nType=User\nChildren=Yes\nUser0=Jos\xE9\n"
+                "[Jos\xE9]\nCount=1\nType=BookMark\nPassword=se\xF1or\nChildren=No\n"
+                "BookMark0=/courses/tour.aqc|Tour|Welcome|1:guid\n";
+    }
+    const wxString omega = wxString::FromUTF8("\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9");
+    const wxString zhe = wxString::FromUTF8("\xD0\x96\xD0\x96\xD0\x96\xD0\x96");
+    const std::string refused = "Use only letters of Western European languages here.";
+    wxUIActionSimulator user;
+
+    for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        CBookmarkLogin model;
+        model.m_strPath = path;
+        model.m_current = CBookmarkEntry("/courses/tour.aqc", "Tour", "Welcome", "1:here");
+        session.m_messages.Clear();
+        bool busy = false;
+        bool keyPressed = false;
+        bool givenUp = false;
+        int ticks = 0;
+        wxTimer learner;
+        learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            CBookmarkLoginDlg* dialog = FindShownDialog<CBookmarkLoginDlg>();
+            if (!dialog || busy)
+                return;
+            if (keyPressed) {
+                // The key did nothing: the dialog is closed so that the test can tell it.
+                if (++ticks > 20) {
+                    givenUp = true;
+                    dialog->EndDialog(IDCANCEL);
+                }
+                return;
+            }
+            busy = true;
+            const struct {
+                wxString name;
+                wxString password;
+            } refusedLogins[] = {{"bob", omega}, {"bob", zhe}, {zhe, "x"}};
+            for (const auto& login : refusedLogins) {
+                dialog->GetUserNameEdit()->SetValue(login.name);
+                dialog->GetPasswordEdit()->SetValue(login.password);
+                dialog->OnLogin();
+                EXPECT_TRUE(dialog->GetUserNameEdit()->IsEnabled());
+            }
+            EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>(3, refused));
+            EXPECT_EQ(model.m_pTree->m_users.size(), 1u);
+            dialog->GetUserNameEdit()->SetValue(wxString::FromUTF8("Jos\xC3\xA9"));
+            dialog->GetPasswordEdit()->SetValue(wxString::FromUTF8("se\xC3\xB1or"));
+            dialog->OnLogin();
+            CAppListCtrl* list = dialog->GetList();
+            if (!model.m_bLoggedIn || list->GetItemCount() != 1) {
+                ADD_FAILURE() << "the earlier learner is not in";
+                dialog->EndDialog(IDCANCEL);
+                return;
+            }
+            list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            dialog->Raise();
+            const wxRect rows = list->GetScreenRect();
+            user.MouseMove(rows.GetLeft() + rows.GetWidth() / 2, rows.GetTop() + rows.GetHeight() / 2);
+            EXPECT_TRUE(RunEventsUntil([&] {
+                const wxWindow* focus = wxWindow::FindFocus();
+                return focus && (focus == list || focus->GetParent() == list);
+            }, 1000));
+            keyPressed = true;
+            user.Char(key);
+            busy = false;
+        });
+        learner.Start(100);
+        const int result = RunBookmarkDialog(model);
+        learner.Stop();
+        EXPECT_FALSE(givenUp);
+        if (key == WXK_RETURN) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(model.m_chosen.m_strTarget, "1:guid");
+        } else {
+            EXPECT_EQ(result, IDCANCEL);
+        }
+    }
 }
 
 TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)

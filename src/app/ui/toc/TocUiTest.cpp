@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "app/HelpFile.h"
 #include "app/KestrinApp.h"
 #include "app/MainFrame.h"
 #include "app/ui/MainFrameWindow.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/TocDlg.h"
 #include "app/ui/TocTreeView.h"
+#include "platform/Launcher.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -100,6 +103,20 @@ TEST(TocDialog, ListsTheVisiblePagesAndOkOnABookTwoPageTurnsTheView)
         RunEventsUntil(nullptr, 50);
         EXPECT_EQ(tree.GetSelectedItem(), target);
         Shot(&dialog, "toc-dialog");
+        {
+            // A right-click in the tree goes to the tree's own menu hook, which offers nothing:
+            // no help opens, even where the help file is there.
+            TemporaryFolder folder;
+            const std::string help = folder / "help.html";
+            std::ofstream(help) << "<html></html>";
+            const std::string previous = SetHelpFilePath(help);
+            platform::ScopedLauncherRecorder launcher;
+            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, treeView->GetId(), wxPoint(10, 10));
+            menu.SetEventObject(treeView);
+            treeView->GetEventHandler()->ProcessEvent(menu);
+            EXPECT_TRUE(launcher.Requests().empty());
+            SetHelpFilePath(previous);
+        }
         dialog.OnOK();
         request.m_pBook = dialog.m_pBook;
         request.m_nPage = dialog.m_nPage;
