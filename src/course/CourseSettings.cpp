@@ -172,6 +172,7 @@ void CCourseSettings::SetDefaults()
     m_bUseReaderPassword = 0;
     m_strTitleBarText = MLGetString(284007, "Corvanta");
     m_strBkgAudio.clear();
+    m_bLoopBkgAudio = 0;
     m_bEncryptData = GetProfileInt(kTrackingSection, "EncryptData", 0);
     m_bIncludeKeyLines = GetProfileInt(kTrackingSection, "IncludeKey", 0);
     m_bIncludeExtendedInfo = GetProfileInt(kTrackingSection, "ExtendedInfo", 0);

@@ -131,7 +131,7 @@ public:
     int m_bUseReaderPassword = 0;
     std::string m_strTitleBarText;
     std::string m_strBkgAudio;
-    // Not set by the defaults; a course without the key plays its audio once.
+    // A course without the key plays its audio once, whatever the course before it did.
     int m_bLoopBkgAudio = 0;
     int m_bEncryptData = 0;
     int m_bIncludeKeyLines = 0;

@@ -172,6 +172,7 @@ TEST_F(CourseSettingsTest, CourseWithoutSettingsOpenedAfterAnotherGetsTheDefault
         settings.m_strManagerAddress = "https://alpha.example/post";
         settings.m_bUseWriterPassword = 1;
         settings.m_strBkgAudio = "alpha.wav";
+        settings.m_bLoopBkgAudio = 1;
         settings.ExchangeChunk(1);
 
         CPmtFile container;
@@ -191,6 +192,7 @@ TEST_F(CourseSettingsTest, CourseWithoutSettingsOpenedAfterAnotherGetsTheDefault
         EXPECT_EQ(settings.m_strManagerAddress, "") << c.name;
         EXPECT_EQ(settings.m_bUseWriterPassword, 0) << c.name;
         EXPECT_EQ(settings.m_strBkgAudio, "") << c.name;
+        EXPECT_EQ(settings.m_bLoopBkgAudio, 0) << c.name;
         EXPECT_EQ(settings.m_bGuidWasStored, 0) << c.name;
         EXPECT_EQ(m_messages.Count(), c.messages) << c.name;
 

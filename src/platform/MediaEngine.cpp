@@ -1160,12 +1160,12 @@ constexpr uint64_t kPiecesPerSecond = 20;
 struct WaveOutput::State {
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr;
-    GstElement* volume = nullptr;
     GstElement* convert = nullptr;
     HWND notify = nullptr;
     WaveFormat format;
     // Straight samples get their volume as they leave the queue for the sink, not when written:
-    // the queue holds blocks of seconds, and a slider must be heard at once.
+    // the queue holds blocks of seconds, and a slider must be heard at once. Coded ones get it
+    // as floating-point samples once decoded, each channel its own, as straight ones do.
     bool straight = false;
     std::atomic<DWORD> channelVolume{0xFFFFFFFF};
     std::atomic<bool> endOfData{false};
@@ -1227,12 +1227,14 @@ UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t block
     state->source = gst_element_factory_make("appsrc", nullptr);
     GstElement* decode = raw ? nullptr : gst_element_factory_make("decodebin", nullptr);
     state->convert = gst_element_factory_make("audioconvert", nullptr);
+    // Decoded samples are made floating point for their volume, then what the sink takes.
+    GstElement* decoded = raw ? nullptr : gst_element_factory_make("capsfilter", nullptr);
+    GstElement* settle = raw ? nullptr : gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    state->volume = gst_element_factory_make("volume", nullptr);
     GstElement* sink = MakeAudioSink();
-    if (!state->pipeline || !state->source || (!raw && !decode) || !state->convert || !resample ||
-        !state->volume || !sink) {
-        for (GstElement* e : {state->source, decode, state->convert, resample, state->volume, sink})
+    if (!state->pipeline || !state->source || (!raw && (!decode || !decoded || !settle)) || !state->convert ||
+        !resample || !sink) {
+        for (GstElement* e : {state->source, decode, state->convert, decoded, settle, resample, sink})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         state->source = nullptr;
@@ -1250,9 +1252,18 @@ UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t block
     } else {
         g_object_set(state->source, "format", GST_FORMAT_BYTES, nullptr);
     }
-    gst_bin_add_many(GST_BIN(state->pipeline), state->source, state->convert, resample, state->volume, sink,
-                     nullptr);
-    bool linked = gst_element_link_many(state->convert, resample, state->volume, sink, nullptr) != FALSE;
+    gst_bin_add_many(GST_BIN(state->pipeline), state->source, state->convert, resample, sink, nullptr);
+    bool linked;
+    if (decoded) {
+        GstCaps* floats = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                              G_TYPE_STRING, "interleaved", nullptr);
+        g_object_set(decoded, "caps", floats, nullptr);
+        gst_caps_unref(floats);
+        gst_bin_add_many(GST_BIN(state->pipeline), decoded, settle, nullptr);
+        linked = gst_element_link_many(state->convert, decoded, settle, resample, sink, nullptr) != FALSE;
+    } else {
+        linked = gst_element_link_many(state->convert, resample, sink, nullptr) != FALSE;
+    }
     if (decode) {
         gst_bin_add(GST_BIN(state->pipeline), decode);
         linked = linked && gst_element_link(state->source, decode);
@@ -1273,18 +1284,32 @@ UINT WaveOutput::Open(const WaveFormat& format, uint32_t dataBytes, size_t block
     State* rawState = state.get();
     rawState->format = format;
     rawState->straight = raw != nullptr;
-    if (rawState->straight) {
-        GstPad* pad = gst_element_get_static_pad(state->source, "src");
+    {
+        GstPad* pad = gst_element_get_static_pad(rawState->straight ? state->source : decoded, "src");
         gst_pad_add_probe(
             pad, GST_PAD_PROBE_TYPE_BUFFER,
-            +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+            +[](GstPad* from, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
                 auto* s = static_cast<State*>(data);
                 const DWORD volume = s->channelVolume.load();
+                WaveFormat samples = s->format;
+                if (!s->straight) {
+                    // Decoded: floating point, in the channels the decoder gave.
+                    samples.tag = kTagFloat;
+                    samples.bitsPerSample = 32;
+                    int channels = 0;
+                    if (GstCaps* caps = gst_pad_get_current_caps(from)) {
+                        gst_structure_get_int(gst_caps_get_structure(caps, 0), "channels", &channels);
+                        gst_caps_unref(caps);
+                    }
+                    if (channels <= 0)
+                        return GST_PAD_PROBE_OK;
+                    samples.channels = static_cast<uint16_t>(channels);
+                }
                 GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
                 GST_PAD_PROBE_INFO_DATA(info) = buffer;
                 GstMapInfo map;
                 if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
-                    ApplyVolume(s->format, volume, map.data, map.size);
+                    ApplyVolume(samples, volume, map.data, map.size);
                     gst_buffer_unmap(buffer, &map);
                 }
                 return GST_PAD_PROBE_OK;
@@ -1418,12 +1443,8 @@ void WaveOutput::SetVolume(DWORD volume)
     m_dwVolume = volume;
     if (!m_state)
         return;
+    // Applied channel by channel as the samples go to the sink.
     m_state->channelVolume = volume;
-    if (m_state->straight)
-        return; // applied channel by channel as the samples go to the sink
-    const double left = (volume & 0xFFFF) / 65535.0;
-    const double right = ((volume >> 16) & 0xFFFF) / 65535.0;
-    g_object_set(m_state->volume, "volume", std::max(left, right), nullptr);
 }
 
 } // namespace platform

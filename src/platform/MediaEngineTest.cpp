@@ -390,6 +390,74 @@ TEST(WaveOutputTest, AVolumeSetWhilePlayingIsHeardAtOnceOnEachChannel)
     EXPECT_EQ(quietRight, 0u);
 }
 
+// Coded waves (mu-law, A-law, ADPCM) take the balance as plain PCM does: each channel its own
+// slider, a silent left leaves the left silent.
+TEST(WaveOutputTest, CodedWavesTakeEachChannelsOwnVolume)
+{
+    // IMA ADPCM blocks of 512 bytes for two channels: each channel's first sample (0x2000) and
+    // step index in a header of 4 bytes, then 504 coded samples of zero change.
+    std::vector<uint8_t> ima(512 * 8, 0);
+    for (size_t block = 0; block < ima.size(); block += 512)
+        for (size_t channel = 0; channel < 2; ++channel)
+            WriteLittleEndian16(ima.data() + block + 4 * channel, 0x2000);
+    const struct {
+        const char* name;
+        uint16_t tag;
+        uint16_t blockAlign;
+        uint16_t bits;
+        std::vector<uint8_t> extra;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"mu-law", 7, 2, 8, {}, std::vector<uint8_t>(16000, 0x90)},
+        {"A-law", 6, 2, 8, {}, std::vector<uint8_t>(16000, 0xA5)},
+        {"IMA ADPCM", 0x11, 512, 4, {0xF9, 0x01}, ima}, // 505 samples a block
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvanta::testing::TemporaryFolder folder;
+        const std::string heard = folder / "heard.raw";
+        // Samples as they reach the sink, without the noise a conversion adds to hide its steps.
+        corvanta::testing::ScopedEnvironment sink(
+            "CORVANTA_AUDIO_SINK",
+            "audioconvert dithering=none ! audio/x-raw,format=S16LE,channels=2 ! filesink location=" + heard);
+        NoticeWindow window;
+        ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+        WaveFormat format;
+        format.tag = c.tag;
+        format.channels = 2;
+        format.samplesPerSecond = 8000;
+        format.blockAlign = c.blockAlign;
+        format.bitsPerSample = c.bits;
+        format.bytesPerSecond = c.tag == 0x11 ? 8000u * 512 / 505 : 16000u;
+        format.extra = c.extra;
+        ASSERT_TRUE(WaveOutput::CanPlayFormat(format));
+        WaveOutput out;
+        out.SetVolume(0xFFFFu << 16); // the left channel silent, the right at full volume
+        ASSERT_EQ(out.Open(format, static_cast<uint32_t>(c.data.size()), c.data.size(), window.GetSafeHwnd()),
+                  MMSYSERR_NOERROR);
+        ASSERT_EQ(out.Write(c.data.data(), c.data.size()), MMSYSERR_NOERROR);
+        out.EndOfData();
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& notice : window.notices)
+                if (notice.second != 0)
+                    return true;
+            return false;
+        }));
+        out.Close();
+
+        const std::string bytes = corvanta::testing::TemporaryFolder::Read(heard);
+        ASSERT_GE(bytes.size(), 4000u);
+        const auto* samples = reinterpret_cast<const uint8_t*>(bytes.data());
+        size_t loudLeft = 0, quietRight = 0;
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            loudLeft += ReadLittleEndian16(samples + at) != 0;
+            quietRight += ReadLittleEndian16(samples + at + 2) == 0;
+        }
+        EXPECT_EQ(loudLeft, 0u);
+        EXPECT_EQ(quietRight, 0u);
+    }
+}
+
 TEST(WaveOutputTest, FormatsAgreeWithThemselvesOrAreRefused)
 {
     auto format = [](uint16_t tag, uint16_t channels, uint16_t align, uint16_t bits, std::vector<uint8_t> extra = {}) {

@@ -52,6 +52,17 @@ std::string FollowLinks(const std::string& target)
     return target;
 }
 
+// A file the writer may not write: one marked read-only (no write permission for anyone, which
+// even the superuser's save respects here), or one the writer is not allowed to write. Renaming
+// over it needs only the folder's permission, so it is asked of the file itself.
+bool MayNotBeWritten(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return (status.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+}
+
 } // namespace
 
 std::string NameBeside(const std::string& target)
@@ -63,6 +74,11 @@ std::string NameBeside(const std::string& target)
 
 ReplacementFile::ReplacementFile(const std::string& target, mode_t mode) : m_strTarget(FollowLinks(target))
 {
+    if (MayNotBeWritten(m_strTarget)) {
+        m_bRefused = true;
+        errno = EACCES;
+        return;
+    }
     for (int i = 0; i < kNameTries && !m_bCreated; ++i) {
         m_strPath = NameBeside(m_strTarget);
         m_fd = ::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -90,6 +106,13 @@ bool ReplacementFile::Commit()
 {
     if (!m_bCreated)
         return false;
+    // The target may have been made read-only while the new contents were written.
+    if (MayNotBeWritten(m_strTarget)) {
+        m_bRefused = true;
+        Discard();
+        errno = EACCES;
+        return false;
+    }
     // The new contents keep the permissions of the file they replace: a read-only file stays
     // read-only, a program stays runnable.
     struct stat replaced {};

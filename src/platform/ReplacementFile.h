@@ -4,7 +4,9 @@
 // for the call: it fits beside any name the file system allows, whatever the target's length,
 // it is never the target or another file that happens to be there, and the only file a
 // replacement ever removes is the one it created. The replaced file keeps its permissions, and
-// a target that is a symbolic link keeps being one: the file it names is replaced.
+// a target that is a symbolic link keeps being one: the file it names is replaced. A file that
+// may not be written (read-only, or not the writer's to write) is not replaced, as a save that
+// wrote it in place would fail: the replacement is refused and the file stays as it is.
 #pragma once
 
 #include <sys/types.h>
@@ -28,8 +30,11 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // False when no file could be made beside the target (the target is untouched).
+    // False when no file could be made beside the target, or the target may not be written
+    // (the target is untouched).
     bool IsCreated() const { return m_bCreated; }
+    // The target may not be written: nothing was made, and a commit does not replace it.
+    bool IsRefused() const { return m_bRefused; }
     // The new file's path, for writers that open a file by its name; the name tried last when
     // none could be made.
     const std::string& Path() const { return m_strPath; }
@@ -50,6 +55,7 @@ private:
     int m_fd = -1;
     bool m_bCreated = false;
     bool m_bCloseFailed = false;
+    bool m_bRefused = false;
 };
 
 } // namespace platform

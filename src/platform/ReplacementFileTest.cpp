@@ -62,6 +62,50 @@ TEST(ReplacementFile, FailureRemovesOnlyWhatItMade)
     EXPECT_FALSE(nowhere.Commit());
 }
 
+// A file marked read-only is not replaced, as a save that wrote it in place would not: nothing
+// is made beside it, and one made read-only while its new contents were written is kept too.
+TEST(ReplacementFile, ReadOnlyFileIsRefusedAndKept)
+{
+    const struct {
+        const char* what;
+        bool linked; // the name given is a link to the read-only file
+        bool before; // read-only before the replacement begins, or only before its commit
+    } cases[] = {
+        {"read-only file", false, true},
+        {"link to a read-only file", true, true},
+        {"file made read-only meanwhile", false, false},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const std::string path = folder.Write("locked.txt", "old");
+        std::string target = path;
+        if (c.linked) {
+            target = folder / "link";
+            ASSERT_EQ(::symlink("locked.txt", target.c_str()), 0);
+        }
+        if (c.before) {
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
+        const std::vector<std::string> names = folder.Names();
+        platform::ReplacementFile replacement(target);
+        if (c.before) {
+            EXPECT_FALSE(replacement.IsCreated()) << c.what;
+            EXPECT_EQ(folder.Names(), names) << c.what;
+        } else {
+            ASSERT_TRUE(replacement.IsCreated()) << c.what;
+            ASSERT_TRUE(platform::WriteFully(replacement.Descriptor(), "new", 3)) << c.what;
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
+        EXPECT_FALSE(replacement.Commit()) << c.what;
+        EXPECT_TRUE(replacement.IsRefused()) << c.what;
+        EXPECT_EQ(TemporaryFolder::Read(path), "old") << c.what;
+        EXPECT_EQ(folder.Names(), names) << c.what;
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u) << c.what;
+    }
+}
+
 TEST(ReplacementFile, NewFileTakesThePermissionsAsked)
 {
     TemporaryFolder folder;
@@ -94,7 +138,7 @@ TEST(ReplacementFile, ReplacedFileKeepsItsPermissionsAndItsLinks)
         return path;
     };
     const Case cases[] = {
-        {"read-only file", [&](const TemporaryFolder& f) { return file(f, "a.txt", 0444); }, "a.txt", 0444},
+        {"file others only read", [&](const TemporaryFolder& f) { return file(f, "a.txt", 0644); }, "a.txt", 0644},
         {"runnable file", [&](const TemporaryFolder& f) { return file(f, "run.sh", 0750); }, "run.sh", 0750},
         {"link beside its file",
          [&](const TemporaryFolder& f) {

@@ -186,8 +186,10 @@ BOOL WriteBufferToFile(const std::string& path, const void* data, DWORD length, 
     const std::string target = platform::ResolveDiskPath(path);
     platform::ReplacementFile file(target, static_cast<mode_t>(mode));
     if (!file.IsCreated()) {
+        // A read-only file is what cannot be written, not the name beside it.
         if (!quiet)
-            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.", QuoteDiskName(file.Path()).c_str());
+            MLMessageBoxF(0, MB_OK, "Cannot create %s in WriteBufferToFile.",
+                          QuoteDiskName(file.IsRefused() ? target : file.Path()).c_str());
         return FALSE;
     }
     // A short write must never replace good contents: the new file has to be whole first.

@@ -168,6 +168,19 @@ TEST_F(FileHelpers, SafeRewriteThatCannotStartIsReported)
     EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
 }
 
+// A read-only file is kept as the system's own save would keep it, and the message names it.
+TEST_F(FileHelpers, SafeRewriteOfAReadOnlyFileIsRefusedAndSaysSo)
+{
+    const std::string target = folder.Write("Data/TABLE.DAT", "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    const std::vector<std::string> before = folder.Names("Data");
+    EXPECT_FALSE(WriteBufferToFile(folder / "Data/TABLE.DAT", "new", 3));
+    EXPECT_EQ(TemporaryFolder::Read(target), "old contents");
+    EXPECT_EQ(folder.Names("Data"), before);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "Cannot create " + target + " in WriteBufferToFile.");
+}
+
 TEST_F(FileHelpers, SafeRewriteThatCannotTakeTheNameKeepsTheOldAndLeavesNothing)
 {
     // A folder in the file's place: the new contents cannot take its name.

@@ -2,6 +2,7 @@
 // the picture's frame fitted to the rectangle through the canvas's playback transform and the
 // records' own mapping in the canvas's mapping.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <glib.h>
@@ -56,6 +57,7 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
+    PixelBudget m_pixels;
     MetaPalette m_palette;
     std::vector<int> m_saved;
     std::vector<MetaPalette> m_savedPalettes;
@@ -362,20 +364,21 @@ bool EmfPlayer::BlitRecord(uint32_t type, RecordReader& r)
         DrawRecordDib(dc, dib, xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, rop);
         return true;
     }
-    // Blends and colour keys work on the picture's pixels, top row first.
+    // Blends and colour keys work on the pixels of the source rectangle, top row first.
     const bool alpha = type == EMR_ALPHABLEND && ((rop >> 24) & 0x01);
-    std::shared_ptr<platform::PixelImage> image = DibPixels(dib, alpha);
-    if (!image)
+    const DibPart part = DibPixels(dib, xSrc, ySrc, cxSrc, cySrc, m_pixels, alpha);
+    if (!part.image)
         return true;
+    platform::PixelImage& image = *part.image;
     if (type == EMR_TRANSPARENTBLT) {
         const uint32_t key = 0xFF000000u | (GetRValue(rop) << 16) | (GetGValue(rop) << 8) | GetBValue(rop);
-        for (int y = 0; y < image->Height(); ++y)
-            for (uint32_t* p = image->Row(y); p < image->Row(y) + image->Width(); ++p)
+        for (int y = 0; y < image.Height(); ++y)
+            for (uint32_t* p = image.Row(y); p < image.Row(y) + image.Width(); ++p)
                 if (*p == key)
                     *p = 0;
     }
     const int opacity = type == EMR_ALPHABLEND ? static_cast<int>((rop >> 16) & 0xFF) : 255;
-    dc.DrawImage(*image, xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, SRCCOPY, opacity);
+    dc.DrawImage(image, xDest, yDest, cxDest, cyDest, xSrc - part.left, ySrc - part.top, cxSrc, cySrc, SRCCOPY, opacity);
     return true;
 }
 
@@ -392,29 +395,27 @@ bool EmfPlayer::MaskBlitRecord(RecordReader& r)
     const uint32_t offBitsMask = r.U32(112), cbBitsMask = r.U32(116);
     if (r.Short())
         return false;
-    if (cx <= 0 || cy <= 0 || int64_t{cx} * cy > (1 << 22))
+    // The two layers the mask sorts into are work of the playback too.
+    if (cx <= 0 || cy <= 0 || int64_t{cx} * cy > (1 << 22) || !m_pixels.Take(uint64_t(cx) * uint64_t(cy)))
         return true;
-    std::shared_ptr<platform::PixelImage> source, mask;
+    DibPart source, mask;
     RecordDib dib, maskDib;
-    if (cbBmi && RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, usage, dib))
-        source = DibPixels(dib);
-    if (cbBmiMask && RecordDibAt(r, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskUsage, maskDib))
-        mask = DibPixels(maskDib);
+    const bool sourced = cbBmi && RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, usage, dib);
+    if (sourced)
+        source = DibPixels(dib, xSrc, ySrc, cx, cy, m_pixels);
+    const bool masked = cbBmiMask && RecordDibAt(r, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskUsage, maskDib);
+    if (masked)
+        mask = DibPixels(maskDib, xMask, yMask, cx, cy, m_pixels);
     platform::PixelImage fore(cx, cy, 0), back(cx, cy, 0);
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x) {
             uint32_t s = 0xFFFFFFFF;
-            if (source) {
-                const int64_t sx = int64_t{xSrc} + x, sy = int64_t{ySrc} + y;
-                s = sx >= 0 && sy >= 0 && sx < source->Width() && sy < source->Height() ? source->Row(sy)[sx] : 0;
+            if (sourced) {
+                s = source.At(int64_t{xSrc} + x, int64_t{ySrc} + y);
                 if (!(s >> 24))
                     continue;
             }
-            bool on = true;
-            if (mask) {
-                const int64_t mx = int64_t{xMask} + x, my = int64_t{yMask} + y;
-                on = mx >= 0 && my >= 0 && mx < mask->Width() && my < mask->Height() && (mask->Row(my)[mx] & 0xFFFFFF);
-            }
+            const bool on = !masked || (mask.At(int64_t{xMask} + x, int64_t{yMask} + y) & 0xFFFFFF);
             (on ? fore : back).Row(y)[x] = s | 0xFF000000u;
         }
     platform::Canvas& dc = Dc();
@@ -438,24 +439,28 @@ bool EmfPlayer::ParallelogramRecord(RecordReader& r)
     RecordDib dib;
     if (cxSrc == 0 || cySrc == 0 || !RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, usage, dib))
         return true;
-    std::shared_ptr<platform::PixelImage> image = DibPixels(dib);
-    if (!image)
+    const DibPart part = DibPixels(dib, xSrc, ySrc, cxSrc, cySrc, m_pixels);
+    if (!part.image)
         return true;
+    platform::PixelImage& image = *part.image;
     RecordDib maskDib;
-    if (cbBmiMask && RecordDibAt(r, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskUsage, maskDib))
-        if (std::shared_ptr<platform::PixelImage> mask = DibPixels(maskDib))
-            for (int y = 0; y < image->Height(); ++y)
-                for (int x = 0; x < image->Width(); ++x) {
-                    const int64_t mx = int64_t{xMask} + x - xSrc, my = int64_t{yMask} + y - ySrc;
-                    if (mx < 0 || my < 0 || mx >= mask->Width() || my >= mask->Height() || !(mask->Row(my)[mx] & 0xFFFFFF))
-                        image->Row(y)[x] = 0;
-                }
+    if (cbBmiMask && RecordDibAt(r, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskUsage, maskDib)) {
+        // The mask's (xMask, yMask) lies over the source's (xSrc, ySrc).
+        const int64_t dx = int64_t{xMask} - xSrc, dy = int64_t{yMask} - ySrc;
+        const DibPart mask = DibPixels(maskDib, static_cast<int>(std::clamp<int64_t>(part.left + dx, INT_MIN, INT_MAX)),
+                                       static_cast<int>(std::clamp<int64_t>(part.top + dy, INT_MIN, INT_MAX)),
+                                       image.Width(), image.Height(), m_pixels);
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                if (!(mask.At(part.left + dx + x, part.top + dy + y) & 0xFFFFFF))
+                    image.Row(y)[x] = 0;
+    }
     // Source pixel (u, v) of the rectangle goes to p0 + (p1 - p0) u / cx + (p2 - p0) v / cy.
     XFORM plg{(x1 - x0) / cxSrc, (y1 - y0) / cxSrc, (x2 - x0) / cySrc, (y2 - y0) / cySrc, x0, y0};
     platform::Canvas& dc = Dc();
     const int depth = dc.SaveState();
     if (dc.ModifyWorldTransform(plg, MWT_LEFTMULTIPLY))
-        dc.DrawImage(*image, 0, 0, cxSrc, cySrc, xSrc, ySrc, cxSrc, cySrc);
+        dc.DrawImage(image, 0, 0, cxSrc, cySrc, xSrc - part.left, ySrc - part.top, cxSrc, cySrc);
     dc.RestoreState(depth);
     return true;
 }
@@ -819,7 +824,7 @@ bool EmfPlayer::Record(uint32_t type, RecordReader& r)
                 t[4] = static_cast<uint8_t>(GetBValue(back)), t[5] = static_cast<uint8_t>(GetGValue(back)),
                 t[6] = static_cast<uint8_t>(GetRValue(back));
             }
-            object.brush = DibPatternBrush(dib);
+            object.brush = DibPatternBrush(dib, m_pixels);
         } else {
             object.brush = platform::Brush::Solid(RGB(0, 0, 0));
         }

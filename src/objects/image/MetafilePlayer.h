@@ -37,6 +37,10 @@ int PlayEnhancedMetafile(platform::Canvas& dc, std::span<const uint8_t> metafile
 int CountWindowsMetafileRecords(std::span<const uint8_t> metafile);
 int CountEnhancedMetafileRecords(std::span<const uint8_t> metafile);
 
+// How many pixels the players have expanded from the pictures of records (blends, masks,
+// patterns) in this run, for the checks of their work.
+uint64_t MetafilePixelsExpanded();
+
 // The characters of bytes written in a font's character set, as UTF-8: the Windows code page of
 // the set, or for the Symbol font its own letters and signs.
 std::string MetafileTextToUtf8(std::string_view bytes, BYTE charset, std::string_view face);

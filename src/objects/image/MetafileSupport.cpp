@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <mutex>
@@ -14,31 +15,51 @@ namespace metafile {
 
 int ObjectTable::Add(MetaObject object)
 {
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i].kind == MetaObject::kNone) {
-            m_objects[i] = std::move(object);
-            return static_cast<int>(i);
-        }
-    return -1;
+    size_t slot;
+    if (!m_free.empty()) {
+        slot = *m_free.begin();
+    } else {
+        // Slots past those handed out may have been filled by index.
+        while (m_nReached < m_nSlots && m_objects.count(m_nReached))
+            ++m_nReached;
+        if (m_nReached >= m_nSlots)
+            return -1;
+        slot = m_nReached++;
+    }
+    Put(slot, std::move(object));
+    return static_cast<int>(slot);
 }
 
 void ObjectTable::Put(uint64_t index, MetaObject object)
 {
-    if (index < m_objects.size())
-        m_objects[index] = std::move(object);
+    if (index >= m_nSlots)
+        return;
+    if (object.kind == MetaObject::kNone) {
+        Delete(index);
+        return;
+    }
+    m_free.erase(index);
+    m_objects[index] = std::move(object);
 }
 
 MetaObject* ObjectTable::Get(uint64_t index)
 {
-    if (index >= m_objects.size() || m_objects[index].kind == MetaObject::kNone)
-        return nullptr;
-    return &m_objects[index];
+    const auto found = m_objects.find(index);
+    return found == m_objects.end() ? nullptr : &found->second;
 }
 
 void ObjectTable::Delete(uint64_t index)
 {
-    if (index < m_objects.size())
-        m_objects[index] = MetaObject{};
+    if (m_objects.erase(index) && index < m_nReached)
+        m_free.insert(index);
+}
+
+bool PixelBudget::Take(uint64_t pixels)
+{
+    if (pixels > m_left)
+        return false;
+    m_left -= pixels;
+    return true;
 }
 
 // ---------------------------------------------------------------- DIBs
@@ -122,36 +143,101 @@ bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const Meta
     return ReadRecordDib(dib, infoSize, dib + infoSize, size - infoSize, usage, palette, out);
 }
 
-std::shared_ptr<platform::PixelImage> DibPixels(const RecordDib& dib, bool alpha)
+namespace {
+
+std::atomic<uint64_t> g_pixelsExpanded{0};
+
+// Pictures a record needs at once (patterns, blends) are kept to 16 million pixels.
+constexpr uint64_t kMostRecordPixels = 16u << 20;
+
+// A stretch's filter reads this far past the pixels it draws.
+constexpr int kFilterMargin = 2;
+
+// Expands the picture's columns [x0, x1) and rows [y0, y1), counted from the top.
+DibPart ExpandPart(const RecordDib& dib, int x0, int x1, int y0, int y1, PixelBudget& budget, bool alpha)
 {
     const platform::DibLayout& l = dib.layout;
-    // Pictures a record needs whole (patterns, blends) are kept to 16 million pixels.
-    if (l.width <= 0 || l.height <= 0 || uint64_t{static_cast<unsigned>(l.width)} * static_cast<unsigned>(l.height) > (16u << 20))
-        return nullptr;
-    auto image = std::make_shared<platform::PixelImage>();
-    if (!platform::ExpandDibPixels(l, dib.info.data(), dib.info.size(), dib.bits, dib.bitsSize, 0, l.height, *image))
-        return nullptr;
+    const uint64_t pixels = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+    if (x1 <= x0 || y1 <= y0 || pixels > kMostRecordPixels || !budget.Take(pixels))
+        return {};
+    DibPart part;
+    part.left = x0;
+    part.top = y0;
+    part.image = std::make_shared<platform::PixelImage>();
+    platform::DibSamples samples;
+    samples.left = x0;
+    samples.width = x1 - x0;
+    samples.top = y0;
+    samples.height = y1 - y0;
+    if (!platform::ExpandDibSamples(l, dib.info.data(), dib.info.size(), dib.bits, dib.bitsSize, samples, *part.image))
+        return {};
+    g_pixelsExpanded += pixels;
     if (alpha && l.bitCount == 32 && l.compression == platform::BI_RGB && dib.bits) {
         // Premultiplied alpha in the fourth byte of each pixel, as the blend records have it.
-        for (int y = 0; y < l.height; ++y) {
+        for (int y = y0; y < y1; ++y) {
             const uint64_t row = l.topDown ? y : l.height - 1 - y;
             const uint64_t at = row * l.stride;
-            uint32_t* out = image->Row(y);
-            for (int x = 0; x < l.width; ++x) {
+            uint32_t* out = part.image->Row(y - y0);
+            for (int x = x0; x < x1; ++x) {
                 const uint64_t p = at + uint64_t{static_cast<unsigned>(x)} * 4;
-                if (p + 4 > dib.bitsSize || !(out[x] >> 24))
+                if (p + 4 > dib.bitsSize || !(out[x - x0] >> 24))
                     continue;
                 const uint32_t a = dib.bits[p + 3];
                 const uint32_t r = std::min<uint32_t>(dib.bits[p + 2], a), g = std::min<uint32_t>(dib.bits[p + 1], a),
                                b = std::min<uint32_t>(dib.bits[p], a);
-                out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                out[x - x0] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
     }
-    return image;
+    return part;
 }
 
-platform::Brush DibPatternBrush(const RecordDib& dib) { return platform::Brush::Picture(DibPixels(dib)); }
+} // namespace
+
+uint32_t DibPart::At(int64_t x, int64_t y) const
+{
+    x -= left;
+    y -= top;
+    return image && x >= 0 && y >= 0 && x < image->Width() && y < image->Height() ? image->Row(static_cast<int>(y))[x] : 0;
+}
+
+DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, PixelBudget& budget, bool alpha)
+{
+    const platform::DibLayout& l = dib.layout;
+    if (l.width <= 0 || l.height <= 0 || width <= 0 || height <= 0)
+        return {};
+    // The rows the bits reach: stored from the bottom up unless the picture is top-down. An
+    // RLE stream says where its rows are only as it is read, so all of them count.
+    int64_t first = 0, last = l.height;
+    if (l.compression != platform::BI_RLE8 && l.compression != platform::BI_RLE4 && l.stride > 0) {
+        const int64_t stored = std::min<int64_t>(l.height, (int64_t(dib.bitsSize) + int64_t(l.stride) - 1) / int64_t(l.stride));
+        if (l.topDown)
+            last = stored;
+        else
+            first = l.height - stored;
+    }
+    // One row past them stays: where the bits end the picture is transparent, and a stretch's
+    // filter must find it so.
+    first = std::max<int64_t>(first - 1, 0);
+    last = std::min<int64_t>(last + 1, l.height);
+    const int64_t x0 = std::max<int64_t>(int64_t{x} - kFilterMargin, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + width + kFilterMargin, l.width);
+    const int64_t y0 = std::max<int64_t>(int64_t{y} - kFilterMargin, first);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + height + kFilterMargin, last);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return ExpandPart(dib, static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1),
+                      budget, alpha);
+}
+
+platform::Brush DibPatternBrush(const RecordDib& dib, PixelBudget& budget)
+{
+    // A pattern repeats the whole picture.
+    const platform::DibLayout& l = dib.layout;
+    if (l.width <= 0 || l.height <= 0)
+        return platform::Brush::Picture(nullptr);
+    return platform::Brush::Picture(ExpandPart(dib, 0, l.width, 0, l.height, budget, false).image);
+}
 
 void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,
                    int srcY, int srcWidth, int srcHeight, DWORD rop)
@@ -311,6 +397,8 @@ std::string Utf16ToUtf8(const uint8_t* text, size_t units, std::vector<size_t>* 
 }
 
 } // namespace metafile
+
+uint64_t MetafilePixelsExpanded() { return metafile::g_pixelsExpanded; }
 
 namespace {
 

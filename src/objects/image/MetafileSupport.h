@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,10 +132,11 @@ constexpr size_t kMostSavedStates = 1024;
 // metafile's larger resize is refused, an enhanced metafile's is cut to it.
 constexpr size_t kMostResizedPaletteEntries = 1024;
 
-// The object table: a fixed number of slots, as the metafile's header gives.
+// The object table: as many slots as the metafile's header gives. The header's count is only a
+// claim, so the slots are made as records fill them, not when the playback starts.
 class ObjectTable {
 public:
-    explicit ObjectTable(size_t slots) : m_objects(slots) {}
+    explicit ObjectTable(size_t slots) : m_nSlots(slots) {}
     // The lowest free slot takes the object (Windows metafiles); -1 when the table is full.
     int Add(MetaObject object);
     // The slot of that index takes it (enhanced metafiles); ignored outside the table.
@@ -142,7 +145,26 @@ public:
     void Delete(uint64_t index);
 
 private:
-    std::vector<MetaObject> m_objects;
+    size_t m_nSlots;
+    std::map<size_t, MetaObject> m_objects;
+    // The slots below this one that are free are listed, so that an object finds the lowest
+    // without a walk over the table.
+    size_t m_nReached = 0;
+    std::set<size_t> m_free;
+};
+
+// The pixels one playback may expand from the pictures of its records, all records together:
+// as many as the largest picture holds. Each record's picture is only a claim of its header, and
+// a small file must not make every paint expand the same large picture again and again.
+constexpr uint64_t kMostPlaybackPixels = platform::kMaxDibBytes / 4;
+
+class PixelBudget {
+public:
+    // Takes the pixels from what is left: false, and nothing taken, when they are not there.
+    bool Take(uint64_t pixels);
+
+private:
+    uint64_t m_left = kMostPlaybackPixels;
 };
 
 // A DIB found in a record: its header and a colour table of RGB entries (palette indices
@@ -163,10 +185,23 @@ bool ReadRecordDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, si
 // A packed DIB (header, colour table and bits in one run, as Windows metafiles hold them).
 bool ReadPackedRecordDib(const uint8_t* dib, size_t size, UINT usage, const MetaPalette& palette,
                          RecordDib& out);
-// The DIB's pixels, opaque; with alpha, its fourth bytes are kept as premultiplied alpha.
-std::shared_ptr<platform::PixelImage> DibPixels(const RecordDib& dib, bool alpha = false);
-// A pattern brush of the DIB (a brush of no pattern when it has no pixels).
-platform::Brush DibPatternBrush(const RecordDib& dib);
+// Part of a DIB's pixels, top row first, and where its corner lies in the picture.
+struct DibPart {
+    std::shared_ptr<platform::PixelImage> image;
+    int left = 0;
+    int top = 0;
+    // The pixel at (x, y) of the picture; transparent outside the part.
+    uint32_t At(int64_t x, int64_t y) const;
+};
+// The pixels of the picture's rectangle at (x, y) of width x height (top row first) that a
+// drawing of it can reach: within the picture and the rows its bits reach, with a small margin
+// for the filter of a stretch. Opaque; with alpha, the fourth bytes are kept as premultiplied
+// alpha. No image when nothing is left or the budget is spent.
+DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, PixelBudget& budget,
+                  bool alpha = false);
+// A pattern brush of the DIB's whole picture (a brush of no pattern when it has no pixels or
+// the budget is spent).
+platform::Brush DibPatternBrush(const RecordDib& dib, PixelBudget& budget);
 // Draws the DIB's source rectangle over the destination rectangle under the raster operation.
 void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,
                    int srcY, int srcWidth, int srcHeight, DWORD rop);

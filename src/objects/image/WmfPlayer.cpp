@@ -70,6 +70,7 @@ private:
     platform::Canvas* m_dc;
     std::span<const uint8_t> m_data;
     ObjectTable m_objects;
+    PixelBudget m_pixels;
     MetaPalette m_palette;
     int m_selectedPalette = -1;
     std::vector<int> m_saved; // canvas depths of the metafile's saves
@@ -441,7 +442,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
         const bool read = style == BS_PATTERN ? Bitmap16(r, 4, packed) &&
                                                     ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib)
                                               : ReadPackedRecordDib(r.Data() + 4, r.Size() - 4, usage, m_palette, dib);
-        object.brush = read ? DibPatternBrush(dib) : platform::Brush::Solid(RGB(0, 0, 0));
+        object.brush = read ? DibPatternBrush(dib, m_pixels) : platform::Brush::Solid(RGB(0, 0, 0));
         m_objects.Add(std::move(object));
         break;
     }
@@ -458,7 +459,7 @@ bool WmfPlayer::Record(uint16_t function, RecordReader& r)
             RecordReader pattern(rebuilt.data(), rebuilt.size());
             read = Bitmap16(pattern, 0, packed) && ReadPackedRecordDib(packed.data(), packed.size(), 0, m_palette, dib);
         }
-        object.brush = read ? DibPatternBrush(dib) : platform::Brush::Solid(RGB(0, 0, 0));
+        object.brush = read ? DibPatternBrush(dib, m_pixels) : platform::Brush::Solid(RGB(0, 0, 0));
         m_objects.Add(std::move(object));
         break;
     }

@@ -8,6 +8,7 @@
 
 #include "objects/image/ImagePicture.h"
 #include "objects/image/MetafilePlayer.h"
+#include "objects/image/MetafileSupport.h"
 #include "objects/image/MetafileTestWriter.h"
 #include "platform/Canvas.h"
 #include "platform/TestFolder.h"
@@ -75,6 +76,92 @@ std::vector<uint8_t> FourColours()
 
 // A picture of 100 x 50 device pixels of a tenth of a millimetre each.
 EmfWriter Emf() { return EmfWriter(RECT{0, 0, 99, 49}, RECT{0, 0, 1000, 500}, SIZE{1000, 1000}, SIZE{100, 100}); }
+
+// The header of a picture of a record: 40 bytes and as many colour entries as given.
+std::vector<uint8_t> PictureHeader(int width, int height, int bitCount, DWORD compression = platform::BI_RGB,
+                                   std::vector<uint32_t> colours = {})
+{
+    std::vector<uint8_t> info(40, 0);
+    platform::BITMAPINFOHEADER h;
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bitCount);
+    h.biCompression = compression;
+    h.biClrUsed = static_cast<DWORD>(colours.size());
+    h.Write(info.data());
+    for (uint32_t c : colours)
+        Put32(info, c);
+    return info;
+}
+
+// A picture a record carries: its header and bits, and where the record names them (the field
+// of the offset of the header, followed by its size, the offset of the bits and their size).
+struct RecordPicture {
+    size_t field;
+    std::vector<uint8_t> info;
+    std::vector<uint8_t> bits;
+};
+
+// The parameters of an enhanced metafile record with pictures: `fixed` bytes of fields, the
+// 32-bit ones given at their offsets, then the pictures.
+std::vector<uint8_t> PictureRecord(size_t fixed, std::initializer_list<std::pair<size_t, int64_t>> fields,
+                                   const std::vector<RecordPicture>& pictures)
+{
+    std::vector<uint8_t> p(fixed, 0);
+    for (const auto& [at, value] : fields)
+        platform::WriteLittleEndian32(p.data() + at, static_cast<uint32_t>(value));
+    for (const RecordPicture& picture : pictures) {
+        // Offsets count from the record's start, 8 bytes before its parameters.
+        platform::WriteLittleEndian32(p.data() + picture.field, static_cast<uint32_t>(8 + p.size()));
+        platform::WriteLittleEndian32(p.data() + picture.field + 4, static_cast<uint32_t>(picture.info.size()));
+        p.insert(p.end(), picture.info.begin(), picture.info.end());
+        platform::WriteLittleEndian32(p.data() + picture.field + 8, static_cast<uint32_t>(8 + p.size()));
+        platform::WriteLittleEndian32(p.data() + picture.field + 12, static_cast<uint32_t>(picture.bits.size()));
+        p.insert(p.end(), picture.bits.begin(), picture.bits.end());
+    }
+    return p;
+}
+
+// The records that draw a picture's pixels themselves, each taking the source rectangle at
+// (sx, sy) of sw x sh of the picture to the destination at (x, y) of w x h.
+EmfWriter& AlphaBlend(EmfWriter& e, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const RecordPicture& picture)
+{
+    return e.Raw(metafile::EMR_ALPHABLEND, PictureRecord(100, {{16, x}, {20, y}, {24, w}, {28, h}, {32, 0xFF0000},
+                                                               {36, sx}, {40, sy}, {92, sw}, {96, sh}},
+                                                         {RecordPicture{76, picture.info, picture.bits}}));
+}
+EmfWriter& TransparentBlt(EmfWriter& e, int x, int y, int w, int h, int sx, int sy, int sw, int sh, COLORREF key,
+                          const RecordPicture& picture)
+{
+    return e.Raw(metafile::EMR_TRANSPARENTBLT, PictureRecord(100, {{16, x}, {20, y}, {24, w}, {28, h}, {32, key},
+                                                                   {36, sx}, {40, sy}, {92, sw}, {96, sh}},
+                                                             {RecordPicture{76, picture.info, picture.bits}}));
+}
+// Foreground and background both copy the source; the mask sorts nothing here.
+EmfWriter& MaskBlt(EmfWriter& e, int x, int y, int w, int h, int sx, int sy, const RecordPicture& picture,
+                   const RecordPicture* mask = nullptr)
+{
+    std::vector<RecordPicture> pictures{{76, picture.info, picture.bits}};
+    if (mask)
+        pictures.push_back({104, mask->info, mask->bits});
+    return e.Raw(metafile::EMR_MASKBLT, PictureRecord(120, {{16, x}, {20, y}, {24, w}, {28, h}, {32, 0xCCCC0020},
+                                                            {36, sx}, {40, sy}},
+                                                      pictures));
+}
+// An upright parallelogram: the destination rectangle.
+EmfWriter& PlgBlt(EmfWriter& e, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const RecordPicture& picture)
+{
+    return e.Raw(metafile::EMR_PLGBLT, PictureRecord(132, {{16, x}, {20, y}, {24, x + w}, {28, y}, {32, x}, {36, y + h},
+                                                           {40, sx}, {44, sy}, {48, sw}, {52, sh}},
+                                                     {RecordPicture{88, picture.info, picture.bits}}));
+}
+EmfWriter& PatternBrush(EmfWriter& e, uint32_t index, const RecordPicture& picture)
+{
+    return e.Raw(metafile::EMR_CREATEDIBPATTERNBRUSHPT,
+                 PictureRecord(24, {{0, index}}, {RecordPicture{8, picture.info, picture.bits}}));
+}
 
 } // namespace
 
@@ -304,6 +391,92 @@ TEST(MetafilePlayer, DamagedRecordsEndThePlaybackAndKeepWhatWasDrawn)
     std::vector<uint8_t> zero = WmfWriter().SetWindowExt(10, 10).Bytes();
     platform::WriteLittleEndian32(zero.data() + 18, 0);
     EXPECT_EQ(CountWindowsMetafileRecords(zero), 0);
+}
+
+TEST(MetafilePlayer, RecordsThatWorkOnPixelsDrawTheirSourceRectangle)
+{
+    // A 24-bit 4 x 2 picture: red, red, green, blue on top; black below.
+    RecordPicture picture{0, PictureHeader(4, 2, 24), {}};
+    picture.bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // the bottom row, first
+                    0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0};   // the top row
+    EmfWriter e = Emf();
+    // The top row's green and blue, green the key: blue shows, green lets the white through.
+    TransparentBlt(e, 0, 0, 20, 10, 2, 0, 2, 1, kGreen, picture);
+    AlphaBlend(e, 30, 0, 10, 10, 1, 0, 1, 1, picture);
+    MaskBlt(e, 50, 0, 2, 2, 2, 0, picture);
+    PlgBlt(e, 60, 0, 20, 20, 3, 0, 1, 1, picture);
+    const std::vector<uint8_t> bytes = e.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50});
+    EXPECT_EQ(c.GetPixel(5, 5), kWhite);
+    EXPECT_EQ(c.GetPixel(15, 5), kBlue);
+    EXPECT_EQ(c.GetPixel(35, 5), kRed);
+    EXPECT_EQ(c.GetPixel(50, 0), kGreen);
+    EXPECT_EQ(c.GetPixel(51, 0), kBlue);
+    EXPECT_EQ(c.GetPixel(50, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(70, 10), kBlue);
+    EXPECT_EQ(c.GetPixel(85, 10), kWhite);
+}
+
+TEST(MetafilePlayer, APictureIsExpandedOnlyWhereItsBitsAndTheDrawingReach)
+{
+    // Each record declares a picture of 16 million pixels and carries 16 bytes of it, as a
+    // picture of a few hundred bytes can.
+    const RecordPicture claimed{0, PictureHeader(8 << 20, 2, 24), std::vector<uint8_t>(16, 0x40)};
+    EmfWriter e = Emf();
+    for (int i = 0; i < 4; ++i) {
+        TransparentBlt(e, 10, 10, 40, 40, 0, 0, 2, 2, kGreen, claimed);
+        AlphaBlend(e, 10, 10, 40, 40, 0, 1, 2, 1, claimed);
+        MaskBlt(e, 10, 10, 2, 2, 0, 0, claimed, &claimed);
+        PlgBlt(e, 10, 10, 40, 40, 1 << 20, 0, 2, 2, claimed);
+    }
+    const std::vector<uint8_t> bytes = e.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    const uint64_t before = MetafilePixelsExpanded();
+    PeakGrowth();
+    EXPECT_EQ(PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50}), 18);
+    EXPECT_LT(PeakGrowth(), size_t{16} << 20);
+    EXPECT_LT(MetafilePixelsExpanded() - before, 1000u);
+    // The bottom row is there, grey.
+    EXPECT_EQ(c.GetPixel(30, 45), RGB(0x40, 0x40, 0x40));
+
+    // Pictures whose every pixel is needed (RLE streams that say where their rows are only as
+    // they are read, patterns) take from one budget for the playback; each playback has its own.
+    const RecordPicture rle{0, PictureHeader(4096, 4096, 8, platform::BI_RLE8, {0x0000FF}), {0, 1}};
+    EmfWriter whole = Emf();
+    for (int i = 0; i < 3; ++i) {
+        AlphaBlend(whole, 0, 0, 10, 10, 0, 0, 4096, 4096, rle);
+        PatternBrush(whole, 1, rle);
+    }
+    const std::vector<uint8_t> wholeBytes = whole.Bytes();
+    for (int play = 0; play < 2; ++play) {
+        const uint64_t start = MetafilePixelsExpanded();
+        PlayEnhancedMetafile(c, wholeBytes, RECT{0, 0, 100, 50});
+        const uint64_t expanded = MetafilePixelsExpanded() - start;
+        EXPECT_LE(expanded, metafile::kMostPlaybackPixels) << play;
+        EXPECT_GE(expanded, metafile::kMostPlaybackPixels / 2) << play;
+    }
+}
+
+TEST(MetafilePlayer, AnObjectTableIsMadeAsRecordsFillIt)
+{
+    // Headers claiming 65,526 objects (Windows) and 65,535 (enhanced), with few records.
+    std::vector<uint8_t> windows = Shapes().Bytes();
+    platform::WriteLittleEndian16(windows.data() + 10, 65526);
+    EmfWriter e = Emf();
+    e.CreateBrush(65534, BS_SOLID, kBlue).SelectObject(65534).Rectangle(0, 0, 100, 50);
+    std::vector<uint8_t> enhanced = e.Bytes();
+    platform::WriteLittleEndian16(enhanced.data() + 56, 65535);
+    PeakGrowth();
+    for (int i = 0; i < 3; ++i) {
+        platform::Canvas w(100, 50), en(100, 50);
+        EXPECT_GT(PlayWindowsMetafile(w, windows), 0);
+        EXPECT_GT(PlayEnhancedMetafile(en, enhanced, RECT{0, 0, 100, 50}), 0);
+        EXPECT_EQ(en.GetPixel(50, 25), kBlue);
+    }
+    EXPECT_LT(PeakGrowth(), size_t{4} << 20);
 }
 
 TEST(MetafilePlayer, EnhancedFrameFillsTheRectangleAndRecordsDraw)

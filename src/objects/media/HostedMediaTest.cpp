@@ -503,6 +503,37 @@ TEST(MidiDevices, SequencerOpensOneFileAtATimeAndEndsClosed)
     EXPECT_EQ(g_wOpenMciDevice, 0);
 }
 
+// A kiosk plays a tune again and again for hours: past the 65,535th device of the session the
+// ids go round, and never to 0 (no device) nor to the id of a device still open.
+TEST(MidiDevices, DeviceIdsGoRoundWithoutNoneOrAnOpenDevicesId)
+{
+    ::setenv("CORVANTA_AUDIO_SINK", "fakesink sync=true", 1);
+    platform::ScopedMessageRecorder messages;
+    CMciDevice held;
+    ASSERT_EQ(held.Open("sequencer", FALSE), 0u);
+    CMciDevice device;
+    for (int i = 0; i <= 0x10000; ++i) {
+        ASSERT_EQ(device.Open("sequencer", FALSE), 0u);
+        ASSERT_GT(device.GetDeviceId(), 0u) << i;
+        ASSERT_LE(device.GetDeviceId(), 0xFFFFu) << i;
+        ASSERT_NE(device.GetDeviceId(), held.GetDeviceId()) << i;
+        device.Close();
+    }
+    // The next id is the one that would be 0 in 16 bits if ids only grew.
+    while ((device.GetDeviceId() + 1) % 0x10000 != 0) {
+        ASSERT_EQ(device.Open("sequencer", FALSE), 0u);
+        device.Close();
+    }
+    CMciSequencer sequencer;
+    ASSERT_EQ(sequencer.Open(Fixture("tune.mid"), FALSE), 0u);
+    EXPECT_TRUE(CMciNotifyWnd::IsDeviceOpen());
+    EXPECT_EQ(g_wOpenMciDevice, sequencer.GetDeviceId());
+    EXPECT_EQ(sequencer.Close(), 0u);
+    EXPECT_EQ(g_wOpenMciDevice, 0);
+    held.Close();
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST(MciIoSlots, SlotsServeCourseFilesByTheirPrefixedNames)
 {
     platform::ScopedMessageRecorder messages;

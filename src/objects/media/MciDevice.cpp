@@ -11,8 +11,11 @@ uint16_t g_wOpenMciDevice = 0;
 
 namespace {
 
-// Device ids are handed out once each, as the system does; 0 means none.
-UINT g_nNextDeviceId = 1;
+// Device ids are small numbers that go round, as the system's are: the program keeps one in 16
+// bits (g_wOpenMciDevice), where 0 means none, so an id never grows past them and is never one
+// an open device still holds.
+constexpr UINT kMostDeviceId = 0xFFFF;
+UINT g_nLastDeviceId = 0;
 // The devices alive, for closing them all.
 std::set<CMciDevice*>& LiveDevices()
 {
@@ -49,6 +52,20 @@ void CloseAllMciDevices()
 
 CMciDevice::CMciDevice() { LiveDevices().insert(this); }
 
+UINT CMciDevice::NewDeviceId()
+{
+    std::set<UINT> held;
+    for (const CMciDevice* device : LiveDevices())
+        if (device->m_bOpen)
+            held.insert(device->m_nDeviceId);
+    for (UINT tries = 0; tries < kMostDeviceId; ++tries) {
+        g_nLastDeviceId = g_nLastDeviceId % kMostDeviceId + 1;
+        if (!held.count(g_nLastDeviceId))
+            return g_nLastDeviceId;
+    }
+    return 0;
+}
+
 CMciDevice::~CMciDevice() { LiveDevices().erase(this); }
 
 DWORD CMciDevice::Result(DWORD error)
@@ -80,7 +97,10 @@ DWORD CMciDevice::Open(const std::string& typeName, BOOL shareable)
     if (typeName.empty())
         return Result(platform::MCIERR_CANNOT_LOAD_DRIVER);
     m_pPlayer.reset();
-    m_nDeviceId = g_nNextDeviceId++;
+    const UINT id = NewDeviceId();
+    if (!id)
+        return Result(platform::MCIERR_CANNOT_LOAD_DRIVER);
+    m_nDeviceId = id;
     m_bOpen = true;
     return 0;
 }
@@ -97,8 +117,11 @@ DWORD CMciDevice::OpenElement(const std::string& file)
     const DWORD error = player->Open(platform::ResolveDiskPath(file));
     if (error)
         return Result(error);
+    const UINT id = NewDeviceId();
+    if (!id)
+        return Result(platform::MCIERR_CANNOT_LOAD_DRIVER);
     m_pPlayer = std::move(player);
-    m_nDeviceId = g_nNextDeviceId++;
+    m_nDeviceId = id;
     m_bOpen = true;
     return 0;
 }
@@ -113,8 +136,11 @@ DWORD CMciDevice::BeginOpenElement(const std::string& file)
     const DWORD error = player->BeginOpen(platform::ResolveDiskPath(file));
     if (error)
         return Result(error);
+    const UINT id = NewDeviceId();
+    if (!id)
+        return Result(platform::MCIERR_CANNOT_LOAD_DRIVER);
     m_pPlayer = std::move(player);
-    m_nDeviceId = g_nNextDeviceId++;
+    m_nDeviceId = id;
     m_bOpen = true;
     return 0;
 }

@@ -166,6 +166,10 @@ protected:
 
     std::unique_ptr<platform::MediaPlayer> m_pPlayer;
     bool m_bOpen = false;
+
+private:
+    // An id for a device that opens: 1 to 0xFFFF, held by no open device; 0 when all are.
+    static UINT NewDeviceId();
 };
 
 class CMciSequencer : public CMciDevice {
