@@ -37,6 +37,7 @@
 #include "objects/text/TextToHtml.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
 #include "questions/QuestionPropertyPage.h"
@@ -206,6 +207,9 @@ std::string LowerExtension(const std::string& name)
 
 bool WriteBytes(const std::string& path, const void* data, size_t size)
 {
+    // A link the user left under a name the export writes is replaced, not written through.
+    if (!platform::RemoveLinkAt(path))
+        return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
