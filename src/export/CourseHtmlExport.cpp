@@ -356,9 +356,14 @@ bool CourseHtmlWriter::WriteNamedFile(const std::string& diskName, const std::st
                                       const std::vector<uint8_t>& bytes)
 {
     const std::string path = Path(diskName);
+    // A link left under the name of a folder the file goes into is replaced as well.
+    bool linksGone = true;
+    fs::path folder = m_strFolder;
+    for (const fs::path& part : fs::path(diskName).parent_path())
+        linksGone = platform::RemoveLinkAt((folder /= part).string()) && linksGone;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    if (!WriteBytes(path, bytes.data(), bytes.size())) {
+    if (!linksGone || !WriteBytes(path, bytes.data(), bytes.size())) {
         Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
         return false;
     }
