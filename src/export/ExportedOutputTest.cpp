@@ -115,13 +115,16 @@ TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
                 command += " " + ShellWord(word);
             }
             const std::string label = std::string(exporter.label) + " of " + course;
-            ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0)
-                << label;
+            // Neither course gives an exporter anything to report: a message is something left out.
+            const std::string messages = out + ".err";
+            ASSERT_EQ(std::system((command + " >/dev/null 2>" + ShellWord(messages)).c_str()), 0) << label;
             if (exporter.archive) {
                 ASSERT_EQ(std::system(("unzip -q " + ShellWord(out + ".zip") + " -d " + ShellWord(out)).c_str()), 0)
                     << label;
             }
             std::vector<std::string> findings = corvanta::testing::CheckExportedPages(out);
+            if (const std::string said = TemporaryFolder::Read(messages); !said.empty())
+                findings.push_back("said " + said);
             const std::set<std::string> parsed = ParseXmlFiles(out, findings);
             for (const std::string& name : exporter.xml)
                 if (!parsed.count(name))
