@@ -20,8 +20,9 @@ objcopy --add-section .afile3="$work/directory" "$(type -P true)" "$work/player"
 chunk=$("$tool" list "$course" | awk 'NR == 1 { print $1 }')
 
 # Each command: its name, its words (@C the course, @D the folder, @T the text file, @P the
-# program to bundle) and the name it writes that the user gave ("" for a folder of names of its
-# own). A target the user names as a link is replaced where it points, as the user asked.
+# program to bundle, @K a copy of the course in the folder, written in place) and the name it
+# writes that the user gave ("" for a folder of names of its own). A target the user names as
+# a link is replaced where it points, as the user asked.
 cases=(
   "html|html @C @D|"
   "html --aicc|html --aicc @C @D|"
@@ -33,6 +34,7 @@ cases=(
   "extract|extract @C $chunk @D/chunk.bin|chunk.bin"
   "text convert|text convert @T @D/out.ter|out.ter"
   "create|create @D/made.aqc @T|made.aqc"
+  "index --build|index --build @K|course.aqc"
 )
 
 words() { # the case's words for folder $1
@@ -42,6 +44,7 @@ words() { # the case's words for folder $1
     word=${word//@D/$1}
     word=${word//@T/$work/input.ter}
     word=${word//@P/$work/player}
+    word=${word//@K/$1/course.aqc}
     out+=("$word")
   done
   printf '%s\n' "${out[@]}"
@@ -73,6 +76,7 @@ for row in "${cases[@]}"; do
   # What the command writes into an empty folder.
   clean="$work/clean$n"
   mkdir "$clean"
+  if [[ $pattern == *@K* ]]; then cp "$course" "$clean/course.aqc"; fi
   mapfile -t args < <(words "$clean" "$pattern")
   "$tool" "${args[@]}" > /dev/null 2> "$work/clean.err" || { echo "$label: fails in an empty folder"; cat "$work/clean.err"; exit 1; }
   mapfile -t written < <(cd "$clean" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | sort)
@@ -82,6 +86,7 @@ for row in "${cases[@]}"; do
   outside="$work/outside$n"
   mkdir "$dir" "$outside"
   user_files "$dir"
+  if [[ $pattern == *@K* ]]; then cp "$course" "$dir/course.aqc"; fi
   # Every name the command writes, but the one the user gave, is a link out of the folder.
   for name in "${written[@]}"; do
     [ "$name" = "$target" ] && continue
@@ -89,11 +94,14 @@ for row in "${cases[@]}"; do
     mkdir -p "$(dirname "$dir/$name")"
     ln -s "$outside/${name//\//_}" "$dir/$name"
   done
-  before=$(cd "$work" && find "dir$n" "outside$n" -type f -print0 | sort -z | xargs -0 sha256sum)
+  # The file the command writes in place is its own.
+  others=()
+  if [ -n "$target" ]; then others=(! -path "dir$n/$target"); fi
+  before=$(cd "$work" && find "dir$n" "outside$n" -type f "${others[@]}" -print0 | sort -z | xargs -0 sha256sum)
   mapfile -t args < <(words "$dir" "$pattern")
   status=0
   "$tool" "${args[@]}" > /dev/null 2> "$work/err" || status=$?
-  after=$(cd "$work" && find "dir$n" "outside$n" -type f -print0 | sort -z | xargs -0 sha256sum)
+  after=$(cd "$work" && find "dir$n" "outside$n" -type f "${others[@]}" -print0 | sort -z | xargs -0 sha256sum)
   changed=$(diff <(echo "$before") <(echo "$after") | sed -n 's/^< [0-9a-f]*  //p' || true)
   if [ -n "$changed" ]; then
     echo "$label: changed $(wc -w <<<"$changed") of the user's or outside files: $(head -5 <<<"$changed" | xargs)"
