@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
@@ -109,7 +110,9 @@ BOOL CopyHtmlSupportFiles(const std::vector<std::pair<std::string, std::string>>
         }
     for (const auto& [source, name] : list) {
         const fs::path target = fs::path(folder) / name;
-        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
+        // A link the user left under a support file's name is replaced, not written through.
+        if (!platform::RemoveLinkAt(target.string()) ||
+            !fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
             if (report)
                 report(FormatText("Cannot copy %s to %s.", QuoteDiskName(source).c_str(),
                                       QuoteDiskName(target.string()).c_str()));

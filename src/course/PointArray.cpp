@@ -213,6 +213,10 @@ BOOL CPointArray::ReadFlat(const uint8_t* image, size_t size)
     uint32_t chunkSize = 0;
     if (!reader.Read32(chunkSize) || chunkSize > reader.Remaining())
         return FALSE;
+    // A hotspot without an action holds an action of no bytes, as the export's course writer
+    // stores it: it does nothing.
+    if (chunkSize == 0)
+        return TRUE;
     // The chunk's header must be valid and its used bytes must lie inside the image.
     CDataChunk chunk;
     if (!chunk.AttachImageBuffer(std::span<const uint8_t>(reader.Current(), chunkSize)))

@@ -116,6 +116,22 @@ TEST(PointArrayTest, FlatImageRoundTripsVerticesIdFlagsAndAction)
     EXPECT_TRUE(b.m_action.m_guid == a.m_action.m_guid);
 }
 
+// The export's course writer stores a hotspot that has no action with an action of no bytes.
+TEST(PointArrayTest, FlatImageWithAnActionOfNoBytesReadsAsAHotspotThatDoesNothing)
+{
+    CPointArray a = Triangle();
+    a.m_nId = 7;
+    std::vector<uint8_t> image = a.WriteFlat();
+    image.resize(44);
+    platform::WriteLittleEndian32(image.data(), static_cast<uint32_t>(image.size()));
+    platform::WriteLittleEndian32(image.data() + 40, 0);
+    CPointArray b;
+    ASSERT_TRUE(b.ReadFlat(image.data(), image.size()));
+    EXPECT_EQ(b.GetSize(), 3);
+    EXPECT_EQ(b.m_nId, 7);
+    EXPECT_EQ(b.m_action.m_nCode, ACTION_DO_NOTHING);
+}
+
 TEST(PointArrayTest, DamagedFlatImagesAreRefusedWithoutReadingPastThem)
 {
     CPointArray a = Triangle();

@@ -38,6 +38,7 @@
 #include "objects/text/TextToHtml.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
 #include "questions/QuestionPropertyPage.h"
@@ -207,6 +208,9 @@ std::string LowerExtension(const std::string& name)
 
 bool WriteBytes(const std::string& path, const void* data, size_t size)
 {
+    // A link the user left under a name the export writes is replaced, not written through.
+    if (!platform::RemoveLinkAt(path))
+        return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
@@ -353,9 +357,14 @@ bool CourseHtmlWriter::WriteNamedFile(const std::string& diskName, const std::st
                                       const std::vector<uint8_t>& bytes)
 {
     const std::string path = Path(diskName);
+    // A link left under the name of a folder the file goes into is replaced as well.
+    bool linksGone = true;
+    fs::path folder = m_strFolder;
+    for (const fs::path& part : fs::path(diskName).parent_path())
+        linksGone = platform::RemoveLinkAt((folder /= part).string()) && linksGone;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    if (!WriteBytes(path, bytes.data(), bytes.size())) {
+    if (!linksGone || !WriteBytes(path, bytes.data(), bytes.size())) {
         Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
         return false;
     }

@@ -228,6 +228,11 @@ TEST(CourseHtmlExport, WebPagesAndWhatTheyShowAreCopiedUnderTheNamesThePagesGive
     plan.media.push_back({"sub/deep.png", GreyPng(120)});
     const std::string course = folder / "course.aqc";
     ASSERT_TRUE(WriteCourseFile(course, plan));
+    // The output folder holds a link out of it under the name of the web page's folder: the
+    // export writes into a folder of its own there, never through the link.
+    std::filesystem::create_directories(folder / "elsewhere");
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "out/sub");
 
     CourseHtmlOptions options;
     ASSERT_EQ(ExportCourseHtml(course, folder / "out", options).status, 0);
@@ -235,6 +240,8 @@ TEST(CourseHtmlExport, WebPagesAndWhatTheyShowAreCopiedUnderTheNamesThePagesGive
         ADD_FAILURE() << finding;
     for (const char* name : {"Caf\xC3\xA9 & co.htm", "inner pic.png", "sub/deep.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string("out/") + name))) << name;
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "out/sub"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
 }
 
 // Where the system keeps every letter of a picture's name, the page's reference and the file

@@ -28,7 +28,8 @@ struct PageReferenceRule {
 inline const PageReferenceRule kPageReferenceRules[] = {
     {"img", "src", true},      {"input", "src", true},    {"*", "background", true}, {"frame", "src", false},
     {"iframe", "src", false},  {"script", "src", false},  {"link", "href", false},     {"embed", "src", false},
-    {"object", "data", false},
+    {"object", "data", false}, {"layer", "src", false},    {"ilayer", "src", false},    {"video", "src", false},
+    {"video", "poster", true},  {"audio", "src", false},   {"source", "src", false},    {"track", "src", false},
 };
 
 // The path an address names below the page's folder, percent escapes decoded; "" for an

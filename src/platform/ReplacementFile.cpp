@@ -139,4 +139,12 @@ void ReplacementFile::Discard()
     m_bCreated = false;
 }
 
+bool RemoveLinkAt(const std::string& path)
+{
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return true;
+    return ::unlink(path.c_str()) == 0;
+}
+
 } // namespace platform

@@ -19,6 +19,11 @@ namespace platform {
 // Taking it must still be exclusive (O_EXCL, link), as someone may have made it meanwhile.
 std::string NameBeside(const std::string& target);
 
+// For a file an export writes under a name of its own in a folder the user chose: a symbolic
+// link left at that name is removed, so that the write makes a file of that folder and never
+// reaches the file the link names elsewhere. False when a link is there and stays.
+bool RemoveLinkAt(const std::string& path);
+
 class ReplacementFile {
 public:
     // Creates the new file beside the target (beside the file a link names), empty, open for

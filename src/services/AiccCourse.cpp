@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "course/CourseSettings.h"
+#include "platform/ReplacementFile.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ std::vector<std::string> CAiccCourse::WriteAiccFiles()
     };
     for (const auto& [extension, lines] : files) {
         const std::string path = m_strFolder + m_strFileName + extension;
-        FILE* file = std::fopen(path.c_str(), "wb");
+        // A link the user left under an AICC file's name is replaced, not written through.
+        FILE* file = platform::RemoveLinkAt(path) ? std::fopen(path.c_str(), "wb") : nullptr;
         bool ok = file != nullptr;
         for (const std::string& line : lines)
             if (ok) ok = std::fputs((line + "\r\n").c_str(), file) >= 0;
