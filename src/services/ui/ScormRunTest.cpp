@@ -400,6 +400,8 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     page("RadioAlone", ChoiceChunk(5, {{"Yes", ANSWER_CORRECT, 1}}, 0, 1, 0));
     // The player shows and counts a radio question whatever its hidden flag says.
     page("RadioHidden", ChoiceChunk(5, planets, 1, 2, 1, 1));
+    // The player hides a hidden question of the multiple-choice family and counts it all the same.
+    page("ChoiceHidden", ChoiceChunk(0, planets, 1, 1, 1, 1));
     page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
                                 1, 1));
     page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
@@ -422,6 +424,15 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     const std::string sco = folder.MakeFolder("sco");
     ASSERT_EQ(std::system(("unzip -q '" + package + "' -d '" + sco + "'").c_str()), 0);
     folder.Write("lms.htm", kLmsPage);
+    // The launch page counts every question of the course with its possible points, as the
+    // player's score records do, the hidden one whose page shows no button of it included.
+    const std::string scores = TemporaryFolder::Read(sco + "/CourseScores.js");
+    EXPECT_EQ(ScoredQuestions(scores).size(), 10u) << scores;
+    const std::string hiddenPage = TemporaryFolder::Read(sco + "/" + PageFile(sco, "ChoiceHidden"));
+    const size_t seen = hiddenPage.find("SetSeen('");
+    ASSERT_NE(seen, std::string::npos);
+    const std::string hiddenId = hiddenPage.substr(seen + 9, hiddenPage.find('\'', seen + 9) - seen - 9);
+    EXPECT_NE(scores.find("'" + hiddenId + "': 3"), std::string::npos) << hiddenId << "\n" << scores;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
