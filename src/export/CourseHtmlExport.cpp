@@ -746,6 +746,12 @@ bool CourseHtmlWriter::WritePage(size_t n)
             continue;
         // A question done on an earlier visit of the page comes back closed.
         Line(&file, "CloseWhenDone('" + EscapeScriptText(id) + "', '" + EscapeScriptText(prefix) + "');");
+        // An untracked question still asks again and gives its feedback, but the course's score
+        // knows nothing of it, as in the player's totals.
+        if (!question->IsScoreTracked()) {
+            Line(&file, "LeaveOutOfScore('" + EscapeScriptText(id) + "');");
+            continue;
+        }
         if (std::none_of(m_scoredQuestions.begin(), m_scoredQuestions.end(),
                          [&](const auto& scored) { return scored.first == id; }))
             m_scoredQuestions.emplace_back(id, std::max(points, 0));

@@ -58,6 +58,7 @@ public:
     // disable the question and call its feedback.
     std::string GetScriptName() const;
     BOOL GetHtmlScore(std::string* id, int* possiblePoints) const override;
+    BOOL IsScoreTracked() const override { return m_data.trackScore == 1 ? TRUE : FALSE; }
     std::string GetAnswerScriptCall(const std::string& prefix, const std::string& answerId) const override;
     void WriteDisableScript(CFile* file, const std::string& prefix) override;
     void WriteFeedbackScript(CFile* file, const std::string& prefix, const std::string& text) override;

@@ -98,13 +98,12 @@ std::string CButtonQuestion::GetScriptName() const
                       static_cast<unsigned>(pageIndex));
 }
 
-// A hidden question of the multiple-choice family writes no buttons: nothing on its page can
-// answer it. The player shows a radio question whatever its hidden flag says, and so does the
-// page, which counts it too.
+// Every button question counts with its possible points, as in the player's score records. A
+// hidden question of the multiple-choice family writes no buttons, yet the player keeps its
+// record and counts its points all the same; a radio question is shown whatever its hidden flag
+// says.
 BOOL CButtonQuestion::GetHtmlScore(std::string* id, int* possiblePoints) const
 {
-    if (m_data.hidden == 1 && !m_bRadio)
-        return FALSE;
     *id = GetScriptName();
     *possiblePoints = m_data.maxPoints;
     return TRUE;

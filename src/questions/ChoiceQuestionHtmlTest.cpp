@@ -153,15 +153,20 @@ TEST_F(ChoiceHtmlTest, RandomOrderedAndHiddenQuestions)
 
     CChoiceQuestionData hidden = Data(0, 2);
     hidden.hidden = 1;
+    hidden.answers[1].answerType = ANSWER_CORRECT;
+    hidden.answers[1].points = 3;
     CButtonQuestion* silent = Make("MC", hidden);
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(Text([&](CFile* f) { silent->WriteHtml(f, "Q2", 0, 0, 10); }), "");
     const std::string hiddenScript = Squash(Text([&](CFile* f) { silent->WriteScoreScript(f, "Q2"); }));
     EXPECT_TRUE(Has(hiddenScript, "functionQ2A0Enable(iEnable)"));
     EXPECT_FALSE(Has(hiddenScript, "bVal='true';"));
+    // The player keeps a hidden question's record and counts its points: so does the course.
     std::string id;
     int points = -1;
-    EXPECT_FALSE(silent->GetHtmlScore(&id, &points)) << "nothing on the page answers it";
+    ASSERT_TRUE(silent->GetHtmlScore(&id, &points));
+    EXPECT_EQ(id, silent->GetScriptName());
+    EXPECT_EQ(points, 3);
 }
 
 // The player shows and counts a radio question whatever its hidden flag says: so does its page.

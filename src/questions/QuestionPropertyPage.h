@@ -63,6 +63,9 @@ public:
     // The name an exported page's score library scores the question under and its possible
     // points; FALSE when the exported page offers the question no answer to score.
     virtual BOOL GetHtmlScore(std::string* id, int* possiblePoints) const { return FALSE; }
+    // FALSE when the author switched the question's score tracking off: the player's totals
+    // leave it out, and so must a course's exported pages.
+    virtual BOOL IsScoreTracked() const { return TRUE; }
     virtual void Reserved1(int) {}
     virtual void Reserved2(int) {}
 

@@ -202,7 +202,7 @@ struct PlannedAnswer {
 // The chunk of a choice question of the kind (0 multiple choice, 1 true or false, 2 ordered,
 // 3 every correct answer, 5 radio buttons), alone on its page, with the retry message "Again".
 CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int retries, int retryType, int hideOk = 1,
-                       int hidden = 0)
+                       int hidden = 0, int trackScore = 1)
 {
     static const char* const kChunkNames[] = {"MC", "TF", "ORDER", "MMC", "", "RADIO"};
     CChoiceQuestionData data;
@@ -220,6 +220,7 @@ CDataChunk ChoiceChunk(int kind, const std::vector<PlannedAnswer>& answers, int 
     data.retries = retries;
     data.retryType = retryType;
     data.retryMessage = "Again";
+    data.trackScore = trackScore;
     data.ComputeMaxPoints();
     CDataChunk chunk;
     chunk.SetName(kChunkNames[kind]);
@@ -400,6 +401,10 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     page("RadioAlone", ChoiceChunk(5, {{"Yes", ANSWER_CORRECT, 1}}, 0, 1, 0));
     // The player shows and counts a radio question whatever its hidden flag says.
     page("RadioHidden", ChoiceChunk(5, planets, 1, 2, 1, 1));
+    // The player hides a hidden question of the multiple-choice family and counts it all the same.
+    page("ChoiceHidden", ChoiceChunk(0, planets, 1, 1, 1, 1));
+    // The player leaves a question whose score is not tracked out of its totals.
+    page("Untracked", ChoiceChunk(0, planets, 1, 1, 1, 0, 0));
     page("Ordered", ChoiceChunk(2, {{"One", ANSWER_CORRECT, 1}, {"Two", ANSWER_CORRECT, 1}, {"Three", ANSWER_CORRECT, 1}},
                                 1, 1));
     page("Colours", ChoiceChunk(3, {{"Red", ANSWER_CORRECT, 1}, {"Bread", ANSWER_INCORRECT, 0}, {"Blue", ANSWER_CORRECT, 2},
@@ -422,6 +427,21 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     const std::string sco = folder.MakeFolder("sco");
     ASSERT_EQ(std::system(("unzip -q '" + package + "' -d '" + sco + "'").c_str()), 0);
     folder.Write("lms.htm", kLmsPage);
+    // The launch page counts every question of the course with its possible points, as the
+    // player's score records do, the hidden one whose page shows no button of it included.
+    const std::string scores = TemporaryFolder::Read(sco + "/CourseScores.js");
+    EXPECT_EQ(ScoredQuestions(scores).size(), 10u) << scores;
+    const std::string hiddenPage = TemporaryFolder::Read(sco + "/" + PageFile(sco, "ChoiceHidden"));
+    const size_t seen = hiddenPage.find("SetSeen('");
+    ASSERT_NE(seen, std::string::npos);
+    const std::string hiddenId = hiddenPage.substr(seen + 9, hiddenPage.find('\'', seen + 9) - seen - 9);
+    EXPECT_NE(scores.find("'" + hiddenId + "': 3"), std::string::npos) << hiddenId << "\n" << scores;
+    const std::string untrackedPage = TemporaryFolder::Read(sco + "/" + PageFile(sco, "Untracked"));
+    const size_t untrackedSeen = untrackedPage.find("SetSeen('");
+    ASSERT_NE(untrackedSeen, std::string::npos);
+    const std::string untrackedId = untrackedPage.substr(
+        untrackedSeen + 9, untrackedPage.find('\'', untrackedSeen + 9) - untrackedSeen - 9);
+    EXPECT_EQ(scores.find("'" + untrackedId + "'"), std::string::npos) << untrackedId << "\n" << scores;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
@@ -505,6 +525,9 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         {"RadioOk", "2 ok ok", "1 3 done Jupiter", "", "3/3 done"},
         {"RadioAlone", "0 ok", "1 1 done Yes", "", "1/1 done"},
         {"RadioHidden", "0 2", "2 2 done MercuryJupiter", "Again", "2/3 done"},
+        // A question whose score is not tracked asks again and closes as any other, and the LMS
+        // hears nothing of it: neither its points nor its possible points.
+        {"Untracked", "0 2", "2 3 done MercuryJupiter", "Again", "-"},
         // In order: a wrong press uses a try and starts the order over.
         {"Ordered", "0 1 2", "1 3 done ABC", "", "3/3 done"},
         {"Ordered", "0 2 0 1 2", "2 3 done AABC", "Again", "3/3 done"},
