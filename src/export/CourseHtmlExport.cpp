@@ -678,9 +678,17 @@ bool CourseHtmlWriter::WritePage(size_t n)
                                      entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
         return false;
     }
-    page.LoadWithMaster();
+    // A page or master page that does not read whole is damaged, as the content package judges
+    // it: the page would lose what the damage hides.
+    const bool whole = page.LoadWithMaster();
     if (CourseDamaged())
         return false;
+    if (!whole) {
+        Report(m_options, FormatText("Unable to read the page \"%s\" (%s).",
+                                     entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
+        m_bIncomplete = true;
+        return false;
+    }
 
     CMemFile body;
     std::string script;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "app/CourseWriting.h"
 #include "course/PageTestSupport.h"
@@ -15,7 +18,10 @@
 #include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
 #include "questions/QuestionObjects.h"
+#include "storage/ChunkFileTestSupport.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
 
 namespace {
 
@@ -235,6 +241,105 @@ TEST(CourseHtmlExport, WebPagesAndWhatTheyShowAreCopiedUnderTheNamesThePagesGive
         ADD_FAILURE() << finding;
     for (const char* name : {"Caf\xC3\xA9 & co.htm", "inner pic.png", "sub/deep.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (std::string("out/") + name))) << name;
+}
+
+// A page, or the master page under it, whose file does not read whole fails the export with
+// the page named, as the content package refuses it: the page would be exported empty or short.
+// The same pages whole, plain or compressed, export.
+TEST(CourseHtmlExport, PageThatDoesNotReadWholeFailsTheExport)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    struct Case {
+        const char* what;
+        const char* page; // the caption of the page whose file is rewritten
+        std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> rewrite;
+        bool whole;
+    };
+    const auto cut = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() - 10);
+        return bytes;
+    };
+    const auto flipped = [](std::vector<uint8_t> bytes) {
+        bytes[bytes.size() - 5] ^= 0x55;
+        return bytes;
+    };
+    const auto packed = [](const std::vector<uint8_t>& bytes) { return corvanta::testing::CompressChunkFile(bytes); };
+    const auto garbage = [](const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> damaged = {'!', 0, 0, 0, 0, 16, 0, 0, 0};
+        platform::WriteLittleEndian32(damaged.data() + 1, static_cast<uint32_t>(bytes.size()));
+        damaged.resize(damaged.size() + 16, 0xA5);
+        return damaged;
+    };
+    const std::vector<Case> cases = {
+        {"sound", "Lesson", [](const std::vector<uint8_t>& bytes) { return bytes; }, true},
+        {"sound, compressed", "Lesson", packed, true},
+        {"compressed master page", "Frame", packed, true},
+        {"data that does not expand", "Lesson", garbage, false},
+        {"expands to a cut page", "Lesson", [&](const std::vector<uint8_t>& bytes) { return packed(cut(bytes)); },
+         false},
+        {"chunk cut short", "Lesson", cut, false},
+        {"chunk that fails its check", "Lesson", flipped, false},
+        {"master page that does not expand", "Frame", garbage, false},
+        {"master page cut short", "Frame", cut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        CoursePlan plan;
+        BookPlan book{"MAIN.NAV", 1, "Main", {}};
+        PagePlan lesson = PictureOnPage("Lesson", "grey.png");
+        lesson.masterPage = 1;
+        PagePlan frame = PictureOnPage("Frame", "frame.png");
+        book.pages = {lesson, frame};
+        plan.books.push_back(book);
+        plan.media = {{"grey.png", GreyPng(0x80)}, {"frame.png", GreyPng(0x40)}};
+        const std::string course = folder / "course.aqc";
+        ASSERT_TRUE(WriteCourseFile(course, plan));
+        {
+            CPmtFile container;
+            ASSERT_TRUE(container.Open(course, TRUE) && container.LoadTables());
+            std::vector<std::string> pageFiles;
+            {
+                CPmtSubFile walker(&container);
+                for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
+                    if (walker.GetEntryName().ends_with(".PG"))
+                        pageFiles.push_back(walker.GetEntryName());
+            }
+            bool rewritten = false;
+            for (const std::string& name : pageFiles) {
+                const std::vector<uint8_t> bytes = corvanta::testing::ReadInternalFile(container, name);
+                if (std::search(bytes.begin(), bytes.end(), c.page, c.page + std::strlen(c.page)) == bytes.end())
+                    continue;
+                CPmtSubFile file(&container);
+                ASSERT_TRUE(file.Delete(name));
+                ASSERT_TRUE(corvanta::testing::AddInternalFile(container, name, c.rewrite(bytes)));
+                rewritten = true;
+            }
+            ASSERT_TRUE(rewritten);
+            ASSERT_TRUE(container.Close());
+        }
+
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        std::vector<std::string> reports;
+        options.report = [&](const std::string& text) { reports.push_back(text); };
+        const CourseHtmlResult result = ExportCourseHtml(course, folder / "out", options);
+        if (c.whole) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            int lessons = 0;
+            for (const std::string& text : ExportedPages(folder / "out"))
+                if (text.find("grey.png") != std::string::npos) {
+                    EXPECT_NE(text.find("frame.png"), std::string::npos) << "the master page was lost";
+                    ++lessons;
+                }
+            EXPECT_EQ(lessons, 1) << "the page's picture was lost";
+        } else {
+            EXPECT_EQ(result.status, kHtmlExportFailed);
+            const std::string last = reports.empty() ? std::string() : reports.back();
+            EXPECT_NE(last.find("\"Lesson\""), std::string::npos) << "not the page named: " << last;
+        }
+    }
 }
 
 // Where the system keeps every letter of a picture's name, the page's reference and the file
