@@ -437,7 +437,11 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
     const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
     std::vector<uint8_t> bytes;
     if (web) {
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
+        // Copied as it is, but only when it shows: the player reports a picture it cannot
+        // decode as damaged, and a browser would show it broken.
+        CImagePicture picture(m_pContainer);
+        if (picture.LoadFile(name, TRUE) != TRUE || !picture.HasPicture() ||
+            ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
             Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
         }
