@@ -122,10 +122,12 @@ public:
     // 1 when the file may be used (it is in the course file or was copied in), 2 when not.
     int CheckMediaSize(const std::string& fileName);
 
-    // Loading.
-    void LoadWithMaster();
+    // Loading. false when the page's file, or the master page's file the course holds, did not
+    // read whole (the reader says why where it can tell): the page shows what could be read.
+    bool LoadWithMaster();
     void Load(const std::string& fileName, int withTextBoxes);
-    void ReadMasterPageChunks(CDataChunkArray& chunks);
+    // false when the master page's file is there but does not read whole.
+    bool ReadMasterPageChunks(CDataChunkArray& chunks);
     void CreateObjects(CDataChunkArray& chunks, int withTextBoxes);
     void CreateTextBoxes(CDataChunkArray* chunks);
     void CreateQuestionObjects(CDataChunkArray* chunks);

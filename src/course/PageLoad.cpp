@@ -127,7 +127,7 @@ bool CPage::TakeObjectChunk()
     return false;
 }
 
-void CPage::LoadWithMaster()
+bool CPage::LoadWithMaster()
 {
     // A page of thousands of bad objects reports each kind of fault once, with a count.
     CMessageBatch batch;
@@ -135,8 +135,9 @@ void CPage::LoadWithMaster()
     CDataChunkArray master;
     m_nObjectChunksTaken = 0;
 
-    // A page whose file cannot be read comes up empty; the reader reports damage itself.
-    page.LoadFile(m_strFileName, m_pContainer, CAppFile::modeInternalOrDisk);
+    // A page whose file cannot be read comes up with what could be read; the reader reports
+    // damage itself.
+    const bool pageWhole = page.LoadFile(m_strFileName, m_pContainer, CAppFile::modeInternalOrDisk) == TRUE;
 
     // Remember which of the page's own chunks become objects: the rest are kept for the save.
     std::vector<char> use(static_cast<size_t>(page.GetCount()), 0);
@@ -145,7 +146,7 @@ void CPage::LoadWithMaster()
     m_pChunkUse = nullptr;
 
     g_bLoadingMasterPage = 1;
-    ReadMasterPageChunks(master);
+    const bool masterWhole = ReadMasterPageChunks(master);
     CreateObjects(master, 0);
     g_bLoadingMasterPage = 0;
 
@@ -170,6 +171,7 @@ void CPage::LoadWithMaster()
 
     page.DeleteAll();
     master.DeleteAll();
+    return pageWhole && masterWhole;
 }
 
 void CPage::Load(const std::string& fileName, int withTextBoxes)
@@ -187,33 +189,32 @@ void CPage::Load(const std::string& fileName, int withTextBoxes)
     chunks.DeleteAll();
 }
 
-void CPage::ReadMasterPageChunks(CDataChunkArray& chunks)
+bool CPage::ReadMasterPageChunks(CDataChunkArray& chunks)
 {
     if (!m_pBook || !m_pParent)
-        return;
+        return true;
     const int current = m_pBook->GetCurrentPage();
     if (current == -1)
-        return;
+        return true;
     const int bookId = m_pBook->GetMasterPageBookId(current);
     const CGuid guid = m_pBook->GetMasterPageGuid(current);
     CNavObjArray* books = m_pParent->GetBookList();
     if (!books)
-        return;
+        return true;
     CNavObjBase* masterBook = books->FindBookById(bookId);
     if (!masterBook)
-        return;
+        return true;
     const int index = masterBook->FindPage(bookId, guid);
     if (index == -1)
-        return;
+        return true;
     const std::string name = masterBook->GetPageFileName(index);
-    if (CAppFile::ExistsInContainer(m_pContainer, name)) {
-        chunks.LoadFile(name, m_pContainer, CAppFile::modeInternalOrDisk);
-        return;
-    }
+    if (CAppFile::ExistsInContainer(m_pContainer, name))
+        return chunks.LoadFile(name, m_pContainer, CAppFile::modeInternalOrDisk) == TRUE;
     // The master page is gone: the page forgets it, and the course has changed.
     if (CNavObjBase* currentBook = books->m_pCurrentBook)
         currentBook->SetMasterPageBookId(currentBook->GetCurrentPage(), -1);
     m_pParent->SetModifiedFlag(1);
+    return true;
 }
 
 void CPage::CreateObjects(CDataChunkArray& chunks, int withTextBoxes)

@@ -446,7 +446,11 @@ std::string CourseHtmlWriter::ExportPicture(const std::string& name, int width, 
     const bool web = ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
     std::vector<uint8_t> bytes;
     if (web) {
-        if (ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
+        // Copied as it is, but only when it shows: the player reports a picture it cannot
+        // decode as damaged, and a browser would show it broken.
+        CImagePicture picture(m_pContainer);
+        if (picture.LoadFile(name, TRUE) != TRUE || !picture.HasPicture() ||
+            ReadInternalFile(m_pContainer, name, 0, bytes) != InternalFileRead::Ok) {
             Missing(FormatText("Unable to read file in AQC: %s", name.c_str()));
             return {};
         }
@@ -687,9 +691,17 @@ bool CourseHtmlWriter::WritePage(size_t n)
                                      entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
         return false;
     }
-    page.LoadWithMaster();
+    // A page or master page that does not read whole is damaged, as the content package judges
+    // it: the page would lose what the damage hides.
+    const bool whole = page.LoadWithMaster();
     if (CourseDamaged())
         return false;
+    if (!whole) {
+        Report(m_options, FormatText("Unable to read the page \"%s\" (%s).",
+                                     entry.book->GetPageCaption(entry.index).c_str(), pageFile.c_str()));
+        m_bIncomplete = true;
+        return false;
+    }
 
     CMemFile body;
     std::string script;

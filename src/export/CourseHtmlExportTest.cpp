@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "app/CourseWriting.h"
 #include "course/PageTestSupport.h"
@@ -15,7 +18,10 @@
 #include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
 #include "questions/QuestionObjects.h"
+#include "storage/ChunkFileTestSupport.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtSubFile.h"
 
 namespace {
 
@@ -53,11 +59,12 @@ PagePlan PictureOnPage(const std::string& caption, const std::string& picture)
     return page;
 }
 
-// A 2 x 2 BMP file of one grey.
-std::vector<uint8_t> GreyBmp(uint8_t grey)
+// A side x side BMP file of one grey.
+std::vector<uint8_t> GreyBmp(uint8_t grey, int side = 2)
 {
-    std::vector<uint8_t> bits(16, grey);
-    const std::vector<uint8_t> dib = corvanta::testing::MakePackedDib(40, 2, 2, 24, platform::BI_RGB, {}, bits);
+    const int stride = (side * 3 + 3) & ~3;
+    std::vector<uint8_t> bits(static_cast<size_t>(stride * side), grey);
+    const std::vector<uint8_t> dib = corvanta::testing::MakePackedDib(40, side, side, 24, platform::BI_RGB, {}, bits);
     return corvanta::testing::MakeBmpFile(dib, 40);
 }
 
@@ -87,10 +94,10 @@ TEST(CourseHtmlExport, EachPageCarriesItsOwnMasterPage)
         p.masterPage = master;
         return p;
     };
-    book.pages = {page("Cover", "cover.gif", -1), page("Lesson", "lesson.gif", 2), page("Frame", "logo.gif", -1)};
+    book.pages = {page("Cover", "cover.png", -1), page("Lesson", "lesson.png", 2), page("Frame", "logo.png", -1)};
     plan.books.push_back(book);
-    for (const char* name : {"cover.gif", "lesson.gif", "logo.gif"})
-        plan.media.push_back({name, {'G', 'I', 'F', '8', '9', 'a'}});
+    for (const char* name : {"cover.png", "lesson.png", "logo.png"})
+        plan.media.push_back({name, GreyPng(0x80)});
     const std::string course = folder / "course.aqc";
     ASSERT_TRUE(WriteCourseFile(course, plan));
 
@@ -101,11 +108,11 @@ TEST(CourseHtmlExport, EachPageCarriesItsOwnMasterPage)
 
     int checked = 0;
     for (const std::string& text : ExportedPages(folder / "out")) {
-        if (text.find("lesson.gif") != std::string::npos) {
-            EXPECT_NE(text.find("logo.gif"), std::string::npos) << "the lesson lost its master page";
+        if (text.find("lesson.png") != std::string::npos) {
+            EXPECT_NE(text.find("logo.png"), std::string::npos) << "the lesson lost its master page";
             ++checked;
-        } else if (text.find("cover.gif") != std::string::npos) {
-            EXPECT_EQ(text.find("logo.gif"), std::string::npos) << "the cover took another page's master page";
+        } else if (text.find("cover.png") != std::string::npos) {
+            EXPECT_EQ(text.find("logo.png"), std::string::npos) << "the cover took another page's master page";
             ++checked;
         }
     }
@@ -122,23 +129,22 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
     BookPlan book{"MAIN.NAV", 1, "Main", {}};
     PagePlan page;
     page.caption = "Photo";
-    page.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, "photo.gif"));
+    page.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, "photo.bmp"));
     book.pages = {page};
     plan.books.push_back(book);
     // The picture is the course's last file (the books are found without a list); the file
     // before it keeps the cut course longer than the picture.
     plan.withBookList = false;
     plan.media.push_back({"pad.bin", std::vector<uint8_t>(30000, 'p')});
-    std::vector<uint8_t> picture(20000, 'g');
-    std::copy_n("GIF89a", 6, picture.begin());
-    plan.media.push_back({"photo.gif", picture});
+    const std::vector<uint8_t> picture = GreyBmp(0x80, 80);
+    plan.media.push_back({"photo.bmp", picture});
     const std::string course = folder / "course.aqc";
     ASSERT_TRUE(WriteCourseFile(course, plan));
 
     CourseHtmlOptions options;
     options.copySupportFiles = false;
     ASSERT_EQ(ExportCourseHtml(course, folder / "whole", options).status, 0);
-    ASSERT_EQ(TemporaryFolder::Read(folder / "whole/photo.gif").size(), picture.size());
+    ASSERT_EQ(TemporaryFolder::Read(folder / "whole/photo.bmp").size(), picture.size());
 
     auto bytes = corvanta::testing::ReadWholeFile(course);
     bytes.resize(bytes.size() - 12000);
@@ -147,8 +153,36 @@ TEST(CourseHtmlExport, PictureCutShortIsNotCopiedAsWhole)
     options.report = [&](const std::string& message) { messages.push_back(message); };
     EXPECT_EQ(ExportCourseHtml(course, folder / "cut", options).status, kHtmlExportFailed)
         << "an export without the picture is no success";
-    EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.gif"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "cut/photo.bmp"));
     EXPECT_FALSE(messages.empty());
+}
+
+// A picture the course holds whole but that does not decode is damaged, as the player reports
+// it: the export fails naming it rather than copy a picture a browser shows broken.
+TEST(CourseHtmlExport, PictureThatDoesNotDecodeFailsTheExport)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    for (const char* name : {"photo.gif", "photo.jpg", "photo.png", "photo.bmp", "photo.tif"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        CoursePlan plan;
+        BookPlan book{"MAIN.NAV", 1, "Main", {}};
+        book.pages = {PictureOnPage("Photo", name)};
+        plan.books.push_back(book);
+        std::vector<uint8_t> damaged = GreyPng(0x80);
+        std::fill(damaged.begin() + 8, damaged.end(), 0xA5);
+        plan.media.push_back({name, damaged});
+        const std::string course = folder / "course.aqc";
+        ASSERT_TRUE(WriteCourseFile(course, plan));
+
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        std::vector<std::string> reports;
+        options.report = [&](const std::string& text) { reports.push_back(text); };
+        EXPECT_EQ(ExportCourseHtml(course, folder / "out", options).status, kHtmlExportFailed);
+        const std::string last = reports.empty() ? std::string() : reports.back();
+        EXPECT_NE(last.find(name), std::string::npos) << "not the picture named: " << last;
+    }
 }
 
 // Every kind of picture under every name a course may give it: the page names a file the export
@@ -244,6 +278,105 @@ TEST(CourseHtmlExport, WebPagesAndWhatTheyShowAreCopiedUnderTheNamesThePagesGive
     EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
 }
 
+// A page, or the master page under it, whose file does not read whole fails the export with
+// the page named, as the content package refuses it: the page would be exported empty or short.
+// The same pages whole, plain or compressed, export.
+TEST(CourseHtmlExport, PageThatDoesNotReadWholeFailsTheExport)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    struct Case {
+        const char* what;
+        const char* page; // the caption of the page whose file is rewritten
+        std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> rewrite;
+        bool whole;
+    };
+    const auto cut = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() - 10);
+        return bytes;
+    };
+    const auto flipped = [](std::vector<uint8_t> bytes) {
+        bytes[bytes.size() - 5] ^= 0x55;
+        return bytes;
+    };
+    const auto packed = [](const std::vector<uint8_t>& bytes) { return corvanta::testing::CompressChunkFile(bytes); };
+    const auto garbage = [](const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> damaged = {'!', 0, 0, 0, 0, 16, 0, 0, 0};
+        platform::WriteLittleEndian32(damaged.data() + 1, static_cast<uint32_t>(bytes.size()));
+        damaged.resize(damaged.size() + 16, 0xA5);
+        return damaged;
+    };
+    const std::vector<Case> cases = {
+        {"sound", "Lesson", [](const std::vector<uint8_t>& bytes) { return bytes; }, true},
+        {"sound, compressed", "Lesson", packed, true},
+        {"compressed master page", "Frame", packed, true},
+        {"data that does not expand", "Lesson", garbage, false},
+        {"expands to a cut page", "Lesson", [&](const std::vector<uint8_t>& bytes) { return packed(cut(bytes)); },
+         false},
+        {"chunk cut short", "Lesson", cut, false},
+        {"chunk that fails its check", "Lesson", flipped, false},
+        {"master page that does not expand", "Frame", garbage, false},
+        {"master page cut short", "Frame", cut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        CoursePlan plan;
+        BookPlan book{"MAIN.NAV", 1, "Main", {}};
+        PagePlan lesson = PictureOnPage("Lesson", "grey.png");
+        lesson.masterPage = 1;
+        PagePlan frame = PictureOnPage("Frame", "frame.png");
+        book.pages = {lesson, frame};
+        plan.books.push_back(book);
+        plan.media = {{"grey.png", GreyPng(0x80)}, {"frame.png", GreyPng(0x40)}};
+        const std::string course = folder / "course.aqc";
+        ASSERT_TRUE(WriteCourseFile(course, plan));
+        {
+            CPmtFile container;
+            ASSERT_TRUE(container.Open(course, TRUE) && container.LoadTables());
+            std::vector<std::string> pageFiles;
+            {
+                CPmtSubFile walker(&container);
+                for (int32_t slot = walker.FindFirst(); slot >= 0; slot = walker.FindNext(slot))
+                    if (walker.GetEntryName().ends_with(".PG"))
+                        pageFiles.push_back(walker.GetEntryName());
+            }
+            bool rewritten = false;
+            for (const std::string& name : pageFiles) {
+                const std::vector<uint8_t> bytes = corvanta::testing::ReadInternalFile(container, name);
+                if (std::search(bytes.begin(), bytes.end(), c.page, c.page + std::strlen(c.page)) == bytes.end())
+                    continue;
+                CPmtSubFile file(&container);
+                ASSERT_TRUE(file.Delete(name));
+                ASSERT_TRUE(corvanta::testing::AddInternalFile(container, name, c.rewrite(bytes)));
+                rewritten = true;
+            }
+            ASSERT_TRUE(rewritten);
+            ASSERT_TRUE(container.Close());
+        }
+
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        std::vector<std::string> reports;
+        options.report = [&](const std::string& text) { reports.push_back(text); };
+        const CourseHtmlResult result = ExportCourseHtml(course, folder / "out", options);
+        if (c.whole) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            int lessons = 0;
+            for (const std::string& text : ExportedPages(folder / "out"))
+                if (text.find("grey.png") != std::string::npos) {
+                    EXPECT_NE(text.find("frame.png"), std::string::npos) << "the master page was lost";
+                    ++lessons;
+                }
+            EXPECT_EQ(lessons, 1) << "the page's picture was lost";
+        } else {
+            EXPECT_EQ(result.status, kHtmlExportFailed);
+            const std::string last = reports.empty() ? std::string() : reports.back();
+            EXPECT_NE(last.find("\"Lesson\""), std::string::npos) << "not the page named: " << last;
+        }
+    }
+}
+
 // Where the system keeps every letter of a picture's name, the page's reference and the file
 // beside it are the same name: the page's text is UTF-8, and so is the file's name.
 TEST(CourseHtmlExport, PicturesAreNamedAsThePagesReferToThem)
@@ -255,11 +388,11 @@ TEST(CourseHtmlExport, PicturesAreNamedAsThePagesReferToThem)
     BookPlan book{"MAIN.NAV", 3, "Main", {}};
     PagePlan page;
     page.caption = "Caf\xE9";
-    const std::string picture = "Caf\xE9 #1?%.gif";
+    const std::string picture = "Caf\xE9 #1?%.png";
     page.objects.push_back(corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}}, picture.c_str()));
     book.pages = {page};
     plan.books.push_back(book);
-    plan.media.push_back({picture, {'G', 'I', 'F', '8', '9', 'a'}});
+    plan.media.push_back({picture, GreyPng(0x80)});
     const std::string course = folder / "course.aqc";
     ASSERT_TRUE(WriteCourseFile(course, plan));
 
@@ -273,7 +406,7 @@ TEST(CourseHtmlExport, PicturesAreNamedAsThePagesReferToThem)
     const size_t start = shown.find("<IMG SRC=\"") + 10;
     ASSERT_GT(start, 10u) << "no page shows the picture";
     const std::string source = shown.substr(start, shown.find('"', start) - start);
-    EXPECT_EQ(source, "caf\xC3\xA9__1__.gif");
+    EXPECT_EQ(source, "caf\xC3\xA9__1__.png");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / ("out/" + source))) << source;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # coursetool scorm and html --aicc over the sample course: the package is a sound zip whose
 # manifest has the structure of a SCORM 1.2 manifest and lists what the package holds, the
-# course description tells its own size, and the AICC files come with the HTML pages.
+# course description tells its own size, and the AICC files come with the HTML pages; a cut or
+# damaged course is refused.
 set -euo pipefail
 tool=$1
 course=$2
@@ -33,6 +34,23 @@ size=$(stat -c %s "$course")
 head -c $((size * 5 / 16)) "$course" > "$work/cut.aqc"
 if "$tool" scorm "$work/cut.aqc" "$work/cut.zip" 2>/dev/null; then echo "a cut course was packaged"; exit 1; fi
 [ ! -e "$work/cut.zip" ] || { echo "a package of a cut course was written"; exit 1; }
+# So is a course whose every page is stored compressed but holds data that does not expand: the
+# pages would be packaged empty.
+mkdir "$work/files"
+"$tool" list "$course" | awk '{print $1}' > "$work/names"
+while read -r name; do
+  if [[ $name == *.PG ]]; then
+    { printf '!\x64\0\0\0\x10\0\0\0'; printf 'not deflate data'; } > "$work/files/$name"
+  else
+    "$tool" extract "$course" "$name" "$work/files/$name"
+  fi
+done < "$work/names"
+(cd "$work/files" && xargs "$tool" create ../damaged.aqc < ../names)
+status=0
+"$tool" scorm "$work/damaged.aqc" "$work/damaged.zip" 2> "$work/damaged.err" || status=$?
+[ "$status" = 1 ] || { echo "a course of damaged pages was packaged with status $status"; exit 1; }
+grep -q '^coursetool: Unable to read the page "' "$work/damaged.err" || { cat "$work/damaged.err"; exit 1; }
+[ ! -e "$work/damaged.zip" ] || { echo "a package of damaged pages was written"; exit 1; }
 
 # A course whose file name holds control characters, which XML cannot hold, still gives a
 # well-formed package.
