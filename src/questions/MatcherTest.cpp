@@ -109,6 +109,24 @@ TEST(RegexMatcher, HostilePatternsGiveUpInsteadOfRunningAway)
     ASSERT_NE(matcher.Compile("(A|B)*(A|B)*(C|D)"), nullptr);
     EXPECT_EQ(matcher.Match(longText.c_str()), -1);
     EXPECT_TRUE(matcher.BudgetExceeded());
+
+    // Few nodes, each one long: a run or a list of thousands of characters is looked at
+    // character by character, and that is work too.
+    const struct {
+        std::string pattern;
+        std::string subject;
+    } longNodes[] = {
+        {std::string(20000, 'X') + "|Q", std::string(19999, 'X') + "Y"},
+        {"[" + std::string(20000, 'B') + "]|Q", std::string(60000, 'A')},
+        {"[^" + std::string(20000, 'B') + "]*Z|Q", std::string(60000, 'A')},
+        {"(" + std::string(30000, 'A') + "B|A)*Z|Q", std::string(65535, 'A')},
+    };
+    for (const auto& c : longNodes) {
+        CRegexMatcher longNodeMatcher;
+        ASSERT_NE(longNodeMatcher.Compile(c.pattern.c_str()), nullptr) << c.pattern.substr(0, 8);
+        EXPECT_EQ(longNodeMatcher.Match(c.subject.c_str()), -1) << c.pattern.substr(0, 8);
+        EXPECT_TRUE(longNodeMatcher.BudgetExceeded()) << c.pattern.substr(0, 8);
+    }
 }
 
 // Repeats of a group are as deep for a long essay as for a short answer: only the step budget

@@ -410,6 +410,17 @@ bool CRegexMatcher::Spend(uint32_t steps)
     return true;
 }
 
+bool CRegexMatcher::Listed(const char* list, char c)
+{
+    const char* scan = list;
+    while (*scan && *scan != c)
+        ++scan;
+    const auto looked = static_cast<uint32_t>(scan - list);
+    if (looked > 1)
+        Spend(looked - 1);
+    return *scan != '\0';
+}
+
 bool CRegexMatcher::SameLetter(char a, char b) const
 {
     return m_bCaseSensitive ? a == b : Upper(a) == Upper(b);
@@ -444,13 +455,13 @@ int CRegexMatcher::RepeatCount(uint8_t* node)
             ++scan;
         break;
     case OP_ANYOF:
-        while (*scan && std::strchr(operand, *scan))
+    case OP_ANYBUT: {
+        // A list is as long as its pattern made it: each look into it is paid for.
+        const bool wanted = OpOf(node) == OP_ANYOF;
+        while (*scan && Listed(operand, *scan) == wanted && !m_bBudgetExceeded)
             ++scan;
         break;
-    case OP_ANYBUT:
-        while (*scan && !std::strchr(operand, *scan))
-            ++scan;
-        break;
+    }
     default: return 0;
     }
     const int count = static_cast<int>(scan - m_input);
@@ -479,17 +490,25 @@ bool CRegexMatcher::Run(uint8_t* start)
                 if (!failed)
                     ++m_input;
                 break;
-            case OP_EXACTLY:
-                for (const char* run = reinterpret_cast<const char*>(Operand(scan)); *run; ++run, ++m_input)
+            case OP_EXACTLY: {
+                // A run is as long as its pattern made it: each character compared is a step.
+                const char* run = reinterpret_cast<const char*>(Operand(scan));
+                for (; *run; ++run, ++m_input)
                     if (*m_input == '\0' || !SameLetter(*run, *m_input)) {
                         failed = true;
                         break;
                     }
+                const auto compared = static_cast<uint32_t>(run - reinterpret_cast<const char*>(Operand(scan)));
+                if (compared > 1 && !Spend(compared - 1))
+                    return false;
                 break;
+            }
             case OP_ANYOF:
             case OP_ANYBUT: {
                 const char* list = reinterpret_cast<const char*>(Operand(scan));
-                const bool listed = *m_input != '\0' && std::strchr(list, *m_input);
+                const bool listed = *m_input != '\0' && Listed(list, *m_input);
+                if (m_bBudgetExceeded)
+                    return false;
                 failed = *m_input == '\0' || listed != (op == OP_ANYOF);
                 if (!failed)
                     ++m_input;

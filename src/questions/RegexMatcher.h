@@ -61,6 +61,8 @@ private:
     int RepeatCount(uint8_t* node);
     bool Spend(uint32_t steps);
     bool SameLetter(char a, char b) const;
+    // TRUE when c is in the NUL-terminated list; the members looked at are spent as steps.
+    bool Listed(const char* list, char c);
     const char* FindLiteral(const char* subject, const char* literal);
 
     int m_bCaseSensitive = 0;
