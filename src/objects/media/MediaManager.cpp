@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "course/NavObjArray.h"
@@ -16,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "storage/AppFile.h"
 #include "storage/FileCopyProgressDlg.h"
+#include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtSubFile.h"
@@ -306,10 +308,15 @@ std::string MediaManagerModel::FormatListing() const
 
 BOOL MediaManagerModel::WriteListing(const std::string& path) const
 {
+    const std::string text = FormatListing();
+    // A listing saved over an earlier one replaces it only when whole: a disk that fills half
+    // way keeps the earlier one. A name that leads to a device is written where it leads.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return WriteBufferToFile(path, text.data(), static_cast<DWORD>(text.size()), 0666, TRUE);
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
         return FALSE;
-    const std::string text = FormatListing();
     const bool written = file.Write(text.data(), static_cast<UINT>(text.size())) == text.size();
     return file.CloseChecked() && written ? TRUE : FALSE;
 }

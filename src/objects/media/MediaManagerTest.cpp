@@ -1,6 +1,7 @@
 #include "objects/media/MediaManager.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include "course/PageTestSupport.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/TestFullDisk.h"
 #include "platform/TestFolder.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtFile.h"
@@ -117,6 +119,26 @@ TEST_F(MediaManagerTest, ListingMatchesTheFormat)
         m_model.SaveListing();
         EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Cannot write " + failure.shown + "."});
     }
+}
+
+TEST_F(MediaManagerTest, ListingThatDoesNotFitKeepsTheEarlierOne)
+{
+    m_model.Fill();
+    const std::string path = m_folder / "filelist.txt";
+    {
+        std::ofstream earlier(path, std::ios::binary);
+        earlier << "earlier listing";
+    }
+    {
+        corvanta::testing::ScopedFullDisk full(20);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(m_model.WriteListing(path));
+    }
+    const std::vector<uint8_t> kept = ReadWholeFile(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier listing");
+    EXPECT_TRUE(m_model.WriteListing(path));
+    const std::vector<uint8_t> written = ReadWholeFile(path);
+    EXPECT_EQ(std::string(written.begin(), written.end()), m_model.FormatListing());
 }
 
 TEST_F(MediaManagerTest, DeletingAsksForEachRow)
