@@ -89,8 +89,9 @@ std::string FontText(const std::string& face)
 }
 
 // The page of one value: a text box in the value's font with the value as its text and its link,
-// a picture, a button, a multiple choice question and a score display in the value's font, each
-// named, addressed and answered with it.
+// a picture, a button, a multiple choice question and a score display in the value's font, and a
+// web browser object at the value as its address; each named, addressed and answered with it.
+// (A streaming media object would load a player per page, too dear for a check of every change.)
 std::vector<CDataChunk> PageObjects(size_t n, const std::string& value)
 {
     using namespace export_fixture;
@@ -149,6 +150,15 @@ std::vector<CDataChunk> PageObjects(size_t n, const std::string& value)
     score.SetInt(202013, 1);
     score.SetString(202019, FontText(value));
     objects.push_back(std::move(score));
+
+    CWebBrowserWindow browserWindow;
+    browserWindow.url = value;
+    browserWindow.UpdateDataChunk(1);
+    CDataChunk browser = *browserWindow.GetDataChunk();
+    browser.SetName("EXPLORER");
+    SetRect(browser, 450, 300, 160, 80);
+    objects.push_back(std::move(browser));
+
     return objects;
 }
 
