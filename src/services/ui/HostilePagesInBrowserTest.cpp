@@ -88,7 +88,7 @@ std::string FontText(const std::string& face)
     return font.ToString();
 }
 
-// The page of one value: a text box in the value's font with the value as its text and its link,
+// The page of one value: a text box with the value as its text and its link's address,
 // a picture, a button, a multiple choice question and a score display in the value's font, and a
 // web browser object at the value as its address; each named, addressed and answered with it.
 // (A streaming media object would load a player per page, too dear for a check of every change.)
