@@ -161,15 +161,15 @@ void ShowWhole(wxTextEntry* entry, const wxString& text)
         entry->ChangeValue(text);
 }
 
+} // namespace
+
 void SetControlText(wxWindow* control, const std::string& text)
 {
     if (auto* entry = dynamic_cast<wxTextEntry*>(control))
         ShowWhole(entry, WxText(text));
-    else
+    else if (control)
         control->SetLabel(WxText(text));
 }
-
-} // namespace
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value)
 {

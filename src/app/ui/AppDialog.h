@@ -33,6 +33,10 @@ wxWindow* FindControl(const wxWindow* parent, int controlId);
 wxString WxText(const std::string& bytes);
 std::string BytesOf(const wxString& text);
 
+// Puts a text into an edit, combo box or static control outside an exchange, as the exchange
+// does: a text longer than the edit's limit shows whole, for its length check to refuse.
+void SetControlText(wxWindow* control, const std::string& text);
+
 // One run of a dialog's data exchange: towards the controls, or back from them with checks.
 class CDataExchange {
 public:
