@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -138,15 +139,37 @@ std::string ControlText(wxWindow* control)
     return BytesOf(control->GetLabel());
 }
 
-void SetControlText(wxWindow* control, const std::string& text)
+// The toolkit cuts the text of an entry to its length limit, text the program puts there as
+// well, where the limit is only meant to stop typing. An entry that shows less than it was given
+// (the limit of an earlier exchange cut it) loses its limit, so that the text can be shown whole
+// and the length check refuses it on OK instead of a shorter value taking its place unseen.
+bool LiftLimitThatCut(wxTextEntry* entry, const wxString& text)
 {
-    if (auto* entry = dynamic_cast<wxTextEntry*>(control))
-        entry->ChangeValue(WxText(text));
-    else
-        control->SetLabel(WxText(text));
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(entry); edit && edit->IsMultiLine())
+        return false;
+    const wxString shown = entry->GetValue();
+    if (shown == text || !text.StartsWith(shown))
+        return false;
+    entry->SetMaxLength(0);
+    return true;
+}
+
+void ShowWhole(wxTextEntry* entry, const wxString& text)
+{
+    entry->ChangeValue(text);
+    if (LiftLimitThatCut(entry, text))
+        entry->ChangeValue(text);
 }
 
 } // namespace
+
+void SetControlText(wxWindow* control, const std::string& text)
+{
+    if (auto* entry = dynamic_cast<wxTextEntry*>(control))
+        ShowWhole(entry, WxText(text));
+    else if (control)
+        control->SetLabel(WxText(text));
+}
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value)
 {
@@ -201,7 +224,7 @@ void DDX_DiskName(CDataExchange& dx, int id, std::string& value)
         if (text != shown)
             value = platform::DiskNameFromWx(text);
     } else if (entry) {
-        entry->ChangeValue(shown);
+        ShowWhole(entry, shown);
     } else {
         control->SetLabel(shown);
     }
@@ -328,17 +351,24 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value)
     }
     // The list's entry when it has one that starts with the text, else the text itself.
     const int found = combo->FindString(WxText(value));
-    if (found != wxNOT_FOUND)
+    if (found == wxNOT_FOUND) {
+        ShowWhole(combo, WxText(value));
+        return;
+    }
+    combo->SetSelection(found);
+    if (LiftLimitThatCut(combo, combo->GetString(static_cast<unsigned>(found))))
         combo->SetSelection(found);
-    else
-        combo->ChangeValue(WxText(value));
 }
 
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id)
 {
     if (!dx.m_bSaveAndValidate) {
-        if (auto* entry = dynamic_cast<wxTextEntry*>(FindControl(dx.m_pDlgWnd, id)))
-            entry->SetMaxLength(static_cast<unsigned long>(maxChars));
+        // A text longer than the limit stays whole: the toolkit would cut it to the limit, and
+        // the check below is there to refuse it on OK.
+        if (auto* entry = dynamic_cast<wxTextEntry*>(FindControl(dx.m_pDlgWnd, id))) {
+            const bool fits = entry->GetValue().length() <= static_cast<size_t>(std::max(maxChars, 0));
+            entry->SetMaxLength(fits ? static_cast<unsigned long>(maxChars) : 0);
+        }
         return;
     }
     if (static_cast<int>(value.size()) > maxChars) {

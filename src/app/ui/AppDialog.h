@@ -33,6 +33,10 @@ wxWindow* FindControl(const wxWindow* parent, int controlId);
 wxString WxText(const std::string& bytes);
 std::string BytesOf(const wxString& text);
 
+// Puts a text into an edit, combo box or static control outside an exchange, as the exchange
+// does: a text longer than the edit's limit shows whole, for its length check to refuse.
+void SetControlText(wxWindow* control, const std::string& text);
+
 // One run of a dialog's data exchange: towards the controls, or back from them with checks.
 class CDataExchange {
 public:
@@ -80,7 +84,8 @@ void DDX_Check(CDataExchange& dx, int id, int& value);
 void DDX_Radio(CDataExchange& dx, int firstId, int& value);
 void DDX_CBIndex(CDataExchange& dx, int id, int& index);
 void DDX_CBString(CDataExchange& dx, int id, std::string& value);
-// Towards the control it limits what can be typed; back from it a longer text fails.
+// Towards the control it limits what can be typed; a text put there that is longer already
+// shows whole, with no limit, and back from the control a longer text fails.
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id);
 // A range check says nothing after its field was no number: the value is the one the field had
 // before, maybe one refused already, and one fault is told once.

@@ -297,8 +297,8 @@ void CPageCourseMedia::OnBrowse()
     }
     // Only the name is shown again: a Loop tick not yet read stays as it is.
     m_strBackgroundAudio = path;
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_FILE_NAME)))
-        edit->ChangeValue(WxText(path));
+    if (wxWindow* edit = GetDlgItem(IDC_FILE_NAME))
+        SetControlText(edit, path);
     ValidateBackgroundAudio(m_pContainer, m_strBackgroundAudio);
 }
 

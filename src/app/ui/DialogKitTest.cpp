@@ -24,6 +24,7 @@
 #include "app/ui/AboutDlg.h"
 #include "app/ui/AppControls.h"
 #include "app/ui/AppPropertySheet.h"
+#include "app/ui/AttributeDlgs.h"
 #include "app/ui/ConfirmDlg.h"
 #include "app/ui/DocumentInfoDlg.h"
 #include "app/ui/LinkStatic.h"
@@ -219,6 +220,85 @@ TEST_F(DialogKitTest, OkReadsTheControlsAndEscCancels)
     });
     EXPECT_EQ(other.DoModal(), IDCANCEL);
     EXPECT_EQ(other.m_strName, "first");
+}
+
+// The toolkit cuts an entry's text to its length limit: a stored name or password longer than
+// its field allows shows whole and OK refuses it, where a shorter one took its place unseen.
+// A value that grows long after the dialog opened, as a chosen file may, is put in by a later
+// exchange while the limit of the first one is in place.
+TEST_F(DialogKitTest, ValuesLongerThanTheirFieldsLimitShowWholeAndAreRefused)
+{
+    CBookAttributes book;
+    book.m_strBookName = std::string(41, 'b');
+    CBookAttributesDlg bookDialog(nullptr, book);
+    CPageAttributes page;
+    page.m_strPageName = std::string(300, 'p');
+    page.m_strChapterName = "Chapter";
+    CPageAttributesDlg pageDialog(nullptr, page);
+    CPageAttributes chapter;
+    chapter.m_strPageName = "Page";
+    chapter.m_strChapterName = std::string(129, 'c');
+    chapter.m_bChapterNameEditable = 1;
+    CPageAttributesDlg chapterDialog(nullptr, chapter);
+    CChangePasswordDlg change;
+    change.m_strExpected = std::string(33, 'k');
+    change.m_strCurrent = change.m_strExpected;
+    CBookAttributes grows;
+    grows.m_strBookName = "Book";
+    CBookAttributesDlg growsDialog(nullptr, grows);
+    struct Case {
+        CAppDialog* dialog;
+        int control;
+        std::string* value;
+        const char* message;
+        std::string later = {}; // the value given after opening, with an exchange towards the controls
+    };
+    const Case cases[] = {{&bookDialog, 1087, &book.m_strBookName, "Enter no more than 40 characters."},
+                          {&pageDialog, CPageAttributesDlg::IDC_PAGE_NAME, &page.m_strPageName,
+                           "Enter no more than 128 characters."},
+                          {&chapterDialog, CPageAttributesDlg::IDC_CHAPTER_NAME, &chapter.m_strChapterName,
+                           "Enter no more than 128 characters."},
+                          {&change, CChangePasswordDlg::kCurrentEdit, &change.m_strCurrent,
+                           "Enter no more than 32 characters."},
+                          {&growsDialog, 1087, &grows.m_strBookName, "Enter no more than 40 characters.",
+                           std::string(45, 'g')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        m_messages.Clear();
+        const std::string stored = c.later.empty() ? *c.value : c.later;
+        c.dialog->CallAfter([&] {
+            if (!c.later.empty()) {
+                *c.value = c.later;
+                c.dialog->UpdateData(FALSE);
+            }
+            auto* entry = dynamic_cast<wxTextEntry*>(FindControl(c.dialog, c.control));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(BytesOf(entry->GetValue()), stored) << "shown whole";
+            Click(c.dialog, IDOK);
+            EXPECT_TRUE(c.dialog->IsModal()) << "OK refused";
+            EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(BytesOf(entry->GetValue()), stored) << "nothing cut away";
+            if (c.dialog->IsModal())
+                Click(c.dialog, IDCANCEL);
+        });
+        EXPECT_EQ(c.dialog->DoModal(), IDCANCEL);
+        EXPECT_EQ(*c.value, stored);
+    }
+
+    // A value that fits keeps the limit on what is typed: a letter past it is not taken.
+    CBookAttributes fits;
+    fits.m_strBookName = "Book";
+    CBookAttributesDlg fitsDialog(nullptr, fits);
+    fitsDialog.CallAfter([&] {
+        auto* entry = dynamic_cast<wxTextEntry*>(FindControl(&fitsDialog, 1087));
+        ASSERT_NE(entry, nullptr);
+        entry->AppendText(std::string(36, 'x'));
+        entry->AppendText("y");
+        EXPECT_EQ(BytesOf(entry->GetValue()), "Book" + std::string(36, 'x'));
+        Click(&fitsDialog, IDOK);
+    });
+    EXPECT_EQ(fitsDialog.DoModal(), IDOK);
+    EXPECT_EQ(fits.m_strBookName, "Book" + std::string(36, 'x'));
 }
 
 TEST_F(DialogKitTest, ConfirmationKeepsOnlyAnAgreementWithTheTick)

@@ -294,6 +294,41 @@ TEST_F(PropertyPagesTest, CoursePagesTakeTheirValues)
     EXPECT_EQ(media.m_bLoop, 1);
 }
 
+// A chosen sound whose path is longer than the name's limit shows whole and OK refuses it,
+// where the edit dropped it unseen and the course lost its background sound.
+TEST_F(PropertyPagesTest, ChosenSoundLongerThanTheNameLimitShowsWholeAndIsRefused)
+{
+    CPmtFile container;
+    ASSERT_TRUE(corvanta::testing::MakeContainer(container, m_folder / "course.aqc"));
+    const std::string wave = m_folder.Write(std::string(90, 'a') + "/" + std::string(90, 'b') + "/" +
+                                                std::string(90, 'c') + "/THEME.WAV",
+                                            "RIFF");
+    ASSERT_GT(wave.size(), static_cast<size_t>(CPageCourseMedia::kMaxFileName));
+
+    CAppPropertySheet sheet(std::string("Course Properties"), nullptr);
+    CPageCourseMedia media;
+    media.m_pContainer = &container;
+    media.m_strBackgroundAudio = "OLD.WAV";
+    media.m_runChooser = [&](std::string& path) {
+        path = wave;
+        return IDOK;
+    };
+    sheet.AddPage(&media);
+    sheet.CallAfter([&] {
+        wxWindow* page = media.GetWindow();
+        Click(page, CPageCourseMedia::IDC_BROWSE);
+        EXPECT_EQ(Text(page, CPageCourseMedia::IDC_FILE_NAME), wave) << "shown whole";
+        m_messages.Clear();
+        Click(&sheet, wxID_OK);
+        EXPECT_TRUE(sheet.IsShown()) << "OK refused";
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Enter no more than 255 characters."});
+        EXPECT_EQ(Text(page, CPageCourseMedia::IDC_FILE_NAME), wave);
+        if (sheet.IsShown())
+            Click(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 TEST_F(PropertyPagesTest, GenericListInAWizard)
 {
     const GenericListEntry entries[] = {{10, "Ten", 0}, {20, "Twenty", 0}, {30, "Thirty", 0}, {-1, nullptr, 0}};
