@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/ReplacementFile.h"
+#include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
@@ -110,9 +112,11 @@ BOOL CopyHtmlSupportFiles(const std::vector<std::pair<std::string, std::string>>
         }
     for (const auto& [source, name] : list) {
         const fs::path target = fs::path(folder) / name;
-        // A link the user left under a support file's name is replaced, not written through.
-        if (!platform::RemoveLinkAt(target.string()) ||
-            !fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
+        // A link the user left under a support file's name is replaced, not written through;
+        // the copy takes the name only when whole: a copy that fails leaves an earlier one.
+        std::vector<BYTE> bytes;
+        if (!platform::RemoveLinkAt(target.string()) || !ReadFileToBuffer(source, bytes) ||
+            !platform::ReplaceFileContents(target.string(), bytes.data(), bytes.size())) {
             if (report)
                 report(FormatText("Cannot copy %s to %s.", QuoteDiskName(source).c_str(),
                                       QuoteDiskName(target.string()).c_str()));

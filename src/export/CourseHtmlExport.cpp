@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -208,14 +209,10 @@ std::string LowerExtension(const std::string& name)
 
 bool WriteBytes(const std::string& path, const void* data, size_t size)
 {
-    // A link the user left under a name the export writes is replaced, not written through.
-    if (!platform::RemoveLinkAt(path))
-        return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    // A link the user left under a name the export writes is replaced, not written through;
+    // the file takes its name only when whole, so that a write that fails leaves the file an
+    // earlier export wrote there as it was.
+    return platform::RemoveLinkAt(path) && platform::ReplaceFileContents(path, data, size);
 }
 
 // A view without a shell: the page's objects are made as windows of our own under it, which
@@ -286,6 +283,10 @@ private:
             m_options.progress->Step();
     }
     std::string Path(const std::string& name) const { return (fs::path(m_strFolder) / name).string(); }
+    // Where a page is written before it takes its place in the output folder.
+    fs::path StagedPage(const std::string& name) const { return fs::path(m_strTextFolder) / "pages" / name; }
+    // Renames the pages, whole, into the output folder.
+    bool PlacePages();
     bool WriteFile(const std::string& name, const std::string& text);
     // Writes bytes under a name of the folder (UTF-8, may hold subfolders) and notes the name
     // as taken by source, the course file it holds.
@@ -806,9 +807,31 @@ bool CourseHtmlWriter::WritePage(size_t n)
     const std::vector<uint8_t>& bytes = file.Bytes();
     const std::string text = platform::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                                                      bytes.size()));
-    if (!WriteFile(entry.name, text))
+    // The page waits in the export's own folder until its text boxes are in it: the output
+    // folder never holds a page without them.
+    std::error_code error;
+    fs::create_directories(StagedPage(entry.name).parent_path(), error);
+    if (!WriteBytes(StagedPage(entry.name).string(), text.data(), text.size())) {
+        Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(Path(entry.name)).c_str()));
         return false;
-    m_pageFiles.push_back(Path(entry.name));
+    }
+    m_pageFiles.push_back(entry.name);
+    return true;
+}
+
+bool CourseHtmlWriter::PlacePages()
+{
+    for (const std::string& name : m_pageFiles) {
+        // As every file of the export: a link at the name is replaced, a file that may not be
+        // written is kept.
+        const std::string path = Path(name);
+        if (!platform::RemoveLinkAt(path) || platform::MayNotBeWritten(path) ||
+            std::rename(StagedPage(name).c_str(), path.c_str()) != 0) {
+            Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(Path(name)).c_str()));
+            return false;
+        }
+        m_result.files.push_back(Path(name));
+    }
     return true;
 }
 
@@ -951,11 +974,13 @@ int CourseHtmlWriter::Run()
         if (converted != kTextToHtmlDone)
             return kHtmlExportFailed;
         for (const std::string& page : m_pageFiles)
-            if (!InlineConvertedTextBoxes(page, m_strTextFolder)) {
-                Report(m_options, FormatText("Cannot create [%s]", page.c_str()));
+            if (!InlineConvertedTextBoxes(StagedPage(page).string(), m_strTextFolder)) {
+                Report(m_options, FormatText("Cannot create [%s]", QuoteDiskName(Path(page)).c_str()));
                 return kHtmlExportFailed;
             }
     }
+    if (!PlacePages())
+        return kHtmlExportFailed;
     if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores() || CourseDamaged())
         return kHtmlExportFailed;
     if (m_settings.m_astrMetaTags.size() > 0) {

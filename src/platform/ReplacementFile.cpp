@@ -1,5 +1,7 @@
 #include "platform/ReplacementFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,8 @@ std::string FollowLinks(const std::string& target)
     return target;
 }
 
+} // namespace
+
 // A file the writer may not write: one marked read-only (no write permission for anyone, which
 // even the superuser's save respects here), or one the writer is not allowed to write. Renaming
 // over it needs only the folder's permission, so it is asked of the file itself.
@@ -62,8 +66,6 @@ bool MayNotBeWritten(const std::string& path)
         return false;
     return (status.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
 }
-
-} // namespace
 
 std::string NameBeside(const std::string& target)
 {
@@ -145,6 +147,14 @@ bool RemoveLinkAt(const std::string& path)
     if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
         return true;
     return ::unlink(path.c_str()) == 0;
+}
+
+bool ReplaceFileContents(const std::string& target, const void* data, size_t size, mode_t mode)
+{
+    ReplacementFile file(target, mode);
+    if (!file.IsCreated() || !WriteFully(file.Descriptor(), data, size))
+        return false;
+    return file.Commit();
 }
 
 } // namespace platform

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -23,6 +24,14 @@ std::string NameBeside(const std::string& target);
 // link left at that name is removed, so that the write makes a file of that folder and never
 // reaches the file the link names elsewhere. False when a link is there and stays.
 bool RemoveLinkAt(const std::string& path);
+
+// Whether the file is one a replacement refuses: a regular file that is read-only or not the
+// writer's to write.
+bool MayNotBeWritten(const std::string& path);
+
+// Replaces the target with the bytes given, written beside it and renamed over it once whole.
+// False when any step fails: the target is then as it was and nothing is left beside it.
+bool ReplaceFileContents(const std::string& target, const void* data, size_t size, mode_t mode = 0666);
 
 class ReplacementFile {
 public:

@@ -8,6 +8,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST(ReplacementFile, ReadOnlyFileIsRefusedAndKept)
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0444u) << c.what;
     }
+}
+
+// Whole contents replace the file; contents that do not fit leave it as it was, whatever point
+// the disk fills at.
+TEST(ReplacementFile, ContentsReplaceTheFileOnlyWhenWhole)
+{
+    TemporaryFolder folder;
+    const std::string target = folder.Write("page.htm", "the earlier page");
+    const std::vector<std::string> before = folder.Names();
+    const std::string contents(20000, 'x');
+    for (const uint64_t limit : {0, 1, 4096, 19999}) {
+        SCOPED_TRACE(limit);
+        {
+            corvanta::testing::ScopedFullDisk full(limit);
+            ASSERT_TRUE(full.IsSet());
+            EXPECT_FALSE(platform::ReplaceFileContents(target, contents.data(), contents.size()));
+        }
+        EXPECT_EQ(TemporaryFolder::Read(target), "the earlier page");
+        EXPECT_EQ(folder.Names(), before);
+    }
+    EXPECT_TRUE(platform::ReplaceFileContents(target, contents.data(), contents.size()));
+    EXPECT_EQ(TemporaryFolder::Read(target), contents);
+    EXPECT_FALSE(platform::ReplaceFileContents((folder / "missing/page.htm"), "x", 1));
 }
 
 TEST(ReplacementFile, NewFileTakesThePermissionsAsked)

@@ -79,13 +79,13 @@ std::vector<std::string> CAiccCourse::WriteAiccFiles()
     };
     for (const auto& [extension, lines] : files) {
         const std::string path = m_strFolder + m_strFileName + extension;
-        // A link the user left under an AICC file's name is replaced, not written through.
-        FILE* file = platform::RemoveLinkAt(path) ? std::fopen(path.c_str(), "wb") : nullptr;
-        bool ok = file != nullptr;
+        std::string text;
         for (const std::string& line : lines)
-            if (ok) ok = std::fputs((line + "\r\n").c_str(), file) >= 0;
-        if (file) ok = std::fclose(file) == 0 && ok;
-        if (!ok) failures.push_back("Unable to write the AICC file " + path + ".");
+            text += line + "\r\n";
+        // A link the user left under an AICC file's name is replaced, not written through; each
+        // file takes its name only when whole: one that fails leaves an earlier one.
+        if (!platform::RemoveLinkAt(path) || !platform::ReplaceFileContents(path, text.data(), text.size()))
+            failures.push_back("Unable to write the AICC file " + path + ".");
     }
     return failures;
 }

@@ -2,12 +2,15 @@
 
 #include "course/CourseSettings.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 #include "platform/TestRegistry.h"
 #include "storage/ContainerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,22 @@ TEST(AiccCourseTest, ReportsFilesThatCannotBeWritten)
     EXPECT_EQ(course.WriteAiccFiles().size(), 5u);
     course.m_strFileName = "../x";
     EXPECT_EQ(course.WriteAiccFiles().size(), 1u);
+
+    // On a full disk each file is reported and an earlier export's files stay as they were.
+    TemporaryFolder folder;
+    course.m_strFileName = "safety";
+    course.m_strFolder = folder.Path();
+    std::vector<std::string> earlier;
+    for (const char* extension : {".CST", ".ORT", ".AU", ".DES", ".CRS"})
+        earlier.push_back(folder.Write(std::string("safety") + extension, "an earlier export"));
+    {
+        ScopedFullDisk full(0);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_EQ(course.WriteAiccFiles().size(), 5u);
+    }
+    for (const std::string& file : earlier)
+        EXPECT_EQ(Text(file), "an earlier export") << file;
+    EXPECT_EQ(folder.Names().size(), 5u);
 }
 
 TEST(AiccCourseTest, FilledFromTheCourseSettings)

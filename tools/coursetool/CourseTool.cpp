@@ -159,7 +159,10 @@ int Extract(const std::string& path, const std::string& name, const std::string&
     CPmtFile container;
     if (!OpenCourseFile(container, path, name))
         return 1;
-    if (!container.ExtractFile(name, out) || container.DamageFound()) {
+    // The copy takes the name only when whole: a failed one leaves an earlier file as it was.
+    platform::ReplacementFile replacement(out);
+    if (!replacement.IsCreated() || !replacement.Close() || !container.ExtractFile(name, replacement.Path()) ||
+        container.DamageFound() || !replacement.Commit()) {
         std::fprintf(stderr, "coursetool: cannot extract %s to %s\n", name.c_str(), out.c_str());
         return 1;
     }
@@ -219,10 +222,14 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The course is built beside its name and takes it only when whole, so that a failed create
+// leaves a file of that name as it was.
 int Create(const std::string& path, const std::vector<std::string>& files)
 {
+    platform::ReplacementFile replacement(path);
     CPmtFile container;
-    if (!container.CreateNew(path) || !container.Open(path, TRUE) || !container.LoadTables()) {
+    if (!replacement.IsCreated() || !replacement.Close() || !container.CreateNew(replacement.Path()) ||
+        !container.Open(replacement.Path(), TRUE) || !container.LoadTables()) {
         std::fprintf(stderr, "coursetool: cannot create %s\n", path.c_str());
         return 1;
     }
@@ -237,7 +244,11 @@ int Create(const std::string& path, const std::vector<std::string>& files)
             importer.SetLastWriteTime(status.m_mtime);
         importer.Close();
     }
-    return container.Close() ? 0 : 1;
+    if (!container.Close() || !replacement.Commit()) {
+        std::fprintf(stderr, "coursetool: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 // A score file as the program wrote it, plain or scrambled, printed as its text.

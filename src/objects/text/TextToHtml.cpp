@@ -10,6 +10,7 @@
 #include "objects/text/TerDocument.h"
 #include "objects/text/TerHtml.h"
 #include "objects/text/TerRead.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
 #include "storage/TextConversions.h"
@@ -39,13 +40,11 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
+// A page or a converted text box takes its name only when whole, so that a write that fails
+// leaves the file as it was.
 bool WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out.flush());
+    return platform::ReplaceFileContents(path, text.data(), text.size());
 }
 
 bool ReadWhole(const std::string& path, std::string& text)
@@ -60,17 +59,21 @@ bool ReadWhole(const std::string& path, std::string& text)
 }
 
 // The step that reads the written file again line by line and writes it back after the given
-// change; a file that cannot be opened or written again is reported and the conversion goes on.
-void RewriteFile(const std::string& path, const TextToHtmlCallbacks& callbacks,
+// change; a file that cannot be opened or written again is reported and the conversion goes on,
+// to fail at its end (false): the file lacks the change.
+bool RewriteFile(const std::string& path, const TextToHtmlCallbacks& callbacks,
                  const std::function<std::string(const std::vector<std::string>&)>& change)
 {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines)) {
         Report(callbacks, FormatText("Cannot open %s", QuoteDiskName(path).c_str()));
-        return;
+        return false;
     }
-    if (!WriteText(path, change(lines)))
+    if (!WriteText(path, change(lines))) {
         Report(callbacks, FormatText("Cannot create [%s]", QuoteDiskName(path).c_str()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -138,6 +141,7 @@ TextToHtmlResult ConvertTextFilesToHtml(const std::string& folder, const TextToH
         return kTextToHtmlFailed;
 
     const int total = static_cast<int>(files.size());
+    bool whole = true;
     for (int done = 0; done < total; ++done) {
         if (callbacks.cancelled && callbacks.cancelled())
             return kTextToHtmlCancelled;
@@ -157,7 +161,7 @@ TextToHtmlResult ConvertTextFilesToHtml(const std::string& folder, const TextToH
             Report(callbacks, FormatText("Cannot save text to html file [%s]", QuoteDiskName(htmlPath).c_str()));
             return kTextToHtmlFailed;
         }
-        RewriteFile(htmlPath, callbacks, [styled](const std::vector<std::string>& lines) {
+        whole = RewriteFile(htmlPath, callbacks, [styled](const std::vector<std::string>& lines) {
             std::vector<std::string> decoded;
             for (const std::string& line : lines)
                 decoded.push_back(DecodeTextReferences(line));
@@ -167,18 +171,18 @@ TextToHtmlResult ConvertTextFilesToHtml(const std::string& folder, const TextToH
             for (const std::string& line : decoded)
                 text += line + "\n";
             return text;
-        });
-        RewriteFile(htmlPath, callbacks, [](const std::vector<std::string>& lines) {
+        }) && whole;
+        whole = RewriteFile(htmlPath, callbacks, [](const std::vector<std::string>& lines) {
             std::string text;
             for (const std::string& line : lines)
                 text += BlankKeyboardEndTags(DecodeTextReferences(line)) + "\r\n";
             return text;
-        });
+        }) && whole;
         fs::remove(path, error);
         if (callbacks.progress)
             callbacks.progress(done + 1, total);
     }
-    return kTextToHtmlDone;
+    return whole ? kTextToHtmlDone : kTextToHtmlFailed;
 }
 
 namespace {
