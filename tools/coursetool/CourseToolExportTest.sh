@@ -79,8 +79,12 @@ for command in rewrite cv; do
     kill -CONT "$pid"
     sleep 0.005
   done
-  status=0
-  wait "$pid" || status=$?
+  # With job control on, wait also returns when the command stops; wait on until it has ended.
+  while :; do
+    status=0
+    wait "$pid" || status=$?
+    kill -0 "$pid" 2>/dev/null || break
+  done
   [ "$interrupted" = yes ] || continue
   if [ "$status" -ne 130 ]; then echo "$command: interrupted, exit status $status"; exit 1; fi
   if compgen -G "$work/int/.corvanta-*" > /dev/null; then echo "$command left a half file"; exit 1; fi
