@@ -39,6 +39,7 @@
 #include "objects/text/TextToHtml.h"
 #include "platform/Canvas.h"
 #include "platform/File.h"
+#include "platform/MessageSink.h"
 #include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
@@ -66,6 +67,35 @@ void Report(const CourseHtmlOptions& options, const std::string& message)
     if (options.report)
         options.report(message);
 }
+
+// While an export runs, every plain message the course's objects raise as they load and write
+// themselves (a picture of a kind a page cannot show, objects past what a page holds) says that
+// something of the course is left out, as the player says it when it shows the page: it is
+// passed on and the export fails. Questions and confirmations are answered as before.
+class LeftOutWatch : public platform::MessageSink {
+public:
+    explicit LeftOutWatch(bool& leftOut) : m_leftOut(leftOut), m_previous(platform::SetMessageSink(this)) {}
+    ~LeftOutWatch() override { platform::SetMessageSink(m_previous); }
+    LeftOutWatch(const LeftOutWatch&) = delete;
+    LeftOutWatch& operator=(const LeftOutWatch&) = delete;
+
+    platform::MessageBoxAnswer Show(const platform::MessageBoxRequest& request) override
+    {
+        if (!request.confirmation && (request.style & MB_TYPEMASK) == MB_OK)
+            m_leftOut = true;
+        if (m_previous)
+            return m_previous->Show(request);
+        // No sink of the program's own: the default one, which this watch stands in front of.
+        platform::SetMessageSink(nullptr);
+        const platform::MessageBoxAnswer answer = platform::GetMessageSink().Show(request);
+        platform::SetMessageSink(this);
+        return answer;
+    }
+
+private:
+    bool& m_leftOut;
+    platform::MessageSink* m_previous;
+};
 
 bool HasTemplate(const std::string& folder)
 {
@@ -273,9 +303,15 @@ public:
     {
     }
 
-    int Run();
+    int Run()
+    {
+        LeftOutWatch watch(m_bIncomplete);
+        const int status = RunSteps();
+        return status == 0 && m_bIncomplete ? kHtmlExportFailed : status;
+    }
 
 private:
+    int RunSteps();
     bool Cancelled() const { return m_options.progress && m_options.progress->IsCancelled(); }
     void Step()
     {
@@ -892,7 +928,7 @@ bool CourseHtmlWriter::WriteIndexPage()
     return WriteFile("Indexp.htm", text);
 }
 
-int CourseHtmlWriter::Run()
+int CourseHtmlWriter::RunSteps()
 {
     std::error_code error;
     if (!fs::is_directory(m_strFolder, error) && !fs::create_directory(m_strFolder, error)) {
@@ -979,7 +1015,7 @@ int CourseHtmlWriter::Run()
                 return kHtmlExportFailed;
             }
     }
-    if (!PlacePages())
+    if (m_bIncomplete || !PlacePages())
         return kHtmlExportFailed;
     if (!WriteTocPage() || !WriteIndexPage() || !WriteCourseScores() || CourseDamaged())
         return kHtmlExportFailed;

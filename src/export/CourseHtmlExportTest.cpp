@@ -16,6 +16,7 @@
 #include "objects/image/ImageTestSupport.h"
 #include "objects/media/MediaObjects.h"
 #include "objects/text/TextObjects.h"
+#include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "questions/QuestionObjects.h"
 #include "storage/ChunkFileTestSupport.h"
@@ -182,6 +183,53 @@ TEST(CourseHtmlExport, PictureThatDoesNotDecodeFailsTheExport)
         EXPECT_EQ(ExportCourseHtml(course, folder / "out", options).status, kHtmlExportFailed);
         const std::string last = reports.empty() ? std::string() : reports.back();
         EXPECT_NE(last.find(name), std::string::npos) << "not the picture named: " << last;
+    }
+}
+
+// A page object the page leaves out with a word to the learner (as the player says it when it
+// shows the page) fails the export: the exported page would lack it without a word. The same
+// page whole exports.
+TEST(CourseHtmlExport, ObjectThePageLeavesOutFailsTheExport)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    const auto picture = [](const std::string& name) {
+        CDataChunk chunk = corvanta::testing::MakeChunk("IMAGE", {{0, 10}, {1, 10}, {2, 40}, {3, 30}});
+        chunk.SetString(CHUNK_KEY_MEDIA_NAME, name);
+        return chunk;
+    };
+    struct Case {
+        const char* what;
+        std::vector<CDataChunk> objects;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"a picture", {picture("grey.png")}, true},
+        // The name ends at the NUL, for the player too: the picture shows.
+        {"a NUL after the picture's name", {picture(std::string("grey.png\0.x", 11))}, true},
+        {"a NUL before the picture's extension", {picture(std::string("grey\0.png", 9))}, false},
+        {"a name that is no picture", {picture("grey.txt")}, false},
+        {"more objects than a page shows",
+         std::vector<CDataChunk>(static_cast<size_t>(kMaxPageObjects) + 1, picture("grey.png")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        CoursePlan plan;
+        BookPlan book{"MAIN.NAV", 1, "Main", {}};
+        PagePlan page;
+        page.caption = "Photo";
+        page.objects = c.objects;
+        book.pages = {page};
+        plan.books.push_back(book);
+        plan.media.push_back({"grey.png", GreyPng(0x80)});
+        const std::string course = folder / "course.aqc";
+        ASSERT_TRUE(WriteCourseFile(course, plan));
+
+        platform::ScopedMessageRecorder messages;
+        CourseHtmlOptions options;
+        options.copySupportFiles = false;
+        EXPECT_EQ(ExportCourseHtml(course, folder / "out", options).status, c.whole ? 0 : kHtmlExportFailed);
+        EXPECT_EQ(messages.Count() == 0, c.whole) << (messages.Count() ? messages.Last().text : std::string());
     }
 }
 
