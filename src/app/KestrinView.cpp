@@ -810,9 +810,12 @@ void CKestrinView::PruneMainMenu()
 void CKestrinView::OnTimer(UINT_PTR id)
 {
     if (++m_nTimerDepth == 1) {
-        if (m_nFirstPageTimer && id == m_nFirstPageTimer)
-            OnFirstPageTimer();
-        else if (m_nTestClockTimer && id == m_nTestClockTimer)
+        if (m_nFirstPageTimer && id == m_nFirstPageTimer) {
+            // Due in the loop of a dialog or a placing that the page's code opened, the first
+            // page would take that page from under it: the timer stays and fires again after.
+            if (platform::GetModalDialogDepth() == 0)
+                OnFirstPageTimer();
+        } else if (m_nTestClockTimer && id == m_nTestClockTimer)
             CheckTestTimeLimit();
         else if (m_nActionTimer && id == m_nActionTimer && m_pPage)
             m_pPage->OnTimer();

@@ -261,6 +261,42 @@ TEST_F(ViewPasteTest, APageThatTurnsItselfWhileThePictureIsPlacedTurnsAfter)
     EXPECT_EQ(platform::GetModalDialogDepth(), 0);
 }
 
+// An opened course shows its first page a moment later, by a timer of its own; the timer that
+// falls due while a picture is placed waits for the picture as a page turn does.
+TEST_F(ViewPasteTest, AFirstPageDueWhileThePictureIsPlacedShowsAfter)
+{
+    ViewServices services;
+    services.saveClipboardBitmap = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << "BM";
+        return TRUE;
+    };
+    SetViewServices(services);
+    // A page is shown (as a jump shows one) before the first page's timer falls due.
+    ASSERT_TRUE(m_frame.OpenDocumentFile(m_folder / "course.aqc"));
+    GoTo(1);
+    ASSERT_EQ(Caption(), "A2");
+    m_clipboard.Offer(platform::CF_DIB, std::vector<uint8_t>(40, 0));
+    int waits = 0;
+    std::string shownInTheLoop;
+    platform::ModalInputWaiter previous = platform::SetModalInputWaiter([&] {
+        if (waits++ > 0)
+            return false;
+        platform::MessageLoop::Current().Advance(400);
+        shownInTheLoop = Caption();
+        platform::PostModalMouse(&View(), WM_LBUTTONDOWN, POINT{150, 120}, MK_LBUTTON);
+        platform::PostModalMouse(&View(), WM_LBUTTONUP, POINT{150, 120});
+        return true;
+    });
+    Run(ID_EDIT_PASTE);
+    platform::SetModalInputWaiter(std::move(previous));
+
+    EXPECT_EQ(m_imagesOn, std::vector<std::string>{"A2"});
+    EXPECT_EQ(shownInTheLoop, "A2") << "the page stays while the picture is placed";
+    platform::MessageLoop::Current().Advance(400);
+    EXPECT_EQ(Caption(), "A1") << "the first page comes once the picture is placed";
+    EXPECT_EQ(platform::GetModalDialogDepth(), 0);
+}
+
 TEST_F(ViewPasteTest, MultipleObjectsPasteInOrderAndEmptyOrDamagedBlocksPasteNothing)
 {
     const CDataChunk one = ImageChunk();
