@@ -185,16 +185,7 @@ std::string RelativeFilePath(const std::string& address)
     const size_t colon = path.find(':');
     if (colon != std::string::npos && colon < path.find('/'))
         return {};
-    std::string bytes;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
-            bytes += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            bytes += path[i];
-        }
-    }
+    const std::string bytes = PercentDecode(path);
     // Every part of the path is a plain name: nothing climbs out of the folder or names a
     // hidden file, and no byte could end the name early.
     size_t start = 0;

@@ -25,6 +25,8 @@ std::string EscapeXmlText(const std::string& text);
 // character, a name that is not UTF-8, or a "%", "#", "?", blank or ":" (which would make the
 // first part a scheme) can then neither break the markup nor change what the address names.
 std::string EscapeUrlPath(const std::string& path);
+// "%41" becomes "A"; a "%" without two hexadecimal digits stays as it is.
+std::string PercentDecode(const std::string& text);
 // Text for a JavaScript string literal of either quote: backslash, quotes, line ends and the
 // other control characters get a backslash escape, and "<" and ">" are written "\x3C" and
 // "\x3E", so that the text can neither end its script block nor open the comment that would

@@ -16,6 +16,7 @@
 #include "platform/Launcher.h"
 #include "platform/MachineInfo.h"
 #include "platform/TextEncoding.h"
+#include "storage/HtmlOutput.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/TextConversions.h"
@@ -82,26 +83,6 @@ std::string LowerCase(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// "%41" becomes "A"; a "%" without two hexadecimal digits stays as it is.
-std::string PercentDecode(const std::string& text)
-{
-    auto hex = [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                           : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-    };
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The local path of a "file:" address ("file:///p", "file://localhost/p", "file:/p"); false for
