@@ -339,7 +339,7 @@ TEST(WaveOutputTest, AVolumeSetWhilePlayingIsHeardAtOnceOnEachChannel)
     format.blockAlign = 4;
     // Blocks of the wave player's size, handed over as the output asks for them.
     constexpr size_t kBlock = 32768;
-    constexpr int kBlocks = 8;
+    constexpr int kBlocks = 12;
     std::vector<uint8_t> block(kBlock);
     for (size_t i = 0; i < block.size(); i += 2)
         WriteLittleEndian16(block.data() + i, 0x4000);
@@ -369,7 +369,8 @@ TEST(WaveOutputTest, AVolumeSetWhilePlayingIsHeardAtOnceOnEachChannel)
     }));
     out.SetVolume(0xFFFFu << 16); // the left channel silent, the right at full volume
     ASSERT_EQ(out.GetPosition(&setAt), MMSYSERR_NOERROR);
-    ASSERT_LT(setAt, kBlock * 3u) << "the sound ended before the volume was set";
+    // However late a busy machine lets the slider move, half a second must be left to hear.
+    ASSERT_LT(setAt + format.bytesPerSecond / 2, kBlock * kBlocks) << "the sound ended before the volume was set";
     ASSERT_TRUE(PumpUntil(ended));
     EXPECT_EQ(written, kBlocks);
     out.Close();
