@@ -6,9 +6,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/AppCommands.h"
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/MainFrame.h"
+#include "course/Page.h"
+#include "course/PageTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -152,6 +156,50 @@ TEST(KestrinMediaCache, CourseOfALongNamePlaysItsMediaAndACopyThatCannotBeMadeIs
     const std::string cacheFolder = view.m_strMediaCacheFolder;
     view.ResetCourse();
     EXPECT_FALSE(std::filesystem::exists(cacheFolder)) << "the copies of the long course are cleared too";
+}
+
+// The learner turns the page again while the page being shown copies its media into the cache:
+// the turn waits for the copy, where it took the page from under the object that asked for it.
+TEST(KestrinMediaCache, APageTurnAskedForDuringAPagesCopyComesAfterIt)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder cacheHome;
+    ScopedEnvironment cacheVariable("XDG_CACHE_HOME", cacheHome.Path());
+    TemporaryFolder folder;
+    const int previousNoProgress = g_SettingsNoCacheProgress.m_nValue;
+    g_SettingsNoCacheProgress.m_nValue = 0;
+    CMainFrame frame;
+    auto caption = [&frame] {
+        CNavObjBase* book = frame.GetView().m_books.m_pCurrentBook;
+        return book ? book->GetPageCaption(book->GetCurrentPage()) : std::string();
+    };
+    std::vector<std::string> shownAfterCopy;
+    RegisterPageObjectCreator("IMAGE", [&](CPage&) {
+        frame.GetView().PostMessage(WM_COMMAND, ID_GO_NEXT, 0);
+        std::string path;
+        EXPECT_EQ(frame.GetView().CacheMediaFile("clip.wav", &path), 1);
+        shownAfterCopy.push_back(caption());
+        return std::make_unique<corvanta::testing::TestPageObject>("IMAGE");
+    });
+    CDataChunk media;
+    media.SetName("IMAGE");
+    media.SetString(CHUNK_KEY_MEDIA_NAME, "PIC.GIF");
+    CoursePlan plan;
+    PagePlan withMedia{"one"};
+    withMedia.objects.push_back(media);
+    plan.books.push_back({"A.NAV", 1, "A", {withMedia, {"two"}}});
+    plan.media.push_back({"clip.wav", kClip});
+    ASSERT_TRUE(WriteCourseFile(folder / "Turns.aqc", plan));
+    ASSERT_TRUE(frame.OpenDocumentFile(folder / "Turns.aqc"));
+    platform::MessageLoop::Current().Advance(333);
+    platform::MessageLoop::Current().Pump();
+    RegisterPageObjectCreator("IMAGE", nullptr);
+    g_SettingsNoCacheProgress.m_nValue = previousNoProgress;
+
+    EXPECT_EQ(shownAfterCopy, std::vector<std::string>{"one"}) << "the page stays while its media are copied";
+    EXPECT_EQ(caption(), "two") << "the turn comes once the copy has ended";
+    EXPECT_TRUE(messages.Requests().empty());
 }
 
 TEST(KestrinMediaCache, CourseCacheIsAPrivateFolderOfTheUsersCache)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/ModalDialogs.h"
 #include "storage/AppFile.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -382,6 +383,10 @@ LRESULT CFileCopyProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 
 void CFileCopyProgressDlg::RunWithoutDisplay()
 {
+    // This loop stands for the dialog's own: it delivers what was posted meanwhile (a page turn
+    // while the page's media are copied), which must wait, as it does for any dialog, until the
+    // caller that waits for the copy has its answer.
+    platform::ModalDialogScope open;
     if (!OnInitDialog())
         return;
     auto& loop = platform::MessageLoop::Current();

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
+#include "platform/ModalDialogs.h"
 #include "platform/RegistryStore.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -43,6 +45,18 @@ protected:
 };
 
 const std::string kAskB = "Destination file \n";
+
+// Notes whether a dialog was open when each message reached it.
+class DepthRecorder : public platform::Window {
+public:
+    std::vector<int> depths;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP)
+            depths.push_back(platform::GetModalDialogDepth());
+        return platform::Window::WindowProc(message, wParam, lParam);
+    }
+};
 
 } // namespace
 
@@ -186,4 +200,21 @@ TEST_F(FileCopyProgressDlgTest, DialogRunsAgainAndEndsCleanlyWithoutARun)
     dialog.m_destinationFiles[0] = m_temp / "second.txt";
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(std::filesystem::exists(m_temp / "second.txt"));
+}
+
+// The copy's loop delivers what was posted before it (a page turn the learner asked for while the
+// page's media were being copied): it must see a dialog open, so that what would take the caller's
+// page from under it waits until the copy has ended.
+TEST_F(FileCopyProgressDlgTest, WhatArrivesDuringTheCopyFindsADialogOpen)
+{
+    m_temp.Write("in/a.txt", std::string(300000, 'a'));
+    DepthRecorder recorder;
+    ASSERT_TRUE(recorder.Create(nullptr, RECT{0, 0, 10, 10}));
+    ASSERT_TRUE(recorder.PostMessage(WM_APP));
+    CFileCopyProgressDlg dialog;
+    dialog.AddFile(m_temp / "in/a.txt", m_temp / "a.txt");
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(recorder.depths.size(), 1u) << "the copy's loop delivers posted messages";
+    EXPECT_GT(recorder.depths[0], 0);
+    EXPECT_EQ(platform::GetModalDialogDepth(), 0);
 }
