@@ -207,6 +207,27 @@ TEST_F(TemplateGroupTest, DeletingATemplateTakesItsPicturesAndMediaFolder)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Forms"));
 }
 
+TEST_F(TemplateGroupTest, CacheAndGroupFilesReplaceALinkLeftAtTheirName)
+{
+    std::filesystem::create_directories(m_folder / "Forms");
+    m_folder.Write("Forms/a.TXF", Template("A"));
+    m_folder.Write("elsewhere.txt", "kept\n");
+    std::filesystem::create_symlink(m_folder / "elsewhere.txt", m_folder / "Forms/CACHE.DAT");
+    std::filesystem::create_symlink(m_folder / "elsewhere.txt", m_folder / "groups.dat");
+
+    CTemplateGroup group;
+    EXPECT_TRUE(group.Load(Root(), "Forms", FALSE));
+    CTemplateGroupList list;
+    list.AddGroup("Forms", "Forms", "Forms", &group.GetNames(), &group.GetThumbnails(), &group.GetFiles());
+    EXPECT_TRUE(list.WriteGroupFile(m_folder / "groups.dat"));
+
+    EXPECT_EQ(TemporaryFolder::Read(m_folder / "elsewhere.txt"), "kept\n");
+    for (const char* name : {"Forms/CACHE.DAT", "groups.dat"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(m_folder / name)) << name;
+        EXPECT_EQ(Count(TemporaryFolder::Read(m_folder / name), "&"), 1) << name;
+    }
+}
+
 TEST(TemplateGroupList, GroupFileKeepsEveryGroup)
 {
     TemporaryFolder folder;
