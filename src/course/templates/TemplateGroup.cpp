@@ -24,10 +24,16 @@ std::string Upper(std::string text)
     return text;
 }
 
-// Lines of a text file, their line ends (LF or CR LF) removed.
+// Lines of a text file, their line ends (LF or CR LF) removed. Only a regular file is opened:
+// a pipe at a cache's name would hold the reader waiting for a writer.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path) : m_in(path, std::ios::binary) {}
+    explicit LineReader(const std::string& path)
+    {
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec))
+            m_in.open(path, std::ios::binary);
+    }
     bool IsOpen() const { return m_in.is_open(); }
     bool Next(std::string& line)
     {

@@ -1,5 +1,7 @@
 #include "course/templates/TemplateGroup.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +228,22 @@ TEST_F(TemplateGroupTest, CacheAndGroupFilesReplaceALinkLeftAtTheirName)
         EXPECT_FALSE(std::filesystem::is_symlink(m_folder / name)) << name;
         EXPECT_EQ(Count(TemporaryFolder::Read(m_folder / name), "&"), 1) << name;
     }
+}
+
+TEST_F(TemplateGroupTest, ACacheThatIsNoRegularFileIsNotRead)
+{
+    // A pipe would hold the reader waiting for a writer.
+    std::filesystem::create_directories(m_folder / "Forms");
+    m_folder.Write("Forms/a.TXF", Template("A"));
+    const std::string cache = m_folder / "Forms/CACHE.DAT";
+    ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+    CTemplateGroup group;
+    EXPECT_FALSE(group.ReadCache(cache));
+    CTemplateGroupList list;
+    EXPECT_FALSE(list.ReadGroupFile(cache));
+    EXPECT_TRUE(group.Load(Root(), "Forms", FALSE));
+    EXPECT_EQ(group.GetNames(), std::vector<std::string>{"A"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache)) << "the cache is written anew";
 }
 
 TEST(TemplateGroupList, GroupFileKeepsEveryGroup)
