@@ -31,9 +31,10 @@ BOOL CScrambledFile::Open(const char* path, UINT openFlags, CFileException* erro
         }
         return TRUE;
     }
-    // The access the caller asks for: a read-only file can still be read.
+    // The access the caller asks for: a read-only file can still be read. A caller that reads
+    // only regular files says so.
     const UINT access = openFlags & (modeWrite | modeReadWrite);
-    if (!CFile::Open(path, (access ? modeReadWrite : modeRead) | typeBinary, error))
+    if (!CFile::Open(path, (access ? modeReadWrite : modeRead) | typeBinary | (openFlags & modeRegularOnly), error))
         return FALSE;
     if (hasHeader) {
         const size_t length = std::strlen(header);

@@ -335,10 +335,11 @@ int Index(const std::string& path, bool build)
     return 0;
 }
 
-// The template builder's log, a line at a time on standard output.
+// The template builder's log, a line at a time on standard output. The lines carry the
+// template's own texts, which are written out as the other commands write a course's texts.
 class StandardOutputLog : public CTemplateLog {
 public:
-    void AddLine(const std::string& line) override { std::printf("%s\n", line.c_str()); }
+    void AddLine(const std::string& line) override { std::printf("%s\n", TerminalMessage(line).c_str()); }
 };
 
 // Builds a course template's page blocks into internal page files of the course, as the

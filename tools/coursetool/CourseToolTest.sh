@@ -91,6 +91,11 @@ printf 'OBJECT:COURSE\n{ OBJECT:BOOK\n    { OBJECT:PAGE\n      { ?PCH_5 = "Blank
 "$tool" import template.aqc blank.txf > import.txt
 grep -q $'^\t\tCreate Page (TEMP2.PG)$' import.txt
 grep -q $'^\t\t\t   WriteData(0, DC_APP_DB_XPOS, 3)$' import.txt
+# The template's texts in the log cannot steer the terminal, and its Western letters show.
+printf 'OBJECT:BOOK { OBJECT:PAGE { OBJECT:IMAGE { ?PCH_26 = "red\033[31m\351t\351"; }; }; };\n' > named.txf
+"$tool" import template.aqc named.txf > import-named.txt
+grep -q '"red\\x1B\[31mété")$' import-named.txt
+if grep -q "$(printf '\033')" import-named.txt; then exit 1; fi
 "$tool" list template.aqc > template-list.txt
 grep -q '^TEMP.PG ' template-list.txt
 grep -q '^TEMP2.PG ' template-list.txt

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "course/templates/TemplateBuilder.h"
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 
 namespace fs = std::filesystem;
@@ -22,10 +24,16 @@ std::string Upper(std::string text)
     return text;
 }
 
-// Lines of a text file, their line ends (LF or CR LF) removed.
+// Lines of a text file, their line ends (LF or CR LF) removed. Only a regular file is opened:
+// a pipe at a cache's name would hold the reader waiting for a writer.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path) : m_in(path, std::ios::binary) {}
+    explicit LineReader(const std::string& path)
+    {
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec))
+            m_in.open(path, std::ios::binary);
+    }
     bool IsOpen() const { return m_in.is_open(); }
     bool Next(std::string& line)
     {
@@ -122,6 +130,15 @@ std::string FileTitle(const std::string& folder)
     return name;
 }
 
+// A cache or group file takes its name only once it is whole, so a write that fails leaves the
+// earlier file; a link left at its name is replaced rather than written through, since the name
+// is the program's own in a folder that others may fill.
+BOOL ReplaceTextFile(const std::string& path, const std::string& text)
+{
+    return platform::RemoveLinkAt(path) && platform::ReplaceFileContents(path, text.data(), text.size()) ? TRUE
+                                                                                                         : FALSE;
+}
+
 bool RemoveFileIfThere(const fs::path& path, const fs::path& folder)
 {
     std::error_code ec;
@@ -208,14 +225,11 @@ BOOL CTemplateGroup::ReadCache(const std::string& path)
 
 BOOL CTemplateGroup::WriteCache(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return FALSE;
+    std::ostringstream out;
     WriteHeader(out);
     out << '#' << m_strTitle << "\r\n#" << m_strDirectory << "\r\n";
     WriteLists(out, m_names, m_thumbnails, m_files);
-    out.flush();
-    return out ? TRUE : FALSE;
+    return ReplaceTextFile(path, out.str());
 }
 
 BOOL CTemplateGroup::ScanTemplates(const std::string& folder, BOOL titlesOnly)
@@ -384,16 +398,13 @@ BOOL CTemplateGroupList::ReadGroupFile(const std::string& path)
 
 BOOL CTemplateGroupList::WriteGroupFile(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return FALSE;
+    std::ostringstream out;
     WriteHeader(out);
     for (const Group& group : m_groups) {
         out << '#' << group.title << "\r\n#" << group.directory << "\r\n";
         WriteLists(out, group.names, group.thumbnails, group.files);
     }
-    out.flush();
-    return out ? TRUE : FALSE;
+    return ReplaceTextFile(path, out.str());
 }
 
 BOOL DeleteGroupTemplate(const std::string& root, const std::string& directory, const std::string& file)

@@ -1,5 +1,7 @@
 #include "course/templates/TemplateGroup.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +207,43 @@ TEST_F(TemplateGroupTest, DeletingATemplateTakesItsPicturesAndMediaFolder)
     m_folder.Write("Forms/z.TXF", "data");
     EXPECT_TRUE(DeleteGroupFolder(Root(), "Forms"));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Forms"));
+}
+
+TEST_F(TemplateGroupTest, CacheAndGroupFilesReplaceALinkLeftAtTheirName)
+{
+    std::filesystem::create_directories(m_folder / "Forms");
+    m_folder.Write("Forms/a.TXF", Template("A"));
+    m_folder.Write("elsewhere.txt", "kept\n");
+    std::filesystem::create_symlink(m_folder / "elsewhere.txt", m_folder / "Forms/CACHE.DAT");
+    std::filesystem::create_symlink(m_folder / "elsewhere.txt", m_folder / "groups.dat");
+
+    CTemplateGroup group;
+    EXPECT_TRUE(group.Load(Root(), "Forms", FALSE));
+    CTemplateGroupList list;
+    list.AddGroup("Forms", "Forms", "Forms", &group.GetNames(), &group.GetThumbnails(), &group.GetFiles());
+    EXPECT_TRUE(list.WriteGroupFile(m_folder / "groups.dat"));
+
+    EXPECT_EQ(TemporaryFolder::Read(m_folder / "elsewhere.txt"), "kept\n");
+    for (const char* name : {"Forms/CACHE.DAT", "groups.dat"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(m_folder / name)) << name;
+        EXPECT_EQ(Count(TemporaryFolder::Read(m_folder / name), "&"), 1) << name;
+    }
+}
+
+TEST_F(TemplateGroupTest, ACacheThatIsNoRegularFileIsNotRead)
+{
+    // A pipe would hold the reader waiting for a writer.
+    std::filesystem::create_directories(m_folder / "Forms");
+    m_folder.Write("Forms/a.TXF", Template("A"));
+    const std::string cache = m_folder / "Forms/CACHE.DAT";
+    ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+    CTemplateGroup group;
+    EXPECT_FALSE(group.ReadCache(cache));
+    CTemplateGroupList list;
+    EXPECT_FALSE(list.ReadGroupFile(cache));
+    EXPECT_TRUE(group.Load(Root(), "Forms", FALSE));
+    EXPECT_EQ(group.GetNames(), std::vector<std::string>{"A"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache)) << "the cache is written anew";
 }
 
 TEST(TemplateGroupList, GroupFileKeepsEveryGroup)

@@ -302,6 +302,17 @@ CTemplateList::PaintResult CTemplateList::Paint(POINT origin, const RECT& client
         rect.bottom -= 2;
         drawn.push_back(DrawItem(i, rect, hasFocus, showSelectionAlways));
     }
+    // More items in sight than the pool holds push out pictures drawn earlier in this paint: those
+    // items show no picture rather than one that is gone.
+    if (m_pool.GetCount() == CListImagePool::kSlots) {
+        for (TemplateListItemDrawing& plan : drawn) {
+            bool pooled = false;
+            for (int slot = 0; slot < CListImagePool::kSlots && !pooled; ++slot)
+                pooled = m_pool.GetSlot(slot) == plan.image && m_pool.GetSlotOwner(slot) == plan.index;
+            if (!pooled)
+                plan.image = nullptr;
+        }
+    }
     return kDrawn;
 }
 

@@ -174,6 +174,26 @@ TEST_F(TemplateListTest, PoolKeepsAHundredPicturesAndLetsTheOldestGo)
     EXPECT_EQ(pool.GetCount(), 0);
 }
 
+TEST_F(TemplateListTest, APaintOfMoreItemsThanThePoolHoldsDrawsOnlyPicturesStillPooled)
+{
+    m_list.SetImageSize(165, 124, 32, 32);
+    for (int i = 0; i < 110; ++i)
+        m_list.AddItem("/t/p" + std::to_string(i) + ".bmp", "Item", i);
+    const auto drawn = Paint(0, 5000);
+    ASSERT_EQ(drawn.size(), 110u);
+    std::set<const CListPicture*> pooled;
+    for (int slot = 0; slot < m_list.Pool().GetCount(); ++slot)
+        pooled.insert(m_list.Pool().GetSlot(slot));
+    int shown = 0;
+    for (const auto& item : drawn) {
+        if (!item.image)
+            continue;
+        EXPECT_TRUE(pooled.count(item.image)) << "item " << item.index << " keeps a picture the pool let go";
+        shown += item.image->IsShown() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, CListImagePool::kSlots);
+}
+
 TEST_F(TemplateListTest, DeletingAnItemDropsThePooledPicturesAndItsSelection)
 {
     m_list.SetImageSize(165, 124, 32, 32);

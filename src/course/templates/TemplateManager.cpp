@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +34,18 @@ bool HasFolderNamed(const std::string& root, const std::string& name)
 }
 
 // Writes a group's file as raw bytes, created or replaced; a failure is reported as the file
-// layer reports it, and the caller goes on.
+// layer reports it, and the caller goes on. A link left at the name in a folder that already
+// existed is replaced, not written through.
 void WriteGroupFile(const std::string& path, const std::string& bytes)
 {
     CFile file;
     CFileException error;
+    if (!platform::RemoveLinkAt(path)) {
+        error.m_cause = CFileException::accessDenied;
+        error.m_strFileName = path;
+        error.ReportError();
+        return;
+    }
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) {
         if (error.m_strFileName.empty())
             error.m_strFileName = path;

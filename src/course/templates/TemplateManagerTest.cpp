@@ -283,6 +283,21 @@ TEST_F(TemplateManagerTest, CreatingGroupsThatCannotBeFolders)
     EXPECT_EQ(TemporaryFolder::Read(m_folder / "Sales/GROUP.DAT"), "Sales\r\nunused");
 }
 
+TEST_F(TemplateManagerTest, AGroupInAFolderThatHoldsLinksWritesNoFileThroughThem)
+{
+    m_folder.MakeFolder("Main");
+    m_folder.MakeFolder("Forms");
+    m_folder.Write("elsewhere.txt", "kept");
+    for (const char* name : {"GROUP.DAT", "BLANK.TXF"})
+        fs::create_symlink(m_folder / "elsewhere.txt", m_folder / (std::string("Forms/") + name));
+    OpenAndScan();
+    m_window.addGroupAnswers.push_back({true, "Forms", "Forms", ""});
+    EXPECT_TRUE(m_manager.CreateGroup(FALSE));
+    EXPECT_EQ(TemporaryFolder::Read(m_folder / "elsewhere.txt"), "kept");
+    EXPECT_EQ(TemporaryFolder::Read(m_folder / "Forms/GROUP.DAT"), "Forms\r\n");
+    EXPECT_EQ(TemporaryFolder::Read(m_folder / "Forms/BLANK.TXF"), kBlankTemplateText);
+}
+
 TEST_F(TemplateManagerTest, AGroupNamedOutsideTheRootWritesNothingThere)
 {
     m_folder.MakeFolder("Root/Main");

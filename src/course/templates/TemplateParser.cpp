@@ -265,7 +265,8 @@ int CTemplateParser::LoadFile(const std::string& path, int& line, const std::str
     m_strPageFile = pageFile;
     m_strPath = path;
     CScrambledFile file;
-    if (!file.Open(path.c_str(), CFile::modeRead, nullptr, 0, kTemplateFileHeader))
+    // A pipe or a device named as a template would hold the reader waiting or feed it forever.
+    if (!file.Open(path.c_str(), CFile::modeRead | CFile::modeRegularOnly, nullptr, 0, kTemplateFileHeader))
         return kCannotReadInputFile;
     Reset();
     line = 1;

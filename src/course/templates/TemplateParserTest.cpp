@@ -209,6 +209,19 @@ TEST_F(TemplateParserTest, ScrambledAndReadOnlyTemplatesLoad)
               CTemplateParser::kCannotReadInputFile);
 }
 
+TEST_F(TemplateParserTest, OnlyARegularFileIsReadAsATemplate)
+{
+    // A pipe would hold the reader waiting for a writer, a device give bytes without end.
+    const std::string pipe = m_folder / "pipe.txf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        RecordingParser parser;
+        int line = 0;
+        EXPECT_EQ(parser.LoadFile(path, line, "TEMP.PG", nullptr), CTemplateParser::kCannotReadInputFile) << path;
+        EXPECT_TRUE(parser.events.empty()) << path;
+    }
+}
+
 TEST(TemplateText, ErrorTextsAndUnescaping)
 {
     std::string text;
