@@ -21,21 +21,9 @@ protected:
         if (!window || items.empty())
             return 0;
         wxMenu menu;
-        for (const PopupMenuItem& item : items) {
-            if (item.id == 0 && item.text.empty()) {
-                menu.AppendSeparator();
-                continue;
-            }
-            const wxString text = wxString::FromUTF8(Cp1252ToUtf8(item.text));
-            wxMenuItem* added = item.checked ? menu.AppendCheckItem(static_cast<int>(item.id), text)
-                                             : menu.Append(static_cast<int>(item.id), text);
-            if (item.checked)
-                added->Check(true);
-            added->Enable(item.enabled);
-        }
+        FillWxPopupMenu(menu, items);
         const wxPoint point = window->ScreenToClient(wxPoint(screenPoint.x, screenPoint.y));
-        const int chosen = window->GetPopupMenuSelectionFromUser(menu, point);
-        return chosen == wxID_NONE ? 0 : static_cast<UINT>(chosen);
+        return CommandOfWxChoice(items, window->GetPopupMenuSelectionFromUser(menu, point));
     }
 };
 
@@ -45,6 +33,30 @@ void InstallWxPopupMenus()
 {
     static WxPopupMenus menus;
     SetPopupMenuService(&menus);
+}
+
+void FillWxPopupMenu(wxMenu& menu, const std::vector<PopupMenuItem>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const PopupMenuItem& item = items[i];
+        if (item.id == 0 && item.text.empty()) {
+            menu.AppendSeparator();
+            continue;
+        }
+        const int id = static_cast<int>(i) + 1;
+        const wxString text = wxString::FromUTF8(Cp1252ToUtf8(item.text));
+        wxMenuItem* added = item.checked ? menu.AppendCheckItem(id, text) : menu.Append(id, text);
+        if (item.checked)
+            added->Check(true);
+        added->Enable(item.enabled);
+    }
+}
+
+UINT CommandOfWxChoice(const std::vector<PopupMenuItem>& items, int choice)
+{
+    if (choice < 1 || static_cast<size_t>(choice) > items.size())
+        return 0;
+    return items[static_cast<size_t>(choice) - 1].id;
 }
 
 } // namespace platform
