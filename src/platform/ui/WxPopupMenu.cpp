@@ -1,6 +1,8 @@
 #include "platform/ui/WxPopupMenu.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
@@ -15,9 +17,7 @@ class WxPopupMenus : public PopupMenuService {
 protected:
     UINT ShowPopupMenu(const std::vector<PopupMenuItem>& items, POINT screenPoint) override
     {
-        wxWindow* window = wxGetActiveWindow();
-        if (!window && wxTheApp)
-            window = wxTheApp->GetTopWindow();
+        wxWindow* window = PopupMenuOwner();
         if (!window || items.empty())
             return 0;
         wxMenu menu;
@@ -57,6 +57,23 @@ UINT CommandOfWxChoice(const std::vector<PopupMenuItem>& items, int choice)
     if (choice < 1 || static_cast<size_t>(choice) > items.size())
         return 0;
     return items[static_cast<size_t>(choice) - 1].id;
+}
+
+wxWindow* PopupMenuOwner()
+{
+    // The list runs from the first window made to the last: a dialog opened from a modal one
+    // comes after it.
+    wxWindow* modal = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal() && dialog->IsShown())
+            modal = dialog;
+    }
+    if (modal)
+        return modal;
+    if (wxWindow* active = wxGetActiveWindow())
+        return active;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
 } // namespace platform

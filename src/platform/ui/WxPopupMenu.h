@@ -6,6 +6,7 @@
 #include "platform/PopupMenu.h"
 
 class wxMenu;
+class wxWindow;
 
 namespace platform {
 
@@ -18,5 +19,10 @@ void InstallWxPopupMenus();
 // for none).
 void FillWxPopupMenu(wxMenu& menu, const std::vector<PopupMenuItem>& items);
 UINT CommandOfWxChoice(const std::vector<PopupMenuItem>& items, int choice);
+
+// The window a menu opens from: the innermost modal dialog while one runs (every other window
+// is disabled then, and a menu of theirs would take no choice), else the active window, else
+// the program's top window.
+wxWindow* PopupMenuOwner();
 
 } // namespace platform

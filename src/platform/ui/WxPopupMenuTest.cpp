@@ -1,5 +1,7 @@
 #include "platform/ui/WxPopupMenu.h"
 
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,22 @@ TEST(WxPopupMenu, CommandsPastTheToolkitsIdsMakeAMenuAndComeBack)
     EXPECT_EQ(platform::CommandOfWxChoice(items, wxID_NONE), 0u);
     EXPECT_EQ(platform::CommandOfWxChoice(items, 0), 0u);
     EXPECT_EQ(platform::CommandOfWxChoice(items, 99), 0u);
+}
+
+TEST(WxPopupMenu, AMenuOpensFromTheModalDialogThatRuns)
+{
+    // Every other window is disabled while a dialog runs: a menu of theirs would take no choice.
+    wxFrame frame(nullptr, wxID_ANY, "Course");
+    frame.Show();
+    wxDialog dialog(&frame, wxID_ANY, "About");
+    wxWindow* owner = nullptr;
+    dialog.CallAfter([&] {
+        owner = platform::PopupMenuOwner();
+        dialog.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_NE(platform::PopupMenuOwner(), &dialog) << "the dialog has ended";
 }
 
 } // namespace
