@@ -18,6 +18,7 @@
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "platform/MessageLoop.h"
+#include "platform/ReplacementFile.h"
 #include "storage/DataChunk.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -395,9 +396,26 @@ void CKestrinView::OnSaveCourseTemplate()
     std::string name = course.substr(0, course.size() - 1) + "t";
     StripDirectory(name);
     const std::string target = JoinPath(g_SettingsCourseWizardDirectory.GetValue(), name);
+    const std::string destination = platform::ResolveDiskPath(target);
     std::error_code error;
-    std::filesystem::copy_file(platform::ResolveDiskPath(course), platform::ResolveDiskPath(target),
-                               std::filesystem::copy_options::none, error);
+    // A template of the name is never replaced. The copy takes the name only when whole: one cut
+    // where the disk filled would stand in the wizard as a template and refuse every later try.
+    std::error_code ignored;
+    if (std::filesystem::exists(destination, error) || std::filesystem::is_symlink(destination, ignored)) {
+        error = std::make_error_code(std::errc::file_exists);
+    } else if (!error) {
+        const auto lastError = [] { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); };
+        errno = 0;
+        platform::ReplacementFile copy(destination);
+        if (!copy.IsCreated() || !copy.Close()) {
+            error = lastError();
+        } else {
+            std::filesystem::copy_file(platform::ResolveDiskPath(course), copy.Path(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (!error && !copy.Commit())
+                error = lastError();
+        }
+    }
     if (error) {
         MLMessageBoxF(kCannotCreateTemplateMessage, MB_ICONERROR, "Cannot Create Course Template.\n%s",
                       error.message().c_str());

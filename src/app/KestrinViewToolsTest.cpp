@@ -19,6 +19,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 #include "platform/TestRegistry.h"
 #include "storage/ProgramSettings.h"
 
@@ -276,8 +277,20 @@ TEST_F(ViewToolsTest, ACourseTemplateIsACopyBesideTheOthersAndNeverReplacesOne)
     const std::filesystem::path wizard = m_folder / "wizard";
     std::filesystem::create_directories(wizard);
     g_SettingsCourseWizardDirectory = wizard.string();
+    // Onto a disk that fills half way through the copy: said, and no cut template is left to
+    // stand in the wizard or to refuse the next try.
+    const uintmax_t courseSize = std::filesystem::file_size(m_folder / "course.aqc");
+    ASSERT_GT(courseSize, 2u);
+    {
+        corvanta::testing::ScopedFullDisk full(courseSize / 2);
+        ASSERT_TRUE(full.IsSet());
+        View().OnSaveCourseTemplate();
+    }
+    EXPECT_EQ(m_messages.Last().id, 73060u);
+    EXPECT_TRUE(std::filesystem::is_empty(wizard));
     View().OnSaveCourseTemplate();
     EXPECT_TRUE(std::filesystem::exists(wizard / "course.aqt"));
+    EXPECT_EQ(std::filesystem::file_size(wizard / "course.aqt"), std::filesystem::file_size(m_folder / "course.aqc"));
     EXPECT_EQ(m_messages.Last().text, "Course Template Creation Complete.");
     View().OnSaveCourseTemplate();
     EXPECT_EQ(m_messages.Last().id, 73060u);

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Launcher.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextEncoding.h"
 #include "storage/MessageBox.h"
 
@@ -106,12 +106,10 @@ BOOL WriteDesktopLink(const std::filesystem::path& folder, const std::string& te
     if (!std::filesystem::is_directory(folder, error))
         return FALSE;
     const std::filesystem::path file = folder / (platform::Cp1252ToUtf8(LinkFileName(text)) + ".desktop");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return FALSE;
-    out << DesktopLinkEntry(text, address);
-    // The stream still holds the entry: only its flush tells whether the disk took it.
-    return out.flush() ? TRUE : FALSE;
+    // The desktop holds the user's own files: a link of the name made earlier stays whole until
+    // the new one is, rather than being cut where the disk fills.
+    const std::string entry = DesktopLinkEntry(text, address);
+    return platform::ReplaceFileContents(file.string(), entry.data(), entry.size()) ? TRUE : FALSE;
 }
 
 std::filesystem::path DesktopFolder()

@@ -9,6 +9,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 
 struct AddressCase {
     const char* url;
@@ -72,9 +73,25 @@ TEST(LinkAddress, DesktopLinkIsAFreedesktopLinkEntry)
               "[Desktop Entry]\nType=Link\nName=a Exec=x\nURL=http://e\nIcon=text-html\n");
     EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()), "bad", "file:///etc"));
     EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()) / "missing", "x", "http://e"));
-    // A disk that takes none of the bytes (the name leads to a device that is always full).
-    std::filesystem::create_symlink("/dev/full", folder / "Full.desktop");
-    EXPECT_FALSE(WriteDesktopLink(std::filesystem::path(folder.Path()), "Full", "http://e"));
+}
+
+TEST(LinkAddress, DesktopLinkOntoAFullDiskLeavesTheEarlierFile)
+{
+    corvanta::testing::TemporaryFolder folder;
+    const std::string earlier = folder.Write("Hallowmere web site.desktop", "the earlier link of the name");
+    for (const uint64_t limit : {uint64_t{0}, uint64_t{1}, uint64_t{20}}) {
+        SCOPED_TRACE(limit);
+        const std::vector<std::string> before = folder.Names();
+        BOOL written = TRUE;
+        {
+            corvanta::testing::ScopedFullDisk full(limit);
+            ASSERT_TRUE(full.IsSet());
+            written = WriteDesktopLink(std::filesystem::path(folder.Path()), "Hallowmere web site", "www.hallowmere.example");
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(corvanta::testing::TemporaryFolder::Read(earlier), "the earlier link of the name");
+        EXPECT_EQ(folder.Names(), before);
+    }
 }
 
 TEST(LinkAddress, HoverReturnsToTheStateItCameFrom)

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/FileDialogs.h"
+#include "platform/ReplacementFile.h"
 #include "storage/MessageBox.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
@@ -135,18 +136,16 @@ BOOL CToolTipManager::Import()
 
 BOOL CToolTipManager::ExportFile(const std::string& path) const
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return FALSE;
+    std::string text;
     for (const std::string& line : m_lines) {
         std::string plain = line;
         const size_t tab = plain.find('\t');
         if (tab != std::string::npos)
             plain.erase(tab, 1);
-        file << plain << "\r\n";
+        text += plain + "\r\n";
     }
-    // The stream still holds the lines: only their flush tells whether the disk took them.
-    return file.flush() ? TRUE : FALSE;
+    // A tip file exported earlier under the name stays whole until the new one is.
+    return platform::ReplaceFileContents(path, text.data(), text.size()) ? TRUE : FALSE;
 }
 
 BOOL CToolTipManager::Export() const

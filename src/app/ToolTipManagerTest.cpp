@@ -9,6 +9,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 #include "platform/TestRegistry.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
@@ -70,9 +71,21 @@ TEST_F(ToolTipManagerTest, ExportThenImportGivesTheSameListAndOkWritesIt)
     const std::string file = m_folder / "tips.tip";
     ASSERT_TRUE(manager.ExportFile(file));
     EXPECT_EQ(Read(file), "English-1:OK button\r\nEnglish-2:Cancel: leaves\r\n");
-    // A disk that takes none of the bytes (the name leads to a device that is always full).
-    std::filesystem::create_symlink("/dev/full", m_folder / "full.tip");
-    EXPECT_FALSE(manager.ExportFile(m_folder / "full.tip"));
+    // Onto a disk that fills at any point the earlier file of the name stays as it was.
+    const std::string earlier = m_folder.Write("earlier.tip", "English-9:the earlier tips\r\n");
+    for (const uint64_t limit : {uint64_t{0}, uint64_t{1}, uint64_t{30}}) {
+        SCOPED_TRACE(limit);
+        const std::vector<std::string> before = m_folder.Names();
+        BOOL written = TRUE;
+        {
+            corvanta::testing::ScopedFullDisk full(limit);
+            ASSERT_TRUE(full.IsSet());
+            written = manager.ExportFile(earlier);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(Read(earlier), "English-9:the earlier tips\r\n");
+        EXPECT_EQ(m_folder.Names(), before);
+    }
 
     CToolTipManager other;
     {

@@ -4,6 +4,7 @@
 // build tree's screenshot folder.
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -33,6 +34,7 @@
 #include "app/ui/ShellDialogsWx.h"
 #include "platform/Launcher.h"
 #include "platform/MessageSink.h"
+#include "platform/PopupMenu.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/GraphProgressBar.h"
@@ -565,6 +567,35 @@ TEST_F(DialogKitTest, LinkOpensItsOwnAddressAndShowsItsProperties)
         Click(&sheet, wxID_OK);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+TEST_F(DialogKitTest, LinkContextMenuRunsItsCommands)
+{
+    wxDialog host(nullptr, wxID_ANY, "Link");
+    auto* link = new CLinkStatic(&host, 916, "Visit us", wxPoint(10, 10), wxSize(120, 20));
+    link->SetURL("https://www.hallowmere.example/");
+    platform::ScopedPopupMenuRecorder menus;
+    menus.QueueAnswer(CLinkStatic::kCopyShortcut);
+    // The menu key: no position.
+    wxContextMenuEvent request(wxEVT_CONTEXT_MENU, link->GetId(), wxDefaultPosition);
+    link->GetEventHandler()->ProcessEvent(request);
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    const std::vector<platform::PopupMenuItem>& items = menus.Shown()[0];
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].id, UINT{CLinkStatic::kOpen});
+    EXPECT_EQ(items[1].text, "Copy Shor&tcut");
+    EXPECT_EQ(items[2].id, UINT{CLinkStatic::kAddToFavorites});
+    EXPECT_FALSE(items[2].enabled);
+    EXPECT_EQ(items[4].id, UINT{CLinkStatic::kProperties});
+    wxTextDataObject copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText(), "https://www.hallowmere.example/");
+    // Switched off, the control offers no menu.
+    link->m_bContextMenu = 0;
+    link->GetEventHandler()->ProcessEvent(request);
+    EXPECT_EQ(menus.Shown().size(), 1u);
 }
 
 TEST_F(DialogKitTest, ProgressBarOnTheScreenIsTheCanvasPicture)

@@ -2,13 +2,13 @@
 
 #include <wx/artprov.h>
 #include <wx/clipbrd.h>
-#include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "app/ui/AppControls.h"
+#include "platform/PopupMenu.h"
 
 CLinkStatic::CLinkStatic(wxWindow* parent, int id, const std::string& text, const wxPoint& pos, const wxSize& size)
     : wxStaticText(parent, id, WxText(text), pos, size)
@@ -119,37 +119,34 @@ void CLinkStatic::ShowContextMenu(wxPoint at)
 {
     StopHover();
     // From the keyboard: just inside the control's top-left corner.
-    const wxPoint local = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
-    wxMenu menu;
-    menu.Append(kOpen, "&Open");
-    menu.Append(kCopyShortcut, "Copy Shor&tcut");
-    menu.Append(kAddToFavorites, "Add to &Favorites");
-    menu.Append(kAddToDesktop, "Add to &Desktop");
-    menu.Append(kProperties, "P&roperties");
-    menu.Enable(kAddToFavorites, false);
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        switch (event.GetId()) {
-        case kOpen:
-            OnOpen();
-            break;
-        case kCopyShortcut:
-            OnCopyShortcut();
-            break;
-        case kAddToDesktop:
-            OnAddToDesktop();
-            break;
-        case kProperties:
-            OnProperties();
-            break;
-        default:
-            break;
-        }
-    });
+    const wxPoint screen = at == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : at;
+    // The program's menu service gives the commands wx ids of its own: wx takes none this high.
+    const std::vector<platform::PopupMenuItem> items = {{kOpen, "&Open"},
+                                                        {kCopyShortcut, "Copy Shor&tcut"},
+                                                        {kAddToFavorites, "Add to &Favorites", false, false},
+                                                        {kAddToDesktop, "Add to &Desktop"},
+                                                        {kProperties, "P&roperties"}};
     m_bMenuActive = true;
     SetCursor(wxCursor(wxCURSOR_ARROW));
-    PopupMenu(&menu, local);
+    const UINT command = platform::GetPopupMenuService().TrackPopupMenu(items, POINT{screen.x, screen.y});
     m_bMenuActive = false;
     SetCursor(wxCursor(wxCURSOR_HAND));
+    switch (command) {
+    case kOpen:
+        OnOpen();
+        break;
+    case kCopyShortcut:
+        OnCopyShortcut();
+        break;
+    case kAddToDesktop:
+        OnAddToDesktop();
+        break;
+    case kProperties:
+        OnProperties();
+        break;
+    default:
+        break;
+    }
 }
 
 CHLinkPage::CHLinkPage() : CAppPropertyPage(190, "General") {}
