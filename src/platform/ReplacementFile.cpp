@@ -58,11 +58,17 @@ std::string FollowLinks(const std::string& target)
 
 // A file the writer may not write: one marked read-only (no write permission for anyone, which
 // even the superuser's save respects here), or one the writer is not allowed to write. Renaming
-// over it needs only the folder's permission, so it is asked of the file itself.
+// over it needs only the folder's permission, so it is asked of the file itself. Nor is a
+// device at the name ever replaced by a file: the superuser's rename would take the place of
+// /dev/null itself.
 bool MayNotBeWritten(const std::string& path)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return true;
+    if (!S_ISREG(status.st_mode))
         return false;
     return (status.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
 }

@@ -26,7 +26,7 @@ std::string NameBeside(const std::string& target);
 bool RemoveLinkAt(const std::string& path);
 
 // Whether the file is one a replacement refuses: a regular file that is read-only or not the
-// writer's to write.
+// writer's to write, or a device.
 bool MayNotBeWritten(const std::string& path);
 
 // Replaces the target with the bytes given, written beside it and renamed over it once whole.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -104,6 +105,35 @@ TEST(ReplacementFile, ReadOnlyFileIsRefusedAndKept)
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0444u) << c.what;
+    }
+}
+
+// A device at the name, or at the end of a link, is never replaced by a file: run by the
+// superuser, a rename over /dev/null would take the device's place.
+TEST(ReplacementFile, DeviceAtTheNameIsRefusedAndKept)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        TemporaryFolder folder;
+        // The null device, made here where only the superuser may make one.
+        const std::string device = folder / "null";
+        if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "only the superuser makes devices";
+        std::string target = device;
+        if (linked) {
+            target = folder / "link";
+            ASSERT_EQ(::symlink("null", target.c_str()), 0);
+        }
+        const std::vector<std::string> names = folder.Names();
+        platform::ReplacementFile replacement(target);
+        EXPECT_FALSE(replacement.IsCreated());
+        EXPECT_FALSE(replacement.Commit());
+        EXPECT_TRUE(replacement.IsRefused());
+        EXPECT_EQ(folder.Names(), names);
+        EXPECT_FALSE(platform::ReplaceFileContents(target, "x", 1));
+        struct stat status {};
+        ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
     }
 }
 
