@@ -631,6 +631,22 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     run("document.getElementById('Q0A1B').click();");
     EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
     EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");
+    // The same course published a second time on the site (a pre-test and a post-test, or a copy
+    // of the course file) holds the same questions: in the same tab its pages start afresh.
+    std::filesystem::copy(sco, folder / "again", std::filesystem::copy_options::recursive);
+    run("window.oldPage = 1;");
+    view->LoadURL(wxString::FromUTF8(address + "again/" + alone));
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(ScriptValue(view, "document.getElementById('Q0A1B').disabled"), "false");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "0 0 open ");
+    run("document.getElementById('Q0A1B').click();");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "1 2 done Beta");
+    // Each keeps its own: the first publication's question is still closed as it was left.
+    run("window.oldPage = 1;");
+    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone));
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
+    EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
