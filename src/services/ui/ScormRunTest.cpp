@@ -610,6 +610,25 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
                   state.find(" done ") != std::string::npos ? "true" : "false");
     }
 
+    // An every-correct question left half answered comes back with the answers it counted off,
+    // as they were when the learner left it: only the others still answer.
+    {
+        const std::string file = PageFile(sco, "Colours");
+        run("frames['sco'].scoScores = {}; frames['sco'].scoAnswers = {}; " + w + ".oldPage = 1; " + w +
+            ".location.href = '" + address + "sco/" + file + "'");
+        ASSERT_TRUE(shown(file, true));
+        ASSERT_TRUE(inPage("document.getElementById('Q0A0B').click();"));
+        run(w + ".oldPage = 1; " + w + ".location.reload()");
+        ASSERT_TRUE(shown(file, true));
+        EXPECT_EQ(ScriptValue(view, "['0', '1', '2', '3'].map(function(a) { return " + w +
+                                        ".document.getElementById('Q0A' + a + 'B').disabled ? 'off' : 'on'; }).join(' ')"),
+                  "off on on on");
+        ASSERT_TRUE(inPage("document.getElementById('Q0A2B').click();"));
+        EXPECT_EQ(ScriptValue(view, "(function(r) { return [r.points, r.done ? 'done' : 'open', r.answers].join(' '); })(" +
+                                        w + ".aScores[Object.keys(" + w + ".aScores)[0]])"),
+                  "3 done AC");
+    }
+
     // Outside a package (an html export, a page opened on its own) the browser tab's session
     // keeps the answers: the tries two wrong answers used stay used across a reload, and the
     // question comes back closed.
