@@ -610,6 +610,25 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
                   state.find(" done ") != std::string::npos ? "true" : "false");
     }
 
+    // An every-correct question left half answered comes back with the answers it counted off,
+    // as they were when the learner left it: only the others still answer.
+    {
+        const std::string file = PageFile(sco, "Colours");
+        run("frames['sco'].scoScores = {}; frames['sco'].scoAnswers = {}; " + w + ".oldPage = 1; " + w +
+            ".location.href = '" + address + "sco/" + file + "'");
+        ASSERT_TRUE(shown(file, true));
+        ASSERT_TRUE(inPage("document.getElementById('Q0A0B').click();"));
+        run(w + ".oldPage = 1; " + w + ".location.reload()");
+        ASSERT_TRUE(shown(file, true));
+        EXPECT_EQ(ScriptValue(view, "['0', '1', '2', '3'].map(function(a) { return " + w +
+                                        ".document.getElementById('Q0A' + a + 'B').disabled ? 'off' : 'on'; }).join(' ')"),
+                  "off on on on");
+        ASSERT_TRUE(inPage("document.getElementById('Q0A2B').click();"));
+        EXPECT_EQ(ScriptValue(view, "(function(r) { return [r.points, r.done ? 'done' : 'open', r.answers].join(' '); })(" +
+                                        w + ".aScores[Object.keys(" + w + ".aScores)[0]])"),
+                  "3 done AC");
+    }
+
     // Outside a package (an html export, a page opened on its own) the browser tab's session
     // keeps the answers: the tries two wrong answers used stay used across a reload, and the
     // question comes back closed.
@@ -629,6 +648,22 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     ASSERT_TRUE(ready());
     EXPECT_EQ(ScriptValue(view, "document.getElementById('Q0A1B').disabled"), "true");
     run("document.getElementById('Q0A1B').click();");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
+    EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");
+    // The same course published a second time on the site (a pre-test and a post-test, or a copy
+    // of the course file) holds the same questions: in the same tab its pages start afresh.
+    std::filesystem::copy(sco, folder / "again", std::filesystem::copy_options::recursive);
+    run("window.oldPage = 1;");
+    view->LoadURL(wxString::FromUTF8(address + "again/" + alone));
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(ScriptValue(view, "document.getElementById('Q0A1B').disabled"), "false");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "0 0 open ");
+    run("document.getElementById('Q0A1B').click();");
+    EXPECT_EQ(ScriptValue(view, aloneRecord), "1 2 done Beta");
+    // Each keeps its own: the first publication's question is still closed as it was left.
+    run("window.oldPage = 1;");
+    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone));
+    ASSERT_TRUE(ready());
     EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
     EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");
     frame->Destroy();
