@@ -88,6 +88,9 @@ BOOL CKestrinView::OpenMediaCache()
         m_mediaCache.SetCacheDirectory(copies);
         open = m_mediaCache.Open(indexPath);
         if (!open) {
+            // An index that a full disk or an ended program left unreadable would otherwise
+            // keep the course's media from playing every time it is opened.
+            m_mediaCache.RemoveDamagedIndex(indexPath);
             if (!m_mediaCache.Create(indexPath))
                 MLMessageBoxF(kCannotCreateCacheInMessage, MB_ICONSTOP,
                               "Cannot create Multimedia File Cache in\n%s.", QuoteDiskName(folder).c_str());
