@@ -99,6 +99,9 @@ TEST_P(MediaCacheTest, IndexLeftDamagedIsMadeAnewAndTheMediaPlays)
     const std::string index = folder + "/mmcache.idx";
     for (const std::string& damaged : {std::string(), std::string("mmC\0\1\0\0\0\1\0\0\0cut", 15)}) {
         std::ofstream(index, std::ios::binary | std::ios::trunc) << damaged;
+        // A copy the lost index listed goes with it.
+        std::filesystem::create_directories(folder + "/media");
+        std::ofstream(folder + "/media/Earlier.wav") << "earlier";
         std::string path;
         ASSERT_EQ(View().CacheMediaFile("Intro Clip.wav", &path), 1) << damaged.size();
         EXPECT_EQ(ReadBytes(path), std::string(kClip.begin(), kClip.end()));
