@@ -6,9 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/AppCommands.h"
 #include "app/CourseWriting.h"
 #include "app/KestrinApp.h"
 #include "app/MainFrame.h"
+#include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
@@ -115,6 +117,39 @@ TEST_P(MediaCacheTest, IndexLeftDamagedIsMadeAnewAndTheMediaPlays)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutProgress, MediaCacheTest, ::testing::Values(0, 1));
+
+TEST(KestrinMediaCache, PageTurnPostedWhileMediaIsCopiedWaitsForTheCopy)
+{
+    // The copy runs its own loop while the page that asked for it waits: a page turn (a key, a
+    // timed action) delivered there would delete that page's object under it.
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder cacheHome;
+    ScopedEnvironment cacheVariable("XDG_CACHE_HOME", cacheHome.Path());
+    TemporaryFolder folder;
+    const int previousNoProgress = g_SettingsNoCacheProgress.m_nValue;
+    g_SettingsNoCacheProgress.m_nValue = 0;
+    CoursePlan plan;
+    plan.books.push_back({"A.NAV", 1, "A", {{"one"}, {"two"}}});
+    plan.media.push_back({"clip.wav", kClip});
+    ASSERT_TRUE(WriteCourseFile(folder / "Safety.aqc", plan));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenDocumentFile(folder / "Safety.aqc"));
+    CKestrinView& view = frame.GetView();
+    platform::MessageLoop::Current().Advance(333);
+    CNavObjBase* book = view.m_books.m_pCurrentBook;
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->GetCurrentPage(), 0);
+
+    view.PostMessage(WM_COMMAND, ID_GO_NEXT, reinterpret_cast<LPARAM>(view.GetSafeHwnd()));
+    std::string path;
+    EXPECT_EQ(view.CacheMediaFile("clip.wav", &path), 1);
+    EXPECT_EQ(book->GetCurrentPage(), 0);
+    platform::MessageLoop::Current().Pump();
+    EXPECT_EQ(book->GetCurrentPage(), 1);
+    EXPECT_TRUE(messages.Requests().empty());
+    g_SettingsNoCacheProgress.m_nValue = previousNoProgress;
+}
 
 TEST(KestrinMediaCache, CacheThatCannotBeMadeIsReportedAndGivesNoPath)
 {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/ModalDialogs.h"
 #include "storage/AppFile.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
@@ -404,10 +405,14 @@ int CFileCopyProgressDlg::DoModal()
         std::lock_guard lock(m_stateMutex);
         m_bWindowAlive = true;
     }
+    // Modal with its window or without: its loop delivers what was posted meanwhile, and what
+    // would take the caller's objects away (a page turn, the end of a test) waits for it.
+    platform::EnterModalDialog();
     if (FileCopyDialogRunner runner = g_runner.load())
         runner(*this);
     else
         RunWithoutDisplay();
+    platform::LeaveModalDialog();
     {
         std::lock_guard lock(m_stateMutex);
         m_bWindowAlive = false;
