@@ -57,6 +57,19 @@ std::string MakeCopiesFolder(const std::string& folder)
     return copies;
 }
 
+// The plain files of the copies folder, which holds nothing but copies: once their index is
+// lost, nothing would ever list them again to clear them.
+void RemoveUnlistedCopies(const std::string& copies)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(copies, error), end; !error && it != end; it.increment(error)) {
+        struct stat st {};
+        const std::string path = it->path().string();
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+}
+
 void RemoveIfEmpty(const std::string& folder)
 {
     std::error_code error;
@@ -88,6 +101,10 @@ BOOL CKestrinView::OpenMediaCache()
         m_mediaCache.SetCacheDirectory(copies);
         open = m_mediaCache.Open(indexPath);
         if (!open) {
+            // An index that a full disk or an ended program left unreadable would otherwise
+            // keep the course's media from playing every time it is opened.
+            if (m_mediaCache.RemoveDamagedIndex(indexPath))
+                RemoveUnlistedCopies(copies);
             if (!m_mediaCache.Create(indexPath))
                 MLMessageBoxF(kCannotCreateCacheInMessage, MB_ICONSTOP,
                               "Cannot create Multimedia File Cache in\n%s.", QuoteDiskName(folder).c_str());

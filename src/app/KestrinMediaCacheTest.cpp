@@ -94,6 +94,30 @@ TEST_P(MediaCacheTest, ClosingTheCourseRemovesTheEmptiedCacheFolder)
     EXPECT_EQ(View().m_bMediaCacheOpen, 0);
 }
 
+TEST_P(MediaCacheTest, IndexLeftDamagedIsMadeAnewAndTheMediaPlays)
+{
+    // A program that ended while rewriting the index, or a disk that filled as it was written,
+    // leaves it cut short: the course's media must still play, this time and every time after.
+    const std::string folder = ChooseMediaCacheFolder(m_course, false);
+    ASSERT_FALSE(folder.empty());
+    const std::string index = folder + "/mmcache.idx";
+    for (const std::string& damaged : {std::string(), std::string("mmC\0\1\0\0\0\1\0\0\0cut", 15)}) {
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << damaged;
+        // A copy the lost index listed goes with it.
+        std::filesystem::create_directories(folder + "/media");
+        std::ofstream(folder + "/media/Earlier.wav") << "earlier";
+        std::string path;
+        ASSERT_EQ(View().CacheMediaFile("Intro Clip.wav", &path), 1) << damaged.size();
+        EXPECT_EQ(ReadBytes(path), std::string(kClip.begin(), kClip.end()));
+        EXPECT_TRUE(m_messages.Requests().empty());
+        EXPECT_EQ(View().m_mediaCache.GetEntries().size(), 1u);
+        View().ResetCourse();
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        ASSERT_TRUE(m_frame.OpenDocumentFile(m_course));
+        std::filesystem::create_directories(folder);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutProgress, MediaCacheTest, ::testing::Values(0, 1));
 
 TEST(KestrinMediaCache, CacheThatCannotBeMadeIsReportedAndGivesNoPath)

@@ -342,6 +342,32 @@ BOOL CMultimediaCache::Open(const std::string& indexPath)
     return TRUE;
 }
 
+BOOL CMultimediaCache::RemoveDamagedIndex(const std::string& indexPath)
+{
+    if (m_indexFile.IsOpen())
+        return FALSE;
+    struct stat st {};
+    if (::lstat(indexPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FALSE;
+    platform::SharedFile file;
+    // Held by no program, neither being rewritten (the whole-file lock) nor open (the byte every
+    // user holds): only then can nobody be relying on what it says.
+    if (!file.Open(indexPath) || !file.TryLock(0, kWholeFile) || !file.IsRangeFree(kUserByte, 1))
+        return FALSE;
+    uint8_t header[kHeaderSize];
+    const int64_t length = file.Length();
+    if (length < 0)
+        return FALSE;
+    if (length >= int64_t(kHeaderSize) && file.ReadAt(0, header, sizeof(header)) &&
+        std::memcmp(header, kSignature, 4) == 0 && (length - kHeaderSize) % kEntrySize == 0 &&
+        uint64_t(length - kHeaderSize) / kEntrySize == platform::ReadLittleEndian32(header + 4))
+        return FALSE;
+    if (::unlink(indexPath.c_str()) != 0)
+        return FALSE;
+    g_trace.Trace("Cache Index Removed");
+    return TRUE;
+}
+
 BOOL CMultimediaCache::Close(BOOL clearWhenLast)
 {
     if (!m_indexFile.IsOpen())

@@ -41,6 +41,11 @@ public:
     // Stops using the index; the last user with clearWhenLast also deletes every cached copy
     // and the index.
     BOOL Close(BOOL clearWhenLast);
+    // Removes an index that no program uses and that does not read as one (cut short by a
+    // full disk, or by a program that ended while rewriting it), which Open refuses and
+    // Create would not replace; TRUE when it was removed. An index in use, or a sound one,
+    // stays.
+    BOOL RemoveDamagedIndex(const std::string& indexPath);
 
     // The path in the cache folder under which the source is (or would be) kept: the listed
     // one for a listed source, else the source's file name alone, without its first colon and

@@ -89,6 +89,38 @@ TEST_F(MultimediaCacheTest, DamagedIndexIsRefusedAndKeepsItsOpenCount)
     }
 }
 
+TEST_F(MultimediaCacheTest, OnlyADamagedIndexThatNoProgramUsesIsRemoved)
+{
+    const std::string damaged[] = {std::string(), std::string("mmC\0\1\0\0\0\1\0\0\0cut", 15),
+                                   std::string("mmX\0\0\0\0\0\0\0\0\0", 12)};
+    for (const std::string& bytes : damaged) {
+        m_temp.Write("cache/mmcache.idx", bytes);
+        CMultimediaCache cache;
+        EXPECT_TRUE(cache.RemoveDamagedIndex(m_index)) << bytes.size();
+        EXPECT_FALSE(fs::exists(m_index));
+        EXPECT_TRUE(OpenCache(cache));
+    }
+
+    // A sound index stays; so does a damaged one that a program has open or is rewriting.
+    CMultimediaCache other;
+    {
+        CMultimediaCache user;
+        ASSERT_TRUE(OpenCache(user));
+        EXPECT_FALSE(other.RemoveDamagedIndex(m_index));
+        EXPECT_FALSE(user.RemoveDamagedIndex(m_index));
+        m_temp.Write("cache/mmcache.idx", "mmC");
+        EXPECT_FALSE(other.RemoveDamagedIndex(m_index));
+    }
+    {
+        platform::SharedFile writer;
+        ASSERT_TRUE(writer.Open(m_index));
+        ASSERT_TRUE(writer.TryLock(0, 4294967295u));
+        EXPECT_FALSE(other.RemoveDamagedIndex(m_index));
+    }
+    EXPECT_TRUE(fs::exists(m_index));
+    EXPECT_TRUE(m_messages.Requests().empty());
+}
+
 TEST_F(MultimediaCacheTest, TwoProcessesShareOneCacheAndTheLastClears)
 {
     const std::string media = m_temp.Write("media/Intro Movie.avi", std::string(100000, 'v'));

@@ -11,6 +11,8 @@ namespace {
 
 // Up to 256 levels may be switched on at once.
 constexpr size_t kMaxLevels = 256;
+// The longest line sent, its NUL not counted: one message the monitor reads whole.
+constexpr size_t kLongestLine = 64 * 1024 - 1;
 
 struct MessageName {
     UINT number;
@@ -111,8 +113,17 @@ BOOL CTraceClient::Connect()
 
 LRESULT CTraceClient::Send()
 {
-    // The line travels with its NUL, as the monitor expects.
-    return m_monitor.Send(m_text.c_str(), m_text.size() + 1) ? 1 : 0;
+    // The line travels with its NUL, as the monitor expects, in one message, which the monitor
+    // reads up to 64 KB.
+    if (m_text.size() > kLongestLine)
+        m_text.resize(kLongestLine);
+    if (m_monitor.Send(m_text.c_str(), m_text.size() + 1))
+        return 1;
+    // A monitor that ended, or that takes no line in time (suspended, hung), is given up as one
+    // that was never there: waiting on it at every line would stall the program.
+    m_monitor.Disconnect();
+    m_bMonitorMissing = 1;
+    return 0;
 }
 
 int CTraceClient::FormatAndSend(const char* format, va_list args)

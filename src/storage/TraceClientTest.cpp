@@ -91,6 +91,34 @@ TEST_F(TraceClientTest, WithoutMonitorTheClientGivesUpForGood)
     EXPECT_EQ(NextLine(), Line("Go to first page."));
 }
 
+TEST_F(TraceClientTest, MonitorThatStopsTakingLinesIsGivenUp)
+{
+    // A monitor that stops reading (suspended, hung) fills its queue: the client waits on it
+    // once, then no more, or the program would stall at every line it traces.
+    StartMonitor();
+    CTraceClient client;
+    int sent = 0;
+    while (sent < 100000 && client.Printf("Cache Open Count = %d", sent) == 1)
+        ++sent;
+    ASSERT_LT(sent, 100000);
+    EXPECT_FALSE(client.Connect());
+    EXPECT_EQ(client.Trace("Go to first page."), 0);
+    EXPECT_EQ(NextLine(), Line("Cache Open Count = 0"));
+}
+
+TEST_F(TraceClientTest, LineTooLongForOneMessageArrivesCut)
+{
+    StartMonitor();
+    CTraceClient client;
+    EXPECT_EQ(client.Trace(std::string(300000, 'n')), 1);
+    const std::string line = NextLine();
+    EXPECT_EQ(line.size(), 65536u);
+    EXPECT_EQ(line.find_first_not_of('n'), 65535u);
+    EXPECT_EQ(line.back(), '\0');
+    EXPECT_EQ(client.Trace("Cache Closed"), 1);
+    EXPECT_EQ(NextLine(), Line("Cache Closed"));
+}
+
 TEST_F(TraceClientTest, ReadyTextIsSentAsItIs)
 {
     StartMonitor();

@@ -325,22 +325,20 @@ BOOL CTranslationData::Save(const std::string& path)
 
 BOOL CTranslationData::ExportDelimited(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return FALSE;
-    out << kSectionOne << "\r\n";
+    // The whole text is made first and takes the file's name only once it is all on disk: a
+    // translator's earlier export of that name survives a full disk, which is said.
+    std::string text = std::string(kSectionOne) + "\r\n";
     char number[64];
     for (const CTranslationLanguage& language : m_languages) {
         std::snprintf(number, sizeof number, "%d,", language.code);
-        out << number << '"' << LanguageName(language) << "\"\r\n";
+        text += number + ('"' + LanguageName(language)) + "\"\r\n";
     }
-    out << kSectionTwo << "\r\n";
+    text += std::string(kSectionTwo) + "\r\n";
     for (const CTranslationEntry& entry : m_entries) {
         std::snprintf(number, sizeof number, "%d,%d,%d,", entry.language, entry.dialog, entry.id);
-        out << number << '"' << EscapeControlChars(entry.text) << "\"\r\n";
+        text += number + ('"' + EscapeControlChars(entry.text)) + "\"\r\n";
     }
-    out.flush();
-    return out ? TRUE : FALSE;
+    return WriteBufferToFile(path, text.data(), static_cast<DWORD>(text.size()));
 }
 
 BOOL CTranslationData::ImportDelimited(const std::string& path)

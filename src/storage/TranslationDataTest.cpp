@@ -7,6 +7,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestFullDisk.h"
 
 using corvanta::testing::TemporaryFolder;
 
@@ -160,6 +161,26 @@ TEST_F(TranslationDataTest, ExportThenImportGivesTheSameTable)
 
     imported.SetReadOnly(true);
     EXPECT_FALSE(imported.ImportDelimited(path));
+}
+
+TEST_F(TranslationDataTest, ExportOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
+{
+    CTranslationData table;
+    table.AddLanguage(4, "Spanish");
+    for (int id = 1; id <= 200; ++id)
+        table.SetText(4, 354, id, "Texto traducido numero " + std::to_string(id));
+    const std::string path = m_folder.Write("table.txt", "\"Code\",\"Language\"\r\n4,\"Spanish\"\r\n");
+    {
+        corvanta::testing::ScopedFullDisk full(1024);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(table.ExportDelimited(path));
+    }
+    EXPECT_EQ(TemporaryFolder::Read(path), "\"Code\",\"Language\"\r\n4,\"Spanish\"\r\n");
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts()[0].rfind("Cannot write ", 0), 0u) << m_messages.Texts()[0];
+
+    ASSERT_TRUE(table.ExportDelimited(path));
+    EXPECT_NE(TemporaryFolder::Read(path).find("4,354,200,\"Texto traducido numero 200\"\r\n"), std::string::npos);
 }
 
 TEST_F(TranslationDataTest, ImportStopsAtBadLinesAndKeepsWhatItRead)

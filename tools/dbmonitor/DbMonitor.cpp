@@ -42,8 +42,10 @@ int main(int argc, char** argv)
         if (!monitor.Receive(line, 250))
             continue;
         // A line ends at its NUL; the text is Windows-1252 like everything the program keeps.
+        // Lines carry course texts and disk names: their control characters are written out,
+        // or a course could break the monitor's lines and steer its terminal.
         line.resize(strnlen(line.data(), line.size()));
-        std::string shown = platform::Cp1252ToUtf8(line);
+        std::string shown = platform::Cp1252ToUtf8(platform::EscapeControlCharacters(line));
         std::fwrite(shown.data(), 1, shown.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
