@@ -584,8 +584,12 @@ class TurningPagesTest : public ::testing::TestWithParam<Seed> {};
 
 TEST_P(TurningPagesTest, EveryLearnerCommandAmidPagesThatTurnThemselves)
 {
-    // Before the session: its message boxes draw on it until the program has ended.
-    std::mt19937 random(GetParam().value);
+    // The seed fixes the order of the commands; what the learner answers, clicks and places
+    // draws on a second generator, whose draws the timing of dialogs and turns decides, so that
+    // a seed's commands come in the same order on every run. Before the session: its message
+    // boxes draw on it until the program has ended.
+    std::mt19937 order(GetParam().value);
+    std::mt19937 random(GetParam().value + 1);
     TurningSession session;
     const std::string first = session.m_folder / "first.aqc";
     const std::string second = session.m_folder / "second.aqc";
@@ -718,16 +722,13 @@ TEST_P(TurningPagesTest, EveryLearnerCommandAmidPagesThatTurnThemselves)
         {1, [&] { Window().OpenDocumentFile(pick(2) ? first : second); }},
         // The course closed, and with it the window: through its command, or the window's close
         // box, which an impatient learner presses twice.
-        {2,
+        {1, [&] { Window().GetView().PostMainWindowCommand(ID_FILE_CLOSE); }},
+        {1,
          [&] {
-             wxFrame* frame = Window().GetWxFrame();
-             if (pick(2) || !frame) {
-                 Window().GetView().PostMainWindowCommand(ID_FILE_CLOSE);
-                 return;
-             }
-             frame->Close();
-             if (pick(2))
+             if (wxFrame* frame = Window().GetWxFrame()) {
                  frame->Close();
+                 frame->Close();
+             }
          }},
     };
     int total = 0;
@@ -735,12 +736,12 @@ TEST_P(TurningPagesTest, EveryLearnerCommandAmidPagesThatTurnThemselves)
         total += command.weight;
     int restarts = 0;
     for (int event = 0; event < GetParam().events; ++event) {
-        int chosen = pick(total);
+        int chosen = static_cast<int>(order() % static_cast<unsigned>(total));
         size_t k = 0;
         while (chosen >= commands[k].weight)
             chosen -= commands[k++].weight;
         commands[k].run();
-        RunFor(1 + pick(4));
+        RunFor(1 + static_cast<int>(order() % 4));
         if (!Window().GetWxFrame()) {
             ++restarts;
             theApp().ExitInstance();
@@ -767,9 +768,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TurningPagesTest,
                              // and a picture being placed then.
                              Seed{1, 150}, Seed{2, 300},
                              // Before a window closed twice closed once: the close box pressed
-                             // twice, or the learner closing the closed window that stayed on
-                             // the screen till the toolkit deleted it.
-                             Seed{3, 250}),
+                             // twice (event 36), or the learner closing the closed window that
+                             // stayed on the screen till the toolkit deleted it.
+                             Seed{3, 60}),
                          [](const ::testing::TestParamInfo<Seed>& seed) {
                              return "Seed" + std::to_string(seed.param.value);
                          });
