@@ -121,8 +121,14 @@ private:
             event.Veto();
             return;
         }
-        if (m_owner)
+        if (m_owner) {
             m_owner->FrameGone();
+            // The toolkit deletes the window at its next idle time and, being the last window,
+            // leaves it on the screen till then: a second close (the close box pressed again)
+            // finds the frame's logic already gone.
+            m_owner = nullptr;
+            Hide();
+        }
         Destroy();
     }
     // Menu items and accelerators post their command without a sender, so the update

@@ -271,6 +271,26 @@ TEST_F(MainFrameWindowTest, AWindowClosedWhileAPictureIsPlacedClosesAfter)
     EXPECT_EQ(m_frame.GetWxFrame(), nullptr) << "the close comes once the picture is placed";
 }
 
+// The close box pressed twice before the toolkit deletes the window: the second close finds the
+// window already closed and does nothing more.
+TEST_F(MainFrameWindowTest, AWindowClosedTwiceClosesOnce)
+{
+    corvanta::testing::TemporaryFolder folder;
+    CoursePlan plan;
+    plan.books.push_back({"MAIN.NAV", 1, "Main", {{"One"}}});
+    const std::string path = folder / "twice.aqc";
+    ASSERT_TRUE(WriteCourseFile(path, plan));
+    ASSERT_TRUE(m_frame.OpenDocumentFile(path));
+    wxFrame* window = m_frame.GetWxFrame();
+    ASSERT_NE(window, nullptr);
+    window->Close();
+    ASSERT_EQ(m_frame.GetWxFrame(), nullptr);
+    EXPECT_FALSE(window->IsShown()) << "the closed window leaves the screen at once";
+    window->Close();
+    EXPECT_EQ(m_frame.GetWxFrame(), nullptr);
+    wxTheApp->ProcessIdle();
+}
+
 namespace {
 
 struct PageRoad {
