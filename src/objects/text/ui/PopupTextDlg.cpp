@@ -45,7 +45,9 @@ BOOL CPopupTextDlg::OnInitDialog()
     const PopupTextLayout layout = LayOutPopupText(m_cx, m_cy, m_bCentered, m_x, m_y, screen, centerOn);
     m_cx = layout.cx;
     m_cy = layout.cy;
-    SetSize(0, 0, layout.dialog.cx, layout.dialog.cy);
+    // Set as the client size, as the template's was: a plain resize before the first showing
+    // gave way to the template's size when the dialog came up.
+    SetClientSize(layout.dialog.cx, layout.dialog.cy);
     const RECT& area = layout.textArea;
     if (wxWindow* frame = FindWindow(WxControlId(kFrameStatic)))
         frame->SetSize(area.left, area.top, m_cx, m_cy);

@@ -290,6 +290,8 @@ TEST(PopupTextDialog, ShowsItsReadOnlyTextWhereItIsPlaced)
         RunEventsUntil([&] { return dialog.IsShownOnScreen(); }, 10000);
         seen = true;
         EXPECT_EQ(dialog.GetPosition(), wxPoint(40, 60));
+        // The dialog is the text area with its margins and the OK button's row, not its template.
+        EXPECT_EQ(dialog.GetSize(), wxSize(320, 169));
         CTer* ter = dialog.GetTer();
         ASSERT_NE(ter, nullptr);
         EXPECT_TRUE(ter->IsReadOnly());
