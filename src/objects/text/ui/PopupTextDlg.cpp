@@ -1,5 +1,7 @@
 #include "objects/text/ui/PopupTextDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/stattext.h>
 
@@ -64,8 +66,12 @@ BOOL CPopupTextDlg::OnInitDialog()
         m_pPanel->SetFocus();
         m_pTer->SetFocus();
     }
-    if (m_btnOK)
-        m_btnOK->Move(layout.okButton.x, layout.okButton.y);
+    if (m_btnOK) {
+        // The place is meant for a button of the template's size in the template's font, whose
+        // right edge then meets the text's; a larger font's button would be cut off at the right.
+        const int rightmost = area.right - m_btnOK->GetSize().x;
+        m_btnOK->Move(std::max(area.left, std::min(layout.okButton.x, rightmost)), layout.okButton.y);
+    }
     Move(layout.position.x, layout.position.y);
     return TRUE;
 }
