@@ -1,5 +1,7 @@
 #include "objects/text/ui/PopupTextDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/stattext.h>
 
@@ -45,7 +47,9 @@ BOOL CPopupTextDlg::OnInitDialog()
     const PopupTextLayout layout = LayOutPopupText(m_cx, m_cy, m_bCentered, m_x, m_y, screen, centerOn);
     m_cx = layout.cx;
     m_cy = layout.cy;
-    SetSize(0, 0, layout.dialog.cx, layout.dialog.cy);
+    // Set as the client size, as the template's was: a plain resize before the first showing
+    // gave way to the template's size when the dialog came up.
+    SetClientSize(layout.dialog.cx, layout.dialog.cy);
     const RECT& area = layout.textArea;
     if (wxWindow* frame = FindWindow(WxControlId(kFrameStatic)))
         frame->SetSize(area.left, area.top, m_cx, m_cy);
@@ -62,8 +66,12 @@ BOOL CPopupTextDlg::OnInitDialog()
         m_pPanel->SetFocus();
         m_pTer->SetFocus();
     }
-    if (m_btnOK)
-        m_btnOK->Move(layout.okButton.x, layout.okButton.y);
+    if (m_btnOK) {
+        // The place is meant for a button of the template's size in the template's font, whose
+        // right edge then meets the text's; a larger font's button would be cut off at the right.
+        const int rightmost = area.right - m_btnOK->GetSize().x;
+        m_btnOK->Move(std::max(area.left, std::min(layout.okButton.x, rightmost)), layout.okButton.y);
+    }
     Move(layout.position.x, layout.position.y);
     return TRUE;
 }

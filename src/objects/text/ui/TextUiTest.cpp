@@ -290,6 +290,15 @@ TEST(PopupTextDialog, ShowsItsReadOnlyTextWhereItIsPlaced)
         RunEventsUntil([&] { return dialog.IsShownOnScreen(); }, 10000);
         seen = true;
         EXPECT_EQ(dialog.GetPosition(), wxPoint(40, 60));
+        // The dialog is the text area with its margins and the OK button's row, not its template.
+        EXPECT_EQ(dialog.GetSize(), wxSize(320, 169));
+        // The OK button shows whole below the text, at the right.
+        const wxWindow* ok = dialog.FindWindow(WxControlId(IDOK));
+        EXPECT_NE(ok, nullptr);
+        if (ok) {
+            EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(ok->GetRect()));
+            EXPECT_GE(ok->GetRect().y, 7 + 120);
+        }
         CTer* ter = dialog.GetTer();
         ASSERT_NE(ter, nullptr);
         EXPECT_TRUE(ter->IsReadOnly());
