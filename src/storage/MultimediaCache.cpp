@@ -38,6 +38,14 @@ constexpr char kIndexFileName[] = "mmcache.idx";
 // The file system holds each name of a path to this many bytes; a whole path may be far longer.
 constexpr size_t kMostNameBytes = 255;
 
+// Whether an index of the length holds exactly its header and the entries its header counts.
+bool HoldsEntries(int64_t length, uint32_t entryCount)
+{
+    constexpr int64_t kHeader = CMultimediaCache::kHeaderSize;
+    return length >= kHeader && (length - kHeader) % CMultimediaCache::kEntrySize == 0 &&
+           uint64_t(length - kHeader) / CMultimediaCache::kEntrySize == entryCount;
+}
+
 // Reads a NUL-terminated text of a fixed field, never past the field; false when the field
 // holds no terminator.
 bool FieldText(const uint8_t* field, size_t width, std::string& text)
@@ -359,8 +367,7 @@ BOOL CMultimediaCache::RemoveDamagedIndex(const std::string& indexPath)
     if (length < 0)
         return FALSE;
     if (length >= int64_t(kHeaderSize) && file.ReadAt(0, header, sizeof(header)) &&
-        std::memcmp(header, kSignature, 4) == 0 && (length - kHeaderSize) % kEntrySize == 0 &&
-        uint64_t(length - kHeaderSize) / kEntrySize == platform::ReadLittleEndian32(header + 4))
+        std::memcmp(header, kSignature, 4) == 0 && HoldsEntries(length, platform::ReadLittleEndian32(header + 4)))
         return FALSE;
     if (::unlink(indexPath.c_str()) != 0)
         return FALSE;
@@ -591,8 +598,7 @@ BOOL CMultimediaCache::LoadIndex()
     const bool header = ReadHeader();
     m_entries.clear();
     const int64_t length = m_indexFile.Length();
-    if (header && length >= int64_t(kHeaderSize) && (length - kHeaderSize) % kEntrySize == 0 &&
-        uint64_t(length - kHeaderSize) / kEntrySize == m_nEntryCount) {
+    if (header && HoldsEntries(length, m_nEntryCount)) {
         std::vector<uint8_t> bytes(size_t(length - kHeaderSize));
         if (bytes.empty() || m_indexFile.ReadAt(kHeaderSize, bytes.data(), bytes.size())) {
             for (size_t i = 0; i < m_nEntryCount; ++i) {
