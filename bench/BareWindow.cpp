@@ -22,7 +22,7 @@ wxColour ColourOf(const wxString& hex)
 class BareFrame : public wxFrame {
 public:
     BareFrame(const wxSize& size, const wxColour& first, const wxColour& second, long firstPageMs)
-        : wxFrame(nullptr, wxID_ANY, "bare window"), m_colours{first, second}, m_timer(this)
+        : wxFrame(nullptr, wxID_ANY, L"bare window"), m_colours{first, second}, m_timer(this)
     {
         SetClientSize(size);
         // One panel over the client area, as the player's view is, which takes the keys.

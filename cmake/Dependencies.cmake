@@ -33,7 +33,10 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui propgrid core base)
 # wx as an imported target, so that only the ui libraries and the executable see its flags.
 add_library(corvanta_wx INTERFACE)
 target_include_directories(corvanta_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(corvanta_wx INTERFACE ${wxWidgets_DEFINITIONS})
+# Every text crosses to the toolkit by a conversion that names its encoding (platform/ui/WxText.h,
+# WxDiskNames.h): the toolkit's implicit one reads bytes as UTF-8 or the locale and drops the
+# Windows-1252 letters of course texts, so the compiler refuses it.
+target_compile_definitions(corvanta_wx INTERFACE ${wxWidgets_DEFINITIONS} wxNO_IMPLICIT_WXSTRING_ENCODING)
 target_compile_options(corvanta_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(corvanta_wx INTERFACE ${wxWidgets_LIBRARIES})
 target_link_libraries(corvanta_wx_webview INTERFACE corvanta_wx)

@@ -34,7 +34,9 @@
 #include "platform/TestRegistry.h"
 #include "platform/TextEntry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "questions/ChoiceQuestion.h"
 #include "questions/TypedQuestion.h"
@@ -282,7 +284,7 @@ bool SaveScreenshot(const wxImage& image, const std::string& name)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    return image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    return image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
 // The rows of an image that hold text: pixels much darker than the box's white.
@@ -518,7 +520,7 @@ TEST(Tour, TheWelcomePagesFindButtonLooksAWordUpAndGoesToItsPage)
             return;
         wxListCtrl* topics = dialog->GetTopicsList();
         if (!typed) {
-            dynamic_cast<wxTextCtrl*>(dialog->GetDlgItem(CIndexDlg::IDC_KEYWORD))->SetValue("arrow");
+            dynamic_cast<wxTextCtrl*>(dialog->GetDlgItem(CIndexDlg::IDC_KEYWORD))->SetValue(L"arrow");
             typed = true;
             return;
         }
@@ -526,7 +528,7 @@ TEST(Tour, TheWelcomePagesFindButtonLooksAWordUpAndGoesToItsPage)
             return;
         learner.Stop();
         topics->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        chosen = topics->GetItemText(0, 1) == kTurningCaption;
+        chosen = platform::CourseTextFromWx(topics->GetItemText(0, 1)) == kTurningCaption;
         wxCommandEvent display(wxEVT_BUTTON, CIndexDlg::IDC_DISPLAY);
         dialog->GetDlgItem(CIndexDlg::IDC_DISPLAY)->ProcessWindowEvent(display);
     });

@@ -424,7 +424,7 @@ private:
         for (wxWindow* control : others) {
             if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
                 if (field->IsEditable() && field->IsEmpty())
-                    field->SetValue("Ada");
+                    field->SetValue(L"Ada");
             } else if (auto* list = dynamic_cast<wxListBox*>(control)) {
                 if (list->GetCount() > 0 && m_random() % 2) {
                     list->SetSelection(static_cast<int>(m_random() % list->GetCount()));

@@ -30,7 +30,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : CAppDialog(178, parent) {}
 
 void CAboutDlg::CreateControls()
 {
-    SetTitle("About Kestrin");
+    SetTitle(L"About Kestrin");
     SetTemplateSize(220, 188);
     auto t = Template();
     auto text = [&](int id, const char* label, int x, int y, int w, int h, long style = 0) {

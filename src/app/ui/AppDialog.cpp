@@ -20,18 +20,18 @@
 #include <cstdlib>
 
 #include "app/HelpFile.h"
-#include "platform/TextEncoding.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 #include "storage/MessageBox.h"
 
 wxString WxText(const std::string& bytes)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(bytes));
+    return platform::WxFromCourseText(bytes);
 }
 
 std::string BytesOf(const wxString& text)
 {
-    return platform::Utf8ToCp1252(text.utf8_string());
+    return platform::CourseTextFromWx(text);
 }
 
 wxFont WxFontFromLogFont(const LOGFONT& font)
@@ -46,7 +46,7 @@ wxFont WxFontFromLogFont(const LOGFONT& font)
 namespace {
 
 constexpr int kLastWxId = 32766;
-constexpr const char* kControlIdName = "control-id-";
+constexpr const wchar_t* kControlIdName = L"control-id-";
 
 } // namespace
 
@@ -58,7 +58,7 @@ int WxControlId(int controlId)
 void KeepControlId(wxWindow* window, int controlId)
 {
     if (window && controlId > kLastWxId)
-        window->SetName(wxString::Format("%s%d", kControlIdName, controlId));
+        window->SetName(wxString::Format(L"%s%d", kControlIdName, controlId));
 }
 
 int ControlIdOf(const wxWindow* window)
@@ -67,7 +67,7 @@ int ControlIdOf(const wxWindow* window)
         return 0;
     long id = 0;
     const wxString name = window->GetName();
-    if (name.StartsWith(kControlIdName) && name.Mid(std::char_traits<char>::length(kControlIdName)).ToLong(&id))
+    if (name.StartsWith(kControlIdName) && name.Mid(std::char_traits<wchar_t>::length(kControlIdName)).ToLong(&id))
         return static_cast<int>(id);
     return window->GetId();
 }
@@ -78,7 +78,7 @@ wxWindow* FindControl(const wxWindow* parent, int controlId)
         return nullptr;
     if (controlId <= kLastWxId)
         return parent->FindWindow(controlId);
-    return parent->FindWindow(wxString::Format("%s%d", kControlIdName, controlId));
+    return parent->FindWindow(wxString::Format(L"%s%d", kControlIdName, controlId));
 }
 
 bool IsStaticControl(const wxWindow* window)
@@ -189,7 +189,7 @@ BOOL ReadEveryLetter(wxWindow* control, std::string& value)
     auto* entry = dynamic_cast<wxTextEntry*>(control);
     const wxString text = entry ? entry->GetValue() : control->GetLabel();
     std::string bytes;
-    if (!platform::Utf8ToCp1252Exactly(text.utf8_string(), bytes)) {
+    if (!platform::CourseTextFromWxExactly(text, bytes)) {
         MLMessageBox(0, "Use only letters of Western European languages here.",
                      MB_OK | MB_ICONEXCLAMATION);
         control->SetFocus();
@@ -537,7 +537,7 @@ BOOL CAppDialog::OnInitDialog()
     const BOOL result = UpdateData(FALSE);
     CreateToolTips();
     BuildHelpIdTable();
-    SetHelpText(wxString::Format("%u", m_nTemplateId));
+    SetHelpText(wxString::Format(L"%u", m_nTemplateId));
     SetExtraStyle(GetExtraStyle() | wxDIALOG_EX_CONTEXTHELP);
     return result;
 }

@@ -344,8 +344,8 @@ void CAppPropertySheet::CreateWizardButtons()
     buttons->AddStretchSpacer();
     const struct {
         UINT id;
-        const char* text;
-    } kinds[] = {{ID_WIZBACK, "< &Back"}, {ID_WIZNEXT, "&Next >"}, {ID_WIZFINISH, "&Finish"}, {IDCANCEL, "Cancel"}};
+        const wchar_t* text;
+    } kinds[] = {{ID_WIZBACK, L"< &Back"}, {ID_WIZNEXT, L"&Next >"}, {ID_WIZFINISH, L"&Finish"}, {IDCANCEL, L"Cancel"}};
     for (const auto& kind : kinds) {
         const int id = kind.id == IDCANCEL ? wxID_CANCEL : WxControlId(static_cast<int>(kind.id));
         auto* button = new wxButton(this, id, kind.text);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ui/WxText.h"
 #include "storage/TraceClient.h"
 
 namespace {
@@ -14,10 +15,10 @@ namespace {
 void TraceAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
                     const wxString& message)
 {
-    std::string text = "wx assertion failed: " + file.utf8_string() + "(" + std::to_string(line) + ") in " +
-                       function.utf8_string() + "(): " + condition.utf8_string();
+    std::string text = "wx assertion failed: " + platform::Utf8FromWx(file) + "(" + std::to_string(line) + ") in " +
+                       platform::Utf8FromWx(function) + "(): " + platform::Utf8FromWx(condition);
     if (!message.empty())
-        text += ": " + message.utf8_string();
+        text += ": " + platform::Utf8FromWx(message);
     // The trace client belongs to the interface thread; a worker's assertion goes to stderr only.
     if (wxThread::IsMain())
         g_trace.Trace(text);

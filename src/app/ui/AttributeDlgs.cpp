@@ -1,4 +1,5 @@
 #include "app/ui/AttributeDlgs.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -12,7 +13,7 @@ CBookAttributesDlg::CBookAttributesDlg(wxWindow* parent, CBookAttributes& model)
 
 void CBookAttributesDlg::CreateControls()
 {
-    SetTitle("Edit Book Attributes");
+    SetTitle(L"Edit Book Attributes");
     SetTemplateSize(186, 55);
     auto t = Template();
     t.Button(IDOK, "O&K", 75, 34, 50, 14);
@@ -35,7 +36,7 @@ void CBookAttributesDlg::DoDataExchange(CDataExchange& dx)
 BOOL CBookAttributesDlg::OnInitDialog()
 {
     CAppDialog::OnInitDialog();
-    SetTitle(wxString::FromUTF8(m_model.GetTitle()));
+    SetTitle(platform::WxFromCourseText(m_model.GetTitle()));
     GetDlgItem(1087)->SetFocus();
     return FALSE;
 }
@@ -54,7 +55,7 @@ CPageAttributesDlg::CPageAttributesDlg(wxWindow* parent, CPageAttributes& model)
 
 void CPageAttributesDlg::CreateControls()
 {
-    SetTitle("Edit Page Attributes");
+    SetTitle(L"Edit Page Attributes");
     SetTemplateSize(186, 106);
     auto t = Template();
     t.Text(34080, "Chapter Name", 8, 5, 68, 8);
@@ -90,7 +91,7 @@ void CPageAttributesDlg::DoDataExchange(CDataExchange& dx)
 BOOL CPageAttributesDlg::OnInitDialog()
 {
     CAppDialog::OnInitDialog();
-    SetTitle(wxString::FromUTF8(m_model.GetTitle()));
+    SetTitle(platform::WxFromCourseText(m_model.GetTitle()));
     m_model.OnInitDialog();
     UpdateData(FALSE);
     GetDlgItem(IDCANCEL)->Enable(m_model.m_bAllowCancel != 0);

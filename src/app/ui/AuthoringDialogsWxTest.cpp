@@ -59,7 +59,7 @@ TEST_F(AuthoringDialogsTest, ToolTipManagerSavesAnItemUnderTheLanguage)
         list->SetSelection(0);
         dialog.OnSelect();
         EXPECT_EQ(dialog.GetDlgItemText(CToolTipManagerDlg::IDC_TEXT), "Behalten");
-        dynamic_cast<wxTextCtrl*>(FindControl(&dialog, CToolTipManagerDlg::IDC_TEXT))->ChangeValue("Keeps");
+        dynamic_cast<wxTextCtrl*>(FindControl(&dialog, CToolTipManagerDlg::IDC_TEXT))->ChangeValue(L"Keeps");
         Press(&dialog, CToolTipManagerDlg::IDC_SAVE_ITEM);
         Press(&dialog, IDOK);
     });
@@ -74,7 +74,7 @@ TEST_F(AuthoringDialogsTest, ToolTipManagerSavesAnItemUnderTheLanguage)
     edit.CallAfter([&] {
         EXPECT_EQ(edit.GetDlgItemText(CEditToolTipDlg::IDC_CONTROL_ID), "1020");
         Shot(&edit, "edit-tool-tip");
-        dynamic_cast<wxTextCtrl*>(FindControl(&edit, CEditToolTipDlg::IDC_TIP))->ChangeValue("new tip");
+        dynamic_cast<wxTextCtrl*>(FindControl(&edit, CEditToolTipDlg::IDC_TIP))->ChangeValue(L"new tip");
         Press(&edit, IDOK);
     });
     EXPECT_EQ(edit.DoModal(), IDOK);

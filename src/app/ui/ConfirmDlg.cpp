@@ -30,13 +30,13 @@ wxArtID ArtOf(ConfirmIcon icon)
 {
     switch (icon) {
     case ConfirmIcon::Stop:
-        return wxART_ERROR;
+        return wxASCII_STR(wxART_ERROR);
     case ConfirmIcon::Question:
-        return wxART_QUESTION;
+        return wxASCII_STR(wxART_QUESTION);
     case ConfirmIcon::Exclamation:
-        return wxART_WARNING;
+        return wxASCII_STR(wxART_WARNING);
     case ConfirmIcon::Information:
-        return wxART_INFORMATION;
+        return wxASCII_STR(wxART_INFORMATION);
     default:
         return wxArtID();
     }
@@ -46,7 +46,7 @@ wxArtID ArtOf(ConfirmIcon icon)
 
 CConfirmDlg::CConfirmDlg(wxWindow* parent, const std::string& caption, const std::string& text, UINT style,
                          const std::string& key)
-    : wxDialog(parent, wxID_ANY, "Dialog"), m_strCaption(caption), m_strText(text), m_nStyle(style), m_strKey(key)
+    : wxDialog(parent, wxID_ANY, L"Dialog"), m_strCaption(caption), m_strText(text), m_nStyle(style), m_strKey(key)
 {
 }
 
@@ -67,7 +67,7 @@ BOOL CConfirmDlg::CreateBox()
     box.check = RECT{checkAt.x, checkAt.y, checkAt.x + checkSize.x, checkAt.y + checkSize.y};
     box.clientWidth = ConvertDialogToPixels(wxSize(170, 0)).x;
 
-    m_check = new wxCheckBox(this, kConfirmCheckId, "Do not show this message again");
+    m_check = new wxCheckBox(this, kConfirmCheckId, L"Do not show this message again");
 
     // With a key the stored answer may end the box before it shows.
     if (m_strKey.empty()) {
@@ -83,14 +83,14 @@ BOOL CConfirmDlg::CreateBox()
     SetTitle(WxText(m_strCaption));
     const ConfirmIcon icon = IconForStyle(m_nStyle);
     if (icon != ConfirmIcon::None) {
-        const wxBitmap bitmap = wxArtProvider::GetBitmap(ArtOf(icon), wxART_MESSAGE_BOX, wxSize(32, 32));
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(ArtOf(icon), wxASCII_STR(wxART_MESSAGE_BOX), wxSize(32, 32));
         new wxStaticBitmap(this, kConfirmIconId, bitmap, wxPoint(box.icon.left, box.icon.top), wxSize(32, 32));
     }
     wxClientDC dc(this);
     dc.SetFont(GetFont());
     auto measure = [&](const std::string& line) {
         wxCoord width = 0, height = 0;
-        dc.GetTextExtent(line.empty() ? wxString(" ") : WxText(line), &width, &height);
+        dc.GetTextExtent(line.empty() ? wxString(L" ") : WxText(line), &width, &height);
         return SIZE{line.empty() ? 0 : width, height};
     };
     // Buttons as wide as this desktop's font needs for the widest caption.

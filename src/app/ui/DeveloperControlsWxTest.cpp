@@ -49,7 +49,7 @@ TEST_F(DeveloperControlsTest, TestBedMergesOnOpeningAndOkCloses)
         return FALSE;
     };
     dialog.CallAfter([&] {
-        EXPECT_EQ(dialog.GetTitle(), "TestBed Dialog");
+        EXPECT_EQ(dialog.GetTitle(), L"TestBed Dialog");
         for (int id : {int(CTestBedDlg::IDC_CHECK_TEST), int(CTestBedDlg::IDC_TEST), int(IDOK), int(IDCANCEL)})
             EXPECT_NE(dynamic_cast<COXBitmapButtonWnd*>(FindControl(&dialog, id)), nullptr) << id;
         for (int id : {CTestBedDlg::IDC_ICON_BUTTON, CTestBedDlg::IDC_FLIP_STATUS, CTestBedDlg::IDC_RADIO_TEST})
@@ -82,10 +82,10 @@ TEST_F(DeveloperControlsTest, TestBedWithoutItsFilesOpensSilently)
 
 TEST_F(DeveloperControlsTest, TreeListOpensAndClosesFromTheKeyboardAndTheBox)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Tree list", wxDefaultPosition, wxSize(360, 240));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Tree list", wxDefaultPosition, wxSize(360, 240));
     auto* list = new CTreeListCtrl(frame, 4000, wxDefaultPosition, wxDefaultSize);
-    list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 200);
-    list->AppendColumn("Kind", wxLIST_FORMAT_LEFT, 120);
+    list->AppendColumn(L"Name", wxLIST_FORMAT_LEFT, 200);
+    list->AppendColumn(L"Kind", wxLIST_FORMAT_LEFT, 120);
     const int course = list->InsertRow("Course", 0, 0);
     list->InsertRow("Book 1", 0, 1);
     list->InsertRow("Page 1", 0, 2);
@@ -108,7 +108,7 @@ TEST_F(DeveloperControlsTest, TreeListOpensAndClosesFromTheKeyboardAndTheBox)
     };
     using Texts = std::vector<std::string>;
     EXPECT_EQ(shown(), (Texts{"Course", "Glossary"}));
-    EXPECT_EQ(list->GetItemText(0, 1), "course");
+    EXPECT_EQ(list->GetItemText(0, 1), L"course");
     EXPECT_EQ(list->GetShownStateImage(0), CTreeListRows::kStateCollapsed);
 
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);

@@ -100,7 +100,7 @@ TEST(DeveloperDialogs, TranslationEditorScreenshot)
     // The rows come in the table's key order: "&Open..." is the second.
     dialog.List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     dialog.OnListSelection();
-    EXPECT_EQ(dialog.Translation()->GetValue(), "&Abrir...\\tCtrl+O");
+    EXPECT_EQ(dialog.Translation()->GetValue(), L"&Abrir...\\tCtrl+O");
     dialog.Show();
     const wxImage image = Shot(&dialog, "translation-editor");
     EXPECT_TRUE(image.IsOk());

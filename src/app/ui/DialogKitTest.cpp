@@ -39,6 +39,7 @@
 #include "platform/TestRegistry.h"
 #include "platform/ui/GraphProgressBar.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "storage/InstanceChecker.h"
 #include "storage/MessageBox.h"
@@ -106,7 +107,7 @@ public:
 protected:
     void CreateControls() override
     {
-        SetTitle("Sample");
+        SetTitle(L"Sample");
         SetTemplateSize(180, 60);
         auto t = Template();
         t.Text(1021, "Name:", 7, 9, 30, 8);
@@ -157,10 +158,10 @@ TEST_F(DialogKitTest, DialogTipsComeFromTheProfileAndHelpOpensAtTheContextId)
     WriteProfileString("ToolTips", "English-3461021", "never shown: labels get no tool");
     SampleDialog dialog;
     ASSERT_TRUE(dialog.CreateDialogWindow());
-    EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetToolTipText(), "Keeps the name");
-    EXPECT_EQ(dialog.GetDlgItem(1020)->GetToolTipText(), wxString(std::string(79, 'n')));
-    EXPECT_EQ(dialog.GetDlgItem(1021)->GetToolTipText(), "");
-    EXPECT_EQ(dialog.GetDlgItem(IDCANCEL)->GetToolTipText(), "");
+    EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetToolTipText(), L"Keeps the name");
+    EXPECT_EQ(dialog.GetDlgItem(1020)->GetToolTipText(), wxString(79, L'n'));
+    EXPECT_EQ(dialog.GetDlgItem(1021)->GetToolTipText(), L"");
+    EXPECT_EQ(dialog.GetDlgItem(IDCANCEL)->GetToolTipText(), L"");
     // The data exchange filled the edit; every control, labels too, has its help pair.
     EXPECT_EQ(dialog.GetDlgItemText(1020), "first");
     EXPECT_EQ(dialog.GetHelpIdTable().Count(), 4u);
@@ -199,7 +200,7 @@ TEST_F(DialogKitTest, DialogTipsComeFromTheProfileAndHelpOpensAtTheContextId)
     WriteProfileInt("View", "ToolTips", 0);
     SampleDialog quiet;
     ASSERT_TRUE(quiet.CreateDialogWindow());
-    EXPECT_EQ(quiet.GetDlgItem(IDOK)->GetToolTipText(), "");
+    EXPECT_EQ(quiet.GetDlgItem(IDOK)->GetToolTipText(), L"");
 }
 
 TEST_F(DialogKitTest, OkReadsTheControlsAndEscCancels)
@@ -294,8 +295,8 @@ TEST_F(DialogKitTest, ValuesLongerThanTheirFieldsLimitShowWholeAndAreRefused)
     fitsDialog.CallAfter([&] {
         auto* entry = dynamic_cast<wxTextEntry*>(FindControl(&fitsDialog, 1087));
         ASSERT_NE(entry, nullptr);
-        entry->AppendText(std::string(36, 'x'));
-        entry->AppendText("y");
+        entry->AppendText(wxString(36, L'x'));
+        entry->AppendText(L"y");
         EXPECT_EQ(BytesOf(entry->GetValue()), "Book" + std::string(36, 'x'));
         Click(&fitsDialog, IDOK);
     });
@@ -396,7 +397,7 @@ TEST_F(DialogKitTest, PasswordBoxesRefuseLettersTheyCannotKeep)
 {
     const std::string refused = "Use only letters of Western European languages here.";
     auto typeLetters = [](wxWindow* dialog, int id, const char* utf8) {
-        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id))->ChangeValue(wxString::FromUTF8(utf8));
+        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id))->ChangeValue(platform::WxFromUtf8(utf8));
     };
     CEnterPasswordDlg enter;
     enter.m_strExpected = "????";
@@ -506,10 +507,10 @@ TEST_F(DialogKitTest, PropertySheetPagesHaveTheirOwnTipsAndReadBackOnOk)
     CAppPropertySheet sheet(std::string("Sample Sheet"), nullptr);
     sheet.AddPage(&page);
     sheet.CallAfter([&] {
-        EXPECT_EQ(page.GetDlgItem(2401)->GetToolTipText(), "A label's tip");
-        EXPECT_EQ(page.GetDlgItem(2402)->GetToolTipText(), "");
-        EXPECT_EQ(page.GetDlgItem(2402)->GetLabel(), "");
-        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(page.GetDlgItem(2402))->GetValue(), "7");
+        EXPECT_EQ(page.GetDlgItem(2401)->GetToolTipText(), L"A label's tip");
+        EXPECT_EQ(page.GetDlgItem(2402)->GetToolTipText(), L"");
+        EXPECT_EQ(page.GetDlgItem(2402)->GetLabel(), L"");
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(page.GetDlgItem(2402))->GetValue(), L"7");
         Shot(&sheet, "property-sheet");
         Type(page.GetWindow(), 2402, "12");
         Click(&sheet, wxID_OK);
@@ -536,7 +537,7 @@ TEST_F(DialogKitTest, PropertySheetPagesHaveTheirOwnTipsAndReadBackOnOk)
 
 TEST_F(DialogKitTest, LinkOpensItsOwnAddressAndShowsItsProperties)
 {
-    wxDialog host(nullptr, wxID_ANY, "Link");
+    wxDialog host(nullptr, wxID_ANY, L"Link");
     auto* link = new CLinkStatic(&host, 916, "Visit us", wxPoint(10, 10), wxSize(120, 20));
     link->SetURL("www.hallowmere.example");
     platform::ScopedLauncherRecorder launcher;
@@ -560,8 +561,8 @@ TEST_F(DialogKitTest, LinkOpensItsOwnAddressAndShowsItsProperties)
     sheet.SetLink(link);
     sheet.CallAfter([&] {
         EXPECT_EQ(dynamic_cast<wxTextCtrl*>(sheet.FindWindow(CHLinkPage::kAddressEdit))->GetValue(),
-                  "https://www.hallowmere.example/");
-        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(sheet.FindWindow(CHLinkPage::kTextEdit))->GetValue(), "Visit us");
+                  L"https://www.hallowmere.example/");
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(sheet.FindWindow(CHLinkPage::kTextEdit))->GetValue(), L"Visit us");
         EXPECT_EQ(sheet.FindWindow(wxID_APPLY), nullptr);
         Shot(&sheet, "link-properties");
         Click(&sheet, wxID_OK);
@@ -571,7 +572,7 @@ TEST_F(DialogKitTest, LinkOpensItsOwnAddressAndShowsItsProperties)
 
 TEST_F(DialogKitTest, LinkContextMenuRunsItsCommands)
 {
-    wxDialog host(nullptr, wxID_ANY, "Link");
+    wxDialog host(nullptr, wxID_ANY, L"Link");
     auto* link = new CLinkStatic(&host, 916, "Visit us", wxPoint(10, 10), wxSize(120, 20));
     link->SetURL("https://www.hallowmere.example/");
     platform::ScopedPopupMenuRecorder menus;
@@ -591,7 +592,7 @@ TEST_F(DialogKitTest, LinkContextMenuRunsItsCommands)
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_TRUE(wxTheClipboard->GetData(copied));
     wxTheClipboard->Close();
-    EXPECT_EQ(copied.GetText(), "https://www.hallowmere.example/");
+    EXPECT_EQ(copied.GetText(), L"https://www.hallowmere.example/");
     // Switched off, the control offers no menu.
     link->m_bContextMenu = 0;
     link->GetEventHandler()->ProcessEvent(request);
@@ -600,10 +601,10 @@ TEST_F(DialogKitTest, LinkContextMenuRunsItsCommands)
 
 TEST_F(DialogKitTest, ProgressBarOnTheScreenIsTheCanvasPicture)
 {
-    wxDialog dialog(nullptr, wxID_ANY, "Progress");
+    wxDialog dialog(nullptr, wxID_ANY, L"Progress");
     dialog.SetClientSize(220, 56);
     // A second control, so the dialog does not stretch its only child over itself.
-    new wxStaticText(&dialog, wxID_ANY, "Current File Progress", wxPoint(8, 36));
+    new wxStaticText(&dialog, wxID_ANY, L"Current File Progress", wxPoint(8, 36));
     auto* bar = new platform::GraphProgressBar(&dialog, 801, wxPoint(8, 10), wxSize(204, 20));
     bar->SetRange(0, 100);
     bar->SetBarColor(RGB(0, 0, 128));
@@ -653,9 +654,9 @@ TEST_F(DialogKitTest, SplashShowsWithoutACourseAndAKeyHidesIt)
 
 TEST_F(DialogKitTest, EditTurnsEnterAndTabIntoTheDialogsCommand)
 {
-    wxDialog dialog(nullptr, wxID_ANY, "Edit");
+    wxDialog dialog(nullptr, wxID_ANY, L"Edit");
     auto* edit = new CAppEdit(&dialog, 895, wxPoint(5, 5), wxSize(100, 24));
-    new wxStaticText(&dialog, wxID_ANY, "label", wxPoint(5, 40));
+    new wxStaticText(&dialog, wxID_ANY, L"label", wxPoint(5, 40));
     int ok = 0, next = 0;
     dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++ok; }, IDOK);
     dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++next; }, 2500);
@@ -698,9 +699,9 @@ TEST_F(DialogKitTest, EditTurnsEnterAndTabIntoTheDialogsCommand)
 
 TEST_F(DialogKitTest, ListRowsAreDelimitedTexts)
 {
-    wxDialog dialog(nullptr, wxID_ANY, "List");
+    wxDialog dialog(nullptr, wxID_ANY, L"List");
     auto* list = new CAppListCtrl(&dialog, 857, wxPoint(0, 0), wxSize(300, 200));
-    new wxStaticText(&dialog, wxID_ANY, "label", wxPoint(5, 210));
+    new wxStaticText(&dialog, wxID_ANY, L"label", wxPoint(5, 210));
     EXPECT_EQ(list->SetColumns("Minimum Score|Book|Page Name", '|'), 3);
     EXPECT_EQ(list->AddRow("80|Intro|Welcome|dropped", '|', 7), 0);
     EXPECT_EQ(list->AddRow("50|Safety|", '|', 9), 1);
@@ -727,8 +728,8 @@ TEST_F(DialogKitTest, ListRowsAreDelimitedTexts)
     WriteProfileString("StaticText", "English-919", "Visit us");
     auto* replaced = new CAppStatic(&dialog, 919, "Visit the Hallowmere web site", wxPoint(0, 0), wxSize(100, 20));
     auto* kept = new CAppStatic(&dialog, 918, "Memory Available:", wxPoint(0, 0), wxSize(100, 20));
-    EXPECT_EQ(replaced->GetLabel(), "Visit us");
-    EXPECT_EQ(kept->GetLabel(), "Memory Available:");
+    EXPECT_EQ(replaced->GetLabel(), L"Visit us");
+    EXPECT_EQ(kept->GetLabel(), L"Memory Available:");
 }
 
 TEST_F(DialogKitTest, ColourChooserShowsAndKeepsTheCustomColours)

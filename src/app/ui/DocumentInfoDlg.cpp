@@ -14,7 +14,7 @@ void CViewDocumentInfo::SetTexts(const std::vector<std::string>& texts)
 
 void CViewDocumentInfo::CreateControls()
 {
-    SetTitle("Document Information");
+    SetTitle(L"Document Information");
     SetTemplateSize(250, 178);
     auto t = Template();
     const struct {
@@ -49,7 +49,7 @@ CAlertDlg::CAlertDlg(wxWindow* parent) : CAppDialog(228, parent) {}
 
 void CAlertDlg::CreateControls()
 {
-    SetTitle("Alert");
+    SetTitle(L"Alert");
     SetTemplateSize(150, 50);
     auto t = Template();
     t.Text(wxID_ANY, "Device is Busy.", 7, 9, 136, 8, wxALIGN_CENTRE_HORIZONTAL);

@@ -27,7 +27,7 @@ void CEditBackgroundDlg::WriteCustomColors(const std::array<COLORREF, 16>& color
 
 void CEditBackgroundDlg::CreateControls()
 {
-    SetTitle("Edit Background");
+    SetTitle(L"Edit Background");
     SetTemplateSize(260, 176);
     auto t = Template();
     t.Group(-1, "Background Type", 7, 7, 80, 58);

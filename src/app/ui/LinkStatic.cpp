@@ -155,7 +155,7 @@ void CHLinkPage::CreateControls()
 {
     SetTemplateSize(220, 90);
     auto t = Template();
-    new wxStaticBitmap(GetWindow(), 143, wxArtProvider::GetBitmap(wxART_GO_HOME, wxART_OTHER, wxSize(32, 32)),
+    new wxStaticBitmap(GetWindow(), 143, wxArtProvider::GetBitmap(wxASCII_STR(wxART_GO_HOME), wxASCII_STR(wxART_OTHER), wxSize(32, 32)),
                        t.Units(7, 7), wxSize(32, 32));
     t.Edit(kTextEdit, 40, 12, 173, 12, wxTE_READONLY);
     new wxStaticLine(GetWindow(), wxID_ANY, t.Units(7, 36), t.UnitsSize(206, 1));

@@ -14,9 +14,9 @@
 #include "app/KestrinApp.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialogs.h"
-#include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxLoopDriver.h"
+#include "platform/ui/WxText.h"
 #include "storage/ui/DiagnosticDialogs.h"
 #include "storage/ui/MenuTranslationWx.h"
 
@@ -72,7 +72,7 @@ UINT CommandOfWxId(int id)
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 RECT RectOf(const wxRect& rect)
@@ -93,7 +93,7 @@ bool SameRect(const RECT& a, const RECT& b)
 class FrameWx : public wxFrame {
 public:
     explicit FrameWx(MainFrameWindow* owner)
-        : wxFrame(nullptr, wxID_ANY, "Corvanta", wxDefaultPosition, wxSize(820, 640)), m_owner(owner)
+        : wxFrame(nullptr, wxID_ANY, L"Corvanta", wxDefaultPosition, wxSize(820, 640)), m_owner(owner)
     {
         Bind(wxEVT_CLOSE_WINDOW, &FrameWx::OnCloseEvent, this);
         Bind(wxEVT_MENU, &FrameWx::OnMenu, this);
@@ -200,7 +200,7 @@ private:
             return;
         const std::vector<std::string> texts = m_owner->GetRecentFileMenuTexts();
         if (texts.empty()) {
-            menu->Insert(static_cast<size_t>(position), WxIdOf(ID_FILE_MRU_FILE1), "Recent File");
+            menu->Insert(static_cast<size_t>(position), WxIdOf(ID_FILE_MRU_FILE1), L"Recent File");
             menu->Enable(WxIdOf(ID_FILE_MRU_FILE1), false);
             return;
         }
@@ -356,7 +356,7 @@ void MainFrameWindow::CloseFrame()
 void MainFrameWindow::OnTitleChanged(const std::string& title)
 {
     if (m_pFrame)
-        m_pFrame->SetTitle(wxString::FromUTF8(title.empty() ? std::string("Corvanta") : title));
+        m_pFrame->SetTitle(platform::WxFromUtf8(title.empty() ? std::string("Corvanta") : title));
 }
 
 void MainFrameWindow::FrameSized()

@@ -21,6 +21,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 
 static ::testing::Environment* const g_wx =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
@@ -47,10 +48,10 @@ TEST_F(MainFrameWindowTest, MenuBarCarriesFileViewAndHelp)
     wxMenuBar* bar = m_frame.GetWxFrame()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 3u);
-    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(0), L"&File");
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
-    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), L"&View");
+    EXPECT_EQ(bar->GetMenuLabel(2), L"&Help");
     m_frame.RemoveMenu();
     EXPECT_EQ(m_frame.GetWxFrame()->GetMenuBar(), nullptr);
 }
@@ -101,12 +102,12 @@ TEST_F(MainFrameWindowTest, RecentFilesReplaceThePlaceholderWhenTheMenuOpens)
     m_frame.GetDocument().m_recentFiles = {"/a/one.aqc", "/b/two.aqc"};
     open();
     EXPECT_EQ(file->GetMenuItemCount(), 9u);
-    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "&1 /a/one.aqc");
-    EXPECT_EQ(file->FindItemByPosition(6)->GetItemLabel(), "&2 /b/two.aqc");
+    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), L"&1 /a/one.aqc");
+    EXPECT_EQ(file->FindItemByPosition(6)->GetItemLabel(), L"&2 /b/two.aqc");
     m_frame.GetDocument().m_recentFiles.clear();
     open();
     EXPECT_EQ(file->GetMenuItemCount(), 8u);
-    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), "Recent File");
+    EXPECT_EQ(file->FindItemByPosition(5)->GetItemLabel(), L"Recent File");
     EXPECT_FALSE(file->FindItemByPosition(5)->IsEnabled());
 }
 
@@ -124,7 +125,7 @@ TEST_F(MainFrameWindowTest, TitleBarShowsTheLettersOfTheCourseFileName)
         ASSERT_TRUE(WriteCourseFile(path, plan));
         ASSERT_TRUE(m_frame.OpenDocumentFile(path));
         platform::MessageLoop::Current().Advance(333);
-        EXPECT_EQ(m_frame.GetWxFrame()->GetTitle(), wxString::FromUTF8(std::string(name) + " - Safety"));
+        EXPECT_EQ(m_frame.GetWxFrame()->GetTitle(), platform::WxFromUtf8(std::string(name) + " - Safety"));
     }
 }
 

@@ -35,10 +35,10 @@ TEST(FrameMenuTranslation, EnglishTextsRegisterAndASpanishTableRelabelsTheMenuBa
     g_nMenuTranslationState = 1;
     MLTranslateMainMenu(FALSE);
     EXPECT_EQ(g_nMenuTranslationState, 2);
-    EXPECT_EQ(bar->GetMenuLabel(0), "&Archivo");
-    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(1)->GetItemLabel(), "&Abrir...\tCtrl+O");
-    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(0)->GetItemLabel(), "&New\tCtrl+N");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(0), L"&Archivo");
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(1)->GetItemLabel(), L"&Abrir...\tCtrl+O");
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(0)->GetItemLabel(), L"&New\tCtrl+N");
+    EXPECT_EQ(bar->GetMenuLabel(1), L"&View");
 
     g_nMenuTranslationState = 0;
     g_SettingsCurrentLanguage = 0;

@@ -44,7 +44,7 @@ BOOL CNavigationBar::Create(CMainFrame& frame, wxAuiManager& manager, DWORD barS
     m_pPane->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { OnContextMenu(); });
     m_wndTree.CreateToolTip(nullptr);
     wxAuiPaneInfo pane;
-    pane.Name("Navigation").Caption("Navigation").Left().BestSize(width, height).CloseButton(false);
+    pane.Name(L"Navigation").Caption(L"Navigation").Left().BestSize(width, height).CloseButton(false);
     if (!(barStyle & CBRS_GRIPPER))
         pane.Gripper(false);
     manager.AddPane(m_pPane, pane);

@@ -12,13 +12,13 @@
 #include "app/MainFrame.h"
 #include "platform/Canvas.h"
 #include "platform/SystemColors.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
 std::string Cp1252Of(const wxString& text)
 {
-    return platform::Utf8ToCp1252(std::string(text.utf8_str()));
+    return platform::CourseTextFromWx(text);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ COXBitmapButtonWnd::COXBitmapButtonWnd(wxWindow* parent, wxWindowID id, UINT con
     m_model.SetWindowText(Cp1252Of(label));
     m_model.LoadCaptionFromProfile(controlId);
     m_model.SetHost(this);
-    SetLabel(wxString::FromUTF8(platform::Cp1252ToUtf8(COXBitmapButton::GetCaptionPart(m_model.GetWindowText()))));
+    SetLabel(platform::WxFromCourseText(COXBitmapButton::GetCaptionPart(m_model.GetWindowText())));
     Bind(wxEVT_PAINT, &COXBitmapButtonWnd::OnPaint, this);
     Bind(wxEVT_SIZE, &COXBitmapButtonWnd::OnMoved, this);
     Bind(wxEVT_MOVE, &COXBitmapButtonWnd::OnMoved, this);
@@ -129,7 +129,7 @@ void COXBitmapButtonWnd::SetToolTipText(const std::string& text)
     if (text.empty())
         UnsetToolTip();
     else
-        wxControl::SetToolTip(wxString::FromUTF8(platform::Cp1252ToUtf8(text)));
+        wxControl::SetToolTip(platform::WxFromCourseText(text));
 }
 
 void COXBitmapButtonWnd::TakeMouse()

@@ -10,7 +10,7 @@ CEnterPasswordDlg::CEnterPasswordDlg(wxWindow* parent) : CAppDialog(207, parent)
 
 void CEnterPasswordDlg::CreateControls()
 {
-    SetTitle("Enter Password");
+    SetTitle(L"Enter Password");
     SetTemplateSize(186, 48);
     auto t = Template();
     t.Edit(kPasswordEdit, 7, 7, 172, 14, wxTE_PASSWORD);
@@ -49,7 +49,7 @@ CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent) : CAppDialog(293, paren
 
 void CChangePasswordDlg::CreateControls()
 {
-    SetTitle("Change Password");
+    SetTitle(L"Change Password");
     SetTemplateSize(186, 112);
     auto t = Template();
     t.Text(wxID_ANY, "Current Password", 7, 7, 120, 8);
@@ -105,7 +105,7 @@ CSaveBeforeCloseDlg::CSaveBeforeCloseDlg(wxWindow* parent) : CAppDialog(239, par
 
 void CSaveBeforeCloseDlg::CreateControls()
 {
-    SetTitle("Do you want to Save Before Closing?");
+    SetTitle(L"Do you want to Save Before Closing?");
     SetTemplateSize(200, 76);
     auto t = Template();
     new CAppButton(this, kGroup, "Closing Tasks", t.Units(7, 7), t.UnitsSize(186, 42));

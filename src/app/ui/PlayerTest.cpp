@@ -27,6 +27,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/AFileSection.h"
 #include "storage/AFileTestSupport.h"
@@ -185,7 +186,7 @@ TEST(Player, TurnsPagesWithTheKeysAndShowsTitleAndCaption)
         shot = Screenshot(session.Frame(), panel);
         return PixelsDifferingFromCanvas(shot, kTitleHeight, panel->GetCanvas()) == 0;
     }, 10000);
-    ASSERT_TRUE(shot.SaveFile(file, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(shot.SaveFile(platform::WxFromDiskName(file), wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(pageOnScreen) << "the screen differs from the page the view drew; see " << file;
     // The page shown is the second one, in its own colour.
     const int x = shot.GetWidth() / 2, y = kTitleHeight + (shot.GetHeight() - kTitleHeight) / 2;

@@ -22,13 +22,14 @@
 #include "platform/SystemColors.h"
 #include "platform/WindowTypes.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
 std::string ChooseCourseFile(const std::string& folder)
 {
-    wxFileDialog dialog(nullptr, "Open", platform::WxFromDiskName(folder), wxEmptyString,
-                        "Course Files (*.aqc)|*.aqc;*.AQC|All Files (*.*)|*",
+    wxFileDialog dialog(nullptr, L"Open", platform::WxFromDiskName(folder), wxEmptyString,
+                        L"Course Files (*.aqc)|*.aqc;*.AQC|All Files (*.*)|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::string();
@@ -39,10 +40,10 @@ std::string ChooseCourseFile(const std::string& folder)
 // The system's About box: its name, the system's description and the caller's extra text.
 void ShowSystemAbout(const std::string& title, const std::string& extra)
 {
-    wxString text = wxString::FromUTF8(title) + "\n" + wxGetOsDescription();
+    wxString text = platform::WxFromCourseText(title) + L"\n" + wxGetOsDescription();
     if (!extra.empty())
-        text += "\n" + wxString::FromUTF8(extra);
-    wxMessageDialog(nullptr, text, "About " + wxString::FromUTF8(title), wxOK | wxICON_INFORMATION).ShowModal();
+        text += L"\n" + platform::WxFromCourseText(extra);
+    wxMessageDialog(nullptr, text, L"About " + platform::WxFromCourseText(title), wxOK | wxICON_INFORMATION).ShowModal();
 }
 
 void ShowPrintSetup()

@@ -105,7 +105,7 @@ BOOL CPageGenericList::OnWizardFinish()
 
 void CDumpHotspotDlg::CreateControls()
 {
-    SetTitle("Dump Hotspot");
+    SetTitle(L"Dump Hotspot");
     SetTemplateSize(300, 180);
     auto t = Template();
     auto* list = new wxListBox(this, WxControlId(IDC_LIST), t.Units(7, 7), t.UnitsSize(286, 146), 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
@@ -126,7 +126,7 @@ BOOL CDumpHotspotDlg::OnInitDialog()
 
 void CRestoreCourseDlg::CreateControls()
 {
-    SetTitle("Restore Course");
+    SetTitle(L"Restore Course");
     SetTemplateSize(230, 110);
     auto t = Template();
     t.Text(-1,
@@ -148,7 +148,7 @@ void CRestoreCourseDlg::DoDataExchange(CDataExchange& dx)
 
 void CQuestionSelectionDlg::CreateControls()
 {
-    SetTitle("Question Selection");
+    SetTitle(L"Question Selection");
     SetTemplateSize(250, 150);
     auto t = Template();
     t.Text(-1, "Select the question that this hypertext will reference", 7, 7, 236, 8);
@@ -195,7 +195,7 @@ void CQuestionSelectionDlg::OnOK()
 
 void CToolbarsDlg::CreateControls()
 {
-    SetTitle("Toolbars");
+    SetTitle(L"Toolbars");
     SetTemplateSize(150, 110);
     auto t = Template();
     t.Check(IDC_MAIN, "Main", 7, 7, 80, 10);

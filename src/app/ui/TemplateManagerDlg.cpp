@@ -25,7 +25,7 @@ CAddTemplateGroupDlg::CAddTemplateGroupDlg(wxWindow* parent) : CAppDialog(IDD_AD
 
 void CAddTemplateGroupDlg::CreateControls()
 {
-    SetTitle("Add Group");
+    SetTitle(L"Add Group");
     SetTemplateSize(206, 68);
     auto t = Template();
     t.Text(IDC_GROUP_NAME_LABEL, "&Group name", 7, 9, 50, 8);
@@ -61,7 +61,7 @@ BOOL CAddTemplateGroupDlg::OnInitDialog()
         // Kept in the members too: showing the dialog hands them to the edits again.
         m_strName = m_strDirectory = "Main";
         if (auto* name = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_GROUP_NAME)))
-            name->ChangeValue("Main");
+            name->ChangeValue(L"Main");
         for (int id : {IDC_GROUP_NAME, IDC_DIRECTORY})
             if (wxWindow* edit = GetDlgItem(id))
                 edit->Disable();
@@ -107,7 +107,7 @@ CTemplateManagerDlg::~CTemplateManagerDlg()
 
 void CTemplateManagerDlg::CreateControls()
 {
-    SetTitle("Template Manager");
+    SetTitle(L"Template Manager");
     SetTemplateSize(400, 236);
     auto t = Template();
     t.Text(wxID_ANY, "&Groups:", 7, 7, 90, 8);

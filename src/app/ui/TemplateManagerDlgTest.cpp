@@ -205,7 +205,7 @@ public:
 
 TEST_F(TemplateManagerDlgTest, ThumbnailsShowTheirPicturesAndCaptionsOnly)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Thumbnails", wxDefaultPosition, wxSize(460, 260));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Thumbnails", wxDefaultPosition, wxSize(460, 260));
     auto* list = new CTemplateListCtrl(frame, kTemplateThumbnailListId, wxDefaultPosition, wxSize(440, 220));
     list->List().Pool().SetLoader([](const std::string& path) -> std::unique_ptr<CListPicture> {
         if (path.find("green") == std::string::npos)

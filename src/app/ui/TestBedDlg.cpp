@@ -8,7 +8,7 @@ CTestBedDlg::CTestBedDlg(wxWindow* parent) : CAppDialog(kTemplateId, parent) {}
 
 void CTestBedDlg::CreateControls()
 {
-    SetTitle("TestBed Dialog");
+    SetTitle(L"TestBed Dialog");
     SetTemplateSize(226, 116);
     auto t = Template();
     t.Text(-1, "Icon Button", 7, 9, 50, 8);

@@ -11,6 +11,7 @@
 #include "app/ui/TocTreeView.h"
 #include "course/Edition.h"
 #include "course/NavObjBase.h"
+#include "platform/ui/WxText.h"
 #include "storage/MessageBox.h"
 #include "storage/ProgramSettings.h"
 
@@ -29,7 +30,7 @@ TocTreeView* CTocDlg::GetTreeView() const
 
 void CTocDlg::CreateControls()
 {
-    SetTitle("Table of Contents");
+    SetTitle(L"Table of Contents");
     SetTemplateSize(354, 255);
     auto t = Template();
     auto* tree = new TocTreeView(this, IDC_TREE, t.Units(7, 15), t.UnitsSize(340, 197), m_tree);
@@ -163,7 +164,7 @@ CNavObjectDlg::CNavObjectDlg(wxWindow* parent) : CAppDialog(kTemplateId, parent)
 
 void CNavObjectDlg::CreateControls()
 {
-    SetTitle("Navigation Object");
+    SetTitle(L"Navigation Object");
     SetTemplateSize(261, 190);
     auto t = Template();
     t.Button(IDOK, "OK", 204, 152, 50, 14);
@@ -177,7 +178,7 @@ BOOL CNavObjectDlg::OnInitDialog()
     auto* list = dynamic_cast<wxListBox*>(GetDlgItem(IDC_PAGES));
     if (m_pBook && list)
         for (int i = 0; i < m_pBook->GetPageCount(); ++i)
-            list->Append(wxString::FromUTF8(m_pBook->GetPageFileName(i)));
+            list->Append(platform::WxFromCourseText(m_pBook->GetPageFileName(i)));
     return TRUE;
 }
 

@@ -8,7 +8,7 @@
 #include <wx/mstream.h>
 
 #include "platform/Resources.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // spells them.
 wxString Shown(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 // The level's picture from the program's bitmaps; cyan is transparent.

@@ -7,7 +7,7 @@
 
 void CToolTipManagerDlg::CreateControls()
 {
-    SetTitle("Tool Tip Manager");
+    SetTitle(L"Tool Tip Manager");
     SetTemplateSize(320, 210);
     auto t = Template();
     auto* list = new wxListBox(this, WxControlId(IDC_LIST), t.Units(7, 7), t.UnitsSize(306, 140));
@@ -92,7 +92,7 @@ void CToolTipManagerDlg::OnOK()
 
 void CEditToolTipDlg::CreateControls()
 {
-    SetTitle("Edit Tool Tip");
+    SetTitle(L"Edit Tool Tip");
     SetTemplateSize(220, 84);
     auto t = Template();
     t.Text(-1, "Control ID", 7, 7, 50, 8);

@@ -19,7 +19,7 @@
 
 void CObjectPlacementDlg::CreateControls()
 {
-    SetTitle("Object Placement");
+    SetTitle(L"Object Placement");
     SetTemplateSize(186, 74);
     auto t = Template();
     t.Text(-1, "Left:", 7, 9, 24, 8);
@@ -56,7 +56,7 @@ void CObjectPlacementDlg::DoDataExchange(CDataExchange& dx)
 
 void CEditNumberDlg::CreateControls()
 {
-    SetTitle("Edit Number");
+    SetTitle(L"Edit Number");
     SetTemplateSize(150, 52);
     auto t = Template();
     t.Edit(IDC_NUMBER, 7, 7, 136, 12);
@@ -94,7 +94,7 @@ void CEditNumberDlg::OnOK()
 
 void CEditTextDlg::CreateControls()
 {
-    SetTitle("Edit Text");
+    SetTitle(L"Edit Text");
     SetTemplateSize(220, 52);
     auto t = Template();
     t.Edit(IDC_TEXT, 7, 7, 206, 12);
@@ -129,7 +129,7 @@ CSelectMasterPageDlg::~CSelectMasterPageDlg()
 
 void CSelectMasterPageDlg::CreateControls()
 {
-    SetTitle("Select Master Page");
+    SetTitle(L"Select Master Page");
     SetTemplateSize(230, 230);
     auto t = Template();
     t.Text(IDC_COURSE_LABEL, "Course", 7, 5, 72, 8);
@@ -185,7 +185,7 @@ void CSelectMasterPageDlg::OnOK()
 
 void CMasterPageDlg::CreateControls()
 {
-    SetTitle("Master Page");
+    SetTitle(L"Master Page");
     SetTemplateSize(200, 110);
     auto t = Template();
     t.Text(-1, "Master Page Book Name", 7, 7, 120, 8);

@@ -165,7 +165,7 @@ TEST_F(ViewDialogsTest, EditTextHandsBackTheLine)
     CEditTextDlg text(nullptr);
     text.m_strText = "before";
     text.CallAfter([&] {
-        EXPECT_EQ(text.GetTitle(), "Edit Text");
+        EXPECT_EQ(text.GetTitle(), L"Edit Text");
         Shot(&text, "edit-text");
         Type(&text, CEditTextDlg::IDC_TEXT, "after");
         Click(&text, IDOK);

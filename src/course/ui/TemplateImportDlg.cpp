@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 
 #include "platform/FileDialogs.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
         std::string shown;
         for (char c : line)
             shown += c == '\t' ? std::string("    ") : std::string(1, c);
-        m_pList->Append(wxString::FromUTF8(platform::Cp1252ToUtf8(shown)));
+        m_pList->Append(platform::WxFromCourseText(shown));
     }
 
 private:
@@ -33,18 +33,18 @@ private:
 };
 
 CTemplateImportDlg::CTemplateImportDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Intrchng", wxDefaultPosition, wxSize(520, 360), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    : wxDialog(parent, wxID_ANY, L"Intrchng", wxDefaultPosition, wxSize(520, 360), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     g_templateLogList = nullptr;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pLog = new wxListBox(this, kLogId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_ALWAYS_SB | wxLB_HSCROLL);
     sizer->Add(m_pLog, 1, wxEXPAND | wxALL, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    auto* run = new wxButton(this, kRunId, "Run");
-    auto* import = new wxButton(this, kImportFileId, "Import File...");
+    auto* cancel = new wxButton(this, wxID_CANCEL, L"Cancel");
+    auto* run = new wxButton(this, kRunId, L"Run");
+    auto* import = new wxButton(this, kImportFileId, L"Import File...");
     cancel->Disable();
     run->Disable();
     import->Disable();

@@ -30,7 +30,7 @@ TEST(TemplateImportDlg, LogsTheBuildAndReportsErrors)
         dialogs.QueueAnswer(blank);
         dialog.OnImportFile();
         ASSERT_EQ(dialog.LogList()->GetCount(), 6u);
-        EXPECT_EQ(dialog.LogList()->GetString(2), "        Create Page (TEMP.PG)");
+        EXPECT_EQ(dialog.LogList()->GetString(2), L"        Create Page (TEMP.PG)");
         EXPECT_TRUE(messages.Texts().empty());
 
         dialog.m_strTemplatePath = folder.Write("bad.txf", "OBJECT:COURSE {\n?X = 1;\n");

@@ -7,7 +7,7 @@
 #include <wx/settings.h>
 
 #include "platform/Canvas.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ void CTemplateListCtrl::OnPaint(wxPaintEvent&)
                 dc.DrawBitmap(*bitmap, picture.GetTopLeft());
         }
         const wxRect caption = WxRect(item.caption);
-        const wxString label = wxControl::Ellipsize(wxString::FromUTF8(platform::Cp1252ToUtf8(item.text)), dc,
+        const wxString label = wxControl::Ellipsize(platform::WxFromCourseText(item.text), dc,
                                                     wxELLIPSIZE_END, caption.width, wxELLIPSIZE_FLAGS_NONE);
         dc.SetTextForeground(item.highlighted ? highlightText : text);
         dc.DrawLabel(label, caption, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);

@@ -8,8 +8,8 @@
 
 #include "course/ExportProgressDlg.h"
 #include "platform/MessageLoop.h"
-#include "platform/TextEncoding.h"
 #include "platform/ui/GraphProgressBar.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     ExportProgressWindow(CExportProgressDlg& logic, wxWindow* parent)
     {
         if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
-        m_dialog = new wxDialog(parent, wxID_ANY, "Export Progress", wxDefaultPosition, wxDefaultSize,
+        m_dialog = new wxDialog(parent, wxID_ANY, L"Export Progress", wxDefaultPosition, wxDefaultSize,
                                 wxCAPTION | wxCLOSE_BOX);
         m_dialog->SetClientSize(m_dialog->ConvertDialogToPixels(wxSize(192, 68)));
         m_bar = new platform::GraphProgressBar(m_dialog, CExportProgressDlg::kProgress,
@@ -28,11 +28,11 @@ public:
                                                m_dialog->ConvertDialogToPixels(wxSize(155, 15)));
         m_bar->SetBarColor(RGB(0, 0, 128));
         m_bar->SetTextColor(RGB(255, 255, 255));
-        m_text = new wxStaticText(m_dialog, CExportProgressDlg::kText, "Static",
+        m_text = new wxStaticText(m_dialog, CExportProgressDlg::kText, L"Static",
                                   m_dialog->ConvertDialogToPixels(wxPoint(26, 44)),
                                   m_dialog->ConvertDialogToPixels(wxSize(135, 10)),
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-        auto* cancel = new wxButton(m_dialog, wxID_CANCEL, "Cancel", m_dialog->ConvertDialogToPixels(wxPoint(121, 41)),
+        auto* cancel = new wxButton(m_dialog, wxID_CANCEL, L"Cancel", m_dialog->ConvertDialogToPixels(wxPoint(121, 41)),
                                     m_dialog->ConvertDialogToPixels(wxSize(50, 14)));
         cancel->Hide();
         cancel->Disable();
@@ -64,7 +64,7 @@ public:
     }
     void SetText(const std::string& text) override
     {
-        m_text->SetLabel(wxString::FromUTF8(platform::Cp1252ToUtf8(text)));
+        m_text->SetLabel(platform::WxFromCourseText(text));
     }
 
     wxDialog* Dialog() const { return m_dialog; }

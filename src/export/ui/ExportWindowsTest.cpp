@@ -64,7 +64,7 @@ TEST(ExportWindowsTest, ProgressWindowShowsWhatAnotherThreadSendsAndClosingCance
         ASSERT_TRUE(corvanta::testing::RunEventsUntil([&] {
             for (wxWindow* top : wxTopLevelWindows)
                 if (auto* found = dynamic_cast<wxStaticText*>(top->FindWindow(CExportProgressDlg::kText))) text = found;
-            return text && text->GetLabel() == "Writing pages";
+            return text && text->GetLabel() == L"Writing pages";
         }, 10000));
         EXPECT_EQ(dialog.GetPos(), 7);
         wxWindow* window = text->GetParent();

@@ -18,14 +18,14 @@ namespace {
 class PackageExportWindow : public wxDialog, public PackageExportView {
 public:
     PackageExportWindow(wxWindow* parent, CCmsPackageExportDlg& logic)
-        : wxDialog(parent, wxID_ANY, "Distributing to Tessaline Package...", wxDefaultPosition, wxDefaultSize,
+        : wxDialog(parent, wxID_ANY, L"Distributing to Tessaline Package...", wxDefaultPosition, wxDefaultSize,
                    wxCAPTION),
           m_logic(logic), m_pump(this)
     {
         SetClientSize(ConvertDialogToPixels(wxSize(305, 30)));
         m_bar = new wxGauge(this, CCmsPackageExportDlg::kProgress, 100, ConvertDialogToPixels(wxPoint(7, 7)),
                             ConvertDialogToPixels(wxSize(238, 15)));
-        m_cancel = new wxButton(this, CCmsPackageExportDlg::kCancel, "Cancel", ConvertDialogToPixels(wxPoint(248, 7)),
+        m_cancel = new wxButton(this, CCmsPackageExportDlg::kCancel, L"Cancel", ConvertDialogToPixels(wxPoint(248, 7)),
                                 ConvertDialogToPixels(wxSize(50, 14)));
         m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_logic.OnCancel(); });
         // Escape is Cancel: it asks the worker to stop and the dialog stays until the worker ends.

@@ -2,7 +2,7 @@
 
 #include <wx/settings.h>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ LOGFONT LogFontFromWx(const wxFont& font)
     // Pixel height of the characters, as a dialog font of that point size has on a 96-dpi screen.
     logFont.lfHeight = -static_cast<LONG>(font.GetPointSize() * 96 / 72);
     logFont.lfWeight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : FW_NORMAL;
-    logFont.lfFaceName = Utf8ToCp1252(font.GetFaceName().utf8_string());
+    logFont.lfFaceName = CourseTextFromWx(font.GetFaceName());
     return logFont;
 }
 

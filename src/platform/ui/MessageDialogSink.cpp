@@ -6,15 +6,10 @@
 #include <wx/richmsgdlg.h>
 #include <wx/thread.h>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 namespace {
-
-wxString FromCp1252(const std::string& text)
-{
-    return wxString::FromUTF8(Cp1252ToUtf8(text));
-}
 
 long IconStyle(UINT style)
 {
@@ -37,13 +32,14 @@ long IconStyle(UINT style)
 MessageBoxAnswer ShowOnThisThread(const MessageBoxRequest& request)
 {
     const DialogLayout layout = LayoutForStyle(request.style);
-    wxRichMessageDialog dialog(nullptr, FromCp1252(request.text), FromCp1252(request.caption), layout.style);
+    wxRichMessageDialog dialog(nullptr, WxFromCourseText(request.text), WxFromCourseText(request.caption), layout.style);
     if (layout.yesLabel)
-        dialog.SetYesNoCancelLabels(layout.yesLabel, layout.noLabel, layout.cancelLabel);
+        dialog.SetYesNoCancelLabels(WxFromCourseText(layout.yesLabel), WxFromCourseText(layout.noLabel),
+                                    WxFromCourseText(layout.cancelLabel));
     else if (layout.okLabel)
-        dialog.SetOKCancelLabels(layout.okLabel, layout.cancelLabel);
+        dialog.SetOKCancelLabels(WxFromCourseText(layout.okLabel), WxFromCourseText(layout.cancelLabel));
     if (!request.checkboxText.empty())
-        dialog.ShowCheckBox(FromCp1252(request.checkboxText));
+        dialog.ShowCheckBox(WxFromCourseText(request.checkboxText));
     const int id = dialog.ShowModal();
     return {ResultForDialog(request.style, id), dialog.IsCheckBoxChecked()};
 }

@@ -10,19 +10,14 @@
 #include <cstdio>
 
 #include "platform/ProgressPane.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
 namespace {
 
-wxString Wx(const std::string& bytes)
-{
-    return wxString::FromUTF8(Cp1252ToUtf8(bytes));
-}
-
 // The framework's idle prompt, which pane 0 shows when nothing else does.
-constexpr const char* kIdlePrompt = "Ready";
+constexpr const wchar_t* kIdlePrompt = L"Ready";
 
 std::string CssColor(COLORREF color)
 {
@@ -83,7 +78,7 @@ BOOL CProgressBar::CreateInPane(const std::string& message, int widthPercent, in
     m_strPaneMessage = message;
     m_nWidthPercent = widthPercent;
     m_nPaneIndex = pane;
-    m_strSavedPaneText = Utf8ToCp1252(bar->GetStatusText(pane).utf8_string());
+    m_strSavedPaneText = CourseTextFromWx(bar->GetStatusText(pane));
     // The bar follows its pane when the status bar changes size (the handler goes with the bar).
     bar->Bind(wxEVT_SIZE, &CProgressBar::OnStatusBarSize, this);
     PlaceInPane();
@@ -103,7 +98,7 @@ void CProgressBar::RemoveFromPane()
         return;
     Hide();
     if (wxStatusBar* bar = FindStatusBar()) {
-        bar->SetStatusText(m_nPaneIndex != 0 ? Wx(m_strSavedPaneText) : wxString(kIdlePrompt), m_nPaneIndex);
+        bar->SetStatusText(m_nPaneIndex != 0 ? WxFromCourseText(m_strSavedPaneText) : wxString(kIdlePrompt), m_nPaneIndex);
         bar->Update();
     }
 }
@@ -207,13 +202,13 @@ void CProgressBar::PlaceInPane()
     if (!Exists() || !bar)
         return;
     if (IsShown()) {
-        bar->SetStatusText(Wx(m_strPaneMessage), m_nPaneIndex);
+        bar->SetStatusText(WxFromCourseText(m_strPaneMessage), m_nPaneIndex);
         bar->Update();
     }
     wxClientDC dc(bar);
     dc.SetFont(bar->GetFont());
-    const int messageWidth = m_strPaneMessage.empty() ? 0 : dc.GetTextExtent(Wx(m_strPaneMessage)).x;
-    const int spaceWidth = dc.GetTextExtent(" ").x;
+    const int messageWidth = m_strPaneMessage.empty() ? 0 : dc.GetTextExtent(WxFromCourseText(m_strPaneMessage)).x;
+    const int spaceWidth = dc.GetTextExtent(L" ").x;
     wxRect pane;
     bar->GetFieldRect(m_nPaneIndex, pane);
     const RECT r = PlaceProgressInPane(RECT{pane.GetLeft(), pane.GetTop(), pane.GetRight() + 1, pane.GetBottom() + 1},

@@ -19,10 +19,10 @@ TEST(ProgressBar, NeedsAStatusBarAndGivesThePaneItsTextBack)
     CProgressBar none;
     EXPECT_FALSE(none.CreateInPane("Copying", 50, 100, FALSE, 0));
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "status", wxPoint(0, 0), wxSize(400, 120));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"status", wxPoint(0, 0), wxSize(400, 120));
     wxStatusBar* status = frame->CreateStatusBar(2);
-    status->SetStatusText("Ready", 0);
-    status->SetStatusText("Pages", 1);
+    status->SetStatusText(L"Ready", 0);
+    status->SetStatusText(L"Pages", 1);
     frame->Show();
     corvanta::testing::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
     {
@@ -36,9 +36,9 @@ TEST(ProgressBar, NeedsAStatusBarAndGivesThePaneItsTextBack)
         EXPECT_LE(bar.GetPosition().x + bar.GetSize().x, pane.GetRight() + 1);
         bar.SetPos(5);
         EXPECT_EQ(bar.GetValue(), 5);
-        EXPECT_EQ(status->GetStatusText(1), "Copying");
+        EXPECT_EQ(status->GetStatusText(1), L"Copying");
     }
-    EXPECT_EQ(status->GetStatusText(1), "Pages");
+    EXPECT_EQ(status->GetStatusText(1), L"Pages");
 
     // The frame goes with a bar still over its pane: the status bar takes the bar with it, after
     // its panes.
@@ -51,7 +51,7 @@ TEST(ProgressBar, FollowsItsPaneAndTakesItsColours)
     CProgressBar none;
     EXPECT_EQ(none.SetBarColor(RGB(0, 0, 128)), CLR_DEFAULT) << "no window, no colour";
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "status", wxPoint(0, 0), wxSize(400, 120));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"status", wxPoint(0, 0), wxSize(400, 120));
     wxStatusBar* status = frame->CreateStatusBar(2);
     frame->Show();
     corvanta::testing::RunEventsUntil([&] { return frame->IsShownOnScreen(); });

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/TextEncoding.h"
 #include "platform/ui/WxDisplay.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -220,7 +220,7 @@ void WindowHostPanel::OnKeyEvent(wxKeyEvent& e)
         if (!c)
             return;
         wxString s(c);
-        std::string bytes = Utf8ToCp1252(std::string(s.utf8_str()));
+        std::string bytes = CourseTextFromWx(s);
         if (bytes.size() == 1)
             Key(WM_CHAR, static_cast<unsigned char>(bytes[0]));
         return;
@@ -269,7 +269,7 @@ void WindowHostPanel::OnToolTipChanged(const std::string& text)
     if (text.empty())
         UnsetToolTip();
     else
-        SetToolTip(wxString::FromUTF8(Cp1252ToUtf8(text)));
+        SetToolTip(WxFromCourseText(text));
 }
 
 } // namespace platform

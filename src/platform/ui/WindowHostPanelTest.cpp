@@ -56,7 +56,7 @@ wxImage GrabScreen(wxWindow* window)
 
 TEST(WindowHostPanel, ScreenShowsWhatTheCanvasDrew)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "host", wxPoint(0, 0), wxDefaultSize,
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"host", wxPoint(0, 0), wxDefaultSize,
                               wxBORDER_NONE | wxSTAY_ON_TOP);
     frame->SetClientSize(240, 140);
     auto* panel = new WindowHostPanel(frame);

@@ -11,13 +11,14 @@
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
 #include "platform/ModalDialogs.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
 namespace {
 
 // The MIME type under which GTK programs offer a .BMP file.
-const char* const kBmpFormat = "image/bmp";
+const wchar_t* const kBmpFormat = L"image/bmp";
 
 class WxClipboardPictures : public ClipboardPictureSource {
 public:
@@ -127,7 +128,7 @@ public:
         m_pending.emplace_back(name, data);
         auto* composite = new wxDataObjectComposite;
         for (const auto& [each, bytes] : m_pending) {
-            auto* object = new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(each)));
+            auto* object = new wxCustomDataObject(wxDataFormat(WxFromUtf8(each)));
             object->SetData(bytes.size(), bytes.data());
             composite->Add(object);
         }
@@ -150,7 +151,7 @@ public:
         if (name.empty())
             return false;
         ModalDialogScope waiting;
-        wxCustomDataObject object(wxDataFormat(wxString::FromUTF8(name)));
+        wxCustomDataObject object(wxDataFormat(WxFromUtf8(name)));
         if (!wxTheClipboard->IsSupported(object.GetFormat()) || !wxTheClipboard->GetData(object))
             return false;
         const auto* bytes = static_cast<const uint8_t*>(object.GetData());
@@ -170,7 +171,7 @@ public:
         if (format == CF_DIB) {
             available = wxTheClipboard->IsSupported(wxDataFormat(kBmpFormat)) || wxTheClipboard->IsSupported(wxDF_BITMAP);
         } else if (const std::string name = GetClipboardFormatName(format); !name.empty()) {
-            available = wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(name)));
+            available = wxTheClipboard->IsSupported(wxDataFormat(WxFromUtf8(name)));
         }
         if (!wasOpen)
             wxTheClipboard->Close();

@@ -23,7 +23,7 @@ TEST(WxClipboard, BmpOfferIsTheDibAndOtherPicturesArePixels)
                                  0, 0, 255, 0};
     if (!wxTheClipboard->Open())
         GTEST_SKIP() << "no clipboard on this display";
-    auto* data = new wxCustomDataObject(wxDataFormat("image/bmp"));
+    auto* data = new wxCustomDataObject(wxDataFormat(L"image/bmp"));
     data->SetData(sizeof bmp, bmp);
     wxTheClipboard->SetData(data);
     wxTheClipboard->Close();

@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/WxTextClipboard.h"
 
 static ::testing::Environment* const g_wxDiskNames =
@@ -69,7 +70,7 @@ TEST(WxDiskNames, NamesKeepTheirBytesAndShowTheirLetters)
         const wxString chosen(name.bytes, *wxConvFileName);
         EXPECT_EQ(platform::DiskNameFromWx(chosen), name.bytes) << name.bytes;
         EXPECT_EQ(platform::DiskNameFromWx(platform::WxFromDiskName(name.bytes)), name.bytes) << name.bytes;
-        EXPECT_EQ(platform::WxShownDiskName(name.bytes), wxString::FromUTF8(name.letters)) << name.bytes;
+        EXPECT_EQ(platform::WxShownDiskName(name.bytes), platform::WxFromUtf8(name.letters)) << name.bytes;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <wx/window.h>
 
 #include "platform/PopupMenu.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -44,7 +44,7 @@ void FillWxPopupMenu(wxMenu& menu, const std::vector<PopupMenuItem>& items)
             continue;
         }
         const int id = static_cast<int>(i) + 1;
-        const wxString text = wxString::FromUTF8(Cp1252ToUtf8(item.text));
+        const wxString text = WxFromCourseText(item.text);
         wxMenuItem* added = item.checked ? menu.AppendCheckItem(id, text) : menu.Append(id, text);
         if (item.checked)
             added->Check(true);

@@ -31,7 +31,7 @@ TEST(WxPopupMenu, CommandsPastTheToolkitsIdsMakeAMenuAndComeBack)
         EXPECT_EQ(item->IsEnabled(), items[i].enabled);
         EXPECT_EQ(item->IsCheckable() && item->IsChecked(), items[i].checked);
     }
-    EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabel(), "&Copy");
+    EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabel(), L"&Copy");
     // Dismissed, or an id no item has: no command.
     EXPECT_EQ(platform::CommandOfWxChoice(items, wxID_NONE), 0u);
     EXPECT_EQ(platform::CommandOfWxChoice(items, 0), 0u);
@@ -41,9 +41,9 @@ TEST(WxPopupMenu, CommandsPastTheToolkitsIdsMakeAMenuAndComeBack)
 TEST(WxPopupMenu, AMenuOpensFromTheModalDialogThatRuns)
 {
     // Every other window is disabled while a dialog runs: a menu of theirs would take no choice.
-    wxFrame frame(nullptr, wxID_ANY, "Course");
+    wxFrame frame(nullptr, wxID_ANY, L"Course");
     frame.Show();
-    wxDialog dialog(&frame, wxID_ANY, "About");
+    wxDialog dialog(&frame, wxID_ANY, L"About");
     wxWindow* owner = nullptr;
     dialog.CallAfter([&] {
         owner = platform::PopupMenuOwner();

@@ -12,6 +12,7 @@
 
 #include "platform/ModalDialogs.h"
 #include "platform/PrinterDC.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -24,7 +25,7 @@ constexpr int kPrinterDpi = 150;
 class PagesPrintout : public wxPrintout {
 public:
     PagesPrintout(const std::string& title, const SpooledPages& pages)
-        : wxPrintout(wxString::FromUTF8(title)), m_pages(pages)
+        : wxPrintout(WxFromCourseText(title)), m_pages(pages)
     {
     }
     bool HasPage(int page) override { return page >= 1 && page <= static_cast<int>(m_pages.size()); }

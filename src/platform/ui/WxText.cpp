@@ -14,6 +14,11 @@ std::string CourseTextFromWx(const wxString& text)
     return Utf8ToCp1252(Utf8FromWx(text));
 }
 
+bool CourseTextFromWxExactly(const wxString& text, std::string& bytes)
+{
+    return Utf8ToCp1252Exactly(Utf8FromWx(text), bytes);
+}
+
 wxString WxFromUtf8(std::string_view text)
 {
     return wxString::FromUTF8(text.data(), text.size());

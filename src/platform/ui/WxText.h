@@ -17,6 +17,9 @@ wxString WxFromCourseText(std::string_view text);
 // The Windows-1252 bytes of a text the toolkit gives; a letter Windows-1252 cannot hold
 // becomes "?" (fields that must keep every letter refuse such letters before this).
 std::string CourseTextFromWx(const wxString& text);
+// The same for a field that must keep every letter (a password, a user name): false
+// when a letter has no Windows-1252 byte.
+bool CourseTextFromWxExactly(const wxString& text, std::string& bytes);
 
 // A text that is UTF-8 (a library's answer, a UTF-8 file, a literal of the program's own).
 wxString WxFromUtf8(std::string_view text);

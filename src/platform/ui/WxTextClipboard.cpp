@@ -5,8 +5,8 @@
 
 #include "platform/FileDialogs.h"
 #include "platform/TextClipboard.h"
-#include "platform/TextEncoding.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ public:
     {
         if (!wxTheClipboard || !wxTheClipboard->Open())
             return false;
-        const bool done = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(utf8)));
+        const bool done = wxTheClipboard->SetData(new wxTextDataObject(WxFromUtf8(utf8)));
         wxTheClipboard->Close();
         return done;
     }
@@ -30,7 +30,7 @@ public:
         if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
             wxTextDataObject data;
             if (wxTheClipboard->GetData(data)) {
-                utf8 = data.GetText().utf8_string();
+                utf8 = Utf8FromWx(data.GetText());
                 found = true;
             }
         }
@@ -45,10 +45,10 @@ wxString WxFilter(const std::string& filter)
     wxString out;
     for (const auto& [description, pattern] : SplitFileFilter(filter)) {
         if (!out.empty())
-            out += "|";
-        out += wxString::FromUTF8(Cp1252ToUtf8(description)) + "|" + wxString::FromUTF8(Cp1252ToUtf8(pattern));
+            out += L"|";
+        out += WxFromCourseText(description) + L"|" + WxFromCourseText(pattern);
     }
-    return out.empty() ? wxString("*") : out;
+    return out.empty() ? wxString(L"*") : out;
 }
 
 class WxFileDialogs : public FileDialogService {
@@ -56,7 +56,7 @@ public:
     FileDialogAnswer ChooseFile(const FileDialogRequest& request) override
     {
         const wxString initial = WxFromDiskName(request.initialPath);
-        wxFileDialog dialog(nullptr, wxString::FromUTF8(Cp1252ToUtf8(request.title)), wxString(), initial,
+        wxFileDialog dialog(nullptr, WxFromCourseText(request.title), wxString(), initial,
                             WxFilter(request.filter),
                             request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
                                          : wxFD_OPEN | wxFD_FILE_MUST_EXIST | (request.multiSelect ? wxFD_MULTIPLE : 0));

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/TextEncoding.h"
 #include "platform/TextEntry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxText.h"
 
 namespace platform {
 
@@ -58,13 +58,13 @@ public:
     }
     std::string GetText() const override
     {
-        return m_ctrl ? Utf8ToCp1252(m_ctrl->GetValue().utf8_string()) : std::string();
+        return m_ctrl ? CourseTextFromWx(m_ctrl->GetValue()) : std::string();
     }
     void SetText(const std::string& text) override
     {
         if (!m_ctrl)
             return;
-        wxString value = wxString::FromUTF8(Cp1252ToUtf8(text));
+        wxString value = WxFromCourseText(text);
         if (m_options.multiLine && m_options.limit && value.length() > m_options.limit)
             value.Truncate(m_options.limit);
         m_ctrl->ChangeValue(value);
@@ -103,7 +103,7 @@ public:
             return;
         }
         wxFontInfo info(std::max<int>(1, std::abs(static_cast<int>(font->lfHeight)) * 72 / 96));
-        info.FaceName(wxString::FromUTF8(Cp1252ToUtf8(font->lfFaceName)))
+        info.FaceName(WxFromCourseText(font->lfFaceName))
             .Bold(font->lfWeight >= 700)
             .Italic(font->lfItalic != 0)
             .Underlined(font->lfUnderline != 0);

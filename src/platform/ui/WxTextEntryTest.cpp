@@ -1,3 +1,4 @@
+#include "platform/ui/WxText.h"
 #include "platform/ui/WxTextEntry.h"
 
 #include <wx/frame.h>
@@ -25,7 +26,7 @@ public:
     EntryHost()
     {
         InstallWxTextEntry();
-        m_frame = new wxFrame(nullptr, wxID_ANY, "entries");
+        m_frame = new wxFrame(nullptr, wxID_ANY, L"entries");
         m_frame->SetClientSize(300, 200);
         m_panel = new WindowHostPanel(m_frame);
         m_panel->SetSize(m_frame->GetClientSize());
@@ -98,7 +99,7 @@ TEST(WxTextEntry, AMultiLineBoxKeepsItsLimitWithoutAnAssertion)
         ASSERT_TRUE(control->IsMultiLine());
         entry->SetText(c.before);
         // As the learner's typing or pasting changes it.
-        control->SetValue(c.typed);
+        control->SetValue(WxFromCourseText(c.typed));
         EXPECT_EQ(entry->GetText(), c.kept);
         // A lower limit set later cuts the text.
         options.limit = 2;

@@ -22,6 +22,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "questions/MatchingQuestion.h"
 #include "questions/QuestionObjects.h"
@@ -70,7 +71,7 @@ bool SaveScreen(const std::string& name)
         XDestroyImage(pixels);
     }
     XCloseDisplay(display);
-    return image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    return image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
 class MatchingSession {
@@ -192,7 +193,7 @@ TEST(MatchingPage, TheScoreDisplaySettingsDialogShowsADisplaysSettings)
     settings.title = 1;
     settings.pctCorect = 1;
     settings.testCountDown = 1;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Score display");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Score display");
     frame->Show();
     {
         CScoreDisplayConfigDlg dialog(frame);
@@ -205,7 +206,7 @@ TEST(MatchingPage, TheScoreDisplaySettingsDialogShowsADisplaysSettings)
             auto* box = dynamic_cast<wxCheckBox*>(dialog.GetDlgItem(id));
             return box && box->GetValue();
         };
-        EXPECT_EQ(dialog.GetTitle(), "Score Display Window Configuration");
+        EXPECT_EQ(dialog.GetTitle(), L"Score Display Window Configuration");
         EXPECT_TRUE(checked(2103));
         EXPECT_FALSE(checked(2104));
         EXPECT_TRUE(checked(708));

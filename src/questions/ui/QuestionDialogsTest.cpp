@@ -17,6 +17,7 @@
 
 #include "app/ui/AppControls.h"
 #include "platform/MessageSink.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "questions/ChoiceQuestion.h"
 #include "questions/MatchingQuestion.h"
@@ -55,7 +56,7 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     }
     XCloseDisplay(display);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
 // Runs a dialog modally, as the program does, and plays the steps one timer tick apart once it is
@@ -171,7 +172,7 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         steps.push_back([&] {
             auto* points = dynamic_cast<wxTextCtrl*>(sheet.GetPage(0)->GetDlgItem(questid::kPoints));
             ASSERT_NE(points, nullptr);
-            EXPECT_EQ(points->GetValue(), "3");
+            EXPECT_EQ(points->GetValue(), L"3");
             EXPECT_FALSE(sheet.GetPage(0)->GetDlgItem(questid::kHideOk)->IsEnabled());
             EXPECT_FALSE(sheet.GetPage(4)->GetDlgItem(questid::kSelectColor)->IsEnabled());
             sheet.EndDialog(IDCANCEL);
@@ -186,15 +187,15 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
                              [&] { dialog.GetTabs()->SetSelection(5); },
                              [&] {
                                  SaveScreenshot(&dialog, "question-advanced-page.png");
-                                 EXPECT_EQ(dialog.GetTitle(), "MC");
+                                 EXPECT_EQ(dialog.GetTitle(), L"MC");
                                  EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
-                                 EXPECT_EQ(dialog.GetList()->GetItemText(1, 0), "Berlin");
-                                 EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), "Correct");
+                                 EXPECT_EQ(dialog.GetList()->GetItemText(1, 0), L"Berlin");
+                                 EXPECT_EQ(dialog.GetList()->GetItemText(0, 1), L"Correct");
                                  EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 6u);
                                  auto* rows = dynamic_cast<wxListCtrl*>(FindControl(&dialog, questid::kAdvancedList));
                                  ASSERT_NE(rows, nullptr);
                                  ASSERT_EQ(rows->GetItemCount(), 2);
-                                 EXPECT_EQ(rows->GetItemText(0, 0), "100.000000");
+                                 EXPECT_EQ(rows->GetItemText(0, 0), L"100.000000");
                              },
                              [&] { dialog.EndDialog(IDCANCEL); }});
     }
@@ -239,7 +240,7 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         essay.charLimit = 400;
         dialog.Model().SetQuestion(essay);
         ShowAndCapture(dialog, "question-essay-options.png", [&] {
-            EXPECT_EQ(dialog.GetTitle(), "Essay Options");
+            EXPECT_EQ(dialog.GetTitle(), L"Essay Options");
             EXPECT_TRUE(FindControl(&dialog, questid::kCharLimit)->IsShown());
         });
     }
@@ -248,10 +249,10 @@ TEST(QuestionDialogs, EveryDialogOpensOverItsFixture)
         CFillInOptionsDlg dialog(nullptr);
         dialog.Model().SetQuestion(FillInFixture());
         ShowAndCapture(dialog, "question-fill-in-options.png", [&] {
-            EXPECT_EQ(dialog.GetTitle(), "Fill in the Blank Options");
+            EXPECT_EQ(dialog.GetTitle(), L"Fill in the Blank Options");
             EXPECT_EQ(dialog.GetList()->GetItemCount(), 3);
-            EXPECT_EQ(dialog.GetList()->GetItemText(2, 0), "LUTETIA/PARIS");
-            EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), "Default Incorrect Answer");
+            EXPECT_EQ(dialog.GetList()->GetItemText(2, 0), L"LUTETIA/PARIS");
+            EXPECT_EQ(dialog.GetList()->GetItemText(0, 2), L"Default Incorrect Answer");
             EXPECT_FALSE(FindControl(&dialog, questid::kCharLimit)->IsShown());
         });
     }

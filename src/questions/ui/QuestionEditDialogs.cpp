@@ -85,7 +85,7 @@ CMultipleChoiceDlg::~CMultipleChoiceDlg()
 
 void CMultipleChoiceDlg::CreateControls()
 {
-    SetTitle("Multiple Choice Quesion");
+    SetTitle(L"Multiple Choice Quesion");
     SetTemplateSize(336, 262);
     auto t = Template();
     m_pList = MakeList(this, t, choiceid::kAnswerList, 7, 7, 255, 80);
@@ -157,7 +157,7 @@ BOOL CMultipleChoiceDlg::OnInitDialog()
 {
     if (auto* columns = dynamic_cast<wxChoice*>(GetDlgItem(choiceid::kColumns)))
         for (int i = 1; i <= kMaxChoiceAnswers; ++i)
-            columns->Append(wxString::Format("%i", i));
+            columns->Append(wxString::Format(L"%i", i));
     AddColumn(m_pList, 0, 3009, "Button Text", 125);
     AddColumn(m_pList, 1, 3010, "Type", 100);
     AddColumn(m_pList, 2, 3011, "Points", 50);
@@ -244,7 +244,7 @@ CPairEditDlg::CPairEditDlg(wxWindow* parent) : CAppDialog(132, parent) {}
 
 void CPairEditDlg::CreateControls()
 {
-    SetTitle("Pair Edit");
+    SetTitle(L"Pair Edit");
     SetTemplateSize(220, 86);
     auto t = Template();
     t.Text(-1, "&Question:", 7, 7, 150, 8);
@@ -266,7 +266,7 @@ CImagePairDlg::CImagePairDlg(wxWindow* parent) : CAppDialog(433, parent) {}
 
 void CImagePairDlg::CreateControls()
 {
-    SetTitle("Image Pair Edit");
+    SetTitle(L"Image Pair Edit");
     SetTemplateSize(240, 86);
     auto t = Template();
     t.Text(-1, "Dragable Image", 7, 7, 160, 8);
@@ -311,7 +311,7 @@ CMatchingEditDlg::~CMatchingEditDlg()
 
 void CMatchingEditDlg::CreateControls()
 {
-    SetTitle("Matching Question Edit");
+    SetTitle(L"Matching Question Edit");
     SetTemplateSize(322, 244);
     auto t = Template();
     m_pList = MakeList(this, t, matchid::kPairList, 7, 7, 247, 62);
@@ -547,7 +547,7 @@ CListQuestionDlg::~CListQuestionDlg()
 
 void CListQuestionDlg::CreateControls()
 {
-    SetTitle("List Question");
+    SetTitle(L"List Question");
     SetTemplateSize(339, 237);
     auto t = Template();
     new CAppButton(this, listid::kDesign, "Design", t.Units(7, 4), t.UnitsSize(260, 72));
@@ -567,8 +567,8 @@ void CListQuestionDlg::CreateControls()
 
 BOOL CListQuestionDlg::OnInitDialog()
 {
-    m_pList->InsertColumn(0, "Included Answer", wxLIST_FORMAT_LEFT, 125);
-    m_pList->InsertColumn(1, "Points", wxLIST_FORMAT_LEFT, 100);
+    m_pList->InsertColumn(0, L"Included Answer", wxLIST_FORMAT_LEFT, 125);
+    m_pList->InsertColumn(1, L"Points", wxLIST_FORMAT_LEFT, 100);
     m_model.m_exchange = [this](EditorPage page, bool save) {
         ExchangePage(PageOf(page, m_pPageScoring.get(), m_pPageFeedback.get(), m_pPageJump.get(), m_pPageReport.get(),
                             nullptr, nullptr),

@@ -27,6 +27,7 @@
 #include "platform/TextEntry.h"
 #include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "questions/ChoiceQuestion.h"
 #include "questions/QuestionObjects.h"
@@ -154,7 +155,7 @@ bool SaveScreen(const std::string& name)
     wxMemoryDC memory(bitmap);
     memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
     memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage().SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    return bitmap.ConvertToImage().SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
 // Plays the learner at the retry message: reads it, keeps a screenshot and presses OK.

@@ -351,7 +351,7 @@ BOOL CPageQuestWindow::OnInitDialog()
 {
     CAppPropertyPage::OnInitDialog();
     if (auto* sample = dynamic_cast<wxTextCtrl*>(GetDlgItem(kFontSample)))
-        sample->ChangeValue("Sample Text");
+        sample->ChangeValue(L"Sample Text");
     ApplyControlStates(GetWindow(), m_model.Controls());
     UpdateData(FALSE);
     ShowSample();

@@ -20,7 +20,7 @@ class ResizableListPageTest : public ::testing::Test {
 protected:
     ResizableListPageTest()
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "List question", wxDefaultPosition, wxSize(900, 700));
+        m_frame = new wxFrame(nullptr, wxID_ANY, L"List question", wxDefaultPosition, wxSize(900, 700));
         m_page = new CResizableListPage(m_frame, nullptr);
     }
     ~ResizableListPageTest() override { m_frame->Destroy(); }
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ResizableListPageTest, DoublingTheWidthDoublesEveryChildAndADropDownKeepsItsHeight)
 {
-    auto* combo = new wxComboBox(m_page, wxID_ANY, "", wxPoint(20, 200), wxDefaultSize);
+    auto* combo = new wxComboBox(m_page, wxID_ANY, L"", wxPoint(20, 200), wxDefaultSize);
     const wxSize design = m_page->GetClientSize();
     const wxRect list = m_page->m_pList->GetRect();
     const wxRect ok = m_page->m_pOk->GetRect();

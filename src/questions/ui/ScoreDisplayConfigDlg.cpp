@@ -41,7 +41,7 @@ CScoreDisplayConfigDlg::CScoreDisplayConfigDlg(wxWindow* parent) : CAppDialog(27
 
 void CScoreDisplayConfigDlg::CreateControls()
 {
-    SetTitle("Score Display Window Configuration");
+    SetTitle(L"Score Display Window Configuration");
     SetTemplateSize(300, 190);
     auto t = Template();
     t.Group(-1, "Predefined Fields", 7, 7, 110, 136);

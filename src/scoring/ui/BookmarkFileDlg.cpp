@@ -12,12 +12,12 @@
 #include "scoring/ui/ScoringWx.h"
 
 CBookmarkFileDlg::CBookmarkFileDlg(wxWindow* parent, CBookmarkFileModel& model)
-    : wxDialog(parent, wxID_ANY, "Bookmark"), m_model(model)
+    : wxDialog(parent, wxID_ANY, L"Bookmark"), m_model(model)
 {
     auto place = [this](int x, int y, int width, int height) { return DialogUnits(this, x, y, width, height); };
     auto button = [this, &place](int id, const char* caption, int x, int y, bool shown = true) {
         const wxRect at = place(x, y, 50, 14);
-        auto* made = new wxButton(this, id, caption, at.GetPosition(), at.GetSize());
+        auto* made = new wxButton(this, id, ToWx(caption), at.GetPosition(), at.GetSize());
         if (!shown) {
             made->Hide();
             made->Disable();
@@ -33,28 +33,28 @@ CBookmarkFileDlg::CBookmarkFileDlg(wxWindow* parent, CBookmarkFileModel& model)
     m_pList = new wxListCtrl(this, IDC_LIST, at.GetPosition(), at.GetSize(), wxLC_REPORT);
     // Two columns, each half the list's width less a scroll bar's.
     const int column = (m_pList->GetClientSize().GetWidth() - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)) / 2;
-    m_pList->AppendColumn("Book", wxLIST_FORMAT_LEFT, column);
-    m_pList->AppendColumn("Page", wxLIST_FORMAT_LEFT, column);
+    m_pList->AppendColumn(L"Book", wxLIST_FORMAT_LEFT, column);
+    m_pList->AppendColumn(L"Page", wxLIST_FORMAT_LEFT, column);
     button(IDC_DELETE, "Delete", 235, 24);
     button(IDC_DELETE_ALL, "Delete All", 235, 42);
     button(IDC_GOTO, "Goto", 235, 60);
     button(IDC_HELP, "Help", 235, 78, false);
     at = place(7, 160, 278, 74);
     // The labels' own numbers (34080 ...) lie above the ids wx allows; nothing refers to them.
-    new wxStaticBox(this, wxID_ANY, "New Bookmark", at.GetPosition(), at.GetSize());
+    new wxStaticBox(this, wxID_ANY, L"New Bookmark", at.GetPosition(), at.GetSize());
     at = place(14, 172, 200, 8);
-    new wxStaticText(this, wxID_ANY, "Select the book name below:", at.GetPosition(), at.GetSize());
+    new wxStaticText(this, wxID_ANY, L"Select the book name below:", at.GetPosition(), at.GetSize());
     at = place(14, 182, 200, 12);
-    m_pBookName = new wxTextCtrl(this, IDC_BOOK_NAME, "", at.GetPosition(), at.GetSize(), wxTE_READONLY);
+    m_pBookName = new wxTextCtrl(this, IDC_BOOK_NAME, L"", at.GetPosition(), at.GetSize(), wxTE_READONLY);
     at = place(14, 198, 200, 8);
-    new wxStaticText(this, wxID_ANY, "Select the book page below:", at.GetPosition(), at.GetSize());
+    new wxStaticText(this, wxID_ANY, L"Select the book page below:", at.GetPosition(), at.GetSize());
     at = place(14, 208, 200, 12);
-    m_pPageName = new wxTextCtrl(this, IDC_PAGE_NAME, "", at.GetPosition(), at.GetSize());
+    m_pPageName = new wxTextCtrl(this, IDC_PAGE_NAME, L"", at.GetPosition(), at.GetSize());
     m_pPageName->SetMaxLength(static_cast<unsigned long>(CBookmarkFileModel::kMaxPageName));
     button(IDC_ADD, "Add", 225, 207);
     button(IDC_SAVE, "Save", 225, 172, false);
     at = place(14, 222, 120, 10);
-    auto* autoSave = new wxCheckBox(this, IDC_AUTO_SAVE, "Auto Save On Close", at.GetPosition(), at.GetSize());
+    auto* autoSave = new wxCheckBox(this, IDC_AUTO_SAVE, L"Auto Save On Close", at.GetPosition(), at.GetSize());
     autoSave->Hide();
     autoSave->Disable();
     button(wxID_CANCEL, "&Close", 235, 240);

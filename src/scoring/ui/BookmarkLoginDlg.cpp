@@ -34,7 +34,7 @@ CAppListCtrl* CBookmarkLoginDlg::GetList() const
 
 void CBookmarkLoginDlg::CreateControls()
 {
-    SetTitle("Bookmark");
+    SetTitle(L"Bookmark");
     SetTemplateSize(261, 183);
     auto t = Template();
     t.Text(34080, "User Name", 7, 7, 120, 8);

@@ -36,7 +36,7 @@ void CLoginDlg::CreateControls()
 {
     // The fields' masks are fixed when their edits are made, so the configuration is read first.
     m_opened = m_form.Open();
-    SetTitle("Login");
+    SetTitle(L"Login");
     SetTemplateSize(kWidth, kHeight);
     auto t = Template();
     t.Text(kTitleId, "Document Name", 7, 7, kWidth - 14, 12, wxALIGN_CENTRE_HORIZONTAL);

@@ -226,7 +226,7 @@ void CPageLoginUsers::Command(int id)
     case IDC_IMPORT:
     case IDC_EXPORT: {
         const bool import = id == IDC_IMPORT;
-        wxFileDialog chooser(GetWindow(), import ? "Import" : "Export", wxEmptyString, "login.txt", "Text|*.txt|All|*.*",
+        wxFileDialog chooser(GetWindow(), import ? L"Import" : L"Export", wxEmptyString, L"login.txt", L"Text|*.txt|All|*.*",
                              import ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (chooser.ShowModal() == wxID_OK) {
             const std::vector<std::string> chosen = platform::ChosenDiskPaths(chooser);

@@ -92,7 +92,7 @@ public:
     {
         if (auto* compose = dynamic_cast<CMailComposeDlg*>(&logic))
             compose->m_chooseAttachment = [this] {
-                wxFileDialog dialog(this, "Attach", wxString(), wxString(), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                wxFileDialog dialog(this, L"Attach", wxString(), wxString(), L"*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
                 if (dialog.ShowModal() != wxID_OK)
                     return std::string();
                 const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);

@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "app/ui/AppControls.h"
+#include "platform/ui/WxText.h"
 #include "scoring/ScoreDialogs.h"
 #include "scoring/ScoreTracker.h"
 
@@ -36,7 +37,7 @@ CAppListCtrl* CQuestionsLeftDlg::GetList() const
 
 void CQuestionsLeftDlg::CreateControls()
 {
-    SetTitle("Questions Left");
+    SetTitle(L"Questions Left");
     SetTemplateSize(245, 188);
     auto t = Template();
     t.Text(34080, "You are about to leave the test.", 7, 7, 231, 8);
@@ -71,7 +72,7 @@ wxListCtrl* CScoreDlg::GetItemized() const
 
 void CScoreDlg::CreateControls()
 {
-    SetTitle("Score");
+    SetTitle(L"Score");
     SetTemplateSize(288, 254);
     auto t = Template();
     t.Text(34080, "Summary Information", 7, 7, 150, 8);
@@ -97,14 +98,14 @@ BOOL CScoreDlg::OnInitDialog()
     wxListCtrl* itemized = GetItemized();
     const auto columns = ScoreItemizedColumns();
     for (size_t i = 0; i < columns.size(); ++i)
-        itemized->InsertColumn(static_cast<long>(i), columns[i]);
+        itemized->InsertColumn(static_cast<long>(i), platform::WxFromCourseText(columns[i]));
     itemized->DeleteAllItems();
     if (m_pTracker) {
         long row = 0;
         for (const auto& cells : ScoreItemizedRows(*m_pTracker)) {
-            itemized->InsertItem(row, cells[0]);
+            itemized->InsertItem(row, platform::WxFromCourseText(cells[0]));
             for (size_t c = 1; c < cells.size(); ++c)
-                itemized->SetItem(row, static_cast<int>(c), cells[c]);
+                itemized->SetItem(row, static_cast<int>(c), platform::WxFromCourseText(cells[c]));
             ++row;
         }
     }

@@ -35,7 +35,9 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "scoring/ScoreTracker.h"
 #include "scoring/ScoringServices.h"
@@ -72,7 +74,7 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
     EXPECT_TRUE(whole.ConvertToImage()
                     .GetSubImage(area.Intersect(wxRect(screenSize)))
-                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+                    .SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
 void Click(wxWindow* button)
@@ -161,8 +163,8 @@ TEST(ScoringDialogs, BookmarkDialogListsThePageTheLearnerAdded)
             return;
         ++ticks;
         if (ticks == 1) {
-            dialog->GetUserNameEdit()->SetValue("Ada");
-            dialog->GetPasswordEdit()->SetValue("tulip");
+            dialog->GetUserNameEdit()->SetValue(L"Ada");
+            dialog->GetPasswordEdit()->SetValue(L"tulip");
             dialog->OnLogin(); // "Are you a new user?" is answered Yes
             dialog->OnAdd();
             EXPECT_EQ(dialog->GetList()->GetItemCount(), 1);
@@ -199,8 +201,8 @@ TEST(ScoringDialogs, BookmarkLoginKeepsEveryLetterAndTheKeys)
                 "[Jos\xE9]\nCount=1\nType=BookMark\nPassword=se\xF1or\nChildren=No\n"
                 "BookMark0=/courses/tour.aqc|Tour|Welcome|1:guid\n";
     }
-    const wxString omega = wxString::FromUTF8("\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9");
-    const wxString zhe = wxString::FromUTF8("\xD0\x96\xD0\x96\xD0\x96\xD0\x96");
+    const wxString omega = platform::WxFromUtf8("\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9");
+    const wxString zhe = platform::WxFromUtf8("\xD0\x96\xD0\x96\xD0\x96\xD0\x96");
     const std::string refused = "Use only letters of Western European languages here.";
     wxUIActionSimulator user;
 
@@ -231,7 +233,7 @@ TEST(ScoringDialogs, BookmarkLoginKeepsEveryLetterAndTheKeys)
             const struct {
                 wxString name;
                 wxString password;
-            } refusedLogins[] = {{"bob", omega}, {"bob", zhe}, {zhe, "x"}};
+            } refusedLogins[] = {{L"bob", omega}, {L"bob", zhe}, {zhe, L"x"}};
             for (const auto& login : refusedLogins) {
                 dialog->GetUserNameEdit()->SetValue(login.name);
                 dialog->GetPasswordEdit()->SetValue(login.password);
@@ -240,8 +242,8 @@ TEST(ScoringDialogs, BookmarkLoginKeepsEveryLetterAndTheKeys)
             }
             EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>(3, refused));
             EXPECT_EQ(model.m_pTree->m_users.size(), 1u);
-            dialog->GetUserNameEdit()->SetValue(wxString::FromUTF8("Jos\xC3\xA9"));
-            dialog->GetPasswordEdit()->SetValue(wxString::FromUTF8("se\xC3\xB1or"));
+            dialog->GetUserNameEdit()->SetValue(platform::WxFromUtf8("Jos\xC3\xA9"));
+            dialog->GetPasswordEdit()->SetValue(platform::WxFromUtf8("se\xC3\xB1or"));
             dialog->OnLogin();
             CAppListCtrl* list = dialog->GetList();
             if (!model.m_bLoggedIn || list->GetItemCount() != 1) {
@@ -295,10 +297,10 @@ TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)
             shown = true;
             EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
             EXPECT_FALSE(dialog->GetEdit(2)->IsShown());
-            EXPECT_EQ(dialog->GetTitle(), "Login");
-            dialog->GetEdit(0)->SetValue("Ada");
+            EXPECT_EQ(dialog->GetTitle(), L"Login");
+            dialog->GetEdit(0)->SetValue(L"Ada");
             EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
-            dialog->GetEdit(1)->SetValue("Lovelace");
+            dialog->GetEdit(1)->SetValue(L"Lovelace");
             EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
             dialog->Refresh();
         } else if (ticks == 5) {
@@ -384,7 +386,7 @@ TEST(ScoringDialogs, CertificateAndScoringPagesExchangeTheirValues)
     };
     sheet.CallAfter([&] {
         ASSERT_NE(edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE), nullptr);
-        EXPECT_EQ(edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->GetValue(), "72.5");
+        EXPECT_EQ(edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->GetValue(), L"72.5");
         EXPECT_TRUE(dynamic_cast<wxCheckBox*>(certificate.GetDlgItem(CPageTestCfgCertificateWnd::IDC_SHOW))->GetValue());
         corvanta::testing::Shot(&sheet, "test-certificate-page");
         // Without a view the page cannot choose a certificate.
@@ -395,11 +397,11 @@ TEST(ScoringDialogs, CertificateAndScoringPagesExchangeTheirValues)
         corvanta::testing::Shot(&sheet, "test-scoring-page");
         dynamic_cast<wxRadioButton*>(scoring.GetDlgItem(CPageTestCfgScoringWnd::IDC_LETTER))->SetValue(true);
         sheet.SetActivePage(0);
-        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue("150");
+        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue(L"150");
         click(sheet.FindWindow(wxID_OK));
         EXPECT_TRUE(sheet.IsModal());
         EXPECT_EQ(messages.Last().text, "Please enter a number between 0 and 100.");
-        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue("80");
+        edit(certificate, CPageTestCfgCertificateWnd::IDC_MIN_SCORE)->ChangeValue(L"80");
         click(sheet.FindWindow(wxID_OK));
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -423,12 +425,12 @@ TEST(ScoringDialogs, EmptiedTitleLetsTheSheetCloseWithThePreviousOne)
     sheet.AddPage(&certificate);
     sheet.CallAfter([&] {
         if (auto* title = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(CPageTestCfgSettingsWnd::IDC_TITLE))) {
-            EXPECT_EQ(title->GetValue(), "Final Exam");
+            EXPECT_EQ(title->GetValue(), L"Final Exam");
             // The page window's own loss of focus takes the title it holds.
-            title->ChangeValue("Midterm");
+            title->ChangeValue(L"Midterm");
             SendFocus(settings.GetWindow(), wxEVT_KILL_FOCUS);
             EXPECT_EQ(model.m_model.m_strTitle, "Midterm");
-            title->ChangeValue("");
+            title->ChangeValue(L"");
             EXPECT_TRUE(sheet.SetActivePage(1));
             EXPECT_TRUE(sheet.SetActivePage(0));
             EXPECT_TRUE(messages.Texts().empty());
@@ -460,13 +462,13 @@ TEST(ScoringDialogs, SettingsPageTellsABadTimeOnce)
             auto* edit = dynamic_cast<wxTextCtrl*>(settings.GetDlgItem(id));
             ASSERT_NE(edit, nullptr);
             for (const char* text : {outOfRange, "abc"}) {
-                edit->ChangeValue(text);
+                edit->ChangeValue(platform::WxFromCourseText(text));
                 messages.Clear();
                 Click(sheet.FindWindow(wxID_OK));
                 EXPECT_TRUE(sheet.IsModal());
                 told.push_back(messages.Texts());
             }
-            edit->ChangeValue("1");
+            edit->ChangeValue(L"1");
         }
         Click(sheet.FindWindow(wxID_OK));
         if (sheet.IsModal())
@@ -540,31 +542,31 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         wxTextCtrl* total = edit(book, CTstCfgDataDlg::IDC_TOTAL);
         wxTextCtrl* toBeAsked = edit(book, CTstCfgDataDlg::IDC_TO_BE_ASKED);
         auto* order = dynamic_cast<wxChoice*>(book->GetDlgItem(CTstCfgDataDlg::IDC_ORDER));
-        EXPECT_EQ(total->GetValue() + "|" + toBeAsked->GetValue(), "0|0");
+        EXPECT_EQ(total->GetValue() + L"|" + toBeAsked->GetValue(), L"0|0");
         EXPECT_EQ(order->GetCount(), 3u);
-        EXPECT_EQ(order->GetStringSelection(), "Forward");
+        EXPECT_EQ(order->GetStringSelection(), L"Forward");
         check(book, CTstCfgDataDlg::IDC_INCLUDE)->SetValue(true);
-        edit(book, CTstCfgDataDlg::IDC_BOOK_FILE)->ChangeValue("EXTRA.NAV");
-        edit(book, CTstCfgDataDlg::IDC_BOOK_NAME)->ChangeValue(wxString::FromUTF8("Extra caf\xC3\xA9"));
-        total->ChangeValue("5");
-        toBeAsked->ChangeValue("4");
+        edit(book, CTstCfgDataDlg::IDC_BOOK_FILE)->ChangeValue(L"EXTRA.NAV");
+        edit(book, CTstCfgDataDlg::IDC_BOOK_NAME)->ChangeValue(platform::WxFromUtf8("Extra caf\xC3\xA9"));
+        total->ChangeValue(L"5");
+        toBeAsked->ChangeValue(L"4");
         // A total lowered below "To Be Asked" lowers it when left.
-        total->ChangeValue("3");
+        total->ChangeValue(L"3");
         SendFocus(total, wxEVT_KILL_FOCUS);
-        EXPECT_EQ(toBeAsked->GetValue(), "3");
+        EXPECT_EQ(toBeAsked->GetValue(), L"3");
         // "To Be Asked" typed above the total gets its text back when left.
         SendFocus(toBeAsked, wxEVT_SET_FOCUS);
-        toBeAsked->ChangeValue("7");
+        toBeAsked->ChangeValue(L"7");
         SendFocus(toBeAsked, wxEVT_KILL_FOCUS);
-        EXPECT_EQ(toBeAsked->GetValue(), "3");
+        EXPECT_EQ(toBeAsked->GetValue(), L"3");
         EXPECT_EQ(messages.Last().id, kToBeAskedRangeDataMessage);
         // OK above the total keeps the dialog open without a word.
-        toBeAsked->ChangeValue("7");
+        toBeAsked->ChangeValue(L"7");
         const size_t said = messages.Count();
         Click(book->GetDlgItem(IDOK));
         EXPECT_TRUE(book->IsModal());
         EXPECT_EQ(messages.Count(), said);
-        toBeAsked->ChangeValue("2");
+        toBeAsked->ChangeValue(L"2");
         order->SetSelection(2);
         corvanta::testing::Shot(book, "test-book-dialog");
         Click(book->GetDlgItem(IDOK));
@@ -576,15 +578,15 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         CBookListCtrl* books = dialog.GetBookList();
         CAppListCtrl* jumps = dialog.GetJumpList();
         ASSERT_TRUE(books && jumps);
-        EXPECT_EQ(dialog.GetTitle(), "Test Configuration ");
-        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_TITLE)->GetValue(), "Final Exam");
-        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), "72.5");
-        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "M1");
+        EXPECT_EQ(dialog.GetTitle(), L"Test Configuration ");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_TITLE)->GetValue(), L"Final Exam");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), L"72.5");
+        EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), L"M1");
         ASSERT_EQ(books->GetItemCount(), 2);
         EXPECT_TRUE(books->IsItemChecked(0));
-        EXPECT_EQ(books->GetItemText(0, 3) + "|" + books->GetItemText(0, 4), "1|Random");
+        EXPECT_EQ(books->GetItemText(0, 3) + L"|" + books->GetItemText(0, 4), L"1|Random");
         EXPECT_FALSE(books->IsItemChecked(1));
-        EXPECT_EQ(books->GetItemText(1, 1) + "|" + books->GetItemText(1, 4), "More|Forward");
+        EXPECT_EQ(books->GetItemText(1, 1) + L"|" + books->GetItemText(1, 4), L"More|Forward");
         // The smart jumps and the book buttons are there, hidden as the template has them.
         EXPECT_FALSE(jumps->IsShown());
         ASSERT_EQ(jumps->GetItemCount(), 1);
@@ -597,8 +599,8 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         dialog.CallAfter(fillTestBook);
         Click(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_ADD));
         ASSERT_EQ(books->GetItemCount(), 3);
-        EXPECT_EQ(books->GetItemText(2, 1) + "|" + books->GetItemText(2, 4),
-                  wxString::FromUTF8("Extra caf\xC3\xA9|User Driven"));
+        EXPECT_EQ(books->GetItemText(2, 1) + L"|" + books->GetItemText(2, 4),
+                  platform::WxFromUtf8("Extra caf\xC3\xA9|User Driven"));
 
         books->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         EXPECT_TRUE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());
@@ -608,13 +610,13 @@ TEST(ScoringDialogs, TestConfigurationDialogEditsTheTestAndSavesIt)
         EXPECT_FALSE(dialog.GetDlgItem(CTestCfgDlg::IDC_BOOK_DELETE)->IsEnabled());
 
         messages.Clear();
-        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue("");
+        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue(L"");
         Click(dialog.GetDlgItem(IDOK));
         EXPECT_TRUE(dialog.IsModal());
         EXPECT_EQ(MessageIds(messages), std::vector<UINT>{kTestConfigNoTitleMessage});
-        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue("Final");
+        edit(&dialog, CTestCfgDlg::IDC_TITLE)->ChangeValue(L"Final");
         check(&dialog, CTestCfgDlg::IDC_RESTRICT)->SetValue(true);
-        edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue("80");
+        edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue(L"80");
         Click(dialog.GetDlgItem(IDOK));
     };
     dialog.CallAfter([&] {
@@ -699,15 +701,15 @@ TEST(ScoringDialogs, TestConfigurationDialogSavesTheCertificateItShows)
         EXPECT_EQ(runDialog([&](CTestCfgDlg& dialog) {
                       check(&dialog, CTestCfgDlg::IDC_SHOW_CERTIFICATE)->SetValue(true);
                       Click(dialog.GetDlgItem(CTestCfgDlg::IDC_SELECT));
-                      EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "Q1");
-                      edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue("85");
+                      EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), L"Q1");
+                      edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->ChangeValue(L"85");
                       Click(dialog.GetDlgItem(IDOK));
                   }),
                   IDOK);
         runDialog([&](CTestCfgDlg& dialog) {
             EXPECT_TRUE(check(&dialog, CTestCfgDlg::IDC_SHOW_CERTIFICATE)->GetValue());
-            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), "85");
-            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), "Q1");
+            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_MIN_SCORE)->GetValue(), L"85");
+            EXPECT_EQ(edit(&dialog, CTestCfgDlg::IDC_PAGE_NAME)->GetValue(), L"Q1");
         });
     }
     EXPECT_TRUE(messages.Texts().empty());
@@ -768,16 +770,16 @@ TEST(ScoringDialogs, BookListEditorsKeepEscapeAndReturnFromTheDialog)
             RunEventsUntil(nullptr, 50);
             ASSERT_TRUE(dialog.IsModal());
             EXPECT_FALSE(editorOf(books, static_cast<wxChoice*>(nullptr)));
-            EXPECT_EQ(books->GetItemText(0, 4), kept ? "User Driven" : "Forward");
+            EXPECT_EQ(books->GetItemText(0, 4), kept ? L"User Driven" : L"Forward");
 
             books->EditCell(0, 3);
             wxTextCtrl* edit = editorOf(books, static_cast<wxTextCtrl*>(nullptr));
             ASSERT_TRUE(edit);
-            edit->ChangeValue(kept ? "1" : "2");
+            edit->ChangeValue(kept ? L"1" : L"2");
             press(edit, key);
             RunEventsUntil(nullptr, 50);
             ASSERT_TRUE(dialog.IsModal());
-            EXPECT_EQ(books->GetItemText(0, 3), kept ? "1" : "0");
+            EXPECT_EQ(books->GetItemText(0, 3), kept ? L"1" : L"0");
         }
     };
     dialog.CallAfter([&] {

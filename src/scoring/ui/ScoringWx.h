@@ -7,16 +7,16 @@
 
 #include <string>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 
 inline wxString ToWx(const std::string& bytes)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(bytes));
+    return platform::WxFromCourseText(bytes);
 }
 
 inline std::string FromWx(const wxString& text)
 {
-    return platform::Utf8ToCp1252(text.utf8_string());
+    return platform::CourseTextFromWx(text);
 }
 
 // A rectangle of the window's dialog units in pixels.

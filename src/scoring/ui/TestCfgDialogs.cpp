@@ -151,7 +151,7 @@ void CBookListCtrl::EditCell(int row, int column)
         if (!edit->IsShown())
             return;
         edit->Hide();
-        const std::string text = edit->GetValue().utf8_string();
+        const std::string text = FromWx(edit->GetValue());
         EndEdit(row, column, *cancelled ? nullptr : &text);
         CallAfter([edit] { edit->Destroy(); });
     };
@@ -183,7 +183,7 @@ void CBookListCtrl::ShowCellChoice(int row, int column)
         if (!choice->IsShown())
             return;
         choice->Hide();
-        const std::string text = choice->GetStringSelection().utf8_string();
+        const std::string text = FromWx(choice->GetStringSelection());
         EndEdit(row, column, *cancelled ? nullptr : &text);
         CallAfter([choice] { choice->Destroy(); });
     };
@@ -212,7 +212,7 @@ CSmartJumpDlg::CSmartJumpDlg(wxWindow* parent, CSmartJumpModel& model) : CAppDia
 
 void CSmartJumpDlg::CreateControls()
 {
-    SetTitle("Edit Smart Score Jump");
+    SetTitle(L"Edit Smart Score Jump");
     SetTemplateSize(277, 58);
     auto t = Template();
     t.Text(IDC_SCORE_LABEL, "Score", 7, 7, 50, 8);
@@ -534,7 +534,7 @@ CTestCfgSelectionDlg::CTestCfgSelectionDlg(wxWindow* parent, CTestSelection& mod
 
 void CTestCfgSelectionDlg::CreateControls()
 {
-    SetTitle("Test Selection");
+    SetTitle(L"Test Selection");
     SetTemplateSize(227, 191);
     auto t = Template();
     new CAppListCtrl(this, IDC_LIST, t.Units(7, 7), t.UnitsSize(156, 177), wxLC_REPORT | wxLC_SINGLE_SEL);
@@ -631,7 +631,7 @@ CTestCfgDlg::~CTestCfgDlg()
 
 void CTestCfgDlg::CreateControls()
 {
-    SetTitle("Test Configuration ");
+    SetTitle(L"Test Configuration ");
     SetTemplateSize(332, 276);
     auto t = Template();
     t.Text(34080, "&Title of the Test", 7, 7, 200, 8);
@@ -803,7 +803,7 @@ void CTestCfgDlg::OnOK()
 // ---- Test book dialog ----
 
 CTstCfgDataDlg::CTstCfgDataDlg(wxWindow* parent, CTstCfgDataModel& model)
-    : wxDialog(parent, wxID_ANY, "Edit TstCfg Data"), m_model(model)
+    : wxDialog(parent, wxID_ANY, L"Edit TstCfg Data"), m_model(model)
 {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     DialogTemplateBuilder t(this);

@@ -22,7 +22,9 @@
 #include "objects/text/TextBoxChunk.h"
 #include "objects/text/TextObjects.h"
 #include "platform/TestFolder.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "questions/QuestionObjects.h"
 
@@ -39,13 +41,13 @@ namespace {
 // The page's text as the browser shows it, once the page has loaded; "" when it did not.
 std::string BodyText(wxWebView* view, const std::string& path)
 {
-    view->LoadURL(wxString::FromUTF8("file://" + path));
-    if (!RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(".htm"); }, 20000))
+    view->LoadURL(platform::WxFromUtf8("file://" + path));
+    if (!RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(L".htm"); }, 20000))
         return {};
     RunEventsUntil(nullptr, 300);
     wxString text;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (view->RunScript("document.body ? document.body.innerText : ''", &text) && !text.empty())
+        if (view->RunScript(L"document.body ? document.body.innerText : ''", &text) && !text.empty())
             break;
         RunEventsUntil(nullptr, 100);
     }
@@ -68,14 +70,14 @@ std::string PageHolding(const std::string& folder, const std::string& words)
 // not empty and differs from the given text (the last value read otherwise).
 std::string ScriptValueOnPage(wxWebView* view, const std::string& path, const char* script, const std::string& unlike)
 {
-    view->LoadURL(wxString::FromUTF8("file://" + path));
+    view->LoadURL(platform::WxFromUtf8("file://" + path));
     const std::string name = std::filesystem::path(path).filename().string();
-    if (!RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(wxString::FromUTF8(name)); },
+    if (!RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(platform::WxFromUtf8(name)); },
                         20000))
         return {};
     wxString value;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (view->RunScript(script, &value) && !value.empty() && value.utf8_string() != unlike)
+        if (view->RunScript(platform::WxFromUtf8(script), &value) && !value.empty() && value.utf8_string() != unlike)
             break;
         RunEventsUntil(nullptr, 100);
     }
@@ -86,7 +88,7 @@ std::string ScriptValueOnPage(wxWebView* view, const std::string& path, const ch
 
 TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     RegisterImageObjects();
     RegisterTextObjects();
@@ -98,7 +100,7 @@ TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
     const CourseHtmlResult result = ExportCourseHtml(CORVANTA_SAMPLE_COURSE, folder / "html", {});
     ASSERT_EQ(result.status, 0);
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Exported page", wxPoint(0, 0), wxSize(820, 640));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Exported page", wxPoint(0, 0), wxSize(820, 640));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
     frame->Show();
@@ -126,19 +128,19 @@ TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
     ASSERT_NE(at, std::string::npos);
     const std::string door = markup.substr(at + jump.size(), markup.find('\'', at + jump.size()) - at - jump.size());
     EXPECT_EQ(ScriptValueOnPage(view, picture, "document.getElementsByTagName('area').length", "0"), "2");
-    view->RunScript("document.getElementsByTagName('area')[0].click()");
-    EXPECT_TRUE(RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(wxString::FromUTF8(door)); },
+    view->RunScript(L"document.getElementsByTagName('area')[0].click()");
+    EXPECT_TRUE(RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(platform::WxFromUtf8(door)); },
                                20000))
         << view->GetCurrentURL().utf8_string();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    view->LoadURL(wxString::FromUTF8("file://" + folder / ("html/" + result.firstPage)));
+    view->LoadURL(platform::WxFromUtf8("file://" + folder / ("html/" + result.firstPage)));
     RunEventsUntil([&] { return !view->IsBusy(); }, 20000);
     RunEventsUntil(nullptr, 500);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
     const wxRect area(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
     EXPECT_TRUE(ReadScreen(area.Intersect(wxRect(wxGetDisplaySize())))
-                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/course-html-first-page.png", wxBITMAP_TYPE_PNG));
+                    .SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/course-html-first-page.png"), wxBITMAP_TYPE_PNG));
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
 }
@@ -147,7 +149,7 @@ TEST(CourseHtmlView, ExportedPagesShowTheirTextInTheWebView)
 // as the font's and runs nothing of it.
 TEST(CourseHtmlView, AFontNamedAsMarkupRunsNothing)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     RegisterTextObjects();
     corvanta::testing::TemporaryFolder folder;
@@ -163,7 +165,7 @@ TEST(CourseHtmlView, AFontNamedAsMarkupRunsNothing)
     const CourseHtmlResult result = ExportCourseHtml(folder / "course.aqc", folder / "html", options);
     ASSERT_EQ(result.status, 0);
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Exported page", wxPoint(0, 0), wxSize(820, 640));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Exported page", wxPoint(0, 0), wxSize(820, 640));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
     frame->Show();
@@ -175,8 +177,8 @@ TEST(CourseHtmlView, AFontNamedAsMarkupRunsNothing)
     RunEventsUntil(nullptr, 300);
     wxString title;
     wxString pictures;
-    view->RunScript("document.title", &title);
-    view->RunScript("String(document.getElementsByTagName('svg').length)", &pictures);
+    view->RunScript(L"document.title", &title);
+    view->RunScript(L"String(document.getElementsByTagName('svg').length)", &pictures);
     EXPECT_EQ(title.utf8_string(), "Font canary");
     EXPECT_EQ(pictures.utf8_string(), "0");
     frame->Destroy();

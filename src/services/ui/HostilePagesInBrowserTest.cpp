@@ -25,6 +25,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "scoring/NetworkTestSupport.h"
 
 static ::testing::Environment* const g_wxHostilePages =
@@ -210,7 +211,7 @@ std::string ScriptValue(wxWebView* view, std::string script)
 {
     std::replace(script.begin(), script.end(), '\n', ' ');
     wxString result;
-    view->RunScript(wxString::FromUTF8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
+    view->RunScript(platform::WxFromUtf8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
                     &result);
     return result.utf8_string();
 }
@@ -263,7 +264,7 @@ const char kPressAll[] = R"((function() {
 
 TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     LogToStandardError log;
     TemporaryFolder folder;
@@ -289,10 +290,10 @@ TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
         everywhere += ScriptString(platform::Cp1252ToUtf8(value.text)) + ",";
     everywhere.back() = ']';
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Pages", wxPoint(0, 0), wxSize(840, 660));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Pages", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->AddUserScript(kWatchPage));
+    ASSERT_TRUE(view->AddUserScript(platform::WxFromUtf8(kWatchPage)));
     frame->Show();
     corvanta::testing::LoopbackPeer site({"site", folder.Path()});
     ASSERT_NE(site.Port(), 0);
@@ -329,8 +330,8 @@ TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
                 url += std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' ? std::string(1, char(c)) : escaped;
             }
             // The page before is marked, so that it is not read for the new one.
-            view->RunScript("window.oldPage = 1;");
-            view->LoadURL(wxString::FromUTF8(address + url));
+            view->RunScript(L"window.oldPage = 1;");
+            view->LoadURL(platform::WxFromUtf8(address + url));
             std::string read;
             const auto loaded = [&] {
                 read = ScriptValue(view, kReadPage);

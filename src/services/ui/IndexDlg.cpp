@@ -13,6 +13,7 @@
 #include "app/KestrinView.h"
 #include "course/Edition.h"
 #include "platform/Resources.h"
+#include "platform/ui/WxText.h"
 #include "services/IndexBuilder.h"
 #include "storage/MessageBox.h"
 
@@ -39,13 +40,12 @@ wxImageList* MakeTopicImages()
 
 wxString Text(const std::string& text)
 {
-    return wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
+    return platform::WxFromCourseText(text);
 }
 
 std::string Bytes(const wxString& text)
 {
-    const wxCharBuffer buffer = text.mb_str(wxCSConv(wxFONTENCODING_CP1252));
-    return buffer.data() ? std::string(buffer.data()) : std::string();
+    return platform::CourseTextFromWx(text);
 }
 
 } // namespace
@@ -117,7 +117,7 @@ wxListCtrl* CIndexDlg::GetTopicsList() const
 
 void CIndexDlg::CreateControls()
 {
-    SetTitle("Index");
+    SetTitle(L"Index");
     SetTemplateSize(256, 218);
     auto t = Template();
     t.Edit(IDC_KEYWORD, 7, 7, 129, 14);

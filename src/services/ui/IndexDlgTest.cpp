@@ -26,7 +26,9 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "services/ui/IndexDlg.h"
 
 // Last: its macros would spoil the headers above.
@@ -90,15 +92,15 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
         auto* keyword = dynamic_cast<wxTextCtrl*>(dialog->GetDlgItem(CIndexDlg::IDC_KEYWORD));
         wxListCtrl* topics = dialog->GetTopicsList();
         EXPECT_GT(dialog->GetKeywordList()->GetCount(), 10u);
-        keyword->SetValue("ARR");
+        keyword->SetValue(L"ARR");
         if (RunEventsUntil([&] { return topics->GetItemCount() == 2; }, 30000)) {
-            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
-            EXPECT_EQ(topics->GetItemText(0, 1), "Turning pages - Tour, chapter 1, page 2");
-            EXPECT_EQ(topics->GetItemText(1, 1), "Keys - Tour, chapter 2, page 2");
+            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), L"arrow");
+            EXPECT_EQ(topics->GetItemText(0, 1), L"Turning pages - Tour, chapter 1, page 2");
+            EXPECT_EQ(topics->GetItemText(1, 1), L"Keys - Tour, chapter 2, page 2");
             // A letter the course's texts can't hold matches no keyword: the choice stays.
-            keyword->SetValue(wxString::FromUTF8("ARR\xC5\x82"));
+            keyword->SetValue(platform::WxFromUtf8("ARR\xC5\x82"));
             RunEventsUntil(nullptr, 100);
-            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), "arrow");
+            EXPECT_EQ(dialog->GetKeywordList()->GetStringSelection(), L"arrow");
             EXPECT_EQ(topics->GetItemCount(), 2);
             // A keyword's picture before the word, a page's before the caption; white shows
             // the list through.
@@ -122,7 +124,7 @@ TEST(IndexDialog, FindOnTheSampleCourseListsAWordsPagesAndDisplaysOne)
             const wxImage shot =
                 ScreenArea(wxRect(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize()));
             std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-            EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/index-dialog.png", wxBITMAP_TYPE_PNG));
+            EXPECT_TRUE(shot.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/index-dialog.png"), wxBITMAP_TYPE_PNG));
             topics->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             worked = true;
         } else {

@@ -248,7 +248,7 @@ namespace {
 wxPGProperty* MakeProperty(const CmsMetadataItem& field, size_t root, size_t index)
 {
     // Labels repeat (every root's placeholder, two "Subject Expert" fields): names may not.
-    const wxString name = wxString::Format("%zu.%zu", root, index);
+    const wxString name = wxString::Format(L"%zu.%zu", root, index);
     switch (field.kind) {
     case CmsMetadataItem::Text:
     case CmsMetadataItem::Placeholder:
@@ -282,7 +282,7 @@ BOOL CCmsSearchMetadata::OnInitDialog()
     KeepControlId(m_pTree, CCmsSearchMetadataModel::kTree);
     for (size_t r = 0; r < m_model.m_roots.size(); ++r) {
         const CmsMetadataItem& root = m_model.m_roots[r];
-        wxPGProperty* category = m_pTree->Append(new wxPropertyCategory(WxText(root.label), wxString::Format("root%zu", r)));
+        wxPGProperty* category = m_pTree->Append(new wxPropertyCategory(WxText(root.label), wxString::Format(L"root%zu", r)));
         for (size_t c = 0; c < root.children.size(); ++c)
             m_pTree->AppendIn(category, MakeProperty(root.children[c], r, c));
         m_pTree->Collapse(category);
@@ -467,7 +467,7 @@ BOOL CCmsSearchInsert::OnSetActive()
 
 void CAccountInfoDlg::CreateControls()
 {
-    SetTitle("Account Information");
+    SetTitle(L"Account Information");
     SetTemplateSize(202, 168);
     auto t = Template();
     const struct {

@@ -24,6 +24,7 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "services/ui/PublishingPages.h"
@@ -51,7 +52,7 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
     EXPECT_TRUE(ReadScreen(area.Intersect(wxRect(wxGetDisplaySize())))
-                    .SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+                    .SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG));
 }
 
 // The posted button messages are delivered.
@@ -119,7 +120,7 @@ TEST_F(PublishingPagesTest, WizardSheetRunsTheSearchAndCourseWizardPages)
 
     sheet->PressNext();
     ASSERT_EQ(sheet->GetActiveIndex(), 1);
-    EXPECT_EQ(sheet->GetTitle(), "Content Server Search - Simple") << "a wizard shows the page's caption";
+    EXPECT_EQ(sheet->GetTitle(), L"Content Server Search - Simple") << "a wizard shows the page's caption";
     SaveScreenshot(sheet, "cms-search-simple");
     sheet->PressNext();
     EXPECT_EQ(sheet->GetActiveIndex(), 3) << "Next on the simple page lands on the results";
@@ -154,7 +155,7 @@ TEST_F(PublishingPagesTest, WizardSheetRunsTheSearchAndCourseWizardPages)
     auto* tree = dynamic_cast<wxTreeCtrl*>(pages[4]->GetDlgItem(CCmsSearchInsertModel::kTree));
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->GetSelection().IsOk());
-    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Page 1");
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), L"Page 1");
     EXPECT_EQ(tree->GetCount(), 1u + 3u + 9u + 36u);
     SaveScreenshot(sheet, "cms-search-insert");
 
@@ -166,7 +167,7 @@ TEST_F(PublishingPagesTest, WizardSheetRunsTheSearchAndCourseWizardPages)
     EXPECT_EQ(ButtonsAfterEvents(*sheet), PSWIZB_BACK) << "no course name yet";
     auto* name = dynamic_cast<wxTextCtrl*>(select.GetDlgItem(CPageCourseWizCmsSelectModel::kCourseName));
     ASSERT_NE(name, nullptr);
-    name->SetValue("Safety");
+    name->SetValue(L"Safety");
     EXPECT_EQ(ButtonsAfterEvents(*sheet), PSWIZB_BACK | PSWIZB_NEXT);
     SaveScreenshot(sheet, "course-wizard-select");
 
@@ -236,8 +237,8 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
         auto* password = dynamic_cast<wxTextCtrl*>(FindControl(dialog, CAccountInfoModel::kPassword));
         ASSERT_NE(password, nullptr);
         EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
-        dynamic_cast<wxTextCtrl*>(FindControl(dialog, CAccountInfoModel::kName))->SetValue("Archive");
-        dynamic_cast<wxTextCtrl*>(FindControl(dialog, CAccountInfoModel::kServer))->SetValue("cms-archive");
+        dynamic_cast<wxTextCtrl*>(FindControl(dialog, CAccountInfoModel::kName))->SetValue(L"Archive");
+        dynamic_cast<wxTextCtrl*>(FindControl(dialog, CAccountInfoModel::kServer))->SetValue(L"cms-archive");
         wxWindow* button = FindControl(dialog, IDOK);
         ASSERT_NE(button, nullptr);
         wxCommandEvent ok(wxEVT_BUTTON, button->GetId());
@@ -254,7 +255,7 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
     // The e-mail page offers no mail client's server here; the edit field shows the member.
     auto* smtp = dynamic_cast<wxComboBox*>(mail.GetDlgItem(destination::kSmtpCombo));
     ASSERT_NE(smtp, nullptr);
-    EXPECT_EQ(smtp->GetValue(), "mail.school.test");
+    EXPECT_EQ(smtp->GetValue(), L"mail.school.test");
     EXPECT_FALSE(mail.GetDlgItem(destination::kPassword)->IsShown());
 
     // HTML: "Delete" without a selection removes nothing, "Add" keeps "|" in its cell.
@@ -265,9 +266,9 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
     EXPECT_FALSE(html.GetDlgItem(CPageCourseHtmlModel::kAdd)->IsEnabled());
     html.OnDelete();
     EXPECT_EQ(tags->GetItemCount(), 1);
-    dynamic_cast<wxTextCtrl*>(html.GetDlgItem(CPageCourseHtmlModel::kName))->SetValue("description");
+    dynamic_cast<wxTextCtrl*>(html.GetDlgItem(CPageCourseHtmlModel::kName))->SetValue(L"description");
     EXPECT_FALSE(html.GetDlgItem(CPageCourseHtmlModel::kAdd)->IsEnabled());
-    dynamic_cast<wxTextCtrl*>(html.GetDlgItem(CPageCourseHtmlModel::kContent))->SetValue("a|b");
+    dynamic_cast<wxTextCtrl*>(html.GetDlgItem(CPageCourseHtmlModel::kContent))->SetValue(L"a|b");
     EXPECT_TRUE(html.GetDlgItem(CPageCourseHtmlModel::kAdd)->IsEnabled());
     html.OnAdd();
     ASSERT_EQ(tags->GetItemCount(), 2);
@@ -281,7 +282,7 @@ TEST_F(PublishingPagesTest, OptionsDestinationAndHtmlPagesInAPlainSheet)
     fromUrl->SetValue(true);
     html.OnSourceClicked();
     EXPECT_FALSE(html.GetDlgItem(CPageCourseHtmlModel::kBrowse)->IsEnabled());
-    location->SetValue(folder / "missing.js");
+    location->SetValue(platform::WxFromDiskName(folder / "missing.js"));
     EXPECT_TRUE(html.OnKillActive());
     fromFile->SetValue(true);
     html.OnSourceClicked();
@@ -379,7 +380,7 @@ TEST_F(PublishingPagesTest, DestinationValuesLongerThanTheirLimitShowWholeAndAre
         EXPECT_FALSE(sheet->SetActivePage(c.next)) << "the page stays";
         EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(BytesOf(entry->GetValue()), *c.value) << "nothing cut away";
-        entry->SetValue("short");
+        entry->SetValue(L"short");
         EXPECT_TRUE(sheet->SetActivePage(c.next));
     }
     EXPECT_EQ(folderPage.m_values.m_strFolder, "short");

@@ -12,6 +12,7 @@
 #include "course/PageTestSupport.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "questions/QuestionObjects.h"
 #include "questions/ScoreDisplay.h"
 
@@ -52,7 +53,7 @@ std::string DisplayHtml()
 
 TEST(ScoreDisplayView, NameAndTitleShowAsTextAndNeverAsMarkup)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     RegisterQuestionObjects();
     const std::string display = DisplayHtml();
@@ -68,18 +69,18 @@ TEST(ScoreDisplayView, NameAndTitleShowAsTextAndNeverAsMarkup)
     corvanta::testing::TemporaryFolder folder;
     const std::string path = folder.Write("score.htm", page);
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Score display", wxPoint(0, 0), wxSize(700, 200));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Score display", wxPoint(0, 0), wxSize(700, 200));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
     frame->Show();
-    view->LoadURL(wxString::FromUTF8("file://" + path));
-    ASSERT_TRUE(RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith("score.htm"); }, 20000));
+    view->LoadURL(platform::WxFromUtf8("file://" + path));
+    ASSERT_TRUE(RunEventsUntil([&] { return !view->IsBusy() && view->GetCurrentURL().EndsWith(L"score.htm"); }, 20000));
     wxString shown;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (view->RunScript("document.getElementsByTagName('b').length + '|' + document.title + '|' + "
+        if (view->RunScript(L"document.getElementsByTagName('b').length + '|' + document.title + '|' + "
                             "document.body.innerText",
                             &shown) &&
-            shown.Contains("Ann"))
+            shown.Contains(L"Ann"))
             break;
         RunEventsUntil(nullptr, 100);
     }

@@ -20,6 +20,7 @@
 #include "app/CourseWriting.h"
 #include "platform/TestFolder.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "questions/QuestionData.h"
 #include "scoring/NetworkTestSupport.h"
 #include "storage/DataChunk.h"
@@ -63,7 +64,7 @@ struct LogToStandardError {
 std::string ScriptValue(wxWebView* view, const std::string& script)
 {
     wxString result;
-    view->RunScript(wxString::FromUTF8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
+    view->RunScript(platform::WxFromUtf8("(function() { try { return String(" + script + "); } catch (e) { return ''; } })()"),
                     &result);
     return result.utf8_string();
 }
@@ -245,7 +246,7 @@ std::string PageFile(const std::string& folder, const std::string& caption)
 
 TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     LogToStandardError log;
     TemporaryFolder folder;
@@ -261,17 +262,17 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     ASSERT_FALSE(ids.empty()) << scores;
     EXPECT_NE(scores.find("var iCoursePassingPercent = 70;"), std::string::npos) << scores;
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->AddUserScript(kWatchPage));
+    ASSERT_TRUE(view->AddUserScript(platform::WxFromUtf8(kWatchPage)));
     frame->Show();
     // Served as a learning management system serves its packages: pages of one site reach each
     // other's frames.
     corvanta::testing::LoopbackPeer site({"site", folder.Path()});
     ASSERT_NE(site.Port(), 0);
     const std::string address = "http://" + site.Address() + "/";
-    view->LoadURL(wxString::FromUTF8(address + "lms.htm"));
+    view->LoadURL(platform::WxFromUtf8(address + "lms.htm"));
     EXPECT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
     EXPECT_EQ(LmsValue(view, "cmi.core.score.raw"), "");
 
@@ -279,7 +280,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     const std::string pageFrame = "frames['sco'].frames['course'].frames['PAGE']";
     const std::string toc = "frames['sco'].frames['course'].frames['TOC']";
     ASSERT_EQ(WaitForValue(view, toc + ".document.getElementsByTagName('a').length > 0 ? 'drawn' : ''"), "drawn");
-    view->RunScript(wxString::FromUTF8(
+    view->RunScript(platform::WxFromUtf8(
         toc + ".eval(\"setTimeout(function() { var a = document.getElementsByTagName('a'); for (var i = 0; i < a.length;"
               " i++) { if (a[i].textContent.indexOf('Radio buttons') == 0) { a[i].click(); } } }, 0)\")"));
     EXPECT_EQ(WaitForValue(view, pageFrame + ".document.title.indexOf('Radio buttons') == 0 ? 'shown' : ''", 5000), "shown");
@@ -288,7 +289,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
         const QuestionOnPage question = FindQuestion(sco, ids[n]);
         ASSERT_FALSE(question.page.empty()) << ids[n];
         ASSERT_FALSE(question.presses.empty()) << question.page;
-        view->RunScript(wxString::FromUTF8(pageFrame + ".location.href = '" + address + "sco/" + question.page + "'"));
+        view->RunScript(platform::WxFromUtf8(pageFrame + ".location.href = '" + address + "sco/" + question.page + "'"));
         const std::string first = question.presses.front() + "B";
         ASSERT_EQ(WaitForValue(view, pageFrame + ".location.href.indexOf('" + question.page + "') >= 0 && " + pageFrame +
                                          ".document.readyState == 'complete' && " + pageFrame +
@@ -310,7 +311,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
         // error, whatever kind of answer they are.
         for (const std::string& answer : question.answers)
             presses += " w.document.getElementById('" + answer + "B').click();";
-        view->RunScript(wxString::FromUTF8(presses));
+        view->RunScript(platform::WxFromUtf8(presses));
         EXPECT_EQ(ScriptValue(view, pageFrame + ".scriptErrors.join(' | ') || 'none'"), "none") << question.page;
         EXPECT_EQ(ScriptValue(view, "Array.prototype.filter.call(" + pageFrame + ".document.querySelectorAll("
                                     "'button, input[type=radio]'), function(a) { return !a.disabled; }).length"),
@@ -340,7 +341,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
     EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
 
     // Leaving the course finishes the session with its time.
-    view->RunScript("document.getElementsByName('sco')[0].src = 'about:blank'");
+    view->RunScript(L"document.getElementsByName('sco')[0].src = 'about:blank'");
     EXPECT_EQ(WaitForValue(view, "lmsCalls.indexOf('LMSFinish') >= 0 ? 'finished' : ''"), "finished");
     EXPECT_TRUE(IsTimespan(LmsValue(view, "cmi.core.session_time"))) << LmsValue(view, "cmi.core.session_time");
     EXPECT_EQ(LmsValue(view, "cmi.core.lesson_status"), result);
@@ -354,18 +355,18 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
         if (wrong.empty() && std::find(alone.presses.begin(), alone.presses.end(), answer) == alone.presses.end())
             wrong = answer + "B";
     ASSERT_FALSE(wrong.empty()) << alone.page;
-    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone.page));
+    view->LoadURL(platform::WxFromUtf8(address + "sco/" + alone.page));
     const std::string first = alone.presses.front() + "B";
     ASSERT_EQ(WaitForValue(view, "document.readyState == 'complete' && document.getElementById('" + first +
                                      "') ? 'ready' : ''"),
               "ready");
     const std::string record = "aScores['" + ids.front() + "']";
-    view->RunScript(wxString::FromUTF8("window.alerts = []; window.alert = function(m) { alerts.push(m); };"
+    view->RunScript(platform::WxFromUtf8("window.alerts = []; window.alert = function(m) { alerts.push(m); };"
                                        " document.getElementById('" + wrong + "').click();"));
     EXPECT_EQ(WaitForValue(view, record + " ? " + record + ".tries + ' ' + " + record + ".points : ''"), "1 0");
     EXPECT_EQ(ScriptValue(view, "alerts.join(' | ')"), "Not quite. Try again.");
     EXPECT_EQ(ScriptValue(view, "document.getElementById('" + first + "').disabled"), "false");
-    view->RunScript(wxString::FromUTF8("document.getElementById('" + first + "').click();"));
+    view->RunScript(platform::WxFromUtf8("document.getElementById('" + first + "').click();"));
     EXPECT_EQ(ScriptValue(view, record + ".tries + ' ' + " + record + ".points"), "2 1");
     EXPECT_EQ(ScriptValue(view, "alerts.length"), "1");
     frame->Destroy();
@@ -379,7 +380,7 @@ TEST(ScormRun, ThePackageTellsTheLmsTheScoreAndTheResult)
 // LMS, which lists every question with those points.
 TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     LogToStandardError log;
     TemporaryFolder folder;
@@ -443,15 +444,15 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
         untrackedSeen + 9, untrackedPage.find('\'', untrackedSeen + 9) - untrackedSeen - 9);
     EXPECT_EQ(scores.find("'" + untrackedId + "'"), std::string::npos) << untrackedId << "\n" << scores;
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "LMS", wxPoint(0, 0), wxSize(840, 660));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"LMS", wxPoint(0, 0), wxSize(840, 660));
     wxWebView* view = wxWebView::New(frame, wxID_ANY);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->AddUserScript(kWatchPage));
+    ASSERT_TRUE(view->AddUserScript(platform::WxFromUtf8(kWatchPage)));
     frame->Show();
     corvanta::testing::LoopbackPeer site({"site", folder.Path()});
     ASSERT_NE(site.Port(), 0);
     const std::string address = "http://" + site.Address() + "/";
-    view->LoadURL(wxString::FromUTF8(address + "lms.htm"));
+    view->LoadURL(platform::WxFromUtf8(address + "lms.htm"));
     ASSERT_EQ(WaitForValue(view, "lmsValues['cmi.core.lesson_status'] == 'incomplete' ? 'started' : ''"), "started");
     // The table of contents lists every page, though the book starts with no chapter.
     std::string contents = "questions|Main";
@@ -463,7 +464,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
               contents);
 
     const std::string w = "frames['sco'].frames['course'].frames['PAGE']";
-    const auto run = [&](const std::string& script) { view->RunScript(wxString::FromUTF8(script)); };
+    const auto run = [&](const std::string& script) { view->RunScript(platform::WxFromUtf8(script)); };
     // The page in the frame once it has loaded (and has its answers when it asks), a new
     // document when the old one was marked.
     const auto shown = [&](const std::string& file, bool fresh, bool answers = true) {
@@ -640,7 +641,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     const std::string aloneRecord =
         "(function(r) { return [r.tries, r.points, r.done ? 'done' : 'open', r.answers].join(' '); })"
         "(aScores[Object.keys(aScores)[0]])";
-    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone));
+    view->LoadURL(platform::WxFromUtf8(address + "sco/" + alone));
     ASSERT_TRUE(ready());
     run("window.alert = function() {}; document.getElementById('Q0A0B').click(); document.getElementById('Q0A2B').click();");
     EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
@@ -654,7 +655,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     // of the course file) holds the same questions: in the same tab its pages start afresh.
     std::filesystem::copy(sco, folder / "again", std::filesystem::copy_options::recursive);
     run("window.oldPage = 1;");
-    view->LoadURL(wxString::FromUTF8(address + "again/" + alone));
+    view->LoadURL(platform::WxFromUtf8(address + "again/" + alone));
     ASSERT_TRUE(ready());
     EXPECT_EQ(ScriptValue(view, "document.getElementById('Q0A1B').disabled"), "false");
     EXPECT_EQ(ScriptValue(view, aloneRecord), "0 0 open ");
@@ -662,7 +663,7 @@ TEST(ScormRun, EachSubmissionScoresOnceWithinThePossiblePoints)
     EXPECT_EQ(ScriptValue(view, aloneRecord), "1 2 done Beta");
     // Each keeps its own: the first publication's question is still closed as it was left.
     run("window.oldPage = 1;");
-    view->LoadURL(wxString::FromUTF8(address + "sco/" + alone));
+    view->LoadURL(platform::WxFromUtf8(address + "sco/" + alone));
     ASSERT_TRUE(ready());
     EXPECT_EQ(ScriptValue(view, aloneRecord), "2 0 done AlphaGamma");
     EXPECT_EQ(ScriptValue(view, "scriptErrors.join(' | ') || 'none'"), "none");

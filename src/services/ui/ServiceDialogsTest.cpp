@@ -87,10 +87,10 @@ TEST(ServiceWindows, ServerNameWindowReturnsWhatWasTyped)
     WhenShown([](wxDialog* shown) {
         auto* combo = dynamic_cast<wxComboBox*>(FindControl(shown, CSmtpServerNameDlg::kServerCombo));
         ASSERT_NE(combo, nullptr);
-        EXPECT_EQ(combo->GetValue(), "preset.school.test");
+        EXPECT_EQ(combo->GetValue(), L"preset.school.test");
         EXPECT_EQ(combo->GetCount(), 1u);
         EXPECT_FALSE(FindControl(shown, CSmtpServerNameDlg::kDrop)->IsShown());
-        combo->SetValue("typed.school.test");
+        combo->SetValue(L"typed.school.test");
         Press(shown, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

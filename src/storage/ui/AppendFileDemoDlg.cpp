@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "platform/FileDialogs.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/AFileReader.h"
 #include "storage/AppendFileDemo.h"
 #include "storage/MessageBox.h"
@@ -29,13 +29,13 @@ constexpr int kTimerId = 123;
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 } // namespace
 
 CAppendFileDemoDlg::CAppendFileDemoDlg(wxWindow* parent, const std::string& executablePath)
-    : wxDialog(parent, wxID_ANY, "AppendFileDemo", wxDefaultPosition, wxSize(560, 440),
+    : wxDialog(parent, wxID_ANY, L"AppendFileDemo", wxDefaultPosition, wxSize(560, 440),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_pReader(executablePath.empty() ? std::make_unique<CAFileReader>() : std::make_unique<CAFileReader>(executablePath)),
       m_timer(this, kTimerId)
@@ -44,24 +44,24 @@ CAppendFileDemoDlg::CAppendFileDemoDlg(wxWindow* parent, const std::string& exec
     std::error_code error;
     const std::string exe = m_pReader->Directory().GetPath();
     const auto exeSize = std::filesystem::file_size(exe, error);
-    m_pExeSize = new wxStaticText(this, kExeSizeId, wxString::Format("Exe file size: %llu", error ? 0ull : static_cast<unsigned long long>(exeSize)));
+    m_pExeSize = new wxStaticText(this, kExeSizeId, wxString::Format(L"Exe file size: %llu", error ? 0ull : static_cast<unsigned long long>(exeSize)));
     sizer->Add(m_pExeSize, 0, wxALL, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_pFiles = new wxChoice(this, kFilesId);
     row->Add(m_pFiles, 1, wxALL, 4);
-    m_pFileSize = new wxStaticText(this, kFileSizeId, "AFile size:");
+    m_pFileSize = new wxStaticText(this, kFileSizeId, L"AFile size:");
     row->Add(m_pFileSize, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     sizer->Add(row, 0, wxEXPAND);
     auto* offsetRow = new wxBoxSizer(wxHORIZONTAL);
-    offsetRow->Add(new wxStaticText(this, wxID_ANY, "Offset"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-    m_pOffset = new wxTextCtrl(this, kOffsetId, "0");
+    offsetRow->Add(new wxStaticText(this, wxID_ANY, L"Offset"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    m_pOffset = new wxTextCtrl(this, kOffsetId, L"0");
     offsetRow->Add(m_pOffset, 0, wxALL, 4);
-    m_pGet = new wxButton(this, kGetId, "&Get");
+    m_pGet = new wxButton(this, kGetId, L"&Get");
     offsetRow->Add(m_pGet, 0, wxALL, 4);
-    m_pCopy = new wxButton(this, kCopyId, "Co&py");
+    m_pCopy = new wxButton(this, kCopyId, L"Co&py");
     offsetRow->Add(m_pCopy, 0, wxALL, 4);
     offsetRow->AddStretchSpacer();
-    offsetRow->Add(new wxButton(this, wxID_OK, "E&xit"), 0, wxALL, 4);
+    offsetRow->Add(new wxButton(this, wxID_OK, L"E&xit"), 0, wxALL, 4);
     sizer->Add(offsetRow, 0, wxEXPAND);
     m_pArea = new wxTextCtrl(this, kAreaId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY);
     sizer->Add(m_pArea, 1, wxEXPAND | wxALL, 4);
@@ -90,7 +90,7 @@ std::string CAppendFileDemoDlg::Selected() const
     const int at = m_pFiles->GetSelection();
     if (at == wxNOT_FOUND)
         return {};
-    return platform::Utf8ToCp1252(std::string(m_pFiles->GetString(static_cast<unsigned>(at)).utf8_str()));
+    return platform::CourseTextFromWx(m_pFiles->GetString(static_cast<unsigned>(at)));
 }
 
 void CAppendFileDemoDlg::UpdateButtons()
@@ -107,9 +107,9 @@ void CAppendFileDemoDlg::OnGet()
         MLMessageBox(249001, "No file selected", MB_OK);
         return;
     }
-    const long long offset = std::atoll(std::string(m_pOffset->GetValue().utf8_str()).c_str());
+    const long long offset = std::atoll(platform::CourseTextFromWx(m_pOffset->GetValue()).c_str());
     const AppendFileDemoRead read = ReadAppendedFileFrom(*m_pReader, name, offset);
-    m_pFileSize->SetLabel(wxString::Format("AFile size: %lld", static_cast<long long>(read.size)));
+    m_pFileSize->SetLabel(wxString::Format(L"AFile size: %lld", static_cast<long long>(read.size)));
     if (read.message == 249003) {
         MLMessageBox(249003, "Cannot seek to that position", MB_OK);
         return;

@@ -7,8 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/TextEncoding.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class FolderChooserDialog : public wxDialog, public platform::FolderChooserContr
 public:
     explicit FolderChooserDialog(const platform::FolderChooserRequest& request)
         : wxDialog(static_cast<wxWindow*>(request.owner), wxID_ANY,
-                   wxString::FromUTF8(platform::Cp1252ToUtf8(request.title)), wxDefaultPosition, wxSize(420, 460),
+                   platform::WxFromCourseText(request.title), wxDefaultPosition, wxSize(420, 460),
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           m_request(request)
     {
@@ -92,8 +92,8 @@ std::string WxChooserService::ChooseFolder(const platform::FolderChooserRequest&
 
 platform::MediaChooserAnswer WxChooserService::ChooseMediaFile(const platform::MediaChooserRequest& request)
 {
-    wxFileDialog dialog(static_cast<wxWindow*>(request.parent), "Open", wxString(),
-                        platform::WxFromDiskName(request.initialPath), wxString::FromUTF8(MediaFilterWildcard(request.filterSets)),
+    wxFileDialog dialog(static_cast<wxWindow*>(request.parent), L"Open", wxString(),
+                        platform::WxFromDiskName(request.initialPath), platform::WxFromCourseText(MediaFilterWildcard(request.filterSets)),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     // Filter indexes count from 1, as the system's file dialog counts them.
     if (request.filterIndex > 0)

@@ -67,28 +67,28 @@ TEST_F(TranslationEditorDlgTest, ListsTheGroupAndStoresTranslations)
     CTranslationEditorDlg dialog(nullptr, m_table, 2);
     dialog.Open();
     ASSERT_EQ(dialog.List()->GetItemCount(), 2);
-    EXPECT_EQ(dialog.List()->GetItemText(0, 0), "Page %u of %u");
-    EXPECT_EQ(dialog.List()->GetItemText(0, 1), "2-10");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 0), L"Page %u of %u");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 1), L"2-10");
     EXPECT_EQ(dialog.Languages()->GetCount(), 5u);
-    EXPECT_EQ(dialog.Languages()->GetStringSelection(), "English");
+    EXPECT_EQ(dialog.Languages()->GetStringSelection(), L"English");
     EXPECT_FALSE(dialog.ApplyButton()->IsEnabled());
 
     // English: the box shows the English text itself.
     dialog.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     dialog.OnListSelection();
-    EXPECT_EQ(dialog.Translation()->GetValue(), "Page %u of %u");
+    EXPECT_EQ(dialog.Translation()->GetValue(), L"Page %u of %u");
 
-    dialog.Languages()->SetStringSelection("Spanish");
+    dialog.Languages()->SetStringSelection(L"Spanish");
     dialog.OnLanguageChange();
     EXPECT_EQ(g_SettingsCurrentLanguage, 4);
     EXPECT_TRUE(dialog.ApplyButton()->IsEnabled());
-    EXPECT_EQ(dialog.Translation()->GetValue(), "Pagina %u de %u");
+    EXPECT_EQ(dialog.Translation()->GetValue(), L"Pagina %u de %u");
 
-    dialog.Translation()->ChangeValue("Pagina %d de %u");
+    dialog.Translation()->ChangeValue(L"Pagina %d de %u");
     dialog.OnApply();
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{kFormattingMessage});
     EXPECT_EQ(g_bTranslationModified, 0);
-    dialog.Translation()->ChangeValue("Hoja %u de %u");
+    dialog.Translation()->ChangeValue(L"Hoja %u de %u");
     dialog.OnApply();
     EXPECT_EQ(TextOf(m_table, 4, 2, 10), "Hoja %u de %u");
     EXPECT_EQ(g_bTranslationModified, 1);
@@ -112,9 +112,9 @@ TEST_F(TranslationEditorDlgTest, SavesOnOkAndRegistersASourceWindow)
         EXPECT_TRUE(m_messages.Texts().empty());
     }
 
-    wxDialog source(nullptr, wxID_ANY, "Source Caption");
-    new wxButton(&source, 1001, "Press Me");
-    new wxStaticText(&source, wxID_ANY, "no id");
+    wxDialog source(nullptr, wxID_ANY, L"Source Caption");
+    new wxButton(&source, 1001, L"Press Me");
+    new wxStaticText(&source, wxID_ANY, L"no id");
     CTranslationEditorDlg dialog(nullptr, m_table, 300);
     dialog.m_pSourceWindow = &source;
     dialog.Open();
@@ -149,16 +149,16 @@ TEST(DialogBrowserDlg, ListsTheProgramsDialogsAndHostsThem)
     CMLViewAllDialogsDlg browser(nullptr);
     // The test program's folder has no Resource.h: the dialogs show under their numbers.
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not Open Resource.h"});
-    ASSERT_NE(browser.List()->FindString("9001"), wxNOT_FOUND);
-    EXPECT_NE(browser.List()->FindString("9002"), wxNOT_FOUND);
-    EXPECT_EQ(browser.List()->FindString("375"), wxNOT_FOUND);
+    ASSERT_NE(browser.List()->FindString(L"9001"), wxNOT_FOUND);
+    EXPECT_NE(browser.List()->FindString(L"9002"), wxNOT_FOUND);
+    EXPECT_EQ(browser.List()->FindString(L"375"), wxNOT_FOUND);
 
     std::vector<std::pair<UINT, bool>> shown;
     browser.m_runHost = [&](CMLTranslateDummyDlg& host) {
         shown.emplace_back(host.GetTemplateNumber(), host.m_bCloseAtOnce);
         return IDOK;
     };
-    browser.List()->SetSelection(browser.List()->FindString("9001"));
+    browser.List()->SetSelection(browser.List()->FindString(L"9001"));
     browser.OnEdit();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], std::make_pair(9001u, false));
@@ -177,7 +177,7 @@ TEST(DialogBrowserDlg, ListsTheProgramsDialogsAndHostsThem)
     EXPECT_TRUE(host.HasFlag(wxCAPTION));
     EXPECT_NE(host.FindWindow(895), nullptr);
     EXPECT_NE(host.FindWindow(1002), nullptr);
-    EXPECT_EQ(host.FindWindow(1002)->GetLabel(), "ButtonLeft1");
+    EXPECT_EQ(host.FindWindow(1002)->GetLabel(), L"ButtonLeft1");
     CMLTranslateDummyDlg closing(nullptr);
     closing.SetTemplateId(9002);
     closing.m_bCloseAtOnce = true;
@@ -205,19 +205,19 @@ TEST(PmtDirectoryDlg, ShowsTheContainersFiles)
     EXPECT_FALSE(dialog.CopyButton()->IsShown());
     EXPECT_FALSE(dialog.SaveFileButton()->IsShown());
     EXPECT_FALSE(dialog.PrintButton()->IsShown());
-    EXPECT_EQ(dialog.Capacity()->GetLabel(), "32768 bytes");
+    EXPECT_EQ(dialog.Capacity()->GetLabel(), L"32768 bytes");
     ASSERT_EQ(dialog.List()->GetItemCount(), 2);
-    EXPECT_EQ(dialog.List()->GetItemText(0, 0), "b.txt");
-    EXPECT_EQ(dialog.List()->GetItemText(0, 1), "20");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 0), L"b.txt");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 1), L"20");
 
     dialog.OnColumnClick(1);
-    EXPECT_EQ(dialog.List()->GetItemText(0, 0), "a.txt");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 0), L"a.txt");
     dialog.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     messages.QueueAnswer(IDOK);
     dialog.OnDelete();
     EXPECT_EQ(messages.Last().text, "Confirm Deletion of a.txt");
     ASSERT_EQ(dialog.List()->GetItemCount(), 1);
-    EXPECT_EQ(dialog.List()->GetItemText(0, 0), "b.txt");
+    EXPECT_EQ(dialog.List()->GetItemText(0, 0), L"b.txt");
     container.Close();
 
     // Without a container the window is empty and its commands do nothing.
@@ -231,7 +231,7 @@ TEST(PmtDirectoryDlg, ShowsTheContainersFiles)
 TEST(FlagWordDlg, BoxesAndTextFollowEachOther)
 {
     CFlagWordDlg dialog(nullptr);
-    EXPECT_EQ(dialog.Text()->GetValue(), "0xFFFFFFFF");
+    EXPECT_EQ(dialog.Text()->GetValue(), L"0xFFFFFFFF");
     ASSERT_EQ(dialog.Boxes().size(), 19u);
     EXPECT_TRUE(dialog.Boxes()[0]->GetValue());
     EXPECT_FALSE(dialog.Boxes()[18]->GetValue());
@@ -240,20 +240,20 @@ TEST(FlagWordDlg, BoxesAndTextFollowEachOther)
     dialog.Boxes()[0]->SetValue(false);
     dialog.OnBoxClicked(0);
     EXPECT_EQ(dialog.GetWord(), 0x7FFF0000u);
-    EXPECT_EQ(dialog.Text()->GetValue(), "0x7FFF0000");
+    EXPECT_EQ(dialog.Text()->GetValue(), L"0x7FFF0000");
     // Bit 16's second box decides when it is the one clicked.
     dialog.Boxes()[17]->SetValue(false);
     dialog.OnBoxClicked(17);
     EXPECT_EQ(dialog.GetWord(), 0x7FFE0000u);
     EXPECT_FALSE(dialog.Boxes()[15]->GetValue());
 
-    dialog.Text()->ChangeValue("0x00020000");
+    dialog.Text()->ChangeValue(L"0x00020000");
     dialog.OnTextChanged();
     EXPECT_EQ(dialog.GetWord(), 0x00020000u);
     EXPECT_TRUE(dialog.Boxes()[14]->GetValue());
     EXPECT_TRUE(dialog.Boxes()[16]->GetValue());
     EXPECT_FALSE(dialog.Boxes()[18]->GetValue());
-    dialog.Text()->ChangeValue("0");
+    dialog.Text()->ChangeValue(L"0");
     dialog.OnTextChanged();
     EXPECT_TRUE(dialog.Boxes()[18]->GetValue());
 }

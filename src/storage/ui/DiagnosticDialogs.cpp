@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/DataChunk.h"
 #include "storage/DiagnosticHooks.h"
 #include "storage/DiagnosticText.h"
@@ -24,19 +24,19 @@ constexpr int kTreeId = 973;
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 std::string ToCp1252(const wxString& text)
 {
-    return platform::Utf8ToCp1252(std::string(text.utf8_str()));
+    return platform::CourseTextFromWx(text);
 }
 
 wxBoxSizer* OkRow(wxDialog* dialog)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    auto* ok = new wxButton(dialog, wxID_OK, "OK");
+    auto* ok = new wxButton(dialog, wxID_OK, L"OK");
     ok->SetDefault();
     row->Add(ok, 0, wxALL, 4);
     return row;
@@ -73,16 +73,16 @@ CHexDumpDlg::CHexDumpDlg(wxWindow* parent, const uint8_t* data, size_t count, co
 }
 
 CChunkListDlg::CChunkListDlg(wxWindow* parent, const CDataChunk& chunk)
-    : wxDialog(parent, wxID_ANY, "Chunk List", wxDefaultPosition, wxSize(640, 360),
+    : wxDialog(parent, wxID_ANY, L"Chunk List", wxDefaultPosition, wxSize(640, 360),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pList = new wxListBox(this, kListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL);
-    m_pList->Append("ID\tName\tVersion\tValue");
+    m_pList->Append(L"ID\tName\tVersion\tValue");
     for (const std::string& line : ChunkListLines(chunk))
         m_pList->Append(FromCp1252(line));
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 4);
-    m_pModified = new wxCheckBox(this, kModifiedId, "Modified");
+    m_pModified = new wxCheckBox(this, kModifiedId, L"Modified");
     m_pModified->SetValue(chunk.IsModified() != FALSE);
     m_pModified->Disable();
     sizer->Add(m_pModified, 0, wxALL, 4);
@@ -91,7 +91,7 @@ CChunkListDlg::CChunkListDlg(wxWindow* parent, const CDataChunk& chunk)
 }
 
 CRegistryDebugDlg::CRegistryDebugDlg(wxWindow* parent, CProfileGroup& group)
-    : wxDialog(parent, wxID_ANY, "Debug Registry Settings", wxDefaultPosition, wxSize(690, 400),
+    : wxDialog(parent, wxID_ANY, L"Debug Registry Settings", wxDefaultPosition, wxSize(690, 400),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_group(group)
 {
@@ -101,9 +101,9 @@ CRegistryDebugDlg::CRegistryDebugDlg(wxWindow* parent, CProfileGroup& group)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_pEdit = new wxTextCtrl(this, kEditId, wxEmptyString);
     row->Add(m_pEdit, 1, wxALL, 4);
-    auto* modify = new wxButton(this, kModifyId, "Modify");
+    auto* modify = new wxButton(this, kModifyId, L"Modify");
     row->Add(modify, 0, wxALL, 4);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
     row->Add(ok, 0, wxALL, 4);
     sizer->Add(row, 0, wxEXPAND);
@@ -148,13 +148,13 @@ void CRegistryDebugDlg::OnModify()
 }
 
 CNewFeaturesDlg::CNewFeaturesDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "New Features", wxDefaultPosition, wxSize(420, 420),
+    : wxDialog(parent, wxID_ANY, L"New Features", wxDefaultPosition, wxSize(420, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pTree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
                              wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_DEFAULT_STYLE);
-    const wxTreeItemId root = m_pTree->AddRoot("root");
+    const wxTreeItemId root = m_pTree->AddRoot(L"root");
     for (const std::string& path : NewFeaturePaths()) {
         wxTreeItemId node = root;
         size_t start = 0;

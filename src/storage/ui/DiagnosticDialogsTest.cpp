@@ -18,7 +18,7 @@ TEST(DiagnosticDialogs, HexDumpShowsLinesOrReportsNothingToShow)
     std::vector<uint8_t> bytes(17, 'x');
     CHexDumpDlg dump(nullptr, bytes.data(), bytes.size());
     ASSERT_EQ(dump.List()->GetCount(), 3u);
-    EXPECT_TRUE(dump.List()->GetString(1).StartsWith("00000010:"));
+    EXPECT_TRUE(dump.List()->GetString(1).StartsWith(L"00000010:"));
     CHexDumpDlg empty(nullptr, bytes.data(), 0);
     EXPECT_EQ(empty.List()->GetCount(), 0u);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Count is ZERO."});
@@ -35,19 +35,19 @@ TEST(DiagnosticDialogs, RegistryDebugMasksPasswordsAndModifies)
     group.AddString(&password);
     CRegistryDebugDlg dialog(nullptr, group);
     ASSERT_EQ(dialog.List()->GetCount(), 2u);
-    const int line = dialog.List()->FindString("[Scoring] Password = ********");
+    const int line = dialog.List()->FindString(L"[Scoring] Password = ********");
     ASSERT_NE(line, wxNOT_FOUND);
     dialog.List()->SetSelection(line);
     dialog.OnSelectionChange();
-    EXPECT_EQ(dialog.Edit()->GetValue(), "");
-    dialog.List()->SetSelection(dialog.List()->FindString("[Editor] Size = 12"));
+    EXPECT_EQ(dialog.Edit()->GetValue(), L"");
+    dialog.List()->SetSelection(dialog.List()->FindString(L"[Editor] Size = 12"));
     dialog.OnSelectionChange();
-    EXPECT_EQ(dialog.Edit()->GetValue(), "12");
-    dialog.Edit()->ChangeValue("30px");
+    EXPECT_EQ(dialog.Edit()->GetValue(), L"12");
+    dialog.Edit()->ChangeValue(L"30px");
     dialog.OnModify();
     EXPECT_EQ(size.GetValue(), 30);
-    EXPECT_NE(dialog.List()->FindString("[Editor] Size = 30"), wxNOT_FOUND);
-    EXPECT_EQ(dialog.Edit()->GetValue(), "");
+    EXPECT_NE(dialog.List()->FindString(L"[Editor] Size = 30"), wxNOT_FOUND);
+    EXPECT_EQ(dialog.Edit()->GetValue(), L"");
 }
 
 TEST(DiagnosticDialogs, ChunkListAndFeatureTree)
@@ -58,7 +58,7 @@ TEST(DiagnosticDialogs, ChunkListAndFeatureTree)
     chunk.SetModified(TRUE);
     CChunkListDlg list(nullptr, chunk);
     ASSERT_EQ(list.List()->GetCount(), 2u);
-    EXPECT_EQ(list.List()->GetString(1), "0\tXPOS\t0\t3");
+    EXPECT_EQ(list.List()->GetString(1), L"0\tXPOS\t0\t3");
     EXPECT_TRUE(list.Modified()->GetValue());
     EXPECT_FALSE(list.Modified()->IsEnabled());
 

@@ -13,7 +13,7 @@
 
 #include "platform/Resources.h"
 #include "platform/SystemFolders.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/DialogLayout.h"
 #include "storage/MessageBox.h"
 
@@ -25,7 +25,7 @@ constexpr int kRegisterAllId = 2270;
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 bool FindLayout(const platform::ResourceKey& name, DialogLayout& layout, std::string& caption)
@@ -145,16 +145,16 @@ int CMLTranslateDummyDlg::DoModal()
 }
 
 CMLViewAllDialogsDlg::CMLViewAllDialogsDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "MLViewAllDialogs", wxDefaultPosition, wxSize(360, 420),
+    : wxDialog(parent, wxID_ANY, L"MLViewAllDialogs", wxDefaultPosition, wxSize(360, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pList = new wxListBox(this, kListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SORT | wxLB_SINGLE);
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* edit = new wxButton(this, kEditId, "Edit");
-    auto* registerAll = new wxButton(this, kRegisterAllId, "Register All");
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* edit = new wxButton(this, kEditId, L"Edit");
+    auto* registerAll = new wxButton(this, kRegisterAllId, L"Register All");
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
     row->Add(edit, 0, wxALL, 4);
     row->Add(registerAll, 0, wxALL, 4);
@@ -187,7 +187,7 @@ void CMLViewAllDialogsDlg::ShowRow(int row, bool closeAtOnce)
         return;
     CMLTranslateDummyDlg host(nullptr);
     if (data == kNamedDialogData) {
-        const std::string name(m_pList->GetString(static_cast<unsigned>(row)).utf8_str());
+        const std::string name = platform::CourseTextFromWx(m_pList->GetString(static_cast<unsigned>(row)));
         host.SetTemplateName(name);
         host.SetTemplateNumber(NamedDialogTemplateNumber(name));
     } else if (data >= 0 && static_cast<size_t>(data) < m_templates.numbers.size()) {

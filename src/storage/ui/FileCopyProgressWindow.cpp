@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "platform/MessageLoop.h"
-#include "platform/TextEncoding.h"
 #include "platform/ui/GraphProgressBar.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 #include "storage/FileCopyProgressDlg.h"
 #include "storage/ui/ChooserDialogs.h"
 #include "storage/ui/FontChooserDialog.h"
@@ -20,29 +20,29 @@ namespace {
 
 wxString FromBytes(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 // The "Progress" dialog, 208 x 71 dialog units, laid out as its resource places the controls.
 class FileCopyProgressWindow : public wxDialog, public FileCopyProgressView {
 public:
     FileCopyProgressWindow(wxWindow* parent, CFileCopyProgressDlg& logic)
-        : wxDialog(parent, wxID_ANY, "Progress", wxDefaultPosition, wxDefaultSize, wxCAPTION), m_logic(logic),
+        : wxDialog(parent, wxID_ANY, L"Progress", wxDefaultPosition, wxDefaultSize, wxCAPTION), m_logic(logic),
           m_pump(this)
     {
         SetClientSize(UnitsSize(208, 71));
-        m_totalLabel = new wxStaticText(this, CFileCopyProgressDlg::kTotalLabel, "Total Group Progress",
+        m_totalLabel = new wxStaticText(this, CFileCopyProgressDlg::kTotalLabel, L"Total Group Progress",
                                         Units(7, 7), UnitsSize(97, 9));
         m_totalBar = MakeBar(CFileCopyProgressDlg::kTotalBar, Units(7, 18), UnitsSize(194, 14));
-        m_fileLabel = new wxStaticText(this, CFileCopyProgressDlg::kFileLabel, "Current File Progress",
+        m_fileLabel = new wxStaticText(this, CFileCopyProgressDlg::kFileLabel, L"Current File Progress",
                                        Units(8, 37), UnitsSize(97, 9));
         m_fileBar = MakeBar(CFileCopyProgressDlg::kFileBar, Units(7, 47), UnitsSize(194, 14));
         m_fileName = new wxTextCtrl(this, CFileCopyProgressDlg::kFileName, wxString(), Units(131, 19), UnitsSize(29, 12),
                                     wxTE_READONLY);
         m_fileName->Hide();
-        m_copy = new wxButton(this, CFileCopyProgressDlg::kCopyCommand, "Copy", Units(163, 19), UnitsSize(38, 12));
-        m_ok = new wxButton(this, wxID_OK, "OK", Units(97, 32), UnitsSize(50, 14));
-        m_cancel = new wxButton(this, wxID_CANCEL, "&Cancel", Units(151, 32), UnitsSize(50, 14));
+        m_copy = new wxButton(this, CFileCopyProgressDlg::kCopyCommand, L"Copy", Units(163, 19), UnitsSize(38, 12));
+        m_ok = new wxButton(this, wxID_OK, L"OK", Units(97, 32), UnitsSize(50, 14));
+        m_cancel = new wxButton(this, wxID_CANCEL, L"&Cancel", Units(151, 32), UnitsSize(50, 14));
         for (wxButton* button : {m_copy, m_ok, m_cancel}) {
             button->Hide();
             button->Disable();

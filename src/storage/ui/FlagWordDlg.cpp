@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "platform/ui/WxText.h"
 #include "storage/DiagnosticText.h"
 
 namespace {
@@ -18,17 +19,17 @@ constexpr size_t kSecondBoxes = 2; // bits 17 and 16 once more
 } // namespace
 
 CFlagWordDlg::CFlagWordDlg(wxWindow* parent, uint32_t word)
-    : wxDialog(parent, wxID_ANY, "Flags", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE), m_nWord(word)
+    : wxDialog(parent, wxID_ANY, L"Flags", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE), m_nWord(word)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxGridSizer(4, 2, 8);
     for (size_t i = 0; i < kBitBoxes + kSecondBoxes; ++i) {
         const int bit = i < kBitBoxes ? 31 - static_cast<int>(i) : 17 - static_cast<int>(i - kBitBoxes);
-        auto* box = new wxCheckBox(this, kFirstBoxId + static_cast<int>(i), wxString::Format("Bit %d", bit));
+        auto* box = new wxCheckBox(this, kFirstBoxId + static_cast<int>(i), wxString::Format(L"Bit %d", bit));
         grid->Add(box);
         m_boxes.push_back(box);
     }
-    auto* zero = new wxCheckBox(this, kZeroBoxId, "None");
+    auto* zero = new wxCheckBox(this, kZeroBoxId, L"None");
     grid->Add(zero);
     m_boxes.push_back(zero);
     sizer->Add(grid, 0, wxALL, 8);
@@ -40,7 +41,7 @@ CFlagWordDlg::CFlagWordDlg(wxWindow* parent, uint32_t word)
         m_boxes[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) { OnBoxClicked(i); });
     m_pText->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTextChanged(); });
     ShowBoxes();
-    m_pText->ChangeValue(FlagWordText(m_nWord));
+    m_pText->ChangeValue(platform::WxFromCourseText(FlagWordText(m_nWord)));
 }
 
 void CFlagWordDlg::ShowBoxes()
@@ -63,13 +64,13 @@ void CFlagWordDlg::OnBoxClicked(size_t clicked)
         bits[clicked - kBitBoxes + 14] = m_boxes[clicked]->GetValue();
     m_nWord = FlagWordFromBits(bits);
     ShowBoxes();
-    m_pText->ChangeValue(FlagWordText(m_nWord));
+    m_pText->ChangeValue(platform::WxFromCourseText(FlagWordText(m_nWord)));
 }
 
 void CFlagWordDlg::OnTextChanged()
 {
     uint32_t word = 0;
-    if (!ParseFlagWordText(std::string(m_pText->GetValue().utf8_str()), word))
+    if (!ParseFlagWordText(platform::CourseTextFromWx(m_pText->GetValue()), word))
         return;
     m_nWord = word;
     ShowBoxes();

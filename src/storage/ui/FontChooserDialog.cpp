@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "platform/MulDiv.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/FontSpec.h"
 
 wxFont FontFromLogFont(const LOGFONT& font)
@@ -20,7 +20,7 @@ wxFont FontFromLogFont(const LOGFONT& font)
     const double points = std::abs(height) * 72.0 / CFontSpec::kScreenPixelsPerInch;
     wxFontInfo info(points > 0 ? points : 10.0);
     if (!font.lfFaceName.empty() && font.lfFaceName != "Default")
-        info.FaceName(wxString::FromUTF8(platform::Cp1252ToUtf8(font.lfFaceName)));
+        info.FaceName(platform::WxFromCourseText(font.lfFaceName));
     info.Italic(font.lfItalic != 0).Underlined(font.lfUnderline != 0).Strikethrough(font.lfStrikeOut != 0);
     wxFont result(info);
     const int weight = font.lfWeight <= 0 ? wxFONTWEIGHT_NORMAL : static_cast<int>(font.lfWeight);
@@ -36,7 +36,7 @@ void LogFontFromFont(const wxFont& chosen, LOGFONT& font)
     font.lfItalic = chosen.GetStyle() == wxFONTSTYLE_NORMAL ? 0 : 1;
     font.lfUnderline = chosen.GetUnderlined() ? 1 : 0;
     font.lfStrikeOut = chosen.GetStrikethrough() ? 1 : 0;
-    const std::string face = platform::Utf8ToCp1252(std::string(chosen.GetFaceName().utf8_str()));
+    const std::string face = platform::CourseTextFromWx(chosen.GetFaceName());
     if (!face.empty())
         font.lfFaceName = face.substr(0, CFontSpec::kFaceNameBytes - 1);
 }

@@ -3,19 +3,19 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/TextConversions.h"
 
 namespace {
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 std::string ToCp1252(const wxString& text)
 {
-    return platform::Utf8ToCp1252(std::string(text.utf8_str()));
+    return platform::CourseTextFromWx(text);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/MessageBox.h"
 
 namespace {
@@ -23,33 +23,33 @@ constexpr int kUpdateAllId = 2328;
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 } // namespace
 
 CPmtDirectoryDlg::CPmtDirectoryDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "PMT Directory", wxDefaultPosition, wxSize(640, 420),
+    : wxDialog(parent, wxID_ANY, L"PMT Directory", wxDefaultPosition, wxSize(640, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pList = new wxListCtrl(this, kListId, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 4);
     auto* capacityRow = new wxBoxSizer(wxHORIZONTAL);
-    capacityRow->Add(new wxStaticText(this, wxID_ANY, "AQC Capacity:"), 0, wxALL, 4);
+    capacityRow->Add(new wxStaticText(this, wxID_ANY, L"AQC Capacity:"), 0, wxALL, 4);
     m_pCapacity = new wxStaticText(this, kCapacityId, wxEmptyString);
     capacityRow->Add(m_pCapacity, 1, wxALL, 4);
     sizer->Add(capacityRow, 0, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_pCopy = new wxButton(this, kCopyId, "Copy");
-    m_pDelete = new wxButton(this, kDeleteId, "Delete");
-    m_pPrint = new wxButton(this, kPrintId, "Print");
-    m_pReplace = new wxButton(this, kReplaceId, "Replace File");
-    m_pSaveListing = new wxButton(this, kSaveListingId, "Save Listing");
-    m_pSaveFile = new wxButton(this, kSaveFileId, "Save File");
-    auto* update = new wxButton(this, kUpdateId, "Update");
-    auto* updateAll = new wxButton(this, kUpdateAllId, "Update All");
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    m_pCopy = new wxButton(this, kCopyId, L"Copy");
+    m_pDelete = new wxButton(this, kDeleteId, L"Delete");
+    m_pPrint = new wxButton(this, kPrintId, L"Print");
+    m_pReplace = new wxButton(this, kReplaceId, L"Replace File");
+    m_pSaveListing = new wxButton(this, kSaveListingId, L"Save Listing");
+    m_pSaveFile = new wxButton(this, kSaveFileId, L"Save File");
+    auto* update = new wxButton(this, kUpdateId, L"Update");
+    auto* updateAll = new wxButton(this, kUpdateAllId, L"Update All");
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
     for (wxButton* button : {m_pCopy, m_pDelete, m_pPrint, m_pReplace, m_pSaveListing, m_pSaveFile, update, updateAll, ok})
         buttons->Add(button, 0, wxALL, 3);
@@ -96,8 +96,8 @@ void CPmtDirectoryDlg::FillList()
     const auto& rows = m_directory.Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const long item = m_pList->InsertItem(static_cast<long>(i), FromCp1252(rows[i].name));
-        m_pList->SetItem(item, 1, rows[i].size);
-        m_pList->SetItem(item, 2, rows[i].time);
+        m_pList->SetItem(item, 1, FromCp1252(rows[i].size));
+        m_pList->SetItem(item, 2, FromCp1252(rows[i].time));
         m_pList->SetItemData(item, static_cast<long>(i));
     }
     for (int column = 0; column < 3; ++column)

@@ -11,10 +11,10 @@
 
 TEST(WxProportionalResizer, ScalesControlsAndKeepsTheComboHeight)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "page");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"page");
     auto* page = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-    auto* label = new wxStaticText(page, wxID_ANY, "Question", wxPoint(10, 20), wxSize(100, 20));
-    auto* combo = new wxComboBox(page, wxID_ANY, "", wxPoint(10, 60), wxSize(140, -1));
+    auto* label = new wxStaticText(page, wxID_ANY, L"Question", wxPoint(10, 20), wxSize(100, 20));
+    auto* combo = new wxComboBox(page, wxID_ANY, L"", wxPoint(10, 60), wxSize(140, -1));
     page->SetSize(300, 200);
     CProportionalResizer resizer;
     resizer.SetParent(MakeResizerAccess(page));

@@ -9,7 +9,7 @@
 #include <wx/utils.h>
 
 #include "platform/FileDialogs.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/MenuTranslation.h"
 #include "storage/ProgramSettings.h"
 
@@ -28,12 +28,12 @@ constexpr int kSaveNowId = 652;
 
 wxString FromCp1252(const std::string& text)
 {
-    return wxString::FromUTF8(platform::Cp1252ToUtf8(text));
+    return platform::WxFromCourseText(text);
 }
 
 std::string ToCp1252(const wxString& text)
 {
-    return platform::Utf8ToCp1252(std::string(text.utf8_str()));
+    return platform::CourseTextFromWx(text);
 }
 
 platform::FileDialogRequest TextFileRequest(bool save)
@@ -48,7 +48,7 @@ platform::FileDialogRequest TextFileRequest(bool save)
 } // namespace
 
 CTranslationEditorDlg::CTranslationEditorDlg(wxWindow* parent, CTranslationData& table, int group)
-    : wxDialog(parent, wxID_ANY, "Translation Editor", wxDefaultPosition, wxSize(620, 460),
+    : wxDialog(parent, wxID_ANY, L"Translation Editor", wxDefaultPosition, wxSize(620, 460),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_table(table), m_nGroup(group), m_model(table, group)
 {
@@ -57,24 +57,24 @@ CTranslationEditorDlg::CTranslationEditorDlg(wxWindow* parent, CTranslationData&
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 4);
 
     auto* languageRow = new wxBoxSizer(wxHORIZONTAL);
-    languageRow->Add(new wxStaticText(this, wxID_ANY, "Language"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    languageRow->Add(new wxStaticText(this, wxID_ANY, L"Language"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     m_pLanguages = new wxChoice(this, kLanguageId);
     languageRow->Add(m_pLanguages, 1, wxALL, 4);
     sizer->Add(languageRow, 0, wxEXPAND);
 
-    sizer->Add(new wxStaticText(this, wxID_ANY, "Translation Text"), 0, wxLEFT | wxRIGHT, 4);
+    sizer->Add(new wxStaticText(this, wxID_ANY, L"Translation Text"), 0, wxLEFT | wxRIGHT, 4);
     m_pTranslation = new wxTextCtrl(this, kTranslationId, wxEmptyString, wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
     sizer->Add(m_pTranslation, 0, wxEXPAND | wxALL, 4);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_pApply = new wxButton(this, kApplyId, "Apply");
-    auto* paste = new wxButton(this, kPasteId, "Paste");
-    auto* saveNow = new wxButton(this, kSaveNowId, "Save Now");
-    m_pExport = new wxButton(this, kExportId, "Export Delimited");
-    m_pImport = new wxButton(this, kImportId, "Import Delimited");
-    m_pDelete = new wxButton(this, kDeleteId, "Delete all elements of the Language selected below.");
-    m_pStamp = new wxButton(this, kStampId, "Stamp the .DAT with the Language selected below.");
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    m_pApply = new wxButton(this, kApplyId, L"Apply");
+    auto* paste = new wxButton(this, kPasteId, L"Paste");
+    auto* saveNow = new wxButton(this, kSaveNowId, L"Save Now");
+    m_pExport = new wxButton(this, kExportId, L"Export Delimited");
+    m_pImport = new wxButton(this, kImportId, L"Import Delimited");
+    m_pDelete = new wxButton(this, kDeleteId, L"Delete all elements of the Language selected below.");
+    m_pStamp = new wxButton(this, kStampId, L"Stamp the .DAT with the Language selected below.");
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
     for (wxButton* button : {m_pApply, paste, saveNow, m_pExport, m_pImport, m_pDelete, m_pStamp, ok})
         buttons->Add(button, 0, wxALL, 4);
@@ -134,8 +134,8 @@ void CTranslationEditorDlg::RegisterSourceWindow()
 void CTranslationEditorDlg::FillList()
 {
     m_pList->ClearAll();
-    m_pList->AppendColumn("English Text");
-    m_pList->AppendColumn("Resource ID");
+    m_pList->AppendColumn(L"English Text");
+    m_pList->AppendColumn(L"Resource ID");
     const auto& rows = m_model.Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& text = rows[i].text;

@@ -17,7 +17,7 @@ static ::testing::Environment* const g_wx =
 namespace {
 
 struct Dialog {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "test");
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, L"test");
     wxPanel* panel = new wxPanel(frame);
     ~Dialog() { frame->Destroy(); corvanta::testing::RunEventsUntil(nullptr, 20); }
 };
@@ -29,10 +29,10 @@ TEST(WxWindowGroups, EnableWindowGroupStopsAtTheNextRadioGroup)
     Dialog d;
     wxRadioButton* radios[5];
     for (int i = 0; i < 5; ++i)
-        radios[i] = new wxRadioButton(d.panel, wxID_ANY, "r", wxDefaultPosition, wxDefaultSize,
+        radios[i] = new wxRadioButton(d.panel, wxID_ANY, L"r", wxDefaultPosition, wxDefaultSize,
                                       i == 0 || i == 3 ? wxRB_GROUP : 0);
     // The last group ends with its radio buttons, not with the panel.
-    auto* after = new wxButton(d.panel, wxID_ANY, "OK");
+    auto* after = new wxButton(d.panel, wxID_ANY, L"OK");
     EnableWindowGroup(radios[0], FALSE);
     int disabled = 0;
     for (auto* r : radios)
@@ -51,9 +51,9 @@ TEST(WxListViews, SelectionWalkReturnsEachSelectedItemThenEnds)
 {
     Dialog d;
     auto* list = new wxListCtrl(d.panel, wxID_ANY, wxDefaultPosition, wxSize(300, 200), wxLC_REPORT);
-    list->InsertColumn(0, "Name");
+    list->InsertColumn(0, L"Name");
     for (int i = 0; i < 8; ++i)
-        list->InsertItem(i, "item");
+        list->InsertItem(i, L"item");
     EXPECT_EQ(GetFirstSelectedPosition(list), 0);
     SelectListItem(list, 2);
     SelectListItem(list, 5);
@@ -69,13 +69,13 @@ TEST(WxListViews, AutoSizeKeepsEveryColumnAtLeast25Pixels)
 {
     Dialog d;
     auto* list = new wxListCtrl(d.panel, wxID_ANY, wxDefaultPosition, wxSize(400, 200), wxLC_REPORT);
-    list->InsertColumn(0, "");
-    list->InsertColumn(1, "A much longer column header");
-    long row = list->InsertItem(0, "");
-    list->SetItem(row, 1, "x");
+    list->InsertColumn(0, L"");
+    list->InsertColumn(1, L"A much longer column header");
+    long row = list->InsertItem(0, L"");
+    list->SetItem(row, 1, L"x");
     AutoSizeListColumns(list, 1);
     EXPECT_GE(list->GetColumnWidth(0), 25);
-    EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent("A much longer column header").x);
+    EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(L"A much longer column header").x);
 }
 
 TEST(WxListViews, ExtendedStylesReplaceEachOther)

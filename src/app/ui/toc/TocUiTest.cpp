@@ -134,7 +134,7 @@ TEST(TocDialog, ListsTheVisiblePagesAndOkOnABookTwoPageTurnsTheView)
 // The tree holds the course's texts; the screen shows their letters.
 TEST(TocTreeView, ShowsTheLettersOfTheCoursesTexts)
 {
-    wxFrame frame(nullptr, wxID_ANY, "toc");
+    wxFrame frame(nullptr, wxID_ANY, L"toc");
     CTocTreeCtrl model;
     const HTREEITEM book = model.InsertItem("Caf\xE9 \x93quoted\x94", 0, 0, TVI_ROOT, TVI_LAST);
     TocTreeView view(&frame, wxID_ANY, wxDefaultPosition, wxSize(200, 200), model);

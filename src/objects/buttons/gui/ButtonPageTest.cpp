@@ -18,6 +18,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
@@ -121,7 +122,7 @@ TEST(ButtonPage, NextTurnsThePageByClickAndByItsHotKey)
     session.Frame()->Raise();
     RunEventsUntil(nullptr, 300);
     const std::string file = std::string(CORVANTA_SCREENSHOT_DIR) + "/button-page.png";
-    EXPECT_TRUE(ClientScreenshot(panel).SaveFile(file, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(ClientScreenshot(panel).SaveFile(platform::WxFromDiskName(file), wxBITMAP_TYPE_PNG));
 
     CFunctionButton* next = session.ButtonCaptioned("&Next");
     ASSERT_NE(next, nullptr);

@@ -18,6 +18,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/ProgramSettings.h"
 
@@ -32,13 +33,13 @@ void SetText(CAppPropertyPage& page, int id, const std::string& text)
 {
     auto* edit = dynamic_cast<wxTextCtrl*>(page.GetDlgItem(id));
     ASSERT_NE(edit, nullptr) << id;
-    edit->SetValue(text);
+    edit->SetValue(platform::WxFromCourseText(text));
 }
 
 std::string GetText(CAppPropertyPage& page, int id)
 {
     auto* edit = dynamic_cast<wxTextCtrl*>(page.GetDlgItem(id));
-    return edit ? edit->GetValue().ToStdString() : std::string("<none>");
+    return edit ? platform::CourseTextFromWx(edit->GetValue()) : std::string("<none>");
 }
 
 bool IsEnabled(CAppPropertyPage& page, int id)
@@ -217,7 +218,7 @@ TEST_F(FunctBtnSheetTest, HotKeyFieldWarnsOncePerUnmappableKey)
             field->HandleKey(c.key, c.modifiers);
             RunEventsUntil(nullptr, 50);
             EXPECT_EQ(CountTexts(m_messages, "This hotkey isn't supported in HTML."), c.warnings) << c.shown;
-            EXPECT_EQ(field->GetValue().ToStdString(), c.shown);
+            EXPECT_EQ(platform::CourseTextFromWx(field->GetValue()), c.shown);
         }
         sheet.Destroy();
         return IDCANCEL;
@@ -285,8 +286,8 @@ TEST_F(FunctBtnSheetTest, TestPageListsTheCourseTests)
         EXPECT_TRUE(sheet.SetActivePage(pages.test.m_nPageIndex));
         CAppListCtrl* list = pages.test.GetList();
         EXPECT_EQ(list->GetItemCount(), 2);
-        EXPECT_EQ(list->GetItemText(0, 1).ToStdString(), "B.TST");
-        EXPECT_EQ(list->GetItemText(1, 1).ToStdString(), "A.TST");
+        EXPECT_EQ(platform::CourseTextFromWx(list->GetItemText(0, 1)), "B.TST");
+        EXPECT_EQ(platform::CourseTextFromWx(list->GetItemText(1, 1)), "A.TST");
         list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         list->SetItemState(1, 0, wxLIST_STATE_SELECTED);
         // The face page would copy nothing: no face is set.

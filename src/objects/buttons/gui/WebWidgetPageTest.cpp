@@ -27,6 +27,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/testing/ScreenCapture.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
@@ -171,7 +172,7 @@ TEST(WebWidgetPage, ThePlayerShowsTheWidgetWithItsNameAsToolTip)
         frame->Raise();
         RunEventsUntil(nullptr, 300);
         const wxImage shot = ClientScreenshot(panel);
-        EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/widget-page.png", wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(shot.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/widget-page.png"), wxBITMAP_TYPE_PNG));
     }
     theApp().ExitInstance();
     RunEventsUntil(nullptr, 50);

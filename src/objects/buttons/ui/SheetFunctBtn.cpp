@@ -43,7 +43,7 @@ void DDX_TextDouble(CDataExchange& dx, int id, double& value, double minimum, do
     if (!dx.m_bSaveAndValidate) {
         char text[64];
         std::snprintf(text, sizeof text, "%.15g", value);
-        edit->ChangeValue(text);
+        edit->ChangeValue(wxString::FromAscii(text));
         return;
     }
     const std::string text = BytesOf(edit->GetValue());

@@ -17,7 +17,7 @@ CWebWidgetEditorDlg::CWebWidgetEditorDlg(wxWindow* parent) : CAppDialog(kTemplat
 
 void CWebWidgetEditorDlg::CreateControls()
 {
-    SetTitle("Web Widget Editor");
+    SetTitle(L"Web Widget Editor");
     SetTemplateSize(300, 282);
     auto t = Template();
     t.Text(kStatic, "Name", 7, 9, 30, 8);

@@ -53,7 +53,7 @@ CBackgroundDlg::~CBackgroundDlg() = default;
 
 void CBackgroundDlg::CreateControls()
 {
-    SetTitle("Background");
+    SetTitle(L"Background");
     SetTemplateSize(kWidth, kHeight);
     auto t = Template();
     new CAppButton(this, IDC_BACKGROUND_TYPE_GROUP, "Background Type", t.Units(7, 4), t.UnitsSize(82, 50));

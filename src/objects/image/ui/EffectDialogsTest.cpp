@@ -29,6 +29,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
@@ -79,7 +80,7 @@ wxImage SaveScreenshot(wxWindow* window, const std::string& name)
     RunEventsUntil(nullptr, 300);
     const wxImage shot = ScreenArea(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
     return shot;
 }
 
@@ -204,7 +205,7 @@ TEST(EffectDialogs, TransitionDialogListsTestsAndReturnsTheChoice)
     Author author({
         [&] { return (dialog = FindShownDialog<CTransitionDlg>()) != nullptr; },
         [&] {
-            EXPECT_EQ(dialog->GetTitle(), "Edit Transition");
+            EXPECT_EQ(dialog->GetTitle(), L"Edit Transition");
             EXPECT_EQ(dialog->GetEffectList()->GetCount(), 28u);
             EXPECT_EQ(dialog->GetEffectList()->GetSelection(), 1);
             EXPECT_EQ(dialog->GetDirectionList()->GetCount(), 8u);
@@ -285,10 +286,10 @@ TEST(EffectDialogs, EffectSheetEditsTimingAndDirectionsAndTestsThem)
             EXPECT_NE(pixels, nullptr);
             if (!hidden || !pixels)
                 return true;
-            EXPECT_EQ(hidden->GetValue(), "100");
-            EXPECT_EQ(pixels->GetValue(), "50");
+            EXPECT_EQ(hidden->GetValue(), L"100");
+            EXPECT_EQ(pixels->GetValue(), L"50");
             SaveScreenshot(sheet, "effect-sheet-timing.png");
-            pixels->SetValue("120");
+            pixels->SetValue(L"120");
             sheet->SetActivePage(1);
             EXPECT_EQ(sheet->m_settings.flyPixels, 120);
             ClickRadio(sheet->m_direction.GetDlgItem(IDC_EFFECT_IN_FIRST + 1));
@@ -338,7 +339,7 @@ TEST(EffectDialogs, BackgroundDialogChoosesASolidColour)
     Author author({
         [&] { return (dialog = FindShownDialog<CBackgroundDlg>()) != nullptr; },
         [&] {
-            EXPECT_EQ(dialog->GetTitle(), "Background");
+            EXPECT_EQ(dialog->GetTitle(), L"Background");
             EXPECT_TRUE(static_cast<wxRadioButton*>(dialog->GetDlgItem(IDC_BACKGROUND_GRADIENT))->GetValue());
             EXPECT_TRUE(static_cast<wxRadioButton*>(dialog->GetDlgItem(IDC_BACKGROUND_RED + 2))->GetValue());
             EXPECT_TRUE(
@@ -482,7 +483,7 @@ TEST(EffectDialogs, SampleGradientPageIsOnTheScreen)
         wxImage::AddHandler(new wxPNGHandler);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
     const std::string file = std::string(CORVANTA_SCREENSHOT_DIR) + "/gradient-page.png";
-    ASSERT_TRUE(shot.SaveFile(file, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(shot.SaveFile(platform::WxFromDiskName(file), wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(onScreen) << "the screen differs from the page the view drew; see " << file;
     // A cyan ramp from top to bottom: no red, green and blue alike, lighter at one end.
     const int x = shot.GetWidth() / 2;

@@ -31,7 +31,7 @@ CHotspotDlg::~CHotspotDlg()
 
 void CHotspotDlg::CreateControls()
 {
-    SetTitle("Hotspot Dialog");
+    SetTitle(L"Hotspot Dialog");
     SetClientSize(wxSize(795, 470));
     m_pPreview = std::make_unique<ImagePreview>(this, kHotspotPreviewRect, kHotspotPreviewId,
                                                 [this](UINT id) { OnPreviewCommand(id); });

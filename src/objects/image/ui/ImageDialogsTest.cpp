@@ -100,16 +100,16 @@ TEST_F(ImageDialogWindows, MarkerDialogPlacesAMarkerFromItsPages)
     auto* tabs = dynamic_cast<wxNotebook*>(dialog.GetDlgItem(IDC_MARKER_TABS));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->GetPageCount(), 2u);
-    EXPECT_EQ(tabs->GetPageText(0), "Text") << "the tab shows its access key underlined";
-    EXPECT_EQ(tabs->GetPageText(1), "Shapes");
+    EXPECT_EQ(tabs->GetPageText(0), L"Text") << "the tab shows its access key underlined";
+    EXPECT_EQ(tabs->GetPageText(1), L"Shapes");
 
     CPageMarkerText& text = dialog.GetTextPage();
-    dynamic_cast<wxTextCtrl*>(text.GetDlgItem(IDC_MARKER_TEXT))->ChangeValue("Gauge");
+    dynamic_cast<wxTextCtrl*>(text.GetDlgItem(IDC_MARKER_TEXT))->ChangeValue(L"Gauge");
     dynamic_cast<wxCheckBox*>(text.GetDlgItem(IDC_MARKER_BLINK))->SetValue(true);
     CPageMarkerGpx& shapes = dialog.GetShapesPage();
     dynamic_cast<wxRadioButton*>(shapes.GetDlgItem(IDC_MARKER_SHAPE_ELLIPSE))->SetValue(true);
     dynamic_cast<wxRadioButton*>(shapes.GetDlgItem(IDC_MARKER_BITMAP_UP + 2))->SetValue(true);
-    EXPECT_EQ(dynamic_cast<wxButton*>(text.GetDlgItem(IDC_MARKER_FONT))->GetLabel(), "Arial ");
+    EXPECT_EQ(dynamic_cast<wxButton*>(text.GetDlgItem(IDC_MARKER_FONT))->GetLabel(), L"Arial ");
 
     Click(&dialog, IDC_MARKER_ADD);
     CImage& preview = dialog.GetPreview()->Image();
@@ -146,10 +146,10 @@ TEST_F(ImageDialogWindows, ZOrderDialogMovesAndSaves)
     auto* list = dynamic_cast<wxListBox*>(dialog.GetDlgItem(IDC_ZORDER_LIST));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 3u);
-    EXPECT_EQ(list->GetString(0), "a.png");
+    EXPECT_EQ(list->GetString(0), L"a.png");
     list->SetSelection(2);
     Click(&dialog, IDC_ZORDER_UP);
-    EXPECT_EQ(list->GetString(1), "c.png");
+    EXPECT_EQ(list->GetString(1), L"c.png");
     EXPECT_EQ(list->GetSelection(), 1);
     Click(&dialog, IDC_ZORDER_SAVE);
     EXPECT_EQ(dialog.GetResult(), IDOK);

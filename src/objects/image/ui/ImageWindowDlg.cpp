@@ -21,7 +21,7 @@ CImageWindowDlg::~CImageWindowDlg()
 
 void CImageWindowDlg::CreateControls()
 {
-    SetTitle("");
+    SetTitle(L"");
     SetTemplateSize(100, 60);
     auto t = Template();
     wxButton* ok = t.Button(IDOK, "OK", 0, 0, 50, 14);

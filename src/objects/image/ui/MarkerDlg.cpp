@@ -166,7 +166,7 @@ CMarkerDlg::~CMarkerDlg()
 
 void CMarkerDlg::CreateControls()
 {
-    SetTitle("Marker Dialog");
+    SetTitle(L"Marker Dialog");
     SetClientSize(wxSize(830, 375));
     m_pPreview = std::make_unique<ImagePreview>(this, kMarkerPreviewRect, kMarkerPreviewId, [this](UINT id) {
         if (id == IDC_MARKER_END_DEFINE)

@@ -9,7 +9,7 @@ CPageZOrderImage::~CPageZOrderImage() = default;
 
 void CPageZOrderImage::CreateControls()
 {
-    SetTitle("Image Z-Order");
+    SetTitle(L"Image Z-Order");
     SetTemplateSize(315, 151);
     auto t = Template();
     t.Group(IDC_ZORDER_GROUP, "Image Overlap Ordering", 7, 7, 230, 137);

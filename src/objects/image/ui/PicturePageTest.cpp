@@ -21,6 +21,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "storage/InstanceChecker.h"
 
@@ -168,7 +169,7 @@ TEST(PicturePage, ShowsThePictureWithItsMarkersAndTheDoorTurnsThePage)
         shot = Screenshot(session.Frame(), panel);
         return PixelsDifferingFromCanvas(shot, panel->GetCanvas()) == 0;
     }, 10000);
-    ASSERT_TRUE(shot.SaveFile(file, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(shot.SaveFile(platform::WxFromDiskName(file), wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(onScreen) << "the screen differs from the page the view drew; see " << file;
     EXPECT_EQ(ShotPixel(shot, kImageOrigin.x + kSky.x, kImageOrigin.y + kSky.y), kSkyColour) << "see " << file;
     // The ring round the sun is a marker window over the picture: its outline is black.

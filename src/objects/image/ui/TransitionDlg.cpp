@@ -46,7 +46,7 @@ wxListBox* CTransitionDlg::GetDirectionList() const
 
 void CTransitionDlg::CreateControls()
 {
-    SetTitle("Edit Transition");
+    SetTitle(L"Edit Transition");
     SetTemplateSize(kWidth, kHeight);
     auto t = Template();
     t.Text(-1, "Transition", 7, 7, 120, 8);

@@ -22,6 +22,7 @@
 #include "platform/DiskPath.h"
 #include "platform/Launcher.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 #include "storage/MessageBox.h"
 #include "storage/PathHelpers.h"
 #include "storage/ProgramSettings.h"
@@ -162,7 +163,7 @@ CZoomImageDlg::CZoomImageDlg(wxWindow* parent) : CAppDialog(172, parent) {}
 
 void CZoomImageDlg::CreateControls()
 {
-    SetTitle("Zoom Image");
+    SetTitle(L"Zoom Image");
     SetTemplateSize(300, 200);
     Template().Button(IDOK, "OK", 0, 0, 1, 1)->Hide();
 }
@@ -219,7 +220,7 @@ CAudioFileDialog::~CAudioFileDialog()
 
 void CAudioFileDialog::CreateControls()
 {
-    SetTitle(MediaChooserTitle(m_model.m_kinds));
+    SetTitle(platform::WxFromCourseText(MediaChooserTitle(m_model.m_kinds)));
     SetTemplateSize(406, 302);
     auto t = Template();
     // The starting folder and name: a name with wildcards only says the folder.
@@ -240,7 +241,7 @@ void CAudioFileDialog::CreateControls()
     else if (!resolved.empty() && std::filesystem::is_directory(resolved, error))
         start = resolved;
     m_pFiles = new wxGenericFileCtrl(this, IDC_CHOOSER_FILE_NAME, platform::WxFromDiskName(start), platform::WxFromDiskName(name),
-                                     wxString::FromUTF8(WildcardText(m_model.m_kinds)), wxFC_OPEN, t.Units(4, 4),
+                                     platform::WxFromCourseText(WildcardText(m_model.m_kinds)), wxFC_OPEN, t.Units(4, 4),
                                      t.UnitsSize(268, 186));
     // The control keeps the folder it was made with only for its list; the folder it reports is
     // set here.

@@ -19,6 +19,7 @@
 #include "platform/TestRegistry.h"
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "storage/ProfileSetting.h"
 #include "storage/ProgramSettings.h"
 
@@ -43,7 +44,7 @@ void Choose(CAudioFileDialog& dialog, const std::string& path)
 {
     auto* files = dynamic_cast<wxGenericFileCtrl*>(dialog.FindWindow(IDC_CHOOSER_FILE_NAME));
     ASSERT_NE(files, nullptr);
-    files->SetPath(wxString::FromUTF8(path));
+    files->SetPath(platform::WxFromUtf8(path));
 }
 
 struct MediaChooserDialog : ::testing::Test {
@@ -72,7 +73,7 @@ TEST_F(MediaChooserDialog, PictureIsPreviewedAndOkKeepsTheFolderAndTheOptions)
     CAudioFileDialog dialog(kChooseImage, "", nullptr);
     dialog.Model().m_lineArt2 = 1;
     dialog.CallAfter([&] {
-        EXPECT_EQ(dialog.GetTitle(), "Select Image File");
+        EXPECT_EQ(dialog.GetTitle(), L"Select Image File");
         EXPECT_TRUE(Enabled(&dialog, IDC_CHOOSER_PLAY));
         EXPECT_TRUE(Enabled(&dialog, IDC_CHOOSER_ASPECT));
         EXPECT_FALSE(Enabled(&dialog, IDC_CHOOSER_RECORD));
@@ -109,7 +110,7 @@ TEST_F(MediaChooserDialog, SoundPreviewHoldsTheChooserUntilItEnds)
     bool played = false;
     bool ended = false;
     dialog.CallAfter([&] {
-        EXPECT_EQ(dialog.GetTitle(), "Select Audio File");
+        EXPECT_EQ(dialog.GetTitle(), L"Select Audio File");
         EXPECT_TRUE(Enabled(&dialog, IDC_CHOOSER_RECORD));
         EXPECT_FALSE(Enabled(&dialog, IDC_CHOOSER_STOP));
         Choose(dialog, sound);

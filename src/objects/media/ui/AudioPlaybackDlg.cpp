@@ -1,4 +1,5 @@
 #include "objects/media/ui/AudioPlaybackDlg.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -33,7 +34,7 @@ CAudioSettingsDlg::CAudioSettingsDlg(wxWindow* parent) : CAppDialog(200, parent)
 
 void CAudioSettingsDlg::CreateControls()
 {
-    SetTitle("Audio Settings");
+    SetTitle(L"Audio Settings");
     SetTemplateSize(200, 110);
     auto t = Template();
     t.Group(1132, "Device Name", 7, 4, 186, 30);
@@ -50,7 +51,7 @@ BOOL CAudioSettingsDlg::OnInitDialog()
     CAppDialog::OnInitDialog();
     m_devices = platform::ListWaveOutDevices();
     for (const std::string& name : AudioDeviceNames(m_devices))
-        m_pDevices->Append(wxString::FromUTF8(name));
+        m_pDevices->Append(platform::WxFromUtf8(name));
     m_pDevices->SetSelection(0);
     ShowCapabilities(0);
     return TRUE;
@@ -83,7 +84,7 @@ CAudioPlaybackDlg::~CAudioPlaybackDlg()
 
 void CAudioPlaybackDlg::CreateControls()
 {
-    SetTitle("Audio Playback");
+    SetTitle(L"Audio Playback");
     SetTemplateSize(220, 130);
     auto t = Template();
     t.Group(1132, "Format", 7, 4, 140, 30);
@@ -126,7 +127,7 @@ BOOL CAudioPlaybackDlg::OnInitDialog()
         return TRUE;
     }
     for (const AudioFormatEntry& entry : kAudioFormatEntries)
-        m_pFormat->Append(entry.text);
+        m_pFormat->Append(platform::WxFromCourseText(entry.text));
     if (m_model.GetSelectedFormat() >= 0)
         m_pFormat->SetSelection(m_model.GetSelectedFormat());
     m_pFormat->Disable();

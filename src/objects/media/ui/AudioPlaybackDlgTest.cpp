@@ -14,6 +14,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
 
@@ -54,7 +55,7 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
         XCloseDisplay(display);
     }
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
 bool Enabled(wxWindow* dialog, int id) { return dialog->FindWindow(id) && dialog->FindWindow(id)->IsEnabled(); }
@@ -89,7 +90,7 @@ TEST(AudioPlaybackDialog, PlaysAtOnceFollowsThePlayerAndEndsWithOk)
         if (!dialog.IsShownOnScreen())
             return;
         tester.Stop();
-        EXPECT_EQ(dialog.GetTitle(), "Audio Playback");
+        EXPECT_EQ(dialog.GetTitle(), L"Audio Playback");
         // Play was pressed for the user as the dialog opened.
         playing = RunEventsUntil([&] { return Enabled(&dialog, kStop); }, 60000);
         EXPECT_FALSE(Enabled(&dialog, kPlay));
@@ -113,7 +114,7 @@ TEST(AudioPlaybackDialog, SettingsListTheOutputDevices)
     ASSERT_TRUE(dialog.CreateDialogWindow());
     dialog.Show();
     RunEventsUntil([&] { return dialog.IsShownOnScreen(); }, 10000);
-    EXPECT_EQ(dialog.GetTitle(), "Audio Settings");
+    EXPECT_EQ(dialog.GetTitle(), L"Audio Settings");
     auto* devices = dynamic_cast<wxChoice*>(dialog.FindWindow(989));
     ASSERT_NE(devices, nullptr);
     // A device's name, or the one "No Devices" on a machine without sound.

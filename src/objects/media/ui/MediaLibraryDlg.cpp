@@ -6,8 +6,9 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "platform/TextEncoding.h"
 #include "platform/ui/WindowHostPanel.h"
+#include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const wxRect kPreviewRect(268, 26, 290, 260);
 LibraryTreeView::LibraryTreeView(wxWindow* parent, const wxPoint& pos, const wxSize& size, CBrowsePageBase& page)
     : wxTreeCtrl(parent, wxID_ANY, pos, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE), m_page(page)
 {
-    AddRoot("");
+    AddRoot(L"");
     Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) {
         if (m_bSyncing)
             return;
@@ -78,7 +79,7 @@ void LibraryTreeView::SyncChildren(const wxTreeItemId& item, HTREEITEM modelItem
         if (const auto found = shown.find(child); found != shown.end()) {
             view = found->second;
         } else {
-            view = AppendItem(item, wxString::FromUTF8(platform::DiskNameToUtf8(tree.GetItemText(child))));
+            view = AppendItem(item, platform::WxShownDiskName(tree.GetItemText(child)));
             m_toModel[view.GetID()] = child;
         }
         const bool folder = tree.GetItemData(child) == kLibraryFolderItem;
@@ -118,7 +119,7 @@ CMediaLibraryDlg::~CMediaLibraryDlg()
 
 void CMediaLibraryDlg::CreateControls()
 {
-    SetTitle("Multimedia Library");
+    SetTitle(L"Multimedia Library");
     SetClientSize(wxSize(680, 380));
     m_pSheet = new wxNotebook(this, wxID_ANY, wxPoint(8, 8), wxSize(570, 330));
     for (int tab = 0; tab < 4; ++tab) {
@@ -172,9 +173,9 @@ void CMediaLibraryDlg::MakePage(int tab)
     CBrowsePageBase& page = m_pModel->Page(tab);
     wxPanel* panel = m_panels[tab];
     const bool sound = tab == 2;
-    new wxStaticText(panel, wxID_ANY, sound ? "Select file to play below:" : "Select file to view below:",
+    new wxStaticText(panel, wxID_ANY, sound ? L"Select file to play below:" : L"Select file to view below:",
                      wxPoint(kTreeRect.x, 6));
-    new wxStaticText(panel, wxID_ANY, sound ? "Play Selection:" : "View selection:", wxPoint(kPreviewRect.x, 6));
+    new wxStaticText(panel, wxID_ANY, sound ? L"Play Selection:" : L"View selection:", wxPoint(kPreviewRect.x, 6));
     m_previews[tab] = new platform::WindowHostPanel(panel, wxID_ANY, kPreviewRect.GetPosition(), kPreviewRect.GetSize());
     const RECT previewArea{0, 0, kPreviewRect.width, kPreviewRect.height};
     const RECT treeArea{0, 0, kTreeRect.width, kTreeRect.height};
@@ -232,7 +233,7 @@ CMediaDirectoriesDlg::CMediaDirectoriesDlg(wxWindow* parent, MediaDirectoriesMod
 
 void CMediaDirectoriesDlg::CreateControls()
 {
-    SetTitle("Select Media Directories");
+    SetTitle(L"Select Media Directories");
     SetClientSize(wxSize(470, 200));
     struct Row {
         const char* label;
@@ -245,7 +246,7 @@ void CMediaDirectoriesDlg::CreateControls()
                         {"Videos:", IDC_DIRS_VIDEO, IDC_DIRS_BROWSE_VIDEO}};
     int y = 12;
     for (const Row& row : rows) {
-        new wxStaticText(this, wxID_ANY, row.label, wxPoint(10, y + 4), wxSize(80, 18));
+        new wxStaticText(this, wxID_ANY, platform::WxFromCourseText(row.label), wxPoint(10, y + 4), wxSize(80, 18));
         Template().Edit(row.edit, 0, 0, 10, 10)->SetSize(wxRect(90, y, 320, 24));
         AddButton(this, row.browse, "...", 416, y, 40, 24)->Bind(wxEVT_BUTTON, [this, id = row.browse](wxCommandEvent&) {
             UpdateData(TRUE);

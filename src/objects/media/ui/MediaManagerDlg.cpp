@@ -43,14 +43,14 @@ CMediaManagerDlg::~CMediaManagerDlg() = default;
 
 void CMediaManagerDlg::CreateControls()
 {
-    SetTitle("Media Manager");
+    SetTitle(L"Media Manager");
     SetClientSize(wxSize(640, 450));
     m_pList = new wxListCtrl(this, WxControlId(IDC_MEDIAMGR_LIST), wxPoint(10, 10), wxSize(620, 380), wxLC_REPORT);
     KeepControlId(m_pList, IDC_MEDIAMGR_LIST);
-    m_pList->AppendColumn("Media File Name", wxLIST_FORMAT_LEFT, 150);
-    m_pList->AppendColumn("File Size", wxLIST_FORMAT_RIGHT, 75);
-    m_pList->AppendColumn("File Type", wxLIST_FORMAT_LEFT, 75);
-    m_pList->AppendColumn("File Path", wxLIST_FORMAT_LEFT, 310);
+    m_pList->AppendColumn(L"Media File Name", wxLIST_FORMAT_LEFT, 150);
+    m_pList->AppendColumn(L"File Size", wxLIST_FORMAT_RIGHT, 75);
+    m_pList->AppendColumn(L"File Type", wxLIST_FORMAT_LEFT, 75);
+    m_pList->AppendColumn(L"File Path", wxLIST_FORMAT_LEFT, 310);
     struct Button {
         int id;
         const char* text;
@@ -195,15 +195,15 @@ CMediaDetailsDlg::CMediaDetailsDlg(wxWindow* parent, const MediaManagerModel& mo
 
 void CMediaDetailsDlg::CreateControls()
 {
-    SetTitle("Media Manager Details");
+    SetTitle(L"Media Manager Details");
     SetClientSize(wxSize(480, 340));
-    new wxStaticText(this, wxID_ANY, "File Name:", wxPoint(10, 14), wxSize(70, 18));
+    new wxStaticText(this, wxID_ANY, L"File Name:", wxPoint(10, 14), wxSize(70, 18));
     Template().Edit(IDC_MEDIADETAILS_NAME, 0, 0, 10, 10, wxTE_READONLY)->SetSize(wxRect(85, 10, 385, 24));
-    new wxStaticText(this, wxID_ANY, "Page List:", wxPoint(10, 44), wxSize(70, 18));
+    new wxStaticText(this, wxID_ANY, L"Page List:", wxPoint(10, 44), wxSize(70, 18));
     m_pList = new wxListCtrl(this, WxControlId(IDC_MEDIADETAILS_LIST), wxPoint(85, 44), wxSize(385, 240), wxLC_REPORT);
     KeepControlId(m_pList, IDC_MEDIADETAILS_LIST);
-    m_pList->AppendColumn("Book", wxLIST_FORMAT_LEFT, 150);
-    m_pList->AppendColumn("Page", wxLIST_FORMAT_LEFT, 150);
+    m_pList->AppendColumn(L"Book", wxLIST_FORMAT_LEFT, 150);
+    m_pList->AppendColumn(L"Page", wxLIST_FORMAT_LEFT, 150);
     Template().Button(IDOK, "OK", 0, 0, 10, 10)->SetSize(wxRect(320, 300, 70, 28));
     Template().Button(IDCANCEL, "Cancel", 0, 0, 10, 10)->SetSize(wxRect(400, 300, 70, 28));
 }
@@ -236,7 +236,7 @@ CMediaPreviewDlg::~CMediaPreviewDlg()
 
 void CMediaPreviewDlg::CreateControls()
 {
-    SetTitle("Media Manager Preview");
+    SetTitle(L"Media Manager Preview");
     SetClientSize(wxSize(375, 325));
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ui/WindowHostPanel.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxText.h"
 #include "storage/ui/WindowFunctionsWx.h"
 
 namespace {
@@ -69,7 +70,7 @@ std::string ShowOpenFileDialog(wxWindow* parent, const OpenFileRequest& request)
     if (request.mustExist)
         style |= wxFD_FILE_MUST_EXIST;
     wxFileDialog dialog(parent, WxText(request.title), folder, file,
-                        wxString::FromUTF8(FileDialogWildcard(request.filter)), style);
+                        platform::WxFromCourseText(FileDialogWildcard(request.filter)), style);
     if (dialog.ShowModal() != wxID_OK)
         return std::string();
     const std::vector<std::string> chosen = platform::ChosenDiskPaths(dialog);
@@ -85,7 +86,7 @@ CServerMediaDlg::CServerMediaDlg(const ServerMediaSettings& settings, wxWindow* 
 
 void CServerMediaDlg::CreateControls()
 {
-    SetTitle(ServerMediaDlgModel::kCaption);
+    SetTitle(platform::WxFromCourseText(ServerMediaDlgModel::kCaption));
     SetTemplateSize(260, 150);
     auto t = Template();
     t.Group(IDC_SERVER_MEDIA_GROUP, "Server Based Media", 7, 4, 246, 58);
@@ -141,7 +142,7 @@ CFlashMediaDlg::CFlashMediaDlg(const FlashMediaSettings& settings, wxWindow* par
 
 void CFlashMediaDlg::CreateControls()
 {
-    SetTitle(FlashMediaDlgModel::kCaption);
+    SetTitle(platform::WxFromCourseText(FlashMediaDlgModel::kCaption));
     SetTemplateSize(224, 190);
     auto t = Template();
     t.Group(IDC_FLASH_GROUP, "Flash Media", 7, 4, 210, 44);
@@ -240,7 +241,7 @@ CBrowserConfigDlg::CBrowserConfigDlg(const BrowserConfigSettings& settings, wxWi
 
 void CBrowserConfigDlg::CreateControls()
 {
-    SetTitle(BrowserConfigDlgModel::kCaption);
+    SetTitle(platform::WxFromCourseText(BrowserConfigDlgModel::kCaption));
     SetTemplateSize(237, 153);
     auto t = Template();
     t.Text(IDC_BROWSER_URL_LABEL, "URL (http://...)", 7, 7, 170, 9);
@@ -322,7 +323,7 @@ CWebBrowser::~CWebBrowser()
 
 void CWebBrowser::CreateControls()
 {
-    SetTitle(WebBrowserDlgModel::kCaption);
+    SetTitle(platform::WxFromCourseText(WebBrowserDlgModel::kCaption));
     const WebBrowserDialogLayout& layout = m_model.Layout();
     const RECT& area = layout.browser;
     m_pPanel = new platform::WindowHostPanel(this, WxControlId(WebBrowserDlgModel::kBrowserControlId), wxPoint(area.left, area.top),

@@ -20,8 +20,10 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxLoopDriver.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 
 // Last: its macros would spoil the headers above.
 #include <X11/Xlib.h>
@@ -67,7 +69,7 @@ wxImage SaveScreenshot(wxWindow* window, const std::string& name)
     RunEventsUntil(nullptr, 300);
     const wxImage shot = ScreenArea(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(shot.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
     return shot;
 }
 
@@ -114,7 +116,7 @@ std::string Text(wxWindow* dialog, int id)
 void Type(wxWindow* dialog, int id, const std::string& text)
 {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(Control(dialog, id)))
-        edit->SetValue(wxString::FromUTF8(text));
+        edit->SetValue(platform::WxFromUtf8(text));
 }
 
 bool Enabled(wxWindow* dialog, int id)
@@ -177,7 +179,7 @@ TEST_F(SettingsDialogs, ServerMediaDialogShowsAndTakesTheSettings)
     settings.autoStart = 0;
     CServerMediaDlg dialog(settings, nullptr);
     Open(dialog);
-    EXPECT_EQ(dialog.GetTitle(), "Server Based Media Properties");
+    EXPECT_EQ(dialog.GetTitle(), L"Server Based Media Properties");
     EXPECT_EQ(Text(&dialog, IDC_SERVER_MEDIA_PATH), "mms://media.example.com/intro.wmv");
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(Control(&dialog, IDC_SERVER_FULL_CONTROLS))->GetValue());
     EXPECT_FALSE(dynamic_cast<wxCheckBox*>(Control(&dialog, IDC_SERVER_AUTO_START))->GetValue());
@@ -216,7 +218,7 @@ TEST_F(SettingsDialogs, FlashDialogFollowsTheServerBoxAndShowsTheColour)
     ScriptedFlashDlg dialog(settings, nullptr);
     dialog.file = "/movies/new.swf";
     Open(dialog);
-    EXPECT_EQ(dialog.GetTitle(), "Flash Media Configuration");
+    EXPECT_EQ(dialog.GetTitle(), L"Flash Media Configuration");
     // Opened on the server location: the file name is emptied and its controls are off.
     EXPECT_EQ(Text(&dialog, IDC_FLASH_FILE), "");
     EXPECT_FALSE(Enabled(&dialog, IDC_FLASH_FILE));
@@ -267,7 +269,7 @@ TEST_F(SettingsDialogs, BrowserConfigDialogChecksTheReloadTimeAndDeletes)
     ScriptedBrowserConfigDlg dialog(settings, nullptr);
     dialog.file = "/pages/tour.html";
     Open(dialog);
-    EXPECT_EQ(dialog.GetTitle(), "Configure Web Browser Window");
+    EXPECT_EQ(dialog.GetTitle(), L"Configure Web Browser Window");
     EXPECT_EQ(Text(&dialog, IDC_BROWSER_URL), "http://example.com/");
     EXPECT_EQ(Text(&dialog, IDC_BROWSER_RELOAD), "30");
     EXPECT_FALSE(dynamic_cast<wxCheckBox*>(Control(&dialog, IDC_BROWSER_JUMPS))->GetValue());

@@ -72,7 +72,7 @@ CSlideShowDlg::~CSlideShowDlg()
 
 void CSlideShowDlg::CreateControls()
 {
-    SetTitle("Compose Slide Show");
+    SetTitle(L"Compose Slide Show");
     SetClientSize(wxSize(640, 400));
     AddButton(this, IDC_SLIDESHOW_TEST_CHOOSE, "Test Choose", 10, 6, 90, 22);
     AddButton(this, IDC_SLIDESHOW_ACTION, "Action", 105, 6, 70, 22);
@@ -162,7 +162,7 @@ CSlideGroupDlg::CSlideGroupDlg(wxWindow* parent, SlideGroupModel& model) : CAppD
 
 void CSlideGroupDlg::CreateControls()
 {
-    SetTitle("Group Properties");
+    SetTitle(L"Group Properties");
     SetClientSize(wxSize(420, 200));
     AddLabel(this, "Name of group:", 10, 12, 240);
     Template().Edit(IDC_SLIDEGROUP_GROUP, 0, 0, 10, 10)->SetSize(wxRect(10, 30, 300, 24));
@@ -226,7 +226,7 @@ CChooseSlideDlg::CChooseSlideDlg(wxWindow* parent, ChooseSlideModel& model) : CA
 
 void CChooseSlideDlg::CreateControls()
 {
-    SetTitle("Choose Slide");
+    SetTitle(L"Choose Slide");
     SetClientSize(wxSize(300, 320));
     m_pTree = new wxTreeCtrl(this, WxControlId(IDC_CHOOSESLIDE_TREE), wxPoint(10, 10), wxSize(200, 300),
                              wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
@@ -238,7 +238,7 @@ void CChooseSlideDlg::CreateControls()
 BOOL CChooseSlideDlg::OnInitDialog()
 {
     CAppDialog::OnInitDialog();
-    const wxTreeItemId root = m_pTree->AddRoot("");
+    const wxTreeItemId root = m_pTree->AddRoot(L"");
     std::map<std::string, wxTreeItemId> groups;
     for (const ChooseSlideModel::Node& node : m_model.nodes) {
         const size_t slash = node.path.find('\\');
@@ -279,7 +279,7 @@ CSlideJumpTestDlg::CSlideJumpTestDlg(wxWindow* parent, CSlideTracker* tracker)
 
 void CSlideJumpTestDlg::CreateControls()
 {
-    SetTitle("Test Dialog");
+    SetTitle(L"Test Dialog");
     SetClientSize(wxSize(420, 300));
     m_pList = new wxListBox(this, WxControlId(IDC_JUMPTEST_LIST), wxPoint(10, 10), wxSize(220, 240));
     KeepControlId(m_pList, IDC_JUMPTEST_LIST);
@@ -329,7 +329,7 @@ CRemoveSlidesDlg::CRemoveSlidesDlg(wxWindow* parent, CSlideTracker& tracker) : C
 
 void CRemoveSlidesDlg::CreateControls()
 {
-    SetTitle("Dialog");
+    SetTitle(L"Dialog");
     SetClientSize(wxSize(400, 260));
     m_pList = new wxListBox(this, WxControlId(IDC_REMOVESLIDES_LIST), wxPoint(10, 10), wxSize(280, 240), 0, nullptr,
                             wxLB_EXTENDED);
@@ -373,7 +373,7 @@ CSlideTimeDlg::CSlideTimeDlg(wxWindow* parent) : CAppDialog(162, parent) {}
 
 void CSlideTimeDlg::CreateControls()
 {
-    SetTitle("Configue Slide ");
+    SetTitle(L"Configue Slide ");
     SetClientSize(wxSize(300, 100));
     AddLabel(this, "Time to display current slide:", 10, 14, 180);
     Template().Edit(IDC_SLIDETIME_TIME, 0, 0, 10, 10)->SetSize(wxRect(190, 10, 90, 24));

@@ -21,7 +21,9 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
+#include "platform/ui/WxText.h"
 #include "storage/ContainerTestSupport.h"
 #include "storage/PmtFile.h"
 #include "storage/ProgramSettings.h"
@@ -62,7 +64,7 @@ void SaveShot(const wxImage& image, const std::string& name)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    EXPECT_TRUE(image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
 // Runs the dialog modally; every 100 ms `tick` runs until it says the test is done (or the time
@@ -176,7 +178,7 @@ TEST(SlideShowUi, ComposerShowsTwoGroupsAndTheCurrentSlide)
             if (!groups || !slides)
                 return true;
             EXPECT_EQ(groups->GetCount(), 2u);
-            EXPECT_EQ(groups->GetString(1), "Ocean");
+            EXPECT_EQ(groups->GetString(1), L"Ocean");
             // Choosing the first group shows its first slide.
             groups->SetSelection(0);
             wxCommandEvent select(wxEVT_LISTBOX, groups->GetId());
@@ -228,7 +230,7 @@ TEST(SlideShowUi, LibraryListsTheSoundFolderAndHandsBackAFile)
     wxTreeItemIdValue cookie;
     const wxTreeItemId bell = tree->GetFirstChild(tree->GetRootItem(), cookie);
     ASSERT_TRUE(bell.IsOk());
-    EXPECT_EQ(tree->GetItemText(bell), "bell.wav");
+    EXPECT_EQ(tree->GetItemText(bell), L"bell.wav");
     tree->SelectItem(bell);
     dialog.Model().OnOK();
     EXPECT_EQ(dialog.Model().m_strSelectedPath, folder / "sounds/bell.wav");
@@ -284,7 +286,7 @@ TEST(SlideShowUi, MediaFolderFieldsShowLettersAndKeepTheBytesOfTheNames)
     ASSERT_TRUE(field(IDC_DIRS_SOUND) && field(IDC_DIRS_PICTURE) && field(IDC_DIRS_VIDEO));
     EXPECT_EQ(field(IDC_DIRS_SOUND)->GetValue().utf8_string(), "/home/ana/Lieder f\xC3\xBCr Kinder");
     EXPECT_EQ(field(IDC_DIRS_PICTURE)->GetValue().utf8_string(), "/home/ana/Bilder f\xC3\xBCr Kinder");
-    field(IDC_DIRS_VIDEO)->ChangeValue(wxString::FromUTF8("/home/ana/Filme f\xC3\xBCr Kinder"));
+    field(IDC_DIRS_VIDEO)->ChangeValue(platform::WxFromUtf8("/home/ana/Filme f\xC3\xBCr Kinder"));
     ASSERT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(folders.m_strAnimationDir, "/home/ana/plain");
     EXPECT_EQ(folders.m_strPictureDir, pictures);

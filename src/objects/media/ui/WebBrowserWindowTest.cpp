@@ -89,7 +89,7 @@ struct BrowserPage : ::testing::Test {
     void SetUp() override
     {
         InstallMediaUi();
-        frame = new wxFrame(nullptr, wxID_ANY, "browser", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+        frame = new wxFrame(nullptr, wxID_ANY, L"browser", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
         frame->SetClientSize(480, 360);
         panel = new platform::WindowHostPanel(frame);
         panel->SetSize(frame->GetClientSize());

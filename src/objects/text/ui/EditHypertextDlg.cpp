@@ -6,7 +6,7 @@ CEditHypertextDlg::CEditHypertextDlg(wxWindow* parent) : CAppDialog(277, parent)
 
 void CEditHypertextDlg::CreateControls()
 {
-    SetTitle("Edit Hypertext");
+    SetTitle(L"Edit Hypertext");
     SetTemplateSize(226, 53);
     auto t = Template();
     t.Edit(kTextEdit, 7, 7, 212, 14);

@@ -17,7 +17,7 @@ namespace {
 class TextToHtmlWindow : public wxDialog, public TextToHtmlView {
 public:
     TextToHtmlWindow(wxWindow* parent, CTextToHtmlDlg& logic)
-        : wxDialog(parent, wxID_ANY, "Converting Text to HTML...", wxDefaultPosition, wxDefaultSize, wxCAPTION),
+        : wxDialog(parent, wxID_ANY, L"Converting Text to HTML...", wxDefaultPosition, wxDefaultSize, wxCAPTION),
           m_logic(logic), m_pump(this)
     {
         SetClientSize(ConvertDialogToPixels(wxSize(252, 30)));

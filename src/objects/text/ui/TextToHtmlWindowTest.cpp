@@ -19,7 +19,7 @@ using corvanta::testing::TemporaryFolder;
 wxDialog* FindConversionWindow()
 {
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->GetTitle() == "Converting Text to HTML...")
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->GetTitle() == L"Converting Text to HTML...")
             return dialog;
     return nullptr;
 }

@@ -7,7 +7,7 @@
 #include "objects/text/Ter.h"
 #include "objects/text/ui/PopupTextDlg.h"
 #include "objects/text/ui/TextToHtmlWindow.h"
-#include "platform/TextEncoding.h"
+#include "platform/ui/WxText.h"
 #include "storage/ui/WindowFunctionsWx.h"
 
 void InstallTextUi()
@@ -25,12 +25,12 @@ void InstallTextUi()
     });
     SetTerPrompt([](const std::string& caption, const std::string& label, std::string& value) {
         wxTextEntryDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
-                                 wxString::FromUTF8(platform::Cp1252ToUtf8(label)),
-                                 wxString::FromUTF8(platform::Cp1252ToUtf8(caption)),
-                                 wxString::FromUTF8(platform::Cp1252ToUtf8(value)));
+                                 platform::WxFromCourseText(label),
+                                 platform::WxFromCourseText(caption),
+                                 platform::WxFromCourseText(value));
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        value = platform::Utf8ToCp1252(dialog.GetValue().utf8_string());
+        value = platform::CourseTextFromWx(dialog.GetValue());
         return true;
     });
     SetTerColorChooser([](COLORREF& color) { return ChooseColorWithCustom(&color, TRUE) != FALSE; });

@@ -4,6 +4,7 @@
 
 #include <wx/window.h>
 
+#include "platform/ui/WxDiskNames.h"
 #include "platform/ui/WxTestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -49,7 +50,7 @@ wxImage Shot(wxWindow* window, const std::string& name)
     RunEventsUntil(nullptr, 300);
     const wxImage image = ClientScreenshot(window);
     std::filesystem::create_directories(CORVANTA_SCREENSHOT_DIR);
-    image.SaveFile(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    image.SaveFile(platform::WxFromDiskName(std::string(CORVANTA_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
     return image;
 }
 
