@@ -85,11 +85,30 @@ Brush Brush::ColorPattern(const std::array<COLORREF, 64>& colours)
 
 Brush Brush::Picture(std::shared_ptr<const PixelImage> image)
 {
+    const SIZE size = image ? SIZE{image->Width(), image->Height()} : SIZE{};
+    return PicturePart(std::move(image), size, POINT{});
+}
+
+Brush Brush::PicturePart(std::shared_ptr<const PixelImage> part, SIZE pattern, POINT at)
+{
     Brush b{BS_DIBPATTERN};
-    b.picture = std::move(image);
-    if (!b.picture || b.picture->Width() <= 0 || b.picture->Height() <= 0)
+    b.picture = std::move(part);
+    b.patternSize = pattern;
+    b.pictureAt = at;
+    if (!b.picture || b.picture->Width() <= 0 || b.picture->Height() <= 0 || pattern.cx <= 0 || pattern.cy <= 0)
         b.style = BS_NULL;
     return b;
+}
+
+uint32_t Brush::PatternPixel(int64_t x, int64_t y) const
+{
+    if (!picture || patternSize.cx <= 0 || patternSize.cy <= 0)
+        return 0;
+    const int64_t px = ((x % patternSize.cx) + patternSize.cx) % patternSize.cx - pictureAt.x;
+    const int64_t py = ((y % patternSize.cy) + patternSize.cy) % patternSize.cy - pictureAt.y;
+    if (px < 0 || py < 0 || px >= picture->Width() || py >= picture->Height())
+        return 0;
+    return picture->Row(static_cast<int>(py))[px];
 }
 
 const std::vector<int>& DashPattern(int style)
@@ -874,13 +893,37 @@ bool Canvas::SetSourceBrush(const Brush& brush)
     }
     CairoSurface tile;
     SurfacePixels pixels;
+    POINT start = m_state.brushOrg;
     if (brush.style == BS_DIBPATTERN && brush.picture) {
-        const PixelImage& p = *brush.picture;
-        tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, p.Width(), p.Height());
+        // A picture repeats from the brush origin, but only what the fill can reach is made of
+        // it: on an axis where the picture is longer than the box of the path and the clip, one
+        // stretch of the picture as long as the box stands for it. So the tile is never larger
+        // than the fill, however large a picture the brush declares.
+        double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+        cairo_path_extents(m_cr, &x0, &y0, &x1, &y1);
+        cairo_clip_extents(m_cr, &cx0, &cy0, &cx1, &cy1);
+        const RECT box{RoundDevice(std::floor(std::max(x0, cx0))), RoundDevice(std::floor(std::max(y0, cy0))),
+                       RoundDevice(std::ceil(std::min(x1, cx1))), RoundDevice(std::ceil(std::min(y1, cy1)))};
+        if (IsRectEmpty(box))
+            return false;
+        SIZE size = brush.patternSize;
+        if (size.cx > box.right - box.left) {
+            size.cx = box.right - box.left;
+            start.x = box.left;
+        }
+        if (size.cy > box.bottom - box.top) {
+            size.cy = box.bottom - box.top;
+            start.y = box.top;
+        }
+        tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
         if (!(pixels = PixelsOf(tile.get())))
             return false;
-        for (int y = 0; y < p.Height(); ++y)
-            std::memcpy(pixels.data + static_cast<size_t>(y) * pixels.stride, p.Row(y), static_cast<size_t>(p.Width()) * 4);
+        const int64_t fromX = int64_t{start.x} - m_state.brushOrg.x, fromY = int64_t{start.y} - m_state.brushOrg.y;
+        for (int y = 0; y < size.cy; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels.data + static_cast<size_t>(y) * pixels.stride);
+            for (int x = 0; x < size.cx; ++x)
+                row[x] = brush.PatternPixel(fromX + x, fromY + y);
+        }
     } else {
         tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, 8, 8);
         if (!(pixels = PixelsOf(tile.get())))
@@ -897,7 +940,7 @@ bool Canvas::SetSourceBrush(const Brush& brush)
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, -m_state.brushOrg.x, -m_state.brushOrg.y);
+    cairo_matrix_init_translate(&m, -start.x, -start.y);
     cairo_pattern_set_matrix(pattern.get(), &m);
     cairo_set_source(m_cr, pattern.get());
     return true;

@@ -339,6 +339,32 @@ TEST(CanvasSurface, DrawingThroughASurfaceCairoCannotMakeDrawsNothingAndSpoilsNo
     }
 }
 
+// A picture brush whose picture is wider than any surface, of which only a corner is held,
+// fills from the brush origin alike through cairo and through a raster operation.
+TEST(CanvasSurface, APictureBrushWiderThanAnySurfaceFillsFromItsOrigin)
+{
+    const Brush brush = Brush::PicturePart(std::make_shared<PixelImage>(3, 2, 0xFFFF0000), SIZE{40000, 5}, POINT{1, 1});
+    const auto held = [](int x, int y) {
+        const int px = ((x - 2) % 40000 + 40000) % 40000, py = ((y - 3) % 5 + 5) % 5;
+        return px >= 1 && px < 4 && py >= 1 && py < 3;
+    };
+    for (const bool raster : {false, true}) {
+        SCOPED_TRACE(raster ? "raster operation" : "fill");
+        White c;
+        c.SetBrushOrg(2, 3);
+        c.SelectBrush(brush);
+        c.SelectPen(Pen{PS_NULL, 0, 0});
+        if (raster)
+            c.PatBlt(0, 0, 64, 48, PATINVERT);
+        else
+            c.Rectangle(0, 0, 64, 48);
+        const COLORREF drawn = raster ? RGB(0, 255, 255) : kRed;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(c.GetPixel(x, y), held(x, y) ? drawn : kWhite) << x << "," << y;
+    }
+}
+
 TEST(CanvasSurface, WindowHostKeepsItsCanvasWithinWhatCairoMakes)
 {
     WindowHost host;

@@ -100,12 +100,7 @@ uint32_t Canvas::BrushPixel(const Brush& brush, int x, int y) const
         if (brush.monochrome)
             return ToPixel(((brush.bits[ty] >> (7 - tx)) & 1) ? m_state.bkColor : m_state.textColor);
         return ToPixel(brush.pixels[ty * 8 + tx]);
-    case BS_DIBPATTERN:
-        if (brush.picture && brush.picture->Width() > 0 && brush.picture->Height() > 0) {
-            const int w = brush.picture->Width(), h = brush.picture->Height();
-            return brush.picture->Row(((by % h) + h) % h)[((bx % w) + w) % w] | 0xFF000000u;
-        }
-        return 0;
+    case BS_DIBPATTERN: return brush.picture ? brush.PatternPixel(bx, by) | 0xFF000000u : 0;
     default: return 0;
     }
 }

@@ -199,8 +199,8 @@ struct DibPart {
 // alpha. No image when nothing is left or the budget is spent.
 DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, PixelBudget& budget,
                   bool alpha = false);
-// A pattern brush of the DIB's whole picture (a brush of no pattern when it has no pixels or
-// the budget is spent).
+// A pattern brush of the DIB's whole picture, of which only the part its bits reach is
+// expanded (a brush of no pattern when it has no pixels or the budget is spent).
 platform::Brush DibPatternBrush(const RecordDib& dib, PixelBudget& budget);
 // Draws the DIB's source rectangle over the destination rectangle under the raster operation.
 void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,

@@ -460,6 +460,63 @@ TEST(MetafilePlayer, APictureIsExpandedOnlyWhereItsBitsAndTheDrawingReach)
     }
 }
 
+TEST(MetafilePlayer, APatternBrushIsExpandedOnlyWhereItsBitsReachAndFillsAsItsPattern)
+{
+    // Patterns of 32-bit pixels carrying 16 bytes, four grey pixels: the rest of each pattern
+    // draws nothing. Wider than any surface cairo makes, or repeating within the page.
+    const struct {
+        int width, height;
+        bool windows;
+    } cases[] = {{40000, 1, false}, {40000, 1, true}, {6, 3, false}, {6, 3, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.width << " x " << k.height << (k.windows ? " wmf" : " emf"));
+        const std::vector<uint8_t> info = PictureHeader(k.width, k.height, 32), bits(16, 0x80);
+        std::vector<uint8_t> bytes;
+        if (k.windows) {
+            std::vector<uint8_t> dib = info;
+            dib.insert(dib.end(), bits.begin(), bits.end());
+            WmfWriter w;
+            w.CreatePen(PS_NULL, 0, 0).SelectObject(0).CreateDibPatternBrush(dib).SelectObject(1);
+            bytes = w.Rectangle(0, 0, 100, 50).Bytes();
+        } else {
+            EmfWriter e = Emf();
+            PatternBrush(e, 1, RecordPicture{0, info, bits}).SelectObject(1).SelectObject(metafile::kStockObject | 8);
+            bytes = e.Rectangle(0, 0, 99, 49).Bytes();
+        }
+        platform::Canvas c(100, 50);
+        c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+        if (k.windows)
+            PlayWindowsMetafile(c, bytes);
+        else
+            PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50});
+        // The bits fill the bottom row of the pattern from its left.
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(c.GetPixel(x, y), x % k.width < 4 && y % k.height == k.height - 1 ? kGrey : kWhite)
+                    << x << "," << y;
+    }
+
+    // Four patterns each declaring 4,096 x 4,096 pixels, each filling a rectangle; the last one
+    // top-down, its bits in its top row.
+    EmfWriter four = Emf();
+    four.SelectObject(metafile::kStockObject | 8);
+    for (int i = 0; i < 4; ++i) {
+        PatternBrush(four, 1, RecordPicture{0, PictureHeader(4096, i < 3 ? 4096 : -4096, 32), std::vector<uint8_t>(16, 0x80)});
+        four.SelectObject(1).Rectangle(0, 0, 99, 49).DeleteObject(1);
+    }
+    const std::vector<uint8_t> fourBytes = four.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    const uint64_t before = MetafilePixelsExpanded();
+    PeakGrowth();
+    EXPECT_EQ(PlayEnhancedMetafile(c, fourBytes, RECT{0, 0, 100, 50}), 19);
+    EXPECT_LT(PeakGrowth(), size_t{4} << 20);
+    EXPECT_EQ(MetafilePixelsExpanded() - before, 16u);
+    EXPECT_EQ(c.GetPixel(3, 0), kGrey);
+    EXPECT_EQ(c.GetPixel(4, 0), kWhite);
+    EXPECT_EQ(c.GetPixel(3, 1), kWhite);
+}
+
 TEST(MetafilePlayer, AnObjectTableIsMadeAsRecordsFillIt)
 {
     // Headers claiming 65,526 objects (Windows) and 65,535 (enhanced), with few records.
