@@ -517,6 +517,36 @@ TEST(MetafilePlayer, APatternBrushIsExpandedOnlyWhereItsBitsReachAndFillsAsItsPa
     EXPECT_EQ(c.GetPixel(3, 1), kWhite);
 }
 
+TEST(MetafilePlayer, AMaskSortsOnlyWhatTheClipShows)
+{
+    // A 24-bit 4 x 2 picture: red, red, green, blue on top; black below. Half of it lies left of
+    // the picture's edge, and a mask there sends its blue to the background operation (black).
+    RecordPicture picture{0, PictureHeader(4, 2, 24), {}};
+    picture.bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0};
+    const RecordPicture mask{0, PictureHeader(4, 2, 1, platform::BI_RGB, {0, 0xFFFFFF}), {0xF0, 0, 0, 0, 0xE0, 0, 0, 0}};
+    EmfWriter e = Emf();
+    e.Raw(metafile::EMR_MASKBLT, PictureRecord(120, {{16, -2}, {20, 0}, {24, 4}, {28, 2}, {32, 0x00CC0020}, {36, 0}, {40, 0}},
+                                               {{76, picture.info, picture.bits}, {104, mask.info, mask.bits}}));
+    // Sixteen records each 64 x 65,536 pixels, as 3 KB of a picture can hold, past the bottom.
+    const RecordPicture claimed{0, PictureHeader(8 << 20, 2, 24), std::vector<uint8_t>(16, 0x40)};
+    for (int i = 0; i < 16; ++i)
+        MaskBlt(e, 10, 40, 64, 65536, 0, 0, claimed);
+    const std::vector<uint8_t> bytes = e.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    PeakGrowth();
+    EXPECT_EQ(PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50}), 19);
+    EXPECT_LT(PeakGrowth(), size_t{4} << 20);
+    EXPECT_EQ(c.GetPixel(0, 0), kGreen);
+    EXPECT_EQ(c.GetPixel(1, 0), kBlack);
+    EXPECT_EQ(c.GetPixel(0, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(2, 0), kWhite);
+    // The five grey pixels the claimed picture's bits hold, in its second row.
+    EXPECT_EQ(c.GetPixel(14, 41), RGB(0x40, 0x40, 0x40));
+    EXPECT_EQ(c.GetPixel(14, 40), kWhite);
+    EXPECT_EQ(c.GetPixel(15, 41), kWhite);
+}
+
 TEST(MetafilePlayer, AnObjectTableIsMadeAsRecordsFillIt)
 {
     // Headers claiming 65,526 objects (Windows) and 65,535 (enhanced), with few records.
