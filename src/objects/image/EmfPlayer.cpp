@@ -130,6 +130,7 @@ int EmfPlayer::Play(const RECT* rect)
     const PlaybackFonts fonts(m_dc);
     int depth = 0;
     if (m_dc) {
+        m_pixels = PixelBudget(m_dc, rect);
         depth = m_dc->SaveState();
         if (!Setup(*rect)) {
             m_dc->RestoreState(depth);

@@ -54,6 +54,25 @@ void ObjectTable::Delete(uint64_t index)
         m_free.insert(index);
 }
 
+PixelBudget::PixelBudget(const platform::Canvas* dc, const RECT* rect)
+{
+    if (!dc)
+        return;
+    RECT shown = dc->GetClipRegion().Box();
+    if (rect) {
+        const POINT corners[4] = {dc->LPtoDP(POINT{rect->left, rect->top}), dc->LPtoDP(POINT{rect->right, rect->top}),
+                                  dc->LPtoDP(POINT{rect->left, rect->bottom}),
+                                  dc->LPtoDP(POINT{rect->right, rect->bottom})};
+        RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const POINT& p : corners)
+            box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+        shown = platform::IntersectRects(shown, box);
+    }
+    const uint64_t pixels =
+        platform::IsRectEmpty(shown) ? 0 : uint64_t(int64_t{shown.right} - shown.left) * uint64_t(int64_t{shown.bottom} - shown.top);
+    m_left = std::clamp(pixels * kPlaybackPixelsPerShownPixel, kLeastPlaybackPixels, kMostPlaybackPixels);
+}
+
 bool PixelBudget::Take(uint64_t pixels)
 {
     if (pixels > m_left)

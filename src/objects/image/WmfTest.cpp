@@ -443,20 +443,33 @@ TEST(MetafilePlayer, APictureIsExpandedOnlyWhereItsBitsAndTheDrawingReach)
     EXPECT_EQ(c.GetPixel(30, 45), RGB(0x40, 0x40, 0x40));
 
     // Pictures whose every pixel is needed (RLE streams that say where their rows are only as
-    // they are read, patterns) take from one budget for the playback; each playback has its own.
-    const RecordPicture rle{0, PictureHeader(4096, 4096, 8, platform::BI_RLE8, {0x0000FF}), {0, 1}};
+    // they are read, patterns) take from one budget for the playback, of a few times the pixels
+    // the picture shows and at least four million; each playback has its own. Here six pictures
+    // of a million pixels each.
+    const RecordPicture rle{0, PictureHeader(1024, 1024, 8, platform::BI_RLE8, {0x0000FF}), {0, 1}};
     EmfWriter whole = Emf();
     for (int i = 0; i < 3; ++i) {
-        AlphaBlend(whole, 0, 0, 10, 10, 0, 0, 4096, 4096, rle);
+        AlphaBlend(whole, 0, 0, 10, 10, 0, 0, 1024, 1024, rle);
         PatternBrush(whole, 1, rle);
     }
     const std::vector<uint8_t> wholeBytes = whole.Bytes();
-    for (int play = 0; play < 2; ++play) {
+    const struct {
+        int width, height;
+        RECT clip;
+        uint64_t pictures;
+    } budgets[] = {
+        {100, 50, {0, 0, 100, 50}, 4},
+        {100, 50, {0, 0, 100, 50}, 4},
+        {2048, 1024, {0, 0, 2048, 1024}, 6},
+        {2048, 1024, {10, 10, 110, 60}, 4},
+    };
+    for (const auto& b : budgets) {
+        SCOPED_TRACE(testing::Message() << b.width << " x " << b.height << ", clip " << b.clip.right - b.clip.left);
+        platform::Canvas shown(b.width, b.height);
+        shown.IntersectClipRect(b.clip);
         const uint64_t start = MetafilePixelsExpanded();
-        PlayEnhancedMetafile(c, wholeBytes, RECT{0, 0, 100, 50});
-        const uint64_t expanded = MetafilePixelsExpanded() - start;
-        EXPECT_LE(expanded, metafile::kMostPlaybackPixels) << play;
-        EXPECT_GE(expanded, metafile::kMostPlaybackPixels / 2) << play;
+        PlayEnhancedMetafile(shown, wholeBytes, RECT{0, 0, b.width, b.height});
+        EXPECT_EQ(MetafilePixelsExpanded() - start, b.pictures << 20);
     }
 }
 
