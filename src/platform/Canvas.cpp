@@ -918,11 +918,23 @@ bool Canvas::SetSourceBrush(const Brush& brush)
         tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
         if (!(pixels = PixelsOf(tile.get())))
             return false;
-        const int64_t fromX = int64_t{start.x} - m_state.brushOrg.x, fromY = int64_t{start.y} - m_state.brushOrg.y;
+        const PixelImage& part = *brush.picture;
+        const int64_t periodX = brush.patternSize.cx, periodY = brush.patternSize.cy;
+        const int64_t fromX = ((int64_t{start.x} - m_state.brushOrg.x) % periodX + periodX) % periodX;
+        const int64_t fromY = ((int64_t{start.y} - m_state.brushOrg.y) % periodY + periodY) % periodY;
         for (int y = 0; y < size.cy; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(pixels.data + static_cast<size_t>(y) * pixels.stride);
-            for (int x = 0; x < size.cx; ++x)
-                row[x] = brush.PatternPixel(fromX + x, fromY + y);
+            const int64_t py = (fromY + y) % periodY - brush.pictureAt.y;
+            if (py < 0 || py >= part.Height()) {
+                std::fill_n(row, size.cx, 0u);
+                continue;
+            }
+            const uint32_t* from = part.Row(static_cast<int>(py));
+            for (int64_t x = 0, px = fromX - brush.pictureAt.x; x < size.cx; ++x) {
+                row[x] = px >= 0 && px < part.Width() ? from[px] : 0;
+                if (++px == periodX - brush.pictureAt.x)
+                    px = -brush.pictureAt.x;
+            }
         }
     } else {
         tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, 8, 8);

@@ -339,17 +339,22 @@ TEST(CanvasSurface, DrawingThroughASurfaceCairoCannotMakeDrawsNothingAndSpoilsNo
     }
 }
 
-// A picture brush whose picture is wider than any surface, of which only a corner is held,
-// fills from the brush origin alike through cairo and through a raster operation.
+// A picture brush of which only a part is held, its picture wider than any surface or repeating
+// within the fill, fills from the brush origin alike through cairo and through a raster operation.
 TEST(CanvasSurface, APictureBrushWiderThanAnySurfaceFillsFromItsOrigin)
 {
-    const Brush brush = Brush::PicturePart(std::make_shared<PixelImage>(3, 2, 0xFFFF0000), SIZE{40000, 5}, POINT{1, 1});
-    const auto held = [](int x, int y) {
-        const int px = ((x - 2) % 40000 + 40000) % 40000, py = ((y - 3) % 5 + 5) % 5;
-        return px >= 1 && px < 4 && py >= 1 && py < 3;
-    };
-    for (const bool raster : {false, true}) {
-        SCOPED_TRACE(raster ? "raster operation" : "fill");
+    const struct {
+        int width;
+        bool raster;
+    } cases[] = {{40000, false}, {40000, true}, {7, false}, {7, true}};
+    for (const auto [width, raster] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (raster ? ", raster operation" : ", fill"));
+        const Brush brush =
+            Brush::PicturePart(std::make_shared<PixelImage>(3, 2, 0xFFFF0000), SIZE{width, 5}, POINT{1, 1});
+        const auto held = [&](int x, int y) {
+            const int px = ((x - 2) % width + width) % width, py = ((y - 3) % 5 + 5) % 5;
+            return px >= 1 && px < 4 && py >= 1 && py < 3;
+        };
         White c;
         c.SetBrushOrg(2, 3);
         c.SelectBrush(brush);
