@@ -481,14 +481,12 @@ Canvas::Canvas(cairo_surface_t* surface, int width, int height, bool pdf)
         m_width = m_height = 0;
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     m_state.clip = RECT{0, 0, m_width, m_height};
-    // An image surface keeps its pixels where it made them: asked once, not per pixel.
     if (!pdf && IsValid()) {
+        // An image surface keeps its pixels where it made them: asked once, not per pixel.
         const SurfacePixels pixels = PixelsOf(m_surface);
         m_dataSurface = m_surface;
         m_data = pixels.data;
         m_dataStride = pixels.stride;
-    }
-    if (!pdf && IsValid()) {
         // A new bitmap is black.
         cairo_set_source_rgb(m_cr, 0, 0, 0);
         cairo_paint(m_cr);
