@@ -519,3 +519,35 @@ TEST(CourseHtmlExport, MetaTagsThatCannotBeWrittenFailTheExport)
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().find("MetaTags.txt"), std::string::npos) << reports.back();
 }
+
+// A metafile filling with a pattern wider than any picture the drawing library makes is drawn
+// into the page's picture with what its bits hold, as the player shows it.
+TEST(CourseHtmlExport, MetafileOfAPatternWiderThanAnySurfaceIsDrawnIntoItsPicture)
+{
+    corvanta::testing::TestKinds kinds({"IMAGE"});
+    TemporaryFolder folder;
+    CoursePlan plan;
+    BookPlan book{"MAIN.NAV", 1, "Main", {}};
+    const std::string testdata = std::string(CORVANTA_SOURCE_DIR) + "/src/objects/image/testdata/";
+    for (const char* name : {"pattern-wider-than-a-surface.emf", "pattern-wider-than-a-surface.wmf"}) {
+        book.pages.push_back(PictureOnPage(name, name));
+        plan.media.push_back({name, corvanta::testing::ReadWholeFile(testdata + name)});
+    }
+    plan.books.push_back(book);
+    const std::string course = folder / "course.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    CourseHtmlOptions options;
+    options.copySupportFiles = false;
+    ASSERT_EQ(ExportCourseHtml(course, folder / "out", options).status, 0);
+    const std::vector<std::string> pages = ExportedPages(folder / "out");
+    for (const char* name : {"pattern-wider-than-a-surface.emf", "pattern-wider-than-a-surface.wmf"}) {
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const std::string& text) {
+            return text.find(std::string("<title>") + name + "</title>") != std::string::npos;
+        });
+        ASSERT_NE(page, pages.end()) << name;
+        const std::string shown = ShownPicture(*page);
+        ASSERT_EQ(std::filesystem::path(shown).extension(), ".png") << shown;
+        EXPECT_GT(std::filesystem::file_size(folder / ("out/" + shown)), 0u) << shown;
+    }
+}

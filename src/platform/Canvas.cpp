@@ -1,7 +1,6 @@
 #include "platform/Canvas.h"
 #include "platform/SystemColors.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -20,6 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/CairoSurfaces.h"
 #include "platform/CanvasInternal.h"
 #include "platform/TextEncoding.h"
 
@@ -85,11 +85,30 @@ Brush Brush::ColorPattern(const std::array<COLORREF, 64>& colours)
 
 Brush Brush::Picture(std::shared_ptr<const PixelImage> image)
 {
+    const SIZE size = image ? SIZE{image->Width(), image->Height()} : SIZE{};
+    return PicturePart(std::move(image), size, POINT{});
+}
+
+Brush Brush::PicturePart(std::shared_ptr<const PixelImage> part, SIZE pattern, POINT at)
+{
     Brush b{BS_DIBPATTERN};
-    b.picture = std::move(image);
-    if (!b.picture || b.picture->Width() <= 0 || b.picture->Height() <= 0)
+    b.picture = std::move(part);
+    b.patternSize = pattern;
+    b.pictureAt = at;
+    if (!b.picture || b.picture->Width() <= 0 || b.picture->Height() <= 0 || pattern.cx <= 0 || pattern.cy <= 0)
         b.style = BS_NULL;
     return b;
+}
+
+uint32_t Brush::PatternPixel(int64_t x, int64_t y) const
+{
+    if (!picture || patternSize.cx <= 0 || patternSize.cy <= 0)
+        return 0;
+    const int64_t px = ((x % patternSize.cx) + patternSize.cx) % patternSize.cx - pictureAt.x;
+    const int64_t py = ((y % patternSize.cy) + patternSize.cy) % patternSize.cy - pictureAt.y;
+    if (px < 0 || py < 0 || px >= picture->Width() || py >= picture->Height())
+        return 0;
+    return picture->Row(static_cast<int>(py))[px];
 }
 
 const std::vector<int>& DashPattern(int style)
@@ -447,7 +466,7 @@ uint64_t FaceLookups()
 // ---------------------------------------------------------------- construction
 
 Canvas::Canvas(int width, int height)
-    : Canvas(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height)),
+    : Canvas(MakeImageSurface(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height)).release(),
              std::max(1, width), std::max(1, height), false)
 {
 }
@@ -455,20 +474,19 @@ Canvas::Canvas(int width, int height)
 Canvas::Canvas(cairo_surface_t* surface, int width, int height, bool pdf)
     : m_surface(surface), m_width(width), m_height(height), m_pdf(pdf)
 {
-    m_cr = cairo_create(m_surface);
-    // A surface cairo could not make (larger than it takes, or no memory for it) has no pixels:
-    // the canvas then has no size, so that every clip is empty and nothing is ever drawn.
+    m_cr = MakeContext(m_surface).release();
+    // Without a surface (larger than cairo takes, or no memory for it) the canvas has no size,
+    // so that every clip is empty and nothing is ever drawn, and an inert context.
     if (!IsValid())
         m_width = m_height = 0;
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     m_state.clip = RECT{0, 0, m_width, m_height};
-    // An image surface keeps its pixels where it made them: asked once, not per pixel.
-    if (!pdf) {
-        m_dataSurface = m_surface;
-        m_data = cairo_image_surface_get_data(m_surface);
-        m_dataStride = cairo_image_surface_get_stride(m_surface);
-    }
     if (!pdf && IsValid()) {
+        // An image surface keeps its pixels where it made them: asked once, not per pixel.
+        const SurfacePixels pixels = PixelsOf(m_surface);
+        m_dataSurface = m_surface;
+        m_data = pixels.data;
+        m_dataStride = pixels.stride;
         // A new bitmap is black.
         cairo_set_source_rgb(m_cr, 0, 0, 0);
         cairo_paint(m_cr);
@@ -480,8 +498,7 @@ std::unique_ptr<Canvas> Canvas::CreatePdf(const std::filesystem::path& file, int
 {
     width = std::max(1, width);
     height = std::max(1, height);
-    cairo_surface_t* s = cairo_pdf_surface_create(file.c_str(), width, height);
-    return std::unique_ptr<Canvas>(new Canvas(s, width, height, true));
+    return std::unique_ptr<Canvas>(new Canvas(MakePdfSurface(file, width, height).release(), width, height, true));
 }
 
 Canvas::~Canvas()
@@ -508,18 +525,28 @@ bool Canvas::IsValid() const
 // A mix swaps its layer in for the surface for a while: that one's pixels are asked for.
 const uint8_t* Canvas::Data() const
 {
-    return m_surface == m_dataSurface ? m_data : m_pdf ? nullptr : cairo_image_surface_get_data(m_surface);
+    return m_surface == m_dataSurface ? m_data : m_pdf || !m_surface ? nullptr : cairo_image_surface_get_data(m_surface);
 }
 uint8_t* Canvas::Data()
 {
-    return m_surface == m_dataSurface ? m_data : m_pdf ? nullptr : cairo_image_surface_get_data(m_surface);
+    return m_surface == m_dataSurface ? m_data : m_pdf || !m_surface ? nullptr : cairo_image_surface_get_data(m_surface);
 }
 int Canvas::Stride() const
 {
-    return m_surface == m_dataSurface ? m_dataStride : m_pdf ? 0 : cairo_image_surface_get_stride(m_surface);
+    return m_surface == m_dataSurface ? m_dataStride
+           : m_pdf || !m_surface      ? 0
+                                      : cairo_image_surface_get_stride(m_surface);
 }
-void Canvas::Flush() const { cairo_surface_flush(m_surface); }
-void Canvas::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
+void Canvas::Flush() const
+{
+    if (m_surface)
+        cairo_surface_flush(m_surface);
+}
+void Canvas::MarkDirty()
+{
+    if (m_surface)
+        cairo_surface_mark_dirty(m_surface);
+}
 
 COLORREF Canvas::GetPixel(int x, int y) const
 {
@@ -856,41 +883,77 @@ void Canvas::BrushTile(const Brush& brush, uint32_t* tile) const
     }
 }
 
-void Canvas::SetSourceBrush(const Brush& brush)
+bool Canvas::SetSourceBrush(const Brush& brush)
 {
     if (brush.style == BS_SOLID) {
         SetSourceColor(brush.color);
-        return;
+        return true;
     }
-    cairo_surface_t* tile;
+    CairoSurface tile;
+    SurfacePixels pixels;
+    POINT start = m_state.brushOrg;
     if (brush.style == BS_DIBPATTERN && brush.picture) {
-        const PixelImage& p = *brush.picture;
-        tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.Width(), p.Height());
-        cairo_surface_flush(tile);
-        uint8_t* data = cairo_image_surface_get_data(tile);
-        int stride = cairo_image_surface_get_stride(tile);
-        for (int y = 0; y < p.Height(); ++y)
-            std::memcpy(data + y * stride, p.Row(y), static_cast<size_t>(p.Width()) * 4);
+        // A picture repeats from the brush origin, but only what the fill can reach is made of
+        // it: on an axis where the picture is longer than the box of the path and the clip, one
+        // stretch of the picture as long as the box stands for it. So the tile is never larger
+        // than the fill, however large a picture the brush declares.
+        double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+        cairo_path_extents(m_cr, &x0, &y0, &x1, &y1);
+        cairo_clip_extents(m_cr, &cx0, &cy0, &cx1, &cy1);
+        const RECT box{RoundDevice(std::floor(std::max(x0, cx0))), RoundDevice(std::floor(std::max(y0, cy0))),
+                       RoundDevice(std::ceil(std::min(x1, cx1))), RoundDevice(std::ceil(std::min(y1, cy1)))};
+        if (IsRectEmpty(box))
+            return false;
+        SIZE size = brush.patternSize;
+        if (size.cx > box.right - box.left) {
+            size.cx = box.right - box.left;
+            start.x = box.left;
+        }
+        if (size.cy > box.bottom - box.top) {
+            size.cy = box.bottom - box.top;
+            start.y = box.top;
+        }
+        tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
+        if (!(pixels = PixelsOf(tile.get())))
+            return false;
+        const PixelImage& part = *brush.picture;
+        const int64_t periodX = brush.patternSize.cx, periodY = brush.patternSize.cy;
+        const int64_t fromX = ((int64_t{start.x} - m_state.brushOrg.x) % periodX + periodX) % periodX;
+        const int64_t fromY = ((int64_t{start.y} - m_state.brushOrg.y) % periodY + periodY) % periodY;
+        for (int y = 0; y < size.cy; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels.data + static_cast<size_t>(y) * pixels.stride);
+            const int64_t py = (fromY + y) % periodY - brush.pictureAt.y;
+            if (py < 0 || py >= part.Height()) {
+                std::fill_n(row, size.cx, 0u);
+                continue;
+            }
+            const uint32_t* from = part.Row(static_cast<int>(py));
+            for (int64_t x = 0, px = fromX - brush.pictureAt.x; x < size.cx; ++x) {
+                row[x] = px >= 0 && px < part.Width() ? from[px] : 0;
+                if (++px == periodX - brush.pictureAt.x)
+                    px = -brush.pictureAt.x;
+            }
+        }
     } else {
-        tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-        cairo_surface_flush(tile);
-        uint8_t* data = cairo_image_surface_get_data(tile);
-        int stride = cairo_image_surface_get_stride(tile);
-        uint32_t pixels[64];
-        BrushTile(brush, pixels);
+        tile = MakeImageSurface(CAIRO_FORMAT_ARGB32, 8, 8);
+        if (!(pixels = PixelsOf(tile.get())))
+            return false;
+        uint32_t tilePixels[64];
+        BrushTile(brush, tilePixels);
         for (int y = 0; y < 8; ++y)
-            std::memcpy(data + y * stride, pixels + y * 8, 8 * sizeof(uint32_t));
+            std::memcpy(pixels.data + y * pixels.stride, tilePixels + y * 8, 8 * sizeof(uint32_t));
     }
-    cairo_surface_mark_dirty(tile);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_surface_mark_dirty(tile.get());
+    const CairoPattern pattern = MakeSurfacePattern(tile.get());
+    if (!pattern)
+        return false;
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, -m_state.brushOrg.x, -m_state.brushOrg.y);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(m_cr, pattern);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(tile);
+    cairo_matrix_init_translate(&m, -start.x, -start.y);
+    cairo_pattern_set_matrix(pattern.get(), &m);
+    cairo_set_source(m_cr, pattern.get());
+    return true;
 }
 
 void Canvas::CairoFillWithBrush()
@@ -899,7 +962,10 @@ void Canvas::CairoFillWithBrush()
         cairo_new_path(m_cr);
         return;
     }
-    SetSourceBrush(m_state.brush);
+    // A brush whose pattern cannot be made fills nothing; the path stays for the stroke, as
+    // after a fill.
+    if (!SetSourceBrush(m_state.brush))
+        return;
     cairo_set_fill_rule(m_cr, m_state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING
                                                                : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill_preserve(m_cr);
@@ -1012,9 +1078,11 @@ void Canvas::FillRectDevice(const RECT& input, const Brush& brush)
         });
         return;
     }
-    SetSourceBrush(brush);
+    cairo_new_path(m_cr);
     cairo_rectangle(m_cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    cairo_fill(m_cr);
+    if (SetSourceBrush(brush))
+        cairo_fill(m_cr);
+    cairo_new_path(m_cr);
 }
 
 void Canvas::FillRect(const RECT& rect, const Brush& brush)
@@ -2127,7 +2195,10 @@ void DrawSurface(cairo_t* cr, cairo_surface_t* source, int x, int y, int width, 
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
-    cairo_set_source_surface(cr, source, -srcX, -srcY);
+    if (!SetSourceSurface(cr, source, -srcX, -srcY)) {
+        cairo_restore(cr);
+        return;
+    }
     cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     if (opacity >= 255)
@@ -2254,19 +2325,20 @@ void Canvas::DrawImage(const PixelImage& image, int x, int y, int width, int hei
         });
         return;
     }
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.Data())), CAIRO_FORMAT_ARGB32,
-        image.Width(), image.Height(), image.Width() * 4);
+    // cairo reads the picture where it lies; one wider than cairo takes is not drawn this way.
+    const CairoSurface s = MakeImageSurfaceOver(reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(image.Data())),
+                                                CAIRO_FORMAT_ARGB32, image.Width(), image.Height(), image.Width() * 4);
+    if (!s)
+        return;
     if (rop == SRCCOPY || m_pdf) {
-        PaintSurface(m_cr, s, dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, opacity);
+        PaintSurface(m_cr, s.get(), dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, opacity);
     } else {
         RECT box = MappedBox(dx, dy, dw, dh);
         cairo_t* layer = Layer();
         ClearLayer(IntersectRects(OffsetRectBy(box, m_state.origin.x, m_state.origin.y), m_state.clip));
-        PaintSurface(layer, s, dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, 255);
+        PaintSurface(layer, s.get(), dx, dy, dw, dh, sx0, sy0, sx1 - sx0, sy1 - sy0, 255);
         CombineRaster(box, rop, true);
     }
-    cairo_surface_destroy(s);
 }
 
 void Canvas::DrawImage(const PixelImage& image, int x, int y)
@@ -2287,7 +2359,7 @@ void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& sourc
         PatBlt(x, y, width, height, rop);
         return;
     }
-    if (source.m_pdf)
+    if (source.m_pdf || !source.IsValid())
         return;
     source.Flush();
     const int sx = srcX + source.m_state.origin.x, sy = srcY + source.m_state.origin.y;

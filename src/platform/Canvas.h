@@ -451,7 +451,8 @@ private:
     void ForEachVisibleSpan(RECT surfaceRect, F&& span) const;
     void UpdateTransform();
     void AdjustIsotropic();
-    void SetSourceBrush(const Brush& brush);
+    // False, and the source as it was, when the brush's pattern cannot be made: fill nothing then.
+    bool SetSourceBrush(const Brush& brush);
     // The 8 x 8 pixels of a hatch or pattern brush under the current colours; 0 where it is see-through.
     void BrushTile(const Brush& brush, uint32_t* tile) const;
     void SetSourceColor(COLORREF color);

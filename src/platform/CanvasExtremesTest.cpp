@@ -8,10 +8,13 @@
 #include <cctype>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ByteOrder.h"
+#include "platform/CairoSurfaces.h"
 #include "platform/Canvas.h"
 #include "platform/Dib.h"
 #include "platform/WindowHost.h"
@@ -245,6 +248,126 @@ TEST(CanvasSurface, CanvasCairoCannotMakeDrawsNothing)
     tooWide.DrawImage(RedImage(), 0, 0, 400, 100, 0, 0, 4, 4);
     tooWide.SetPixel(5, 5, kRed);
     EXPECT_EQ(tooWide.GetPixel(5, 5), CLR_INVALID);
+}
+
+// Drawing that goes through a surface of its own (a brush's tile, the layer of a mix or raster
+// operation, a picture handed to cairo, a widening's mask) draws nothing when cairo cannot make
+// that surface, and the canvas draws as before afterwards, through cairo and through its layer.
+TEST(CanvasSurface, DrawingThroughASurfaceCairoCannotMakeDrawsNothingAndSpoilsNothing)
+{
+    static const PixelImage wide(Canvas::kMaxSide + 1, 2, 0xFFFF0000);
+    static const Canvas tooWide(Canvas::kMaxSide + 1, 2);
+    static Canvas red(8, 8);
+    red.FillSolidRect(RECT{0, 0, 8, 8}, kRed);
+    const struct {
+        const char* name;
+        bool failing; // made to fail by the test; otherwise larger than cairo takes
+        std::function<void(Canvas&)> draw;
+    } cases[] = {
+        {"hatched ellipse", true,
+         [](Canvas& c) {
+             c.SelectBrush(Brush::Hatched(HS_CROSS, kRed));
+             c.Ellipse(0, 0, 64, 48);
+         }},
+        {"pattern-brush polygon", true,
+         [](Canvas& c) {
+             c.SelectBrush(Brush::Picture(std::make_shared<PixelImage>(RedImage())));
+             const POINT corners[] = {{0, 0}, {60, 5}, {30, 40}};
+             c.Polygon(corners, 3);
+         }},
+        {"mixed rectangle", true,
+         [](Canvas& c) {
+             c.SetROP2(R2_XORPEN);
+             c.SelectBrush(Brush::Solid(kRed));
+             c.Rectangle(0, 0, 64, 48);
+         }},
+        {"picture under a raster operation", true,
+         [](Canvas& c) { c.DrawImage(RedImage(), 0, 0, 64, 48, 0, 0, 4, 4, SRCAND); }},
+        {"smoothed picture", true,
+         [](Canvas& c) {
+             c.SetStretchBltMode(HALFTONE);
+             c.DrawImage(RedImage(), 0, 0, 64, 48, 0, 0, 4, 4);
+         }},
+        {"turned pattern operation", true,
+         [](Canvas& c) {
+             c.SetGraphicsMode(GM_ADVANCED);
+             c.SetWorldTransform(XFORM{0.8f, 0.6f, -0.6f, 0.8f, 30, 0});
+             c.SelectBrush(Brush::Solid(kRed));
+             c.PatBlt(0, 0, 30, 30, PATINVERT);
+         }},
+        {"widened path", true,
+         [](Canvas& c) {
+             c.SelectPen(Pen{PS_SOLID, 9, kRed});
+             c.BeginPath();
+             c.MoveTo(0, 20);
+             c.LineTo(64, 20);
+             c.EndPath();
+             c.SelectBrush(Brush::Solid(kRed));
+             c.WidenPath();
+             c.FillPath();
+         }},
+        {"copy under a raster operation", true, [](Canvas& c) { c.BitBlt(0, 0, 8, 8, red, 0, 0, SRCAND); }},
+        {"picture wider than cairo takes, under a raster operation", false,
+         [](Canvas& c) { c.DrawImage(wide, 0, 0, 64, 48, 0, 0, wide.Width(), 2, SRCAND); }},
+        {"picture wider than cairo takes, smoothed", false,
+         [](Canvas& c) {
+             c.SetStretchBltMode(HALFTONE);
+             c.DrawImage(wide, 0, 0, 64, 48, 0, 0, wide.Width(), 2);
+         }},
+        {"copy from a canvas cairo could not make", false, [](Canvas& c) { c.BitBlt(0, 0, 64, 2, tooWide, 0, 0); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        White c;
+        const int depth = c.SaveState();
+        c.SelectPen(Pen{PS_NULL, 0, 0});
+        {
+            std::optional<ScopedFailingSurfaces> failing;
+            if (k.failing)
+                failing.emplace();
+            k.draw(c);
+        }
+        EXPECT_EQ(Count(c, kWhite), 64 * 48);
+        c.RestoreState(depth);
+        c.SelectPen(Pen{PS_NULL, 0, 0});
+        c.DrawImage(RedImage(), 0, 0, 32, 48, 0, 0, 4, 4, SRCAND);
+        c.SetBkMode(TRANSPARENT);
+        c.SelectBrush(Brush::Hatched(HS_CROSS, kBlue));
+        c.Ellipse(32, 0, 64, 48);
+        EXPECT_EQ(Count(c, kRed), 32 * 48);
+        EXPECT_GT(Count(c, kBlue), 50);
+    }
+}
+
+// A picture brush of which only a part is held, its picture wider than any surface or repeating
+// within the fill, fills from the brush origin alike through cairo and through a raster operation.
+TEST(CanvasSurface, APictureBrushWiderThanAnySurfaceFillsFromItsOrigin)
+{
+    const struct {
+        int width;
+        bool raster;
+    } cases[] = {{40000, false}, {40000, true}, {7, false}, {7, true}};
+    for (const auto [width, raster] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (raster ? ", raster operation" : ", fill"));
+        const Brush brush =
+            Brush::PicturePart(std::make_shared<PixelImage>(3, 2, 0xFFFF0000), SIZE{width, 5}, POINT{1, 1});
+        const auto held = [&](int x, int y) {
+            const int px = ((x - 2) % width + width) % width, py = ((y - 3) % 5 + 5) % 5;
+            return px >= 1 && px < 4 && py >= 1 && py < 3;
+        };
+        White c;
+        c.SetBrushOrg(2, 3);
+        c.SelectBrush(brush);
+        c.SelectPen(Pen{PS_NULL, 0, 0});
+        if (raster)
+            c.PatBlt(0, 0, 64, 48, PATINVERT);
+        else
+            c.Rectangle(0, 0, 64, 48);
+        const COLORREF drawn = raster ? RGB(0, 255, 255) : kRed;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(c.GetPixel(x, y), held(x, y) ? drawn : kWhite) << x << "," << y;
+    }
 }
 
 TEST(CanvasSurface, WindowHostKeepsItsCanvasWithinWhatCairoMakes)

@@ -148,7 +148,7 @@ struct Canvas::DevicePath {
 // Mixes what is drawn while it lives with the destination by the canvas's mix: the shape is
 // drawn onto the canvas's layer instead, and on destruction every pixel it set is combined with
 // the canvas under the mix. With R2_COPYPEN (or on a PDF) it does nothing and drawing goes
-// straight to the canvas.
+// straight to the canvas; without a layer (cairo could not make one) nothing is drawn.
 class Canvas::MixLayer {
 public:
     MixLayer(Canvas& canvas, const RECT& deviceBox);
@@ -162,6 +162,9 @@ private:
     RECT m_box{}; // surface coordinates
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
+    // Without a layer: the clip the canvas had before it was emptied.
+    bool m_lost = false;
+    RECT m_clip{};
 };
 
 template <typename F>

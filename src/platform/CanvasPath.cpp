@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/CairoSurfaces.h"
 #include "platform/CanvasInternal.h"
 
 namespace platform {
@@ -665,22 +666,20 @@ bool Canvas::WidenPath()
     DevicePath widened;
     if (!IsRectEmpty(b)) {
         const int w = b.right - b.left, h = b.bottom - b.top;
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(mask);
+        const CairoSurface mask = MakeImageSurface(CAIRO_FORMAT_A8, w, h);
+        if (!mask)
             return false;
-        }
-        cairo_t* cr = cairo_create(mask);
+        const CairoContext context = MakeContext(mask.get());
+        cairo_t* cr = context.get();
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cr, -b.left, -b.top);
         std::swap(cr, m_cr);
         ToCairoPath(*m_path, false);
         CairoStroke(false);
         std::swap(cr, m_cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(mask);
-        const uint8_t* data = cairo_image_surface_get_data(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
+        const SurfacePixels pixels = PixelsOf(mask.get());
+        const uint8_t* data = pixels.data;
+        const int stride = pixels.stride;
         std::vector<RECT> rects;
         for (int y = 0; y < h; ++y) {
             int x = 0;
@@ -694,7 +693,6 @@ bool Canvas::WidenPath()
                     rects.push_back(RECT{b.left + x0, b.top + y, b.left + x, b.top + y + 1});
             }
         }
-        cairo_surface_destroy(mask);
         for (const RECT& r : Region::FromRects(rects).Rects()) {
             // Pixel edges as the path's pixel-centre points.
             widened.MoveTo(r.left - 0.5, r.top - 0.5);

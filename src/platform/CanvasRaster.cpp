@@ -6,15 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/CairoSurfaces.h"
 #include "platform/CanvasInternal.h"
 
 namespace platform {
 
+// The layer's context; an inert one (and no layer) while cairo cannot make the layer, so that
+// what would be combined through it draws nothing.
 cairo_t* Canvas::Layer()
 {
     if (!m_layer) {
-        m_layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
-        m_layerCr = cairo_create(m_layer);
+        if (m_layerCr)
+            cairo_destroy(m_layerCr);
+        m_layer = MakeImageSurface(CAIRO_FORMAT_ARGB32, m_width, m_height).release();
+        m_layerCr = MakeContext(m_layer).release();
         cairo_set_antialias(m_layerCr, CAIRO_ANTIALIAS_NONE);
     }
     ApplyClipTo(m_layerCr);
@@ -24,13 +29,11 @@ cairo_t* Canvas::Layer()
 void Canvas::ClearLayer(const RECT& surfaceBox)
 {
     RECT r = IntersectRects(surfaceBox, RECT{0, 0, m_width, m_height});
-    if (IsRectEmpty(r) || !m_layer)
+    const SurfacePixels layer = PixelsOf(m_layer);
+    if (IsRectEmpty(r) || !layer)
         return;
-    cairo_surface_flush(m_layer);
-    uint8_t* data = cairo_image_surface_get_data(m_layer);
-    const int stride = cairo_image_surface_get_stride(m_layer);
     for (int y = r.top; y < r.bottom; ++y)
-        std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(r.left) * 4, 0,
+        std::memset(layer.data + static_cast<size_t>(y) * layer.stride + static_cast<size_t>(r.left) * 4, 0,
                     static_cast<size_t>(r.right - r.left) * 4);
     cairo_surface_mark_dirty(m_layer);
 }
@@ -41,6 +44,14 @@ Canvas::MixLayer::MixLayer(Canvas& canvas, const RECT& deviceBox) : m_canvas(can
         return;
     m_box = IntersectRects(OffsetRectBy(deviceBox, canvas.m_state.origin.x, canvas.m_state.origin.y), canvas.m_state.clip);
     canvas.Layer();
+    if (!canvas.m_layer) {
+        // Nothing can be mixed: what is drawn meanwhile goes nowhere, neither through cairo (the
+        // inert context) nor pixel by pixel (an empty clip).
+        m_clip = std::exchange(canvas.m_state.clip, RECT{});
+        m_cr = std::exchange(canvas.m_cr, canvas.m_layerCr);
+        m_lost = true;
+        return;
+    }
     canvas.ClearLayer(m_box);
     m_surface = std::exchange(canvas.m_surface, canvas.m_layer);
     m_cr = std::exchange(canvas.m_cr, canvas.m_layerCr);
@@ -49,18 +60,23 @@ Canvas::MixLayer::MixLayer(Canvas& canvas, const RECT& deviceBox) : m_canvas(can
 
 Canvas::MixLayer::~MixLayer()
 {
+    Canvas& c = m_canvas;
+    if (m_lost) {
+        c.m_state.clip = m_clip;
+        c.m_cr = m_cr;
+        return;
+    }
     if (!m_active)
         return;
-    Canvas& c = m_canvas;
-    cairo_surface_flush(c.m_layer);
+    const SurfacePixels pixels = PixelsOf(c.m_layer);
     c.m_surface = m_surface;
     c.m_cr = m_cr;
     const int mix = c.m_state.rop2;
     if (mix == R2_NOP)
         return;
     c.Flush();
-    const uint8_t* layer = cairo_image_surface_get_data(c.m_layer);
-    const int layerStride = cairo_image_surface_get_stride(c.m_layer);
+    const uint8_t* layer = pixels.data;
+    const int layerStride = pixels.stride;
     uint8_t* data = c.Data();
     const int stride = c.Stride();
     c.ForEachVisibleSpan(m_box, [&](int y, int x0, int x1) {
@@ -84,12 +100,7 @@ uint32_t Canvas::BrushPixel(const Brush& brush, int x, int y) const
         if (brush.monochrome)
             return ToPixel(((brush.bits[ty] >> (7 - tx)) & 1) ? m_state.bkColor : m_state.textColor);
         return ToPixel(brush.pixels[ty * 8 + tx]);
-    case BS_DIBPATTERN:
-        if (brush.picture && brush.picture->Width() > 0 && brush.picture->Height() > 0) {
-            const int w = brush.picture->Width(), h = brush.picture->Height();
-            return brush.picture->Row(((by % h) + h) % h)[((bx % w) + w) % w] | 0xFF000000u;
-        }
-        return 0;
+    case BS_DIBPATTERN: return brush.picture ? brush.PatternPixel(bx, by) | 0xFF000000u : 0;
     default: return 0;
     }
 }
@@ -107,11 +118,11 @@ void Canvas::CombineRaster(const RECT& box, DWORD rop, bool withSource)
     const uint8_t* layer = nullptr;
     int layerStride = 0;
     if (withSource) {
-        if (!m_layer)
+        const SurfacePixels pixels = PixelsOf(m_layer);
+        if (!pixels)
             return;
-        cairo_surface_flush(m_layer);
-        layer = cairo_image_surface_get_data(m_layer);
-        layerStride = cairo_image_surface_get_stride(m_layer);
+        layer = pixels.data;
+        layerStride = pixels.stride;
     }
     uint8_t* data = Data();
     const int stride = Stride();
@@ -149,8 +160,9 @@ void Canvas::FillRgn(const Region& region, const Brush& brush)
     cairo_new_path(m_cr);
     for (const RECT& r : device.Rects())
         cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    SetSourceBrush(brush);
-    cairo_fill(m_cr);
+    if (SetSourceBrush(brush))
+        cairo_fill(m_cr);
+    cairo_new_path(m_cr);
 }
 
 void Canvas::PaintRgn(const Region& region)
@@ -162,8 +174,9 @@ void Canvas::PaintRgn(const Region& region)
     cairo_new_path(m_cr);
     for (const RECT& r : device.Rects())
         cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    SetSourceBrush(m_state.brush);
-    cairo_fill(m_cr);
+    if (SetSourceBrush(m_state.brush))
+        cairo_fill(m_cr);
+    cairo_new_path(m_cr);
 }
 
 void Canvas::InvertRgn(const Region& region)
@@ -190,8 +203,9 @@ void Canvas::FrameRgn(const Region& region, const Brush& brush, int width, int h
     cairo_new_path(m_cr);
     for (const RECT& r : frame.Rects())
         cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    SetSourceBrush(brush);
-    cairo_fill(m_cr);
+    if (SetSourceBrush(brush))
+        cairo_fill(m_cr);
+    cairo_new_path(m_cr);
 }
 
 // ---------------------------------------------------------------- gradients

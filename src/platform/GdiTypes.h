@@ -268,14 +268,25 @@ struct Brush {
     bool monochrome = true;
     std::array<BYTE, 8> bits{};
     std::array<COLORREF, 64> pixels{};
-    std::shared_ptr<const PixelImage> picture; // BS_DIBPATTERN: opaque pixels
+    // BS_DIBPATTERN: the picture repeats every patternSize pixels; the image holds the part of it
+    // at pictureAt (opaque pixels), and the rest of the picture draws nothing. A picture whose
+    // data covers only a corner of what it declares keeps only that corner, whatever its size.
+    std::shared_ptr<const PixelImage> picture;
+    SIZE patternSize{};
+    POINT pictureAt{};
 
     static Brush Solid(COLORREF color) { return Brush{BS_SOLID, color}; }
     static Brush Null() { return Brush{BS_NULL}; }
     static Brush Hatched(int hatch, COLORREF color);
     static Brush MonoPattern(const std::array<BYTE, 8>& rows);
     static Brush ColorPattern(const std::array<COLORREF, 64>& pixels);
+    // The whole picture repeated.
     static Brush Picture(std::shared_ptr<const PixelImage> picture);
+    // A picture of the pattern's size of which only the part at `at` is held.
+    static Brush PicturePart(std::shared_ptr<const PixelImage> part, SIZE pattern, POINT at);
+    // The pixel of a picture brush (premultiplied 0xAARRGGBB) at (x, y) from the brush origin:
+    // 0 where its part holds none.
+    uint32_t PatternPixel(int64_t x, int64_t y) const;
 };
 
 } // namespace platform

@@ -61,6 +61,12 @@ for picture in shapes.wmf shapes.emf plot.plt; do
   "$tool" decode "$fixtures/$picture" "$picture.ppm" --size 64x48 || fail "decode $picture"
   head -c 13 "$picture.ppm" | cmp -s - <(printf 'P6\n64 48\n255\n') || fail "$picture size"
 done
+# A pattern 40,000 pixels wide, wider than any picture cairo makes, of which the bits hold four
+# grey pixels: drawn, grey where they reach.
+for picture in pattern-wider-than-a-surface.emf pattern-wider-than-a-surface.wmf; do
+  "$tool" decode "$fixtures/$picture" "$picture.ppm" || fail "decode $picture"
+  [ "$(at 1 1 "$picture.ppm")" = "808080" ] || fail "$picture pattern: $(at 1 1 "$picture.ppm")"
+done
 "$tool" info "$fixtures/shapes.wmf" > info.txt
 diff -u <(printf 'format: WMF\nsize: 320x240\nbits: 0\ncolours: 0\nrecords: 44\n') info.txt || fail "wmf info"
 "$tool" info "$fixtures/shapes.emf" | grep -x 'colours: 2' >/dev/null || fail "emf palette entries"

@@ -223,6 +223,8 @@ void COXBitmapButtonWnd::OnPaint(wxPaintEvent&)
     if (size.x <= 0 || size.y <= 0)
         return;
     platform::Canvas canvas(size.x, size.y);
+    if (!canvas.IsValid())
+        return;
     if (!m_model.EraseBackground())
         canvas.FillSolidRect(RECT{0, 0, size.x, size.y}, platform::GetSysColor(platform::COLOR_BTNFACE));
     m_model.DrawItem(canvas, SIZE{size.x, size.y}, ItemState());

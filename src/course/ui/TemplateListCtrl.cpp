@@ -32,6 +32,8 @@ const wxBitmap* DrawnPicture(CListPicture& picture, int width, int height, const
     if (width <= 0 || height <= 0)
         return nullptr;
     platform::Canvas canvas(width, height);
+    if (!canvas.IsValid())
+        return nullptr;
     canvas.FillSolidRect(RECT{0, 0, width, height}, ColorRefOf(background));
     picture.Draw(canvas, RECT{0, 0, width, height});
     canvas.Flush();

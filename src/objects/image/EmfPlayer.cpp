@@ -130,6 +130,7 @@ int EmfPlayer::Play(const RECT* rect)
     const PlaybackFonts fonts(m_dc);
     int depth = 0;
     if (m_dc) {
+        m_pixels = PixelBudget(m_dc, rect);
         depth = m_dc->SaveState();
         if (!Setup(*rect)) {
             m_dc->RestoreState(depth);
@@ -395,33 +396,47 @@ bool EmfPlayer::MaskBlitRecord(RecordReader& r)
     const uint32_t offBitsMask = r.U32(112), cbBitsMask = r.U32(116);
     if (r.Short())
         return false;
-    // The two layers the mask sorts into are work of the playback too.
-    if (cx <= 0 || cy <= 0 || int64_t{cx} * cy > (1 << 22) || !m_pixels.Take(uint64_t(cx) * uint64_t(cy)))
+    if (cx <= 0 || cy <= 0)
         return true;
+    // Only the part of the destination the clip shows is sorted: the rest would be drawn only
+    // to be clipped away. A logical unit may round either way on the device, so one more on
+    // each side stays.
+    platform::Canvas& dc = Dc();
+    const RECT clip = dc.GetClipBox();
+    const int64_t x0 = std::max<int64_t>(int64_t{clip.left} - xDest - 1, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{clip.right} - xDest + 1, cx);
+    const int64_t y0 = std::max<int64_t>(int64_t{clip.top} - yDest - 1, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{clip.bottom} - yDest + 1, cy);
+    // The two layers the mask sorts into are work of the playback too.
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > (1 << 22) || !m_pixels.Take(uint64_t(x1 - x0) * uint64_t(y1 - y0)))
+        return true;
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    const int64_t sx = int64_t{xSrc} + x0, sy = int64_t{ySrc} + y0, mx = int64_t{xMask} + x0, my = int64_t{yMask} + y0;
+    const auto within = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
     DibPart source, mask;
     RecordDib dib, maskDib;
     const bool sourced = cbBmi && RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, usage, dib);
     if (sourced)
-        source = DibPixels(dib, xSrc, ySrc, cx, cy, m_pixels);
+        source = DibPixels(dib, within(sx), within(sy), w, h, m_pixels);
     const bool masked = cbBmiMask && RecordDibAt(r, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskUsage, maskDib);
     if (masked)
-        mask = DibPixels(maskDib, xMask, yMask, cx, cy, m_pixels);
-    platform::PixelImage fore(cx, cy, 0), back(cx, cy, 0);
-    for (int y = 0; y < cy; ++y)
-        for (int x = 0; x < cx; ++x) {
+        mask = DibPixels(maskDib, within(mx), within(my), w, h, m_pixels);
+    platform::PixelImage fore(w, h, 0), back(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             uint32_t s = 0xFFFFFFFF;
             if (sourced) {
-                s = source.At(int64_t{xSrc} + x, int64_t{ySrc} + y);
+                s = source.At(sx + x, sy + y);
                 if (!(s >> 24))
                     continue;
             }
-            const bool on = !masked || (mask.At(int64_t{xMask} + x, int64_t{yMask} + y) & 0xFFFFFF);
+            const bool on = !masked || (mask.At(mx + x, my + y) & 0xFFFFFF);
             (on ? fore : back).Row(y)[x] = s | 0xFF000000u;
         }
-    platform::Canvas& dc = Dc();
     const DWORD foreRop = (rop4 & 0x00FF0000) | 0x0020, backRop = ((rop4 >> 8) & 0x00FF0000) | 0x0020;
-    dc.DrawImage(fore, xDest, yDest, cx, cy, 0, 0, cx, cy, foreRop);
-    dc.DrawImage(back, xDest, yDest, cx, cy, 0, 0, cx, cy, backRop);
+    const int left = within(xDest + x0), top = within(yDest + y0);
+    dc.DrawImage(fore, left, top, w, h, 0, 0, w, h, foreRop);
+    dc.DrawImage(back, left, top, w, h, 0, 0, w, h, backRop);
     return true;
 }
 

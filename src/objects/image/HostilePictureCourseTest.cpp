@@ -23,6 +23,7 @@
 #include "platform/PictureMemory.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "storage/ContainerTestSupport.h"
 
 namespace {
 
@@ -124,6 +125,27 @@ TEST_F(HostilePictureCourseTest, ProgressiveJpegOfThousandsOfScansIsRefusedWithA
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->HasPicture());
     EXPECT_TRUE(Said("Progressive JPEG image has more than 134 scans"));
+}
+
+TEST_F(HostilePictureCourseTest, PatternWiderThanAnySurfaceShowsWhatItsBitsHold)
+{
+    // Metafiles of 232 and 132 bytes filling a rectangle with a pattern 40,000 pixels wide, of
+    // which their bits hold four grey pixels.
+    for (const char* name : {"pattern-wider-than-a-surface.emf", "pattern-wider-than-a-surface.wmf"}) {
+        SCOPED_TRACE(name);
+        CImage* image = Open(name, corvanta::testing::ReadWholeFile(std::string(CORVANTA_IMAGE_TESTDATA) + "/" + name));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->HasPicture());
+        platform::Canvas canvas(300, 200);
+        canvas.FillSolidRect(RECT{0, 0, 300, 200}, RGB(255, 255, 255));
+        image->GetPicture().DrawVectorPicture(canvas, RECT{0, 0, 300, 200}, 0, RGB(255, 255, 255));
+        int grey = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                grey += canvas.GetPixel(x, y) == RGB(0x80, 0x80, 0x80);
+        EXPECT_GT(grey, 0);
+        EXPECT_EQ(m_messages.Count(), 0u);
+    }
 }
 
 TEST_F(HostilePictureCourseTest, PicturesOfAPageHoldNoMoreThanTheirBoundTogether)

@@ -273,6 +273,8 @@ BOOL CImage::SaveWindowAsJpeg(const std::string& path, int width, int height)
     if (path.empty() || width <= 0 || height <= 0 || !IsWindow())
         return FALSE;
     platform::Canvas canvas(width, height);
+    if (!canvas.IsValid())
+        return FALSE;
     PaintTree(canvas, RECT{0, 0, width, height});
     canvas.Flush();
     platform::PixelImage pixels(width, height);

@@ -54,6 +54,25 @@ void ObjectTable::Delete(uint64_t index)
         m_free.insert(index);
 }
 
+PixelBudget::PixelBudget(const platform::Canvas* dc, const RECT* rect)
+{
+    if (!dc)
+        return;
+    RECT shown = dc->GetClipRegion().Box();
+    if (rect) {
+        const POINT corners[4] = {dc->LPtoDP(POINT{rect->left, rect->top}), dc->LPtoDP(POINT{rect->right, rect->top}),
+                                  dc->LPtoDP(POINT{rect->left, rect->bottom}),
+                                  dc->LPtoDP(POINT{rect->right, rect->bottom})};
+        RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const POINT& p : corners)
+            box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+        shown = platform::IntersectRects(shown, box);
+    }
+    const uint64_t pixels =
+        platform::IsRectEmpty(shown) ? 0 : uint64_t(int64_t{shown.right} - shown.left) * uint64_t(int64_t{shown.bottom} - shown.top);
+    m_left = std::clamp(pixels * kPlaybackPixelsPerShownPixel, kLeastPlaybackPixels, kMostPlaybackPixels);
+}
+
 bool PixelBudget::Take(uint64_t pixels)
 {
     if (pixels > m_left)
@@ -192,6 +211,32 @@ DibPart ExpandPart(const RecordDib& dib, int x0, int x1, int y0, int y1, PixelBu
     return part;
 }
 
+// The part of the picture its bits reach: rows [first, last) counted from the top, and the
+// columns before `right`. Rows are stored from the bottom up unless the picture is top-down;
+// bits that end within the first row stored reach only so many of its columns. An RLE stream
+// says where its pixels are only as it is read, so all of them count.
+struct BitsReach {
+    int64_t first = 0;
+    int64_t last = 0;
+    int64_t right = 0;
+};
+
+BitsReach ReachOf(const RecordDib& dib)
+{
+    const platform::DibLayout& l = dib.layout;
+    BitsReach reach{0, l.height, l.width};
+    if (l.compression == platform::BI_RLE8 || l.compression == platform::BI_RLE4 || l.stride == 0)
+        return reach;
+    const int64_t stored = std::min<int64_t>(l.height, (int64_t(dib.bitsSize) + int64_t(l.stride) - 1) / int64_t(l.stride));
+    if (l.topDown)
+        reach.last = stored;
+    else
+        reach.first = l.height - stored;
+    if (stored == 1 && l.bitCount > 0)
+        reach.right = std::min<int64_t>(l.width, (int64_t(dib.bitsSize) * 8 + l.bitCount - 1) / l.bitCount);
+    return reach;
+}
+
 } // namespace
 
 uint32_t DibPart::At(int64_t x, int64_t y) const
@@ -206,22 +251,13 @@ DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, Pix
     const platform::DibLayout& l = dib.layout;
     if (l.width <= 0 || l.height <= 0 || width <= 0 || height <= 0)
         return {};
-    // The rows the bits reach: stored from the bottom up unless the picture is top-down. An
-    // RLE stream says where its rows are only as it is read, so all of them count.
-    int64_t first = 0, last = l.height;
-    if (l.compression != platform::BI_RLE8 && l.compression != platform::BI_RLE4 && l.stride > 0) {
-        const int64_t stored = std::min<int64_t>(l.height, (int64_t(dib.bitsSize) + int64_t(l.stride) - 1) / int64_t(l.stride));
-        if (l.topDown)
-            last = stored;
-        else
-            first = l.height - stored;
-    }
-    // One row past them stays: where the bits end the picture is transparent, and a stretch's
-    // filter must find it so.
-    first = std::max<int64_t>(first - 1, 0);
-    last = std::min<int64_t>(last + 1, l.height);
+    const BitsReach reach = ReachOf(dib);
+    // One row and column past them stay: where the bits end the picture is transparent, and a
+    // stretch's filter must find it so.
+    const int64_t first = std::max<int64_t>(reach.first - 1, 0);
+    const int64_t last = std::min<int64_t>(reach.last + 1, l.height);
     const int64_t x0 = std::max<int64_t>(int64_t{x} - kFilterMargin, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{x} + width + kFilterMargin, l.width);
+    const int64_t x1 = std::min({int64_t{x} + width + kFilterMargin, reach.right + 1, int64_t{l.width}});
     const int64_t y0 = std::max<int64_t>(int64_t{y} - kFilterMargin, first);
     const int64_t y1 = std::min<int64_t>(int64_t{y} + height + kFilterMargin, last);
     if (x1 <= x0 || y1 <= y0)
@@ -232,11 +268,15 @@ DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, Pix
 
 platform::Brush DibPatternBrush(const RecordDib& dib, PixelBudget& budget)
 {
-    // A pattern repeats the whole picture.
+    // A pattern repeats the whole picture it declares, but where its bits do not reach it draws
+    // nothing: only the part they reach is expanded.
     const platform::DibLayout& l = dib.layout;
     if (l.width <= 0 || l.height <= 0)
-        return platform::Brush::Picture(nullptr);
-    return platform::Brush::Picture(ExpandPart(dib, 0, l.width, 0, l.height, budget, false).image);
+        return platform::Brush::Null();
+    const BitsReach reach = ReachOf(dib);
+    const DibPart part = ExpandPart(dib, 0, static_cast<int>(reach.right), static_cast<int>(reach.first),
+                                    static_cast<int>(reach.last), budget, false);
+    return platform::Brush::PicturePart(part.image, SIZE{l.width, l.height}, POINT{part.left, part.top});
 }
 
 void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,

@@ -153,18 +153,26 @@ private:
     std::set<size_t> m_free;
 };
 
-// The pixels one playback may expand from the pictures of its records, all records together:
-// as many as the largest picture holds. Each record's picture is only a claim of its header, and
-// a small file must not make every paint expand the same large picture again and again.
+// The pixels one playback may expand from the pictures of its records and sort through masks,
+// all records together: a few times what the picture shows, at least what a picture of a few
+// million pixels needs and at most what the largest picture holds. Each record's picture is only
+// a claim of its header, and a small file must not make every paint of a small picture expand
+// large pictures again and again.
+constexpr uint64_t kPlaybackPixelsPerShownPixel = 4;
+constexpr uint64_t kLeastPlaybackPixels = 4u << 20;
 constexpr uint64_t kMostPlaybackPixels = platform::kMaxDibBytes / 4;
 
 class PixelBudget {
 public:
+    // The budget of a playback on the canvas (none: the least) into the rectangle (logical; none:
+    // the canvas), counting the pixels of the canvas the rectangle covers within its clip.
+    explicit PixelBudget(const platform::Canvas* dc = nullptr, const RECT* rect = nullptr);
     // Takes the pixels from what is left: false, and nothing taken, when they are not there.
     bool Take(uint64_t pixels);
+    uint64_t Left() const { return m_left; }
 
 private:
-    uint64_t m_left = kMostPlaybackPixels;
+    uint64_t m_left = kLeastPlaybackPixels;
 };
 
 // A DIB found in a record: its header and a colour table of RGB entries (palette indices
@@ -199,8 +207,8 @@ struct DibPart {
 // alpha. No image when nothing is left or the budget is spent.
 DibPart DibPixels(const RecordDib& dib, int x, int y, int width, int height, PixelBudget& budget,
                   bool alpha = false);
-// A pattern brush of the DIB's whole picture (a brush of no pattern when it has no pixels or
-// the budget is spent).
+// A pattern brush of the DIB's whole picture, of which only the part its bits reach is
+// expanded (a brush of no pattern when it has no pixels or the budget is spent).
 platform::Brush DibPatternBrush(const RecordDib& dib, PixelBudget& budget);
 // Draws the DIB's source rectangle over the destination rectangle under the raster operation.
 void DrawRecordDib(platform::Canvas& dc, const RecordDib& dib, int x, int y, int width, int height, int srcX,

@@ -83,6 +83,16 @@ public:
         p.push_back(0);
         return Raw(metafile::META_CREATEFONTINDIRECT, p);
     }
+    // A pattern brush of a packed DIB (header and bits) in RGB colours.
+    WmfWriter& CreateDibPatternBrush(const std::vector<uint8_t>& dib)
+    {
+        ++m_objects;
+        std::vector<uint8_t> p;
+        Put16(p, BS_DIBPATTERN);
+        Put16(p, 0);
+        p.insert(p.end(), dib.begin(), dib.end());
+        return Raw(metafile::META_DIBCREATEPATTERNBRUSH, p);
+    }
     // A palette of count entries, all of the colour.
     WmfWriter& CreatePalette(int count, COLORREF c)
     {

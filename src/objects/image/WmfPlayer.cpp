@@ -18,7 +18,8 @@ constexpr uint32_t kRecordMinimumWords = 3;
 class WmfPlayer {
 public:
     WmfPlayer(platform::Canvas* dc, std::span<const uint8_t> data)
-        : m_dc(dc), m_data(data), m_objects(data.size() >= kHeaderBytes ? platform::ReadLittleEndian16(data.data() + 10) : 0)
+        : m_dc(dc), m_data(data), m_objects(data.size() >= kHeaderBytes ? platform::ReadLittleEndian16(data.data() + 10) : 0),
+          m_pixels(dc)
     {
     }
 

@@ -443,21 +443,121 @@ TEST(MetafilePlayer, APictureIsExpandedOnlyWhereItsBitsAndTheDrawingReach)
     EXPECT_EQ(c.GetPixel(30, 45), RGB(0x40, 0x40, 0x40));
 
     // Pictures whose every pixel is needed (RLE streams that say where their rows are only as
-    // they are read, patterns) take from one budget for the playback; each playback has its own.
-    const RecordPicture rle{0, PictureHeader(4096, 4096, 8, platform::BI_RLE8, {0x0000FF}), {0, 1}};
+    // they are read, patterns) take from one budget for the playback, of a few times the pixels
+    // the picture shows and at least four million; each playback has its own. Here six pictures
+    // of a million pixels each.
+    const RecordPicture rle{0, PictureHeader(1024, 1024, 8, platform::BI_RLE8, {0x0000FF}), {0, 1}};
     EmfWriter whole = Emf();
     for (int i = 0; i < 3; ++i) {
-        AlphaBlend(whole, 0, 0, 10, 10, 0, 0, 4096, 4096, rle);
+        AlphaBlend(whole, 0, 0, 10, 10, 0, 0, 1024, 1024, rle);
         PatternBrush(whole, 1, rle);
     }
     const std::vector<uint8_t> wholeBytes = whole.Bytes();
-    for (int play = 0; play < 2; ++play) {
+    const struct {
+        int width, height;
+        RECT clip;
+        uint64_t pictures;
+    } budgets[] = {
+        {100, 50, {0, 0, 100, 50}, 4},
+        {100, 50, {0, 0, 100, 50}, 4},
+        {2048, 1024, {0, 0, 2048, 1024}, 6},
+        {2048, 1024, {10, 10, 110, 60}, 4},
+    };
+    for (const auto& b : budgets) {
+        SCOPED_TRACE(testing::Message() << b.width << " x " << b.height << ", clip " << b.clip.right - b.clip.left);
+        platform::Canvas shown(b.width, b.height);
+        shown.IntersectClipRect(b.clip);
         const uint64_t start = MetafilePixelsExpanded();
-        PlayEnhancedMetafile(c, wholeBytes, RECT{0, 0, 100, 50});
-        const uint64_t expanded = MetafilePixelsExpanded() - start;
-        EXPECT_LE(expanded, metafile::kMostPlaybackPixels) << play;
-        EXPECT_GE(expanded, metafile::kMostPlaybackPixels / 2) << play;
+        PlayEnhancedMetafile(shown, wholeBytes, RECT{0, 0, b.width, b.height});
+        EXPECT_EQ(MetafilePixelsExpanded() - start, b.pictures << 20);
     }
+}
+
+TEST(MetafilePlayer, APatternBrushIsExpandedOnlyWhereItsBitsReachAndFillsAsItsPattern)
+{
+    // Patterns of 32-bit pixels carrying 16 bytes, four grey pixels: the rest of each pattern
+    // draws nothing. Wider than any surface cairo makes, or repeating within the page.
+    const struct {
+        int width, height;
+        bool windows;
+    } cases[] = {{40000, 1, false}, {40000, 1, true}, {6, 3, false}, {6, 3, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.width << " x " << k.height << (k.windows ? " wmf" : " emf"));
+        const std::vector<uint8_t> info = PictureHeader(k.width, k.height, 32), bits(16, 0x80);
+        std::vector<uint8_t> bytes;
+        if (k.windows) {
+            std::vector<uint8_t> dib = info;
+            dib.insert(dib.end(), bits.begin(), bits.end());
+            WmfWriter w;
+            w.CreatePen(PS_NULL, 0, 0).SelectObject(0).CreateDibPatternBrush(dib).SelectObject(1);
+            bytes = w.Rectangle(0, 0, 100, 50).Bytes();
+        } else {
+            EmfWriter e = Emf();
+            PatternBrush(e, 1, RecordPicture{0, info, bits}).SelectObject(1).SelectObject(metafile::kStockObject | 8);
+            bytes = e.Rectangle(0, 0, 99, 49).Bytes();
+        }
+        platform::Canvas c(100, 50);
+        c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+        if (k.windows)
+            PlayWindowsMetafile(c, bytes);
+        else
+            PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50});
+        // The bits fill the bottom row of the pattern from its left.
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(c.GetPixel(x, y), x % k.width < 4 && y % k.height == k.height - 1 ? kGrey : kWhite)
+                    << x << "," << y;
+    }
+
+    // Four patterns each declaring 4,096 x 4,096 pixels, each filling a rectangle; the last one
+    // top-down, its bits in its top row.
+    EmfWriter four = Emf();
+    four.SelectObject(metafile::kStockObject | 8);
+    for (int i = 0; i < 4; ++i) {
+        PatternBrush(four, 1, RecordPicture{0, PictureHeader(4096, i < 3 ? 4096 : -4096, 32), std::vector<uint8_t>(16, 0x80)});
+        four.SelectObject(1).Rectangle(0, 0, 99, 49).DeleteObject(1);
+    }
+    const std::vector<uint8_t> fourBytes = four.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    const uint64_t before = MetafilePixelsExpanded();
+    PeakGrowth();
+    EXPECT_EQ(PlayEnhancedMetafile(c, fourBytes, RECT{0, 0, 100, 50}), 19);
+    EXPECT_LT(PeakGrowth(), size_t{4} << 20);
+    EXPECT_EQ(MetafilePixelsExpanded() - before, 16u);
+    EXPECT_EQ(c.GetPixel(3, 0), kGrey);
+    EXPECT_EQ(c.GetPixel(4, 0), kWhite);
+    EXPECT_EQ(c.GetPixel(3, 1), kWhite);
+}
+
+TEST(MetafilePlayer, AMaskSortsOnlyWhatTheClipShows)
+{
+    // A 24-bit 4 x 2 picture: red, red, green, blue on top; black below. Half of it lies left of
+    // the picture's edge, and a mask there sends its blue to the background operation (black).
+    RecordPicture picture{0, PictureHeader(4, 2, 24), {}};
+    picture.bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0};
+    const RecordPicture mask{0, PictureHeader(4, 2, 1, platform::BI_RGB, {0, 0xFFFFFF}), {0xF0, 0, 0, 0, 0xE0, 0, 0, 0}};
+    EmfWriter e = Emf();
+    e.Raw(metafile::EMR_MASKBLT, PictureRecord(120, {{16, -2}, {20, 0}, {24, 4}, {28, 2}, {32, 0x00CC0020}, {36, 0}, {40, 0}},
+                                               {{76, picture.info, picture.bits}, {104, mask.info, mask.bits}}));
+    // Sixteen records each 64 x 65,536 pixels, as 3 KB of a picture can hold, past the bottom.
+    const RecordPicture claimed{0, PictureHeader(8 << 20, 2, 24), std::vector<uint8_t>(16, 0x40)};
+    for (int i = 0; i < 16; ++i)
+        MaskBlt(e, 10, 40, 64, 65536, 0, 0, claimed);
+    const std::vector<uint8_t> bytes = e.Bytes();
+    platform::Canvas c(100, 50);
+    c.FillSolidRect(RECT{0, 0, 100, 50}, kWhite);
+    PeakGrowth();
+    EXPECT_EQ(PlayEnhancedMetafile(c, bytes, RECT{0, 0, 100, 50}), 19);
+    EXPECT_LT(PeakGrowth(), size_t{4} << 20);
+    EXPECT_EQ(c.GetPixel(0, 0), kGreen);
+    EXPECT_EQ(c.GetPixel(1, 0), kBlack);
+    EXPECT_EQ(c.GetPixel(0, 1), kBlack);
+    EXPECT_EQ(c.GetPixel(2, 0), kWhite);
+    // The five grey pixels the claimed picture's bits hold, in its second row.
+    EXPECT_EQ(c.GetPixel(14, 41), RGB(0x40, 0x40, 0x40));
+    EXPECT_EQ(c.GetPixel(14, 40), kWhite);
+    EXPECT_EQ(c.GetPixel(15, 41), kWhite);
 }
 
 TEST(MetafilePlayer, AnObjectTableIsMadeAsRecordsFillIt)

@@ -3,10 +3,9 @@
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
-#include <cairo.h>
-
 #include <algorithm>
 
+#include "platform/CairoSurfaces.h"
 #include "platform/ui/WxDisplay.h"
 #include "platform/ui/WxText.h"
 
@@ -78,9 +77,10 @@ void WindowHostPanel::OnPaintEvent(wxPaintEvent&)
     }
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, cairo_get_target(canvas.NativeContext()), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
+    if (SetSourceSurface(cr, cairo_get_target(canvas.NativeContext()), 0, 0)) {
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
 }
 
