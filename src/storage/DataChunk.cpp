@@ -241,8 +241,10 @@ void CDataChunk::ReportBadVersion() const
 {
     ShowError("Invalid Variable Version");
     // The bytes are a developer's aid, shown only while technical options are on.
-    if (g_TechSupportViewTechOptions != 0)
+    if (g_TechSupportViewTechOptions != 0 && !m_bHexDumpShown) {
+        m_bHexDumpShown = TRUE;
         ShowHexDump();
+    }
 }
 
 namespace {
@@ -718,6 +720,7 @@ BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageS
     m_dwAllocated = capacity;
     ForgetIndex();
     m_bCrcWarningShown = FALSE;
+    m_bHexDumpShown = FALSE;
     if (imageSize)
         *imageSize = static_cast<size_t>(headerSize) + used;
     return TRUE;

@@ -186,6 +186,8 @@ private:
     std::unique_ptr<uint8_t[]> m_pBuffer;
     uint32_t m_dwAllocated = 0;
     BOOL m_bCrcWarningShown = FALSE;        // not copied by assignment
+    // A damaged record is met by every lookup that walks to it: its bytes are shown once.
+    mutable BOOL m_bHexDumpShown = FALSE;   // not copied by assignment
 
     // Where each id first stands in a large chunk, so that reading a book of hundreds of pages
     // is not quadratic. Filled as lookups walk the records; appending leaves it valid (the walk
