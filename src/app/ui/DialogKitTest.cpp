@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/ConfirmLayout.h"
 #include "app/HelpFile.h"
@@ -325,9 +326,13 @@ TEST(DialogFields, NoDialogFieldIsLimitedByTheToolkit)
                 (entry.path().parent_path() == answerBox && name.rfind("WxTextEntry", 0) == 0) ||
                 name == "DialogKitTest.cpp")
                 continue;
-            std::ifstream in(entry.path());
+            std::string text(entry.file_size(), '\0');
+            std::ifstream(entry.path(), std::ios::binary).read(text.data(), std::streamsize(text.size()));
+            if (text.find("ax_length") == std::string::npos && text.find("MaxLength(") == std::string::npos)
+                continue;
+            std::istringstream lines(text);
             std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
+            for (int number = 1; std::getline(lines, line); ++number) {
                 for (const char* call : {"SetMaxLength(", "set_max_length"}) {
                     const size_t at = line.find(call);
                     if (at != std::string::npos && line.compare(at, 15, "SetMaxLength(0)") != 0)
