@@ -37,6 +37,14 @@ std::string LookUpToolTip(UINT templateId, int controlId, bool sharedButtons)
     return text;
 }
 
+BOOL CheckFieldLength(const std::string& value, size_t maxChars)
+{
+    if (value.size() <= maxChars)
+        return TRUE;
+    MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Enter no more than %d characters.", static_cast<int>(maxChars));
+    return FALSE;
+}
+
 std::string LookUpStaticText(int controlId)
 {
     return GetProfileString("StaticText", LanguageProfileKey(static_cast<UINT>(controlId)), "");

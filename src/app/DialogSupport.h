@@ -35,6 +35,12 @@ std::string LookUpToolTip(UINT templateId, int controlId, bool sharedButtons);
 // the template's own text stays.
 std::string LookUpStaticText(int controlId);
 
+// The one check of a dialog field's length limit, wherever a value a learner or author gave is
+// taken: TRUE when the value has at most maxChars characters, else "Enter no more than %d
+// characters." is shown and FALSE. A field never cuts its value to the limit: it shows whole,
+// and this refuses it.
+BOOL CheckFieldLength(const std::string& value, size_t maxChars);
+
 // The "View"/"ToolTips" setting as a dialog takes it when it is constructed.
 BOOL ToolTipsWanted();
 

@@ -30,6 +30,15 @@ public:
     void RemoveMenu() override { ++menuRemoved; }
     void ShowMaximized() override { ++shown; }
     void MakeTopmost() override { ++topmost; }
+    // The largest size the window may take, as the window system is told it.
+    void OnSizeLimitsChanged() override
+    {
+        MINMAXINFO info;
+        info.ptMaxTrackSize = POINT{-1, -1};
+        OnGetMinMaxInfo(info);
+        largest = info.ptMaxTrackSize;
+    }
+    POINT largest{-1, -1};
     int menuRemoved = 0;
     int shown = 0;
     int topmost = 0;
@@ -274,6 +283,35 @@ TEST_F(StartUpTest, NewClosesTheCourseAndLeavesAnUntitledDocument)
     // Neither the closed course's title nor its page's caption stays in the window's.
     EXPECT_EQ(m_pFrame->GetWindowTitle(), "Untitled");
     EXPECT_EQ(m_pFrame->GetView().GetPage(), nullptr);
+}
+
+// A course's page size limits the window only while the course is open: neither File New nor an
+// Open that fails after closing it leaves the window held to the closed course's page.
+TEST_F(StartUpTest, TheWindowIsHeldToThePageSizeOnlyWhileItsCourseIsOpen)
+{
+    struct Display {
+        DisplayMetrics saved = GetDisplayMetrics();
+        ~Display() { SetDisplayMetrics(saved); }
+    } display;
+    DisplayMetrics larger = display.saved;
+    larger.screenWidth = 1280;
+    larger.screenHeight = 1024;
+    SetDisplayMetrics(larger);
+    ASSERT_TRUE(Start({}));
+    const std::string course = WriteCourse("Tour.aqc");
+    for (const bool openFails : {false, true}) {
+        SCOPED_TRACE(openFails);
+        ASSERT_TRUE(m_app.OpenDocumentFile(course));
+        platform::MessageLoop::Current().Advance(333);
+        ASSERT_GT(m_pFrame->largest.x, 0); // the page with its frame
+        if (openFails)
+            EXPECT_FALSE(m_app.OpenDocumentFile(m_folder / "missing.aqc"));
+        else
+            ASSERT_TRUE(m_app.OnCmdMsg(ID_FILE_NEW, nullptr));
+        EXPECT_FALSE(m_pFrame->GetDocument().m_pmtFile.IsOpen());
+        EXPECT_EQ(m_pFrame->largest.x, -1);
+        EXPECT_EQ(m_pFrame->largest.y, -1);
+    }
 }
 
 TEST_F(StartUpTest, NewDuringAReviewClosesTheCourseOnlyWhenTheLearnerQuitsIt)

@@ -459,6 +459,9 @@ void CKestrinView::ResetCourse()
             m_pDocument->SetTitleSuffix(std::string());
         if (m_setFrameTitle)
             m_setFrameTitle(std::string());
+        // Nor does the window keep the closed course's page size as its largest.
+        if (m_setPageFrame)
+            m_setPageFrame(0, 0, FALSE);
         SetMessageCaption(MLGetString(284007, "Corvanta"));
         if (m_nTestClockTimer)
             KillTimer(m_nTestClockTimer);

@@ -89,3 +89,38 @@ TEST(CourseFromToolTest, CourseToolCourseLoadsItsBooksPagesAndSettings)
     EXPECT_EQ(messages.Count(), 0u);
     container.Close();
 }
+
+// "coursetool check" reads every page the books list, as dump and the exports do: a hidden page
+// whose chunk does not match its CRC is damage, where the container alone is sound.
+TEST(CourseFromToolTest, CheckFindsTheDamagedChunkOfAHiddenPage)
+{
+    corvanta::testing::TemporaryRegistry registry;
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    CNavObjBase quiz(nullptr, 102);
+    quiz.SetName("Quiz");
+    quiz.AddPage("Question", "", 0, 1, 0);
+    quiz.ExchangeChunk(1);
+    quiz.GetChunk().UpdateCrc(TRUE);
+    WriteWholeFile(folder / "NAV.LST", BookList({"QUIZ.NAV"}));
+    WriteWholeFile(folder / "QUIZ.NAV", quiz.GetChunk().GetHandle());
+    const std::string pageName = quiz.GetPageFileName(0);
+    CDataChunk page;
+    page.SetName("PAGEDATA");
+    page.SetString(5, "Question");
+    page.UpdateCrc(TRUE);
+    std::vector<uint8_t> image = page.GetHandle();
+    image[image.size() - 20] ^= 0x20;
+    WriteWholeFile(folder / pageName, image);
+    const std::string course = folder / "quiz.aqc";
+    const std::string tool = std::string("'") + CORVANTA_COURSETOOL + "' ";
+    ASSERT_EQ(std::system((tool + "create '" + course + "' '" + (folder / "NAV.LST") + "' '" + (folder / "QUIZ.NAV") +
+                           "' '" + (folder / pageName) + "'")
+                              .c_str()),
+              0);
+    const std::string output = folder / "check.txt";
+    EXPECT_NE(std::system((tool + "check '" + course + "' > '" + output + "' 2>&1").c_str()), 0);
+    EXPECT_EQ(TemporaryFolder::Read(output),
+              "page 1 (" + pageName + ") of book Quiz, hidden: Bad CRC on page chunk: PAGEDATA.\n");
+    EXPECT_NE(std::system((tool + "dump '" + course + "' '" + pageName + "' > /dev/null 2>&1").c_str()), 0);
+}

@@ -8,6 +8,9 @@
 #include "course/Action.h"
 #include "course/CourseFile.h"
 #include "course/CourseView.h"
+#include "platform/MessageSink.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkFile.h"
 #include "storage/Counters.h"
 #include "storage/MessageBox.h"
 #include "storage/PmtSubFile.h"
@@ -361,4 +364,35 @@ int LoadCourseBooks(CNavObjArray& books, CPmtFile* container)
         count = 1;
     }
     return count;
+}
+
+std::vector<std::string> CheckCoursePages(CPmtFile* container)
+{
+    std::vector<std::string> findings;
+    // What the readers would have shown the learner becomes the findings.
+    platform::ScopedMessageRecorder messages;
+    CNavObjArray books;
+    LoadCourseBooks(books, container);
+    for (const std::string& text : messages.Texts())
+        findings.push_back(text);
+    for (int b = 0; b < books.GetCount(); ++b) {
+        const CNavObjBase* book = books.GetBook(b);
+        for (int i = 0; book && i < book->GetPageCount(); ++i) {
+            if (!book->IsValidPage(i))
+                continue;
+            messages.Clear();
+            const std::string name = book->GetPageFileName(i);
+            CDataChunkArray chunks;
+            if (chunks.LoadFile(name, container, CAppFile::modeInternal))
+                continue;
+            const std::string page = FormatText("page %d (%s) of book %s%s", i + 1, name.c_str(),
+                                                book->GetName().c_str(), book->IsHidden(i) ? ", hidden" : "");
+            const std::vector<std::string> said = messages.Texts();
+            if (said.empty())
+                findings.push_back(page + ": cannot be read");
+            for (const std::string& text : said)
+                findings.push_back(page + ": " + text);
+        }
+    }
+    return findings;
 }

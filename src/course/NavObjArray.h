@@ -109,3 +109,8 @@ private:
 // file every internal file whose name ends in ".NAV"; with no book at all a new book "MAIN".
 // Returns the number of books.
 int LoadCourseBooks(CNavObjArray& books, CPmtFile* container);
+
+// Reads every page the course's books list, hidden pages too, as the player and the exports read
+// them, and gives for each that does not read whole what its reading said, naming the page; the
+// books' own findings come first. None when every page reads whole.
+std::vector<std::string> CheckCoursePages(CPmtFile* container);

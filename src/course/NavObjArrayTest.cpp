@@ -349,3 +349,29 @@ TEST(RandomQuestionDraw, TakesTheSameQuestionsAsClosingUpTheOrder)
         EXPECT_EQ(DrawRandomQuestions(order, toAsk, samePage), DrawByClosingUp(order, toAsk, pageOf)) << run;
     }
 }
+
+// Checking a course reads every page its books list, hidden ones too, and names each page that
+// does not read whole with what its reading said.
+TEST_F(NavObjArrayTest, CheckingACourseReadsEveryPageItsBooksList)
+{
+    AddBookFile("A.NAV", 1, "Alpha", 4, 2);
+    ASSERT_TRUE(AddInternalFile(m_container, "NAV.LST", NavListChunk({"A.NAV"})));
+    CNavObjArray books;
+    ASSERT_EQ(LoadCourseBooks(books, &m_container), 1);
+    const CNavObjBase& book = *books.GetBook(0);
+    for (int i = 0; i < 3; ++i) {
+        CDataChunk page;
+        page.SetName("PAGEDATA");
+        page.SetString(5, "Page " + std::to_string(i));
+        page.UpdateCrc(TRUE);
+        std::vector<uint8_t> image = page.GetHandle();
+        if (i == 2)
+            image[image.size() - 20] ^= 0x20; // a record byte of the first hidden page
+        ASSERT_TRUE(AddInternalFile(m_container, book.GetPageFileName(i), image));
+    }
+    // The second hidden page's file is missing.
+    EXPECT_EQ(CheckCoursePages(&m_container),
+              (std::vector<std::string>{
+                  "page 3 (" + book.GetPageFileName(2) + ") of book Alpha, hidden: Bad CRC on page chunk: PAGEDATA.",
+                  "page 4 (" + book.GetPageFileName(3) + ") of book Alpha, hidden: cannot be read"}));
+}

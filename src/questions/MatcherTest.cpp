@@ -92,45 +92,54 @@ TEST(RegexMatcher, LongPatternsAreRefusedPastTheLinkRange)
     EXPECT_NE(matcher.Compile(pattern.c_str()), nullptr);
 }
 
-TEST(RegexMatcher, HostilePatternsGiveUpInsteadOfRunningAway)
+// Patterns that backtrack at every place of a long answer are searched to its end and graded
+// right: a search that gave up on a budget answered "no match" for a right answer.
+TEST(RegexMatcher, PatternsThatBacktrackAreGradedRightUpToTheLongestAnswer)
 {
-    const std::string letters(40, 'A');
-    const char* hostile[] = {"(A|AA)*(A|AA)*(A|AA)*B", "((A|A)(A|A)?)*C", "(A*)?(A*)?(A*)?(A*)?(A*)?B",
-                             "(.|A)*(.|A)*(.|A)*X", "((((A+)?)?)?)*Z"};
-    for (const char* pattern : hostile) {
-        CRegexMatcher matcher;
-        if (!matcher.Compile(pattern))
-            continue;
-        EXPECT_EQ(matcher.Match(letters.c_str()), -1) << pattern;
-    }
-    // A long typed text against a pattern that backtracks at every position.
-    const std::string longText(65535, 'A');
-    CRegexMatcher matcher;
-    ASSERT_NE(matcher.Compile("(A|B)*(A|B)*(C|D)"), nullptr);
-    EXPECT_EQ(matcher.Match(longText.c_str()), -1);
-    EXPECT_TRUE(matcher.BudgetExceeded());
-
-    // Few nodes, each one long: a run or a list of thousands of characters is looked at
-    // character by character, and that is work too.
+    auto repeat = [](const std::string& part, size_t times) {
+        std::string text;
+        for (size_t i = 0; i < times; ++i)
+            text += part;
+        return text;
+    };
+    const std::string as(65535, 'A');
+    const std::string asThen = std::string(65534, 'A');
     const struct {
         std::string pattern;
         std::string subject;
-    } longNodes[] = {
-        {std::string(20000, 'X') + "|Q", std::string(19999, 'X') + "Y"},
-        {"[" + std::string(20000, 'B') + "]|Q", std::string(60000, 'A')},
-        {"[^" + std::string(20000, 'B') + "]*Z|Q", std::string(60000, 'A')},
-        {"(" + std::string(30000, 'A') + "B|A)*Z|Q", std::string(65535, 'A')},
+        int offset;
+        size_t length;
+    } cases[] = {
+        {"(A|B)*C", repeat("AB", 500) + " C", 1001, 1},
+        {"(A|B)*C", repeat("AB", 32766) + " C", 65533, 1},
+        {"(A|AA)*(A|AA)*B", asThen + "B", 0, 65535},
+        {"(A|AA)*(A|AA)*(A|AA)*[B]", as, -1, 0},
+        {"(.|A)*(.|A)*[X]", asThen + "X", 0, 65535},
+        {"(.|A)*(.|A)*[X]", as, -1, 0},
+        {"(A*)?(A*)?(A*)?(A*)?(A*)?B", asThen + "B", 0, 65535},
+        {"(A*)?(A*)?(A*)?(A*)?(A*)?B", as, -1, 0},
+        {"((A|A)(A|A)?)*[C]", as, -1, 0},
+        {"(A|B)*(A|B)*(C|D)", as, -1, 0},
+        {"^(A|B)*(A|B)*(C|D)", repeat("AB", 32767) + "D", 0, 65535},
+        // Few nodes, each one long: a run or a list of thousands of characters.
+        {std::string(20000, 'X') + "|Q", std::string(19999, 'X') + "Y", -1, 0},
+        {"[" + std::string(20000, 'B') + "]|Q", std::string(60000, 'A') + "B", 60000, 1},
+        {"[^" + std::string(20000, 'B') + "]*Z|Q", std::string(60000, 'A'), -1, 0},
+        {"(" + std::string(30000, 'A') + "B|A)*Z|Q", as, -1, 0},
+        {"(" + std::string(30000, 'A') + "B|A)*Z|Q", asThen + "Z", 0, 65535},
+        {"(" + std::string(300, 'A') + "|A)*B", std::string(65000, 'A') + "B", 0, 65001},
     };
-    for (const auto& c : longNodes) {
-        CRegexMatcher longNodeMatcher;
-        ASSERT_NE(longNodeMatcher.Compile(c.pattern.c_str()), nullptr) << c.pattern.substr(0, 8);
-        EXPECT_EQ(longNodeMatcher.Match(c.subject.c_str()), -1) << c.pattern.substr(0, 8);
-        EXPECT_TRUE(longNodeMatcher.BudgetExceeded()) << c.pattern.substr(0, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern.substr(0, 24));
+        CRegexMatcher matcher;
+        ASSERT_NE(matcher.Compile(c.pattern.c_str()), nullptr);
+        EXPECT_EQ(matcher.Match(c.subject.c_str()), c.offset);
+        EXPECT_EQ(static_cast<size_t>(matcher.GetMatchLength()), c.length);
     }
 }
 
-// Repeats of a group are as deep for a long essay as for a short answer: only the step budget
-// limits a search, and an essay of 60,000 characters is well within it.
+// Repeats of a group are as deep for a long essay as for a short answer, and the group keeps its
+// last pass.
 TEST(RegexMatcher, LongEssaysMatchRepeatedGroups)
 {
     std::string pairs;
@@ -157,7 +166,6 @@ TEST(RegexMatcher, LongEssaysMatchRepeatedGroups)
         CRegexMatcher matcher;
         ASSERT_NE(matcher.Compile(c.pattern), nullptr) << c.pattern;
         EXPECT_EQ(matcher.Match(c.subject.c_str()), c.offset) << c.pattern;
-        EXPECT_FALSE(matcher.BudgetExceeded()) << c.pattern;
         if (c.offset < 0)
             continue;
         EXPECT_EQ(static_cast<size_t>(matcher.GetMatchLength()), c.length) << c.pattern;

@@ -31,6 +31,12 @@ enum Flags : int {
 
 constexpr const char* kMeta = "^$.[()|?+*\\";
 
+// Literal runs up to this long are compared where the search meets them.
+constexpr size_t kShortRun = 16;
+// The places remembered are kept in one block up to this many words (a few short answers' worth
+// of nodes); beyond, only the rows the search reaches are made.
+constexpr size_t kOneBlockWords = 4096;
+
 bool IsRepeat(char c) { return c == '*' || c == '+' || c == '?'; }
 
 uint8_t* Operand(uint8_t* node) { return node + 3; }
@@ -392,33 +398,108 @@ CRegexMatcher* CRegexMatcher::Compile(const char* pattern)
             m_requiredLength = static_cast<int>(length);
         }
     }
+    IndexProgram();
     m_bCompiled = 1;
     return this;
 }
 
 // ---- matching ----
 
-bool CRegexMatcher::Spend(uint32_t steps)
+void CRegexMatcher::IndexProgram()
 {
-    if (m_bBudgetExceeded)
-        return false;
-    if (steps > kStepBudget - m_steps) {
-        m_bBudgetExceeded = true;
-        return false;
+    const size_t size = m_program.size();
+    m_aids.assign(size, NodeAids{});
+    m_sets.clear();
+    m_literals.clear();
+    m_memoRows = 0;
+    auto aids = [this](const uint8_t* node) -> NodeAids& { return m_aids[static_cast<size_t>(node - m_program.data())]; };
+    auto nodeSize = [](const uint8_t* node) {
+        const uint8_t op = OpOf(node);
+        if (op == OP_EXACTLY || op == OP_ANYOF || op == OP_ANYBUT)
+            return 3 + std::strlen(reinterpret_cast<const char*>(node + 3)) + 1;
+        return size_t{3};
+    };
+    // How many ways the search can come to each node, counted in memoRow first: the links it
+    // follows (a branch's link only when it leads to the next alternative) and the way into a
+    // branch's alternative.
+    auto count = [&](uint8_t* node) {
+        if (node && aids(node).memoRow < 1)
+            ++aids(node).memoRow;
+    };
+    for (size_t at = 0; at + 3 <= size; at += nodeSize(m_program.data() + at)) {
+        uint8_t* node = m_program.data() + at;
+        const uint8_t op = OpOf(node);
+        uint8_t* next = NextNode(node);
+        if (op == OP_BRANCH) {
+            count(Operand(node));
+            if (next && OpOf(next) == OP_BRANCH)
+                count(next);
+        } else {
+            count(next);
+        }
+        const char* text = reinterpret_cast<const char*>(Operand(node));
+        if (op == OP_EXACTLY) {
+            aids(node).data = static_cast<int32_t>(m_literals.size());
+            m_literals.push_back({text, std::strlen(text), 0, {}});
+        } else if (op == OP_ANYOF || op == OP_ANYBUT) {
+            std::array<uint64_t, 4> set{};
+            for (const char* c = text; *c; ++c) {
+                const auto b = static_cast<uint8_t>(*c);
+                set[b >> 6] |= uint64_t{1} << (b & 63);
+            }
+            aids(node).data = static_cast<int32_t>(m_sets.size());
+            m_sets.push_back(set);
+        }
     }
-    m_steps += steps;
+    for (size_t at = 0; at + 3 <= size; at += nodeSize(m_program.data() + at)) {
+        NodeAids& node = m_aids[at];
+        const uint8_t op = OpOf(m_program.data() + at);
+        // Where ways meet, and at a repeat, which is met again at every place its run reaches.
+        node.memoRow = node.memoRow >= 1 || op == OP_STAR || op == OP_PLUS ? m_memoRows++ : -1;
+    }
+}
+
+bool CRegexMatcher::FirstVisit(const uint8_t* node, const char* at)
+{
+    const int32_t row = m_aids[static_cast<size_t>(node - m_program.data())].memoRow;
+    if (row < 0)
+        return true;
+    uint64_t* places;
+    if (!m_visitedBlock.empty()) {
+        places = m_visitedBlock.data() + static_cast<size_t>(row) * m_placeWords;
+    } else {
+        std::unique_ptr<uint64_t[]>& owned = m_visitedRows[static_cast<size_t>(row)];
+        if (!owned)
+            owned = std::make_unique<uint64_t[]>(m_placeWords);
+        places = owned.get();
+    }
+    const auto place = static_cast<size_t>(at - m_subjectStart);
+    uint64_t& word = places[place / 64];
+    const uint64_t bit = uint64_t{1} << (place % 64);
+    if (word & bit)
+        return false;
+    word |= bit;
     return true;
 }
 
-bool CRegexMatcher::Listed(const char* list, char c)
+bool CRegexMatcher::Listed(const uint8_t* node, char c) const
 {
-    const char* scan = list;
-    while (*scan && *scan != c)
-        ++scan;
-    const auto looked = static_cast<uint32_t>(scan - list);
-    if (looked > 1)
-        Spend(looked - 1);
-    return *scan != '\0';
+    const auto& set = m_sets[static_cast<size_t>(m_aids[static_cast<size_t>(node - m_program.data())].data)];
+    const auto b = static_cast<uint8_t>(c);
+    return (set[b >> 6] >> (b & 63)) & 1;
+}
+
+bool CRegexMatcher::OperandMatches(const uint8_t* node, char c) const
+{
+    if (c == '\0')
+        return false;
+    switch (OpOf(node)) {
+    case OP_ANY: return true;
+    case OP_EXACTLY: return SameLetter(static_cast<char>(node[3]), c);
+    case OP_ANYOF: return Listed(node, c);
+    case OP_ANYBUT: return !Listed(node, c);
+    default: return false;
+    }
 }
 
 bool CRegexMatcher::SameLetter(char a, char b) const
@@ -426,48 +507,59 @@ bool CRegexMatcher::SameLetter(char a, char b) const
     return m_bCaseSensitive ? a == b : Upper(a) == Upper(b);
 }
 
-const char* CRegexMatcher::FindLiteral(const char* subject, const char* literal)
+std::vector<uint64_t> CRegexMatcher::FindEveryPlace(const char* literal, size_t length) const
 {
-    const size_t literalLength = std::strlen(literal);
-    const size_t subjectLength = std::strlen(subject);
-    if (!Spend(static_cast<uint32_t>(std::min<size_t>(subjectLength, kStepBudget))))
-        return nullptr;
-    for (size_t i = 0; i + literalLength <= subjectLength; ++i) {
-        size_t k = 0;
-        while (k < literalLength && SameLetter(subject[i + k], literal[k]))
+    std::vector<uint64_t> places(m_subjectLength / 64 + 1, 0);
+    if (length == 0 || length > m_subjectLength)
+        return places;
+    // Knuth, Morris and Pratt: each character of the subject is looked at a bounded number of
+    // times however the literal repeats itself.
+    std::vector<size_t> border(length + 1, 0);
+    for (size_t i = 1, k = 0; i < length; ++i) {
+        while (k > 0 && !SameLetter(literal[i], literal[k]))
+            k = border[k];
+        if (SameLetter(literal[i], literal[k]))
             ++k;
-        if (!Spend(static_cast<uint32_t>(k)))
-            return nullptr;
-        if (k == literalLength)
-            return subject + i;
+        border[i + 1] = k;
+    }
+    for (size_t i = 0, k = 0; i < m_subjectLength; ++i) {
+        while (k > 0 && !SameLetter(m_subjectStart[i], literal[k]))
+            k = border[k];
+        if (SameLetter(m_subjectStart[i], literal[k]))
+            ++k;
+        if (k == length) {
+            const size_t place = i + 1 - length;
+            places[place / 64] |= uint64_t{1} << (place % 64);
+            k = border[k];
+        }
+    }
+    return places;
+}
+
+const char* CRegexMatcher::FindLiteral(const char* subject, const char* literal) const
+{
+    const std::vector<uint64_t> places = FindEveryPlace(literal, std::strlen(literal));
+    for (size_t word = 0; word < places.size(); ++word) {
+        if (places[word])
+            return subject + word * 64 + static_cast<size_t>(__builtin_ctzll(places[word]));
     }
     return nullptr;
 }
 
-int CRegexMatcher::RepeatCount(uint8_t* node)
+bool CRegexMatcher::RunMatchesAt(const uint8_t* node, const char* at)
 {
-    const char* scan = m_input;
-    const char* operand = reinterpret_cast<const char*>(Operand(node));
-    switch (OpOf(node)) {
-    case OP_ANY: scan += std::strlen(scan); break;
-    case OP_EXACTLY:
-        while (*scan && SameLetter(*operand, *scan))
-            ++scan;
-        break;
-    case OP_ANYOF:
-    case OP_ANYBUT: {
-        // A list is as long as its pattern made it: each look into it is paid for.
-        const bool wanted = OpOf(node) == OP_ANYOF;
-        while (*scan && Listed(operand, *scan) == wanted && !m_bBudgetExceeded)
-            ++scan;
-        break;
-    }
-    default: return 0;
-    }
-    const int count = static_cast<int>(scan - m_input);
-    m_input = scan;
-    Spend(static_cast<uint32_t>(count));
-    return count;
+    Literal& literal = m_literals[static_cast<size_t>(m_aids[static_cast<size_t>(node - m_program.data())].data)];
+    const auto place = static_cast<size_t>(at - m_subjectStart);
+    if (!literal.places.empty())
+        return (literal.places[place / 64] >> (place % 64)) & 1;
+    size_t k = 0;
+    while (k < literal.length && at[k] != '\0' && SameLetter(literal.text[k], at[k]))
+        ++k;
+    // A short run costs no more to compare than to look up.
+    literal.spent += k + 1;
+    if (literal.length > kShortRun && literal.spent > literal.length + m_subjectLength)
+        literal.places = FindEveryPlace(literal.text, literal.length);
+    return k == literal.length;
 }
 
 bool CRegexMatcher::Run(uint8_t* start)
@@ -476,42 +568,27 @@ bool CRegexMatcher::Run(uint8_t* start)
     m_trail.clear();
     uint8_t* scan = start;
     for (;;) {
-        bool failed = scan == nullptr;
+        // A repeat node keeps its own account of the places it was met at, below.
+        bool failed = scan == nullptr ||
+                      (OpOf(scan) != OP_STAR && OpOf(scan) != OP_PLUS && !FirstVisit(scan, m_input));
         if (!failed) {
-            if (!Spend(1))
-                return false;
             uint8_t* next = NextNode(scan);
             const uint8_t op = OpOf(scan);
             switch (op) {
             case OP_BOL: failed = m_input != m_subjectStart; break;
             case OP_EOL: failed = *m_input != '\0'; break;
             case OP_ANY:
-                failed = *m_input == '\0';
+            case OP_ANYOF:
+            case OP_ANYBUT:
+                failed = !OperandMatches(scan, *m_input);
                 if (!failed)
                     ++m_input;
                 break;
             case OP_EXACTLY: {
-                // A run is as long as its pattern made it: each character compared is a step.
-                const char* run = reinterpret_cast<const char*>(Operand(scan));
-                for (; *run; ++run, ++m_input)
-                    if (*m_input == '\0' || !SameLetter(*run, *m_input)) {
-                        failed = true;
-                        break;
-                    }
-                const auto compared = static_cast<uint32_t>(run - reinterpret_cast<const char*>(Operand(scan)));
-                if (compared > 1 && !Spend(compared - 1))
-                    return false;
-                break;
-            }
-            case OP_ANYOF:
-            case OP_ANYBUT: {
-                const char* list = reinterpret_cast<const char*>(Operand(scan));
-                const bool listed = *m_input != '\0' && Listed(list, *m_input);
-                if (m_bBudgetExceeded)
-                    return false;
-                failed = *m_input == '\0' || listed != (op == OP_ANYOF);
+                const size_t length = m_literals[static_cast<size_t>(m_aids[static_cast<size_t>(scan - m_program.data())].data)].length;
+                failed = !RunMatchesAt(scan, m_input);
                 if (!failed)
-                    ++m_input;
+                    m_input += length;
                 break;
             }
             case OP_NOTHING:
@@ -524,11 +601,41 @@ bool CRegexMatcher::Run(uint8_t* start)
                 break;
             case OP_STAR:
             case OP_PLUS: {
-                const char* save = m_input;
-                const int count = RepeatCount(Operand(scan));
-                // The counts are tried from the most down, each as a choice to come back to.
-                m_choices.push_back({scan, save, static_cast<uint32_t>(m_trail.size()), count});
-                failed = true;
+                // The repeat takes as many as it can, then gives them back one at a time. The
+                // node stands for "the rest from here, with the repeat going on" at each place
+                // its run passes; a place met before has been searched to its end already, and
+                // so has every place behind it, so the run stops there.
+                const uint8_t* operand = Operand(scan);
+                const char* base = m_input;
+                const char* first = base;
+                if (op == OP_PLUS) {
+                    if (!OperandMatches(operand, *first)) {
+                        failed = true;
+                        break;
+                    }
+                    ++first;
+                }
+                const char* end = first;
+                bool metBefore = false;
+                for (;;) {
+                    if (!FirstVisit(scan, end)) {
+                        metBefore = true;
+                        break;
+                    }
+                    if (!OperandMatches(operand, *end))
+                        break;
+                    ++end;
+                }
+                const char* highest = metBefore ? end - 1 : end;
+                if (highest < first) {
+                    failed = true;
+                    break;
+                }
+                const auto count = static_cast<int>(highest - base);
+                const auto least = static_cast<int>(first - base);
+                if (count > least)
+                    m_choices.push_back({scan, base, static_cast<uint32_t>(m_trail.size()), count - 1});
+                m_input = highest;
                 break;
             }
             case OP_END: return true;
@@ -551,46 +658,28 @@ bool CRegexMatcher::Run(uint8_t* start)
 
 bool CRegexMatcher::Backtrack(uint8_t*& scan)
 {
-    while (!m_choices.empty()) {
-        if (m_bBudgetExceeded || !Spend(1))
-            return false;
-        Choice& choice = m_choices.back();
-        m_trail.resize(choice.trail);
-        uint8_t* node = choice.node;
-        if (OpOf(node) == OP_BRANCH) {
-            m_input = choice.input;
-            uint8_t* after = NextNode(node);
-            if (after && OpOf(after) == OP_BRANCH)
-                choice.node = after;
-            else
-                m_choices.pop_back();
-            scan = Operand(node);
-            return true;
-        }
-        uint8_t* next = NextNode(node);
-        const char nextChar = next && OpOf(next) == OP_EXACTLY ? static_cast<char>(*Operand(next)) : 0;
-        const int least = OpOf(node) == OP_STAR ? 0 : 1;
-        const char* base = choice.input;
-        int count = choice.count;
-        // Counts after which the literal that follows cannot match are passed over.
-        while (count >= least && nextChar != 0 && !SameLetter(base[count], nextChar)) {
-            --count;
-            if (!Spend(1))
-                return false;
-        }
-        if (count < least) {
-            m_choices.pop_back();
-            continue;
-        }
-        if (count == least)
-            m_choices.pop_back();
-        else
-            choice.count = count - 1;
-        m_input = base + count;
-        scan = next;
+    if (m_choices.empty())
+        return false;
+    Choice& choice = m_choices.back();
+    m_trail.resize(choice.trail);
+    uint8_t* node = choice.node;
+    if (OpOf(node) == OP_BRANCH) {
+        // The next alternative is run from its own branch node, which puts the one after it on
+        // the stack in turn.
+        m_input = choice.input;
+        scan = node;
+        m_choices.pop_back();
         return true;
     }
-    return false;
+    // The next smaller count of a repeat: the rest of the program from the place it ends.
+    const int least = OpOf(node) == OP_STAR ? 0 : 1;
+    m_input = choice.input + choice.count;
+    if (choice.count == least)
+        m_choices.pop_back();
+    else
+        --choice.count;
+    scan = NextNode(node);
+    return true;
 }
 
 bool CRegexMatcher::TryAt(const char* position)
@@ -615,23 +704,30 @@ bool CRegexMatcher::TryAt(const char* position)
 int CRegexMatcher::Match(const char* subject)
 {
     m_matchText.reset();
-    m_steps = 0;
-    m_bBudgetExceeded = false;
     std::fill(std::begin(m_starts), std::end(m_starts), nullptr);
     std::fill(std::begin(m_ends), std::end(m_ends), nullptr);
     if (!subject || !m_bCompiled || m_program.empty())
         return -1;
+    m_subjectStart = subject;
+    m_subjectLength = std::strlen(subject);
+    // What was learnt of the last subject's places says nothing of this one's.
+    m_placeWords = m_subjectLength / 64 + 1;
+    const size_t words = m_placeWords * static_cast<size_t>(m_memoRows);
+    m_visitedBlock.assign(words <= kOneBlockWords ? words : 0, 0);
+    m_visitedRows.clear();
+    m_visitedRows.resize(words <= kOneBlockWords ? 0 : static_cast<size_t>(m_memoRows));
+    for (Literal& literal : m_literals) {
+        literal.spent = 0;
+        literal.places.clear();
+    }
     if (m_required && !FindLiteral(subject, reinterpret_cast<const char*>(m_required)))
         return -1;
-    m_subjectStart = subject;
     const char* found = nullptr;
     if (m_bAnchored) {
         if (TryAt(subject))
             found = subject;
     } else if (m_firstChar != 0) {
-        for (const char* s = subject; *s && !m_bBudgetExceeded; ++s) {
-            if (!Spend(1))
-                break;
+        for (const char* s = subject; *s; ++s) {
             if (SameLetter(*s, m_firstChar) && TryAt(s)) {
                 found = s;
                 break;
@@ -644,11 +740,9 @@ int CRegexMatcher::Match(const char* subject)
                 found = s;
                 break;
             }
-            if (m_bBudgetExceeded)
-                break;
         } while (*s++ != '\0');
     }
-    if (!found || m_bBudgetExceeded) {
+    if (!found) {
         std::fill(std::begin(m_starts), std::end(m_starts), nullptr);
         std::fill(std::begin(m_ends), std::end(m_ends), nullptr);
         return -1;

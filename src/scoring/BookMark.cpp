@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/DialogSupport.h"
 #include "storage/FileHelpers.h"
 #include "storage/MessageBox.h"
 
@@ -139,7 +140,7 @@ void CBookmarkFileModel::OnInitDialog()
     if (!m_strFileName.empty())
         LoadBookmarks();
     m_strNewBook = m_current.m_strBookName;
-    m_strNewPage = m_current.m_strPageName.substr(0, kMaxPageName);
+    m_strNewPage = m_current.m_strPageName;
 }
 
 BOOL CBookmarkFileModel::LoadBookmarks()
@@ -160,11 +161,11 @@ BOOL CBookmarkFileModel::SaveBookmarks()
 
 void CBookmarkFileModel::OnAdd()
 {
-    if (!m_bAddEnabled)
+    if (!m_bAddEnabled || !CheckFieldLength(m_strNewPage, kMaxPageName))
         return;
     auto bookmark = std::make_unique<CBookMark>();
     bookmark->m_strBookName = m_strNewBook;
-    bookmark->m_strPageName = m_strNewPage.substr(0, kMaxPageName);
+    bookmark->m_strPageName = m_strNewPage;
     bookmark->m_nValue = m_current.m_nValue;
     bookmark->m_pageGuid = m_current.m_pageGuid;
     AddBookmark(std::move(bookmark));

@@ -338,7 +338,13 @@ TEST(BookmarkFile, DialogSavesOnCloseAndRefusesMoreThanTheFileCounts)
     dialog.m_current.m_strBookName = "Tour";
     dialog.m_current.m_strPageName = std::string(300, 'q');
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.m_strNewPage.size(), CBookmarkFileModel::kMaxPageName);
+    // A page name longer than its field's limit shows whole and Add refuses it.
+    EXPECT_EQ(dialog.m_strNewPage.size(), 300u);
+    dialog.OnAdd();
+    EXPECT_TRUE(dialog.m_bookmarks.empty());
+    EXPECT_EQ(env.m_messages.Texts(), std::vector<std::string>{"Enter no more than 256 characters."});
+    env.m_messages.Clear();
+    dialog.m_strNewPage.resize(CBookmarkFileModel::kMaxPageName);
     dialog.OnAdd();
     dialog.OnAdd(); // one new bookmark per opening
     ASSERT_EQ(dialog.m_bookmarks.size(), 1u);

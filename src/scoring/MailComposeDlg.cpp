@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/DialogSupport.h"
 #include "scoring/SmtpSocket.h"
 #include "storage/MessageBox.h"
 
@@ -149,10 +150,10 @@ void CMailComposeDlg::ReadFields()
 {
     m_strTo = GetItemText(kTo);
     m_strFrom = GetItemText(kFrom);
-    m_strServer = GetItemText(kServer).substr(0, 64);
+    m_strServer = GetItemText(kServer);
     // A file's path is as long as its folders make it; only each name is held to 255 bytes.
     m_strAttachment = GetItemText(kAttachment);
-    m_strSubject = GetItemText(kSubject).substr(0, 150);
+    m_strSubject = GetItemText(kSubject);
     m_strMessage = GetItemText(kMessage);
 }
 
@@ -176,6 +177,8 @@ void CMailComposeDlg::OnSendNow()
 {
     ClearLines(kStatusList);
     ReadFields();
+    if (!CheckFieldLength(m_strServer, kMostServerChars) || !CheckFieldLength(m_strSubject, kMostSubjectChars))
+        return;
     const MailFields fields{m_strTo, m_strFrom, m_strServer, m_strSubject, m_strMessage, m_strAttachment};
     const std::string refused = RefusedMailField(fields);
     if (!refused.empty()) {

@@ -44,6 +44,9 @@ public:
     static constexpr UINT kAttachment = 928;
     static constexpr UINT kSubject = 926;
     static constexpr UINT kMessage = 947;
+    // The lengths the server and subject fields take; a longer one is refused when sending.
+    static constexpr size_t kMostServerChars = 64;
+    static constexpr size_t kMostSubjectChars = 150;
     static constexpr UINT kAttach = 879;
     static constexpr UINT kStatusList = 857;
     static constexpr UINT kProgress = 901;

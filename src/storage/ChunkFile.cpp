@@ -16,8 +16,13 @@ namespace {
 constexpr size_t kCompressedHeader = 9;
 // deflate never packs more tightly than about 1:1032, so a larger unpacked size is a lie.
 constexpr uint64_t kMostInflation = 1032;
+// Until the stream has filled this much, the header's unpacked size is not believed: a small
+// stream that claims a large page costs no more than it holds.
 constexpr size_t kFirstInflateBlock = 64 * 1024;
-constexpr size_t kLargestInflateStep = 1u << 30;
+// Past the first block the buffer is the claim's size from the start and is zeroed a step at
+// a time just ahead of the stream, so that nothing is copied as it grows and a stream that
+// ends early leaves little untouched.
+constexpr size_t kInflateStep = 16u << 20;
 
 void ReportDamaged(const std::string& name)
 {
@@ -33,12 +38,10 @@ BOOL CDataChunkArray::Inflate(const uint8_t* data, size_t size, std::vector<uint
         return FALSE;
     const uint32_t unpacked = platform::ReadLittleEndian32(data + 1);
     const uint32_t packed = platform::ReadLittleEndian32(data + 5);
-    if (packed > size - kCompressedHeader ||
+    if (packed > size - kCompressedHeader || unpacked > kMostChunkFileBytes ||
         static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * kMostInflation + 64)
         return FALSE;
-    // The unpacked size is only the header's word: the buffer grows with what the stream really
-    // gives, so a page whose header claims gigabytes costs no more than its stream. One byte
-    // beyond the claim shows a stream that runs longer than it says.
+    // One byte beyond the claim shows a stream that runs longer than it says.
     const size_t limit = static_cast<size_t>(unpacked) + 1;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
@@ -48,14 +51,18 @@ BOOL CDataChunkArray::Inflate(const uint8_t* data, size_t size, std::vector<uint
     int result = Z_OK;
     size_t produced = 0;
     try {
+        plain.resize(std::min(limit, kFirstInflateBlock));
         while (result == Z_OK) {
             if (produced == plain.size()) {
                 if (plain.size() == limit)
                     break;
-                plain.resize(std::min(limit, std::max(kFirstInflateBlock, plain.size() * 2)));
+                // The stream has filled the first block and goes on: the claim is taken as the
+                // page's size, kept in one block that never moves again.
+                plain.reserve(limit);
+                plain.resize(std::min(limit, produced + kInflateStep));
             }
             stream.next_out = plain.data() + produced;
-            stream.avail_out = static_cast<uInt>(std::min<size_t>(plain.size() - produced, kLargestInflateStep));
+            stream.avail_out = static_cast<uInt>(plain.size() - produced);
             const uInt room = stream.avail_out;
             result = inflate(&stream, Z_NO_FLUSH);
             produced += room - stream.avail_out;
@@ -70,22 +77,37 @@ BOOL CDataChunkArray::Inflate(const uint8_t* data, size_t size, std::vector<uint
 
 BOOL CDataChunkArray::LoadImage(const uint8_t* data, size_t size, const std::string& name)
 {
+    if (size > kMostChunkFileBytes) {
+        ReportDamaged(name);
+        return FALSE;
+    }
+    // Every chunk costs an object and a buffer whatever its bytes: a small image of many chunks,
+    // or of chunks that each ask for room, must not cost gigabytes.
+    int taken = 0;
+    uint64_t roomLeft = kMostStoredRoom;
     size_t position = 0;
     while (position < size) {
         const std::span<const uint8_t> rest(data + position, size - position);
         if (!CDataChunk::IsValidImage(rest))
             break;
-        auto chunk = std::make_unique<CDataChunk>();
-        size_t imageSize = 0;
-        if (!chunk->AttachImageBuffer(rest, &imageSize) || imageSize == 0) {
+        if (taken == kMostChunksPerFile) {
             ReportDamaged(name);
             return FALSE;
         }
+        auto chunk = std::make_unique<CDataChunk>();
+        size_t imageSize = 0;
+        const auto mostRoom = static_cast<uint32_t>(std::min<uint64_t>(roomLeft, CDataChunk::kMostStoredRoom));
+        if (!chunk->AttachImageBuffer(rest, &imageSize, mostRoom) || imageSize == 0) {
+            ReportDamaged(name);
+            return FALSE;
+        }
+        roomLeft -= chunk->GetCapacity() - chunk->GetUsedSize();
         if (!chunk->CheckCrc(FALSE, TRUE)) {
             MLMessageBoxF(0, MB_ICONERROR, "Bad CRC on page chunk: %s.", QuoteCourseText(chunk->GetName()).c_str());
             return FALSE;
         }
         m_chunks.push_back(std::move(chunk));
+        ++taken;
         position += imageSize;
     }
     return TRUE;
@@ -106,6 +128,10 @@ BOOL CDataChunkArray::LoadFile(const std::string& name, CPmtFile* container, int
     }
     // The whole file is read into memory and closed before any chunk is built. Its size comes
     // from the file system or the container's checked directory entry.
+    if (static_cast<uint64_t>(status.m_size) > kMostChunkFileBytes) {
+        ReportDamaged(name);
+        return FALSE;
+    }
     std::vector<uint8_t> bytes;
     try {
         bytes.resize(static_cast<size_t>(status.m_size));

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/MessageSink.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkFileTestSupport.h"
 #include "storage/ContainerTestSupport.h"
+#include "platform/TestMemory.h"
 
 using corvanta::testing::AddInternalFile;
 using corvanta::testing::CompressChunkFile;
+using corvanta::testing::CompressedZeros;
 using corvanta::testing::MakeChunk;
 using corvanta::testing::MakeContainer;
 using corvanta::testing::PlainChunkFile;
@@ -156,6 +161,95 @@ TEST(ChunkFile, AnUnpackedSizeThatLiesCostsNoMoreThanTheStream)
     const auto good = CompressChunkFile(PlainChunkFile(chunks));
     EXPECT_TRUE(CDataChunkArray::Inflate(good.data(), good.size(), plain));
     EXPECT_EQ(plain, PlainChunkFile(chunks));
+}
+
+// A page of four gigabytes packed into four megabytes, its header telling the truth, is damage:
+// it is refused before anything is unpacked, and reading it costs the file, not the page. A
+// plain file larger than any page is refused before it is read.
+TEST(ChunkFile, AFileLargerThanAnyPageIsRefusedBeforeItIsUnpacked)
+{
+    const std::vector<uint8_t> bytes = CompressedZeros(15503876);
+    ASSERT_EQ(platform::ReadLittleEndian32(&bytes[1]), 4000000009u);
+    corvanta::testing::TemporaryFolder folder;
+    WriteWholeFile(folder / "huge.pg", bytes);
+    WriteWholeFile(folder / "plain.pg", {});
+    std::filesystem::resize_file(folder / "plain.pg", CDataChunkArray::kMostChunkFileBytes + 1); // a hole
+    for (const char* name : {"huge.pg", "plain.pg"}) {
+        SCOPED_TRACE(name);
+        platform::ScopedMessageRecorder messages;
+        corvanta::testing::PeakGrowth();
+        CDataChunkArray array;
+        EXPECT_FALSE(array.LoadFile(folder / name, nullptr, CAppFile::modeDisk));
+        EXPECT_LT(corvanta::testing::PeakGrowth(), bytes.size() + (8u << 20)) << "bytes taken at the peak";
+        EXPECT_EQ(array.GetCount(), 0);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The data file " + (folder / name) + " is damaged."});
+    }
+}
+
+// A page whose stream really fills its claim is unpacked into one buffer of that size: growing
+// by doubling held the half-size buffer and the whole one at once, and copied the page over.
+TEST(ChunkFile, AnHonestPageIsUnpackedWithoutCopiesOfItself)
+{
+    const std::vector<uint8_t> bytes = CompressedZeros((32u << 20) / 258);
+    const uint32_t length = platform::ReadLittleEndian32(&bytes[1]);
+    std::vector<uint8_t> plain;
+    corvanta::testing::PeakGrowth();
+    ASSERT_TRUE(CDataChunkArray::Inflate(bytes.data(), bytes.size(), plain));
+    EXPECT_LT(corvanta::testing::PeakGrowth(), length + length / 8) << "bytes taken at the peak";
+    ASSERT_EQ(plain.size(), length);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), 0), std::ptrdiff_t(length));
+}
+
+// Each chunk costs an object and a buffer whatever its bytes: a small file of more chunks than
+// a page ever holds is damage, the chunks before the bound kept.
+TEST(ChunkFile, MoreChunksThanAFileMayHoldAreDamage)
+{
+    CDataChunk empty;
+    empty.SetName("X");
+    const std::vector<uint8_t> one = empty.GetHandle();
+    for (const int count : {CDataChunkArray::kMostChunksPerFile, CDataChunkArray::kMostChunksPerFile + 1}) {
+        SCOPED_TRACE(count);
+        std::vector<uint8_t> plain;
+        for (int i = 0; i < count; ++i)
+            plain.insert(plain.end(), one.begin(), one.end());
+        const std::vector<uint8_t> bytes = CompressChunkFile(plain);
+        platform::ScopedMessageRecorder messages;
+        std::vector<uint8_t> unpacked;
+        ASSERT_TRUE(CDataChunkArray::Inflate(bytes.data(), bytes.size(), unpacked));
+        CDataChunkArray array;
+        const bool whole = count <= CDataChunkArray::kMostChunksPerFile;
+        EXPECT_EQ(array.LoadImage(unpacked.data(), unpacked.size(), "many.pg"), whole ? TRUE : FALSE);
+        EXPECT_EQ(array.GetCount(), CDataChunkArray::kMostChunksPerFile);
+        EXPECT_EQ(messages.Count(), whole ? 0u : 1u);
+    }
+}
+
+// A chunk's stored capacity is room to grow into, up to a megabyte beyond its bytes; a file of
+// many small chunks each asking for that much gets the room of a few, and loads whole.
+TEST(ChunkFile, TheRoomChunksAskForIsBoundedForTheWholeFile)
+{
+    std::vector<uint8_t> plain;
+    for (int i = 0; i < 100; ++i) {
+        std::vector<CDataChunk> one{MakeChunk("IMAGE", 3)};
+        std::vector<uint8_t> image = PlainChunkFile(one);
+        platform::WriteLittleEndian32(&image[32], platform::ReadLittleEndian32(&image[28]) + (1u << 20));
+        plain.insert(plain.end(), image.begin(), image.end());
+    }
+    const std::vector<uint8_t> bytes = CompressChunkFile(plain);
+    platform::ScopedMessageRecorder messages;
+    std::vector<uint8_t> unpacked;
+    ASSERT_TRUE(CDataChunkArray::Inflate(bytes.data(), bytes.size(), unpacked));
+    corvanta::testing::PeakGrowth();
+    CDataChunkArray array;
+    EXPECT_TRUE(array.LoadImage(unpacked.data(), unpacked.size(), "roomy.pg"));
+    EXPECT_LT(corvanta::testing::PeakGrowth(), CDataChunkArray::kMostStoredRoom + (4u << 20)) << "bytes taken at the peak";
+    ASSERT_EQ(array.GetCount(), 100);
+    uint64_t room = 0;
+    for (int i = 0; i < array.GetCount(); ++i)
+        room += array.GetAt(i)->GetCapacity() - array.GetAt(i)->GetUsedSize();
+    EXPECT_LE(room, CDataChunkArray::kMostStoredRoom);
+    EXPECT_EQ(array.GetAt(99)->GetString(5002), "IMAGE text 2");
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 TEST(ChunkFileOnDisk, AFileThatMayBeReadButNotWrittenLoads)

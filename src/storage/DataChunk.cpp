@@ -26,9 +26,6 @@ constexpr uint32_t kMinimumGrowth = 512;
 constexpr uint32_t kRecordGuard = 0x3E2D2D2D;
 // A chunk never grows past this; a larger request is treated as out of memory.
 constexpr uint64_t kLargestCapacity = 0x7FFFFFFF;
-// Slack a stored capacity may carry beyond the used bytes. Growth and removal leave some, but a
-// damaged header asking for gigabytes for a few bytes of records gets only what it uses.
-constexpr uint32_t kLargestCapacitySlack = 1u << 20;
 
 // Record head offsets.
 constexpr size_t kTagOffset = 0;
@@ -244,8 +241,10 @@ void CDataChunk::ReportBadVersion() const
 {
     ShowError("Invalid Variable Version");
     // The bytes are a developer's aid, shown only while technical options are on.
-    if (g_TechSupportViewTechOptions != 0)
+    if (g_TechSupportViewTechOptions != 0 && !m_bHexDumpShown) {
+        m_bHexDumpShown = TRUE;
         ShowHexDump();
+    }
 }
 
 namespace {
@@ -655,7 +654,8 @@ namespace {
 
 // The sizes of a flat image's header, FALSE when they do not describe records lying wholly
 // inside the data.
-BOOL ReadImageSizes(std::span<const uint8_t> data, uint32_t& headerSize, uint32_t& used, uint32_t& capacity)
+BOOL ReadImageSizes(std::span<const uint8_t> data, uint32_t& headerSize, uint32_t& used, uint32_t& capacity,
+                    uint32_t mostRoom = CDataChunk::kMostStoredRoom)
 {
     if (!CDataChunk::IsValidImage(data))
         return FALSE;
@@ -667,7 +667,7 @@ BOOL ReadImageSizes(std::span<const uint8_t> data, uint32_t& headerSize, uint32_
     // inside the data; used above capacity means the header is damaged.
     if (headerSize > data.size() || used > data.size() - headerSize || used > capacity)
         return FALSE;
-    if (capacity - used > kLargestCapacitySlack)
+    if (capacity - used > std::min(mostRoom, CDataChunk::kMostStoredRoom))
         capacity = used;
     return TRUE;
 }
@@ -686,10 +686,10 @@ BOOL CDataChunk::ViewImage(std::span<const uint8_t> data, ImageView& view)
     return TRUE;
 }
 
-BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize)
+BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize, uint32_t mostRoom)
 {
     uint32_t headerSize = 0, used = 0, capacity = 0;
-    if (!ReadImageSizes(data, headerSize, used, capacity))
+    if (!ReadImageSizes(data, headerSize, used, capacity, mostRoom))
         return FALSE;
     const uint8_t* image = data.data();
 
@@ -720,6 +720,7 @@ BOOL CDataChunk::AttachImageBuffer(std::span<const uint8_t> data, size_t* imageS
     m_dwAllocated = capacity;
     ForgetIndex();
     m_bCrcWarningShown = FALSE;
+    m_bHexDumpShown = FALSE;
     if (imageSize)
         *imageSize = static_cast<size_t>(headerSize) + used;
     return TRUE;

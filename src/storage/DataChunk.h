@@ -112,11 +112,16 @@ public:
     // The flat image (header with the stored CRC, then the used bytes); empty when refused.
     std::vector<uint8_t> GetHandle() const;
     uint32_t GetImageSize() const { return m_dwHeaderSize + m_dwUsed; }
+    // Room a stored capacity may keep beyond the used bytes. Growth and removal leave some, but a
+    // damaged header asking for gigabytes for a few bytes of records gets only what it uses.
+    static constexpr uint32_t kMostStoredRoom = 1u << 20;
     // Takes a flat image (a pasted object, a chunk in a file, a sub-chunk value) as this
     // chunk's content: header fields from the image, a buffer of its capacity holding the used
     // bytes. FALSE, with the chunk unchanged, when the data hold no whole, sound image.
-    // imageSize receives how many bytes of data the image took.
-    BOOL AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize = nullptr);
+    // imageSize receives how many bytes of data the image took. A capacity more than mostRoom
+    // above the used bytes is taken as just the used bytes (room is only for growing).
+    BOOL AttachImageBuffer(std::span<const uint8_t> data, size_t* imageSize = nullptr,
+                           uint32_t mostRoom = kMostStoredRoom);
     // TRUE when the data start with a chunk header ("CHK", header size not 0).
     static BOOL IsValidImage(std::span<const uint8_t> data);
     // A flat image read in place, by the rules AttachImageBuffer takes it by: its name and its
@@ -181,6 +186,8 @@ private:
     std::unique_ptr<uint8_t[]> m_pBuffer;
     uint32_t m_dwAllocated = 0;
     BOOL m_bCrcWarningShown = FALSE;        // not copied by assignment
+    // A damaged record is met by every lookup that walks to it: its bytes are shown once.
+    mutable BOOL m_bHexDumpShown = FALSE;   // not copied by assignment
 
     // Where each id first stands in a large chunk, so that reading a book of hundreds of pages
     // is not quadratic. Filled as lookups walk the records; appending leaves it valid (the walk

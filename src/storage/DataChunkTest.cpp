@@ -468,9 +468,11 @@ TEST_F(DataChunkTest, BadRecordVersionShowsTheMessageAndTheDump)
 {
     std::string dumpTitle;
     size_t dumpCount = 0;
+    int dumps = 0;
     HexDumpHandler previous = SetHexDumpHandler([&](const std::string& title, const uint8_t*, size_t count) {
         dumpTitle = title;
         dumpCount = count;
+        ++dumps;
     });
     CDataChunk chunk = Named("TEST");
     chunk.SetInt(1, 1);
@@ -489,9 +491,13 @@ TEST_F(DataChunkTest, BadRecordVersionShowsTheMessageAndTheDump)
     const int techOptions = g_TechSupportViewTechOptions.m_nValue;
     g_TechSupportViewTechOptions.m_nValue = 1;
     EXPECT_FALSE(damaged.GetInt(3, value));
+    // Every lookup that walks to the damage says so, but the chunk's bytes are shown once.
+    EXPECT_FALSE(damaged.GetInt(4, value));
+    EXPECT_EQ(damaged.GetVariableIds()->size(), 1u);
     g_TechSupportViewTechOptions.m_nValue = techOptions;
     EXPECT_EQ(dumpTitle, "Chunk");
     EXPECT_EQ(dumpCount, 96u);
+    EXPECT_EQ(dumps, 1);
     EXPECT_EQ(*damaged.GetVariableIds(), std::vector<uint32_t>{1});
     EXPECT_EQ(damaged.GetVariableAt(2).Id(), 3);   // the plain walk checks no version
     SetHexDumpHandler(previous);

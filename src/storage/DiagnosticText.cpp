@@ -55,9 +55,9 @@ std::vector<std::string> HexDumpLines(const uint8_t* data, size_t count)
     std::vector<std::string> lines;
     if (!data || count == 0)
         return lines;
-    uint32_t total = 0xFFFFFFFFu;
-    for (size_t offset = 0; offset < count; offset += 16) {
-        const size_t length = std::min<size_t>(16, count - offset);
+    const size_t shown = std::min(count, kMostHexDumpBytes);
+    for (size_t offset = 0; offset < shown; offset += 16) {
+        const size_t length = std::min<size_t>(16, shown - offset);
         uint32_t line = 0x0000FFFFu;
         unsigned bytes[16] = {};
         std::string text;
@@ -69,7 +69,6 @@ std::vector<std::string> HexDumpLines(const uint8_t* data, size_t count)
             const uint8_t b = data[offset + i];
             bytes[i] = b;
             line = Crc32(&b, 1, line);
-            total = Crc32(&b, 1, total);
             text += b == 0 ? ' ' : (b < 32 || b > 124) ? '.' : static_cast<char>(b);
         }
         lines.push_back(Format("%08lX: \t%02X\t%02X\t%02X\t%02X\t%02X\t%02X\t%02X\t%02X-%02X\t%02X\t%02X\t%02X\t%02X\t%"
@@ -78,7 +77,10 @@ std::vector<std::string> HexDumpLines(const uint8_t* data, size_t count)
                                bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12],
                                bytes[13], bytes[14], bytes[15], text.c_str(), line));
     }
-    lines.push_back(Format("Total CRC: %08X", total));
+    if (shown < count)
+        lines.push_back(Format("%08lX: %lu more bytes not shown", static_cast<unsigned long>(shown),
+                               static_cast<unsigned long>(count - shown)));
+    lines.push_back(Format("Total CRC: %08X", Crc32(data, count, 0xFFFFFFFFu)));
     return lines;
 }
 

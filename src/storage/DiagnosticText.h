@@ -12,7 +12,13 @@ class CProfileGroup;
 class CProfileInt;
 class CProfileString;
 
-// One line per 16 bytes, then "Total CRC: %08X"; empty for no bytes.
+// The bytes a hex dump lists. The dump is a developer's look at a damaged record, whose head is
+// at the start; the 4,096 lines of 64 KB fill a list box at once, where a whole chunk of
+// megabytes took minutes and a gigabyte of lines.
+constexpr size_t kMostHexDumpBytes = 64 * 1024;
+
+// One line per 16 bytes of the first kMostHexDumpBytes, a line telling how many bytes are left
+// out when there are more, then "Total CRC: %08X" over all of them; empty for no bytes.
 std::vector<std::string> HexDumpLines(const uint8_t* data, size_t count);
 
 // "id\tname\tversion\tvalue" for each variable of the chunk, in its order.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/TestRegistry.h"
+#include "storage/Crc.h"
 #include "storage/DataChunk.h"
 #include "storage/ProfileSetting.h"
 
@@ -22,6 +25,25 @@ TEST(HexDump, LinesOf16BytesWithChecksums)
     EXPECT_EQ(lines[2].rfind("Total CRC: ", 0), 0u);
     EXPECT_TRUE(HexDumpLines(bytes.data(), 0).empty());
     EXPECT_TRUE(HexDumpLines(nullptr, 5).empty());
+}
+
+// The dump of a chunk of megabytes lists its first 64 KB, says how much is left out and sums
+// the whole.
+TEST(HexDump, ALargeBufferShowsItsFirstLinesAndTheTotalOfAll)
+{
+    std::vector<uint8_t> bytes(1u << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7);
+    const std::vector<std::string> lines = HexDumpLines(bytes.data(), bytes.size());
+    ASSERT_EQ(lines.size(), kMostHexDumpBytes / 16 + 2);
+    EXPECT_EQ(lines[kMostHexDumpBytes / 16 - 1].rfind("0000FFF0: ", 0), 0u);
+    EXPECT_EQ(lines[kMostHexDumpBytes / 16], "00010000: 983040 more bytes not shown");
+    uint32_t total = 0xFFFFFFFFu;
+    for (uint8_t b : bytes)
+        total = Crc32(&b, 1, total);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Total CRC: %08X", total);
+    EXPECT_EQ(lines.back(), expected);
 }
 
 TEST(ChunkList, OneLinePerVariable)

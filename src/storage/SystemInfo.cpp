@@ -52,10 +52,10 @@ std::string MakeVersionText(const std::string& fileVersion)
 
 std::string GetProgramVersionText()
 {
+    // The running program's facts are compiled into it: they are read as they are, not by a
+    // path that may be too long to give or name a newer file put in its place.
     CVersionInfo info;
-    const std::string program = platform::ExecutablePath().substr(0, 512);
-    if (!info.Load(program.c_str()))
-        return "Unknown Version";
+    info.LoadRunningProgram();
     const std::string version = info.GetFileVersion();
     if (version.empty())
         return "Unknown Version";

@@ -47,6 +47,51 @@ TEST(SystemInfoTest, VersionTextTurnsCommasIntoPoints)
     EXPECT_EQ(GetWindowsVersionText(), version);
 }
 
+// Run by the test below in a copy of this program, at a short path and at one longer than 512
+// bytes: the version it gives, and again once its file has been replaced while it runs.
+TEST(SystemInfoTest, DISABLED_GivesItsVersionBeforeAndAfterItsFileIsReplaced)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::ofstream report(self + ".version");
+    report << GetProgramVersionText() << "\n";
+    const std::string replacement = self + ".new";
+    std::ofstream(replacement) << "a newer program";
+    ASSERT_EQ(std::rename(replacement.c_str(), self.c_str()), 0);
+    report << GetProgramVersionText() << "\n";
+}
+
+TEST(SystemInfoTest, TheRunningProgramGivesItsVersionWhereverItsFileIs)
+{
+    const std::string version = GetProgramVersionText();
+    ASSERT_NE(version, "Unknown Version");
+    ScratchFolder folder;
+    fs::path deep = folder.Path();
+    for (char c : {'a', 'b', 'c'})
+        deep /= std::string(200, c);
+    fs::create_directories(deep);
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    for (const fs::path& copy : {folder.Path() / "program", deep / "program"}) {
+        SCOPED_TRACE(copy.string().size());
+        std::error_code error;
+        fs::create_hard_link(program, copy, error);
+        if (error)
+            fs::copy_file(program, copy, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::string command =
+            "'" + copy.string() +
+            "' --gtest_also_run_disabled_tests "
+            "--gtest_filter=SystemInfoTest.DISABLED_GivesItsVersionBeforeAndAfterItsFileIsReplaced "
+            ">/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream report(copy.string() + ".version");
+        std::string beforeReplacement, afterReplacement;
+        std::getline(report, beforeReplacement);
+        std::getline(report, afterReplacement);
+        EXPECT_EQ(beforeReplacement, version);
+        EXPECT_EQ(afterReplacement, version);
+    }
+}
+
 TEST(SystemInfoTest, MacAddressTextHasSixHexPairs)
 {
     const std::string text = GetMacAddressText();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/SystemFolders.h"
 #include "storage/FileHelpers.h"
 #include "storage/TextConversions.h"
 
@@ -73,11 +72,18 @@ BOOL CVersionInfo::Load(const char* fileName)
 {
     m_pBlock = nullptr;
     m_dwTranslation = 0;
-    if (!fileName || !IsSameFile(fileName, platform::ExecutablePath()))
+    // The file the program runs from, as the system holds it: its name may have gone or name
+    // another file since.
+    if (!fileName || !IsSameFile(fileName, "/proc/self/exe"))
         return FALSE;
+    LoadRunningProgram();
+    return TRUE;
+}
+
+void CVersionInfo::LoadRunningProgram()
+{
     m_pBlock = &ProgramResource();
     m_dwTranslation = m_pBlock->translation;
-    return TRUE;
 }
 
 std::string CVersionInfo::GetString(const char* name, uint32_t translation) const

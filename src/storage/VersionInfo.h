@@ -38,6 +38,9 @@ public:
     // TRUE when the file is the running program (the only file with version facts); the first
     // translation (language in the high half, code page in the low) is kept.
     BOOL Load(const char* fileName);
+    // The running program's own facts, whatever its file is called or has become since it
+    // started.
+    void LoadRunningProgram();
     // The string of that name ("FileVersion", "ProductName" ...) under the translation (the kept
     // one for 0); empty when nothing is loaded or the name is missing.
     std::string GetString(const char* name, uint32_t translation = 0) const;

@@ -1,7 +1,8 @@
 // coursetool: a small command line over the course container.
 //   coursetool list COURSE.aqc                  the directory: name, size, time
 //   coursetool extract COURSE.aqc NAME OUTFILE  copies one internal file out
-//   coursetool check COURSE.aqc                 every finding; exit status 1 when damaged
+//   coursetool check COURSE.aqc                 every finding of the container and of the pages
+//                                               its books list; exit status 1 when damaged
 //   coursetool create COURSE.aqc FILE...        a new container holding the files by name
 //   coursetool dump COURSE.aqc NAME             a chunk file's chunks as course-template text
 //   coursetool scores FILE                      a score file's text, unscrambled
@@ -208,7 +209,14 @@ int Dump(const std::string& path, const std::string& name)
 
 int Check(const std::string& path)
 {
-    const std::vector<std::string> findings = CheckCourseContainer(path);
+    std::vector<std::string> findings = CheckCourseContainer(path);
+    // Then every page the books list, hidden ones too, read as the player and the exports read
+    // them: a page they find damaged is damage here as well.
+    CPmtFile container;
+    if (findings.empty() && container.Open(path, FALSE) && container.LoadTables()) {
+        const std::vector<std::string> pages = CheckCoursePages(&container);
+        findings.insert(findings.end(), pages.begin(), pages.end());
+    }
     for (const std::string& finding : findings)
         std::printf("%s\n", platform::EscapeControlCharacters(finding).c_str());
     if (findings.empty())

@@ -45,6 +45,23 @@ if grep -q "$(printf '\033')" damaged.txt; then exit 1; fi
 grep -q '^    OBJECT:ACTJMP' damaged.txt
 grep -q 'damaged.pg in damaged.aqc is damaged' damaged.err
 
+# A page whose header tells the truth about four gigabytes of zeros packed into four megabytes:
+# one deflate block whose codes make each two zero bits a copy of 258 zero bytes, then the end
+# code and the stream's checksum. The dump refuses it as damaged, at once.
+le32() { printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+runs=15503876
+zeros=$((1 + 258 * runs))
+adler=$(((zeros % 65521) << 16 | 1))
+{
+  printf "!$(le32 $zeros)$(le32 $((20 + runs / 4)))"
+  printf '\x78\x9c\xed\xc0\x81\x00\x00\x00\x00\x80\xa0\xfd\xa9\x17\xa9'
+  head -c $((runs / 4)) /dev/zero
+  printf "\\x06$(printf '\\x%02x' $((adler >> 24)) $((adler >> 16 & 255)))\\x00\\x01"
+} > huge.pg
+"$tool" create huge.aqc huge.pg
+if "$tool" dump huge.aqc huge.pg > huge.txt 2> huge.err; then exit 1; fi
+grep -q 'The data file huge.pg is damaged.' huge.err
+
 if "$tool" check "$corpus/chain-loops" > findings.txt; then exit 1; fi
 grep -q 'chain loops' findings.txt
 if "$tool" extract course.aqc missing.bin out 2> error.txt; then exit 1; fi

@@ -362,19 +362,12 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value)
 
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id)
 {
-    if (!dx.m_bSaveAndValidate) {
-        // A text longer than the limit stays whole: the toolkit would cut it to the limit, and
-        // the check below is there to refuse it on OK.
-        if (auto* entry = dynamic_cast<wxTextEntry*>(FindControl(dx.m_pDlgWnd, id))) {
-            const bool fits = entry->GetValue().length() <= static_cast<size_t>(std::max(maxChars, 0));
-            entry->SetMaxLength(fits ? static_cast<unsigned long>(maxChars) : 0);
-        }
-        return;
-    }
-    if (static_cast<int>(value.size()) > maxChars) {
-        MLMessageBoxF(0, MB_OK | MB_ICONEXCLAMATION, "Enter no more than %d characters.", maxChars);
+    // The field itself takes any length: a limit set on the toolkit's entry would cut what is
+    // typed or pasted past it, unseen in a password field, and a shorter value would be taken
+    // for the one the learner gave. The value shows whole and is refused here instead.
+    (void)id;
+    if (dx.m_bSaveAndValidate && !CheckFieldLength(value, static_cast<size_t>(std::max(maxChars, 0))))
         dx.Fail();
-    }
 }
 
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minValue, int maxValue)

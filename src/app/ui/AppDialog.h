@@ -84,8 +84,8 @@ void DDX_Check(CDataExchange& dx, int id, int& value);
 void DDX_Radio(CDataExchange& dx, int firstId, int& value);
 void DDX_CBIndex(CDataExchange& dx, int id, int& index);
 void DDX_CBString(CDataExchange& dx, int id, std::string& value);
-// Towards the control it limits what can be typed; a text put there that is longer already
-// shows whole, with no limit, and back from the control a longer text fails.
+// Back from the control a longer text fails with the limit's message (CheckFieldLength); towards
+// it nothing is limited, so that a longer text, typed, pasted or put there, shows whole.
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int maxChars, int id);
 // A range check says nothing after its field was no number: the value is the one the field had
 // before, maybe one refused already, and one fault is told once.

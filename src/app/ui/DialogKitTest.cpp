@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/ConfirmLayout.h"
 #include "app/HelpFile.h"
@@ -288,20 +289,60 @@ TEST_F(DialogKitTest, ValuesLongerThanTheirFieldsLimitShowWholeAndAreRefused)
         EXPECT_EQ(*c.value, stored);
     }
 
-    // A value that fits keeps the limit on what is typed: a letter past it is not taken.
-    CBookAttributes fits;
-    fits.m_strBookName = "Book";
-    CBookAttributesDlg fitsDialog(nullptr, fits);
-    fitsDialog.CallAfter([&] {
-        auto* entry = dynamic_cast<wxTextEntry*>(FindControl(&fitsDialog, 1087));
+    // Typed past the limit, a value is taken whole too, and refused: the field never stops the
+    // letters, which in a password field the learner could not see go missing.
+    CBookAttributes typed;
+    typed.m_strBookName = "Book";
+    CBookAttributesDlg typedDialog(nullptr, typed);
+    typedDialog.CallAfter([&] {
+        auto* entry = dynamic_cast<wxTextEntry*>(FindControl(&typedDialog, 1087));
         ASSERT_NE(entry, nullptr);
+        m_messages.Clear();
         entry->AppendText(wxString(36, L'x'));
         entry->AppendText(L"y");
-        EXPECT_EQ(BytesOf(entry->GetValue()), "Book" + std::string(36, 'x'));
-        Click(&fitsDialog, IDOK);
+        EXPECT_EQ(BytesOf(entry->GetValue()), "Book" + std::string(36, 'x') + "y");
+        Click(&typedDialog, IDOK);
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Enter no more than 40 characters."});
+        entry->Remove(40, 41);
+        Click(&typedDialog, IDOK);
     });
-    EXPECT_EQ(fitsDialog.DoModal(), IDOK);
-    EXPECT_EQ(fits.m_strBookName, "Book" + std::string(36, 'x'));
+    EXPECT_EQ(typedDialog.DoModal(), IDOK);
+    EXPECT_EQ(typed.m_strBookName, "Book" + std::string(36, 'x'));
+}
+
+// A field's limit is checked, with its message, where its value is taken; it is never put on
+// the toolkit's entry, which would cut what is typed, pasted or put there. Only the typed-answer
+// box of a question, which keeps the author's character limit as the classic edit control does,
+// limits its entry; a limit may be lifted (0) anywhere.
+TEST(DialogFields, NoDialogFieldIsLimitedByTheToolkit)
+{
+    const std::filesystem::path root = CORVANTA_SOURCE_DIR;
+    const std::filesystem::path answerBox = root / "src/platform/ui";
+    std::vector<std::string> sites;
+    for (const char* folder : {"src", "tools"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") ||
+                (entry.path().parent_path() == answerBox && name.rfind("WxTextEntry", 0) == 0) ||
+                name == "DialogKitTest.cpp")
+                continue;
+            std::string text(entry.file_size(), '\0');
+            std::ifstream(entry.path(), std::ios::binary).read(text.data(), std::streamsize(text.size()));
+            if (text.find("ax_length") == std::string::npos && text.find("MaxLength(") == std::string::npos)
+                continue;
+            std::istringstream lines(text);
+            std::string line;
+            for (int number = 1; std::getline(lines, line); ++number) {
+                for (const char* call : {"SetMaxLength(", "set_max_length"}) {
+                    const size_t at = line.find(call);
+                    if (at != std::string::npos && line.compare(at, 15, "SetMaxLength(0)") != 0)
+                        sites.push_back(entry.path().lexically_relative(root).string() + ":" + std::to_string(number));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(sites, std::vector<std::string>{});
 }
 
 TEST_F(DialogKitTest, ConfirmationKeepsOnlyAnAgreementWithTheTick)

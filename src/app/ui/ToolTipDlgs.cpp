@@ -13,8 +13,7 @@ void CToolTipManagerDlg::CreateControls()
     auto* list = new wxListBox(this, WxControlId(IDC_LIST), t.Units(7, 7), t.UnitsSize(306, 140));
     KeepControlId(list, IDC_LIST);
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelect(); });
-    auto* edit = t.Edit(IDC_TEXT, 7, 152, 306, 12);
-    edit->SetMaxLength(static_cast<unsigned long>(CToolTipManager::kMaxTipChars));
+    t.Edit(IDC_TEXT, 7, 152, 306, 12);
     t.Button(IDC_EXPORT, "&Export", 7, 189, 44, 14);
     t.Button(IDC_IMPORT, "&Import", 55, 189, 44, 14);
     t.Button(IDC_DELETE, "&Delete", 103, 189, 44, 14)->Disable();
@@ -63,7 +62,10 @@ void CToolTipManagerDlg::OnSelect()
 
 void CToolTipManagerDlg::OnSaveItem()
 {
-    const int index = m_manager.SaveItem(Selected(), GetDlgItemText(IDC_TEXT));
+    const std::string text = GetDlgItemText(IDC_TEXT);
+    if (!CheckFieldLength(text, CToolTipManager::kMaxTipChars))
+        return;
+    const int index = m_manager.SaveItem(Selected(), text);
     if (index >= 0)
         FillList(index);
 }
@@ -118,7 +120,10 @@ BOOL CEditToolTipDlg::OnInitDialog()
 
 void CEditToolTipDlg::OnOK()
 {
-    m_strTip = GetDlgItemText(IDC_TIP).substr(0, CToolTipManager::kMaxTipChars);
+    const std::string tip = GetDlgItemText(IDC_TIP);
+    if (!CheckFieldLength(tip, CToolTipManager::kMaxTipChars))
+        return;
+    m_strTip = tip;
     WriteControlToolTip(m_nControlId, m_strTip, m_strSection);
     EndDialog(IDOK);
 }

@@ -116,7 +116,7 @@ OpenFileRequest FlashMediaDlgModel::BrowseRequest() const
 void FlashMediaDlgModel::TakeBrowsedFile(const std::string& path)
 {
     if (!path.empty())
-        m_settings.swfPath = path.substr(0, kMostChars);
+        m_settings.swfPath = path;
 }
 
 RECT FlashMediaDlgModel::SwatchRect(const RECT& frame)
@@ -162,7 +162,7 @@ OpenFileRequest BrowserConfigDlgModel::BrowseRequest() const
 void BrowserConfigDlgModel::TakeBrowsedFile(const std::string& path)
 {
     if (!path.empty())
-        m_settings.url = path.substr(0, kMostUrlChars);
+        m_settings.url = path;
 }
 
 // ---------------------------------------------------------------- Web Browser

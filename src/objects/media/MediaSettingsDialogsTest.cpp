@@ -125,8 +125,9 @@ TEST(MediaSettingsDialogs, FlashUseServerRuleEmptiesThePathNotInUse)
     EXPECT_EQ(server.BrowseRequest().startName, "*.swf");
     file.TakeBrowsedFile("");
     EXPECT_EQ(file.m_settings.swfPath, "/movies/intro.swf");
+    // A chosen name longer than the field takes is kept whole: the field shows it and OK refuses it.
     file.TakeBrowsedFile(std::string(300, 'm'));
-    EXPECT_EQ(file.m_settings.swfPath.size(), 255u);
+    EXPECT_EQ(file.m_settings.swfPath.size(), 300u);
 
     EXPECT_EQ(FlashMediaDlgModel::SwatchRect(RECT{10, 20, 50, 40}), (RECT{11, 21, 49, 39}));
     EXPECT_EQ(FlashMediaDlgModel::SwatchRect(RECT{10, 20, 11, 21}), (RECT{11, 21, 11, 21}));
@@ -180,7 +181,7 @@ TEST(MediaSettingsDialogs, BrowserConfigBrowseTakesTheChosenPage)
     model.TakeBrowsedFile("/pages/tour.html");
     EXPECT_EQ(model.m_settings.url, "/pages/tour.html");
     model.TakeBrowsedFile(std::string(400, 'p'));
-    EXPECT_EQ(model.m_settings.url.size(), 256u);
+    EXPECT_EQ(model.m_settings.url.size(), 400u);
 }
 
 TEST(MediaSettingsDialogs, WebBrowserDialogShowsTheWebOrAPageOnDiskOnly)

@@ -50,7 +50,6 @@ CBookmarkFileDlg::CBookmarkFileDlg(wxWindow* parent, CBookmarkFileModel& model)
     new wxStaticText(this, wxID_ANY, L"Select the book page below:", at.GetPosition(), at.GetSize());
     at = place(14, 208, 200, 12);
     m_pPageName = new wxTextCtrl(this, IDC_PAGE_NAME, L"", at.GetPosition(), at.GetSize());
-    m_pPageName->SetMaxLength(static_cast<unsigned long>(CBookmarkFileModel::kMaxPageName));
     button(IDC_ADD, "Add", 225, 207);
     button(IDC_SAVE, "Save", 225, 172, false);
     at = place(14, 222, 120, 10);
@@ -68,8 +67,8 @@ CBookmarkFileDlg::CBookmarkFileDlg(wxWindow* parent, CBookmarkFileModel& model)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_model.m_strNewPage = FromWx(m_pPageName->GetValue());
         m_model.OnAdd();
-        m_pPageName->Disable();
-        FindWindow(IDC_ADD)->Disable();
+        m_pPageName->Enable(m_model.m_bAddEnabled);
+        FindWindow(IDC_ADD)->Enable(m_model.m_bAddEnabled);
         FillList();
     }, IDC_ADD);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -9,6 +9,7 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/listctrl.h>
@@ -35,7 +36,9 @@
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
 #include "platform/TestRegistry.h"
+#include "platform/ui/MessageDialogSink.h"
 #include "platform/ui/WxDiskNames.h"
+#include "platform/ui/WxModalDialogs.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/ScreenCapture.h"
@@ -275,6 +278,104 @@ TEST(ScoringDialogs, BookmarkLoginKeepsEveryLetterAndTheKeys)
             EXPECT_EQ(result, IDCANCEL);
         }
     }
+}
+
+// A password longer than its field's limit is refused with the limit's message, never cut to the
+// limit and registered. After a login, Escape closes the dialog as it did before: a new learner
+// logging in by the keys (typed, then Return) and answering "Are you a new user?" in its box,
+// and a learner with a bookmark of this course clicking Login.
+TEST(ScoringDialogs, BookmarkLoginRefusesALongPasswordAndTakesEscapeAfterLogin)
+{
+    ScoringSession session;
+    // The program's boxes and the hook every toolkit dialog passes, over the program's window.
+    platform::MessageDialogSink boxes;
+    platform::InstallWxModalDialogCount();
+    wxUIActionSimulator user;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Player");
+    frame->Show();
+    wxWindow* topWindow = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(frame);
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "Login clicked" : "Return pressed");
+        session.m_messages.Clear();
+        std::filesystem::remove(session.Folder() / "KestrinBookMark.ini");
+        if (click) {
+            std::ofstream file(session.Folder() / "KestrinBookMark.ini", std::ios::binary);
+            file << "[Main]\nCount=1\nType=User\nChildren=Yes\nUser0=Ada\n"
+                    "[Ada]\nCount=1\nType=BookMark\nPassword=tulip\nChildren=No\n"
+                    "BookMark0=/courses/tour.aqc|Tour|Welcome|1:guid\n";
+        }
+        CBookmarkLogin model;
+        model.m_strPath = session.Folder() / "KestrinBookMark.ini";
+        model.m_current = CBookmarkEntry("/courses/tour.aqc", "Tour", "Welcome", "1:here");
+        enum class Step { Refuse, Type, WaitForLogin, WaitForClose } step = Step::Refuse;
+        int ticks = 0;
+        bool givenUp = false;
+        wxTimer learner;
+        learner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            CBookmarkLoginDlg* dialog = FindShownDialog<CBookmarkLoginDlg>();
+            if (!dialog)
+                return;
+            if (++ticks > 80) {
+                givenUp = true;
+                dialog->EndDialog(IDOK);
+                return;
+            }
+            // The box asking whether this is a new learner, answered with its default, Yes.
+            for (wxWindow* window : wxTopLevelWindows) {
+                if (window != dialog && dynamic_cast<wxDialog*>(window) && window->IsShownOnScreen()) {
+                    window->Raise();
+                    user.Char(WXK_RETURN);
+                    return;
+                }
+            }
+            switch (step) {
+            case Step::Refuse:
+                dialog->GetUserNameEdit()->SetValue(L"Ada");
+                dialog->GetPasswordEdit()->SetValue(wxString(200, L'a'));
+                dialog->OnLogin();
+                EXPECT_EQ(session.m_messages.Texts(), std::vector<std::string>{"Enter no more than 128 characters."});
+                EXPECT_FALSE(model.m_bLoggedIn);
+                EXPECT_EQ(model.m_pTree->m_users.size(), click ? 1u : 0u);
+                EXPECT_EQ(dialog->GetPasswordEdit()->GetValue().length(), 200u) << "the value shows whole";
+                dialog->GetPasswordEdit()->Clear();
+                dialog->Raise();
+                dialog->GetPasswordEdit()->SetFocus();
+                platform::SetMessageSink(&boxes);
+                step = Step::Type;
+                break;
+            case Step::Type:
+                if (wxWindow::FindFocus() != dialog->GetPasswordEdit())
+                    break;
+                user.Text("tulip");
+                if (click) {
+                    const wxRect login = dialog->GetDlgItem(CBookmarkLoginDlg::IDC_LOGIN)->GetScreenRect();
+                    user.MouseMove(login.GetLeft() + login.GetWidth() / 2, login.GetTop() + login.GetHeight() / 2);
+                    user.MouseClick();
+                } else {
+                    user.Char(WXK_RETURN);
+                }
+                step = Step::WaitForLogin;
+                break;
+            case Step::WaitForLogin:
+                if (!model.m_bLoggedIn)
+                    break;
+                EXPECT_EQ(model.m_pTree->m_users.size(), 1u);
+                EXPECT_EQ(dialog->GetList()->GetItemCount(), click ? 1 : 0);
+                user.Char(WXK_ESCAPE);
+                step = Step::WaitForClose;
+                break;
+            case Step::WaitForClose: break;
+            }
+        });
+        learner.Start(100);
+        EXPECT_EQ(RunBookmarkDialog(model), IDCANCEL);
+        learner.Stop();
+        platform::SetMessageSink(&session.m_messages);
+        EXPECT_FALSE(givenUp) << "the dialog did not close on Escape";
+    }
+    wxTheApp->SetTopWindow(topWindow);
+    frame->Destroy();
 }
 
 TEST(ScoringDialogs, LoginCourseRecordsTheNamesTheLearnerTyped)

@@ -772,19 +772,6 @@ void FolderPageControls(DialogTemplateBuilder& t, const char* label)
     t.Button(destination::kBrowse, "Browse", 141, 49, 48, 14);
 }
 
-// The toolkit cuts an entry's text down to its length limit, text the program puts there as
-// well, where the limit is only meant to stop typing: a longer value (a deep folder chosen with
-// "Browse", a long server name from the owner) shows whole and the check refuses it when the
-// page is read, instead of a shorter value taking its place unseen. Called before the text is
-// exchanged; the check itself runs only when the page is read.
-void LimitTyping(CDataExchange& dx, int id, const std::string& value, int maxChars)
-{
-    if (dx.m_bSaveAndValidate)
-        return;
-    if (auto* entry = dynamic_cast<wxTextEntry*>(dx.PrepareCtrl(id)))
-        entry->SetMaxLength(static_cast<int>(value.size()) > maxChars ? 0 : static_cast<unsigned long>(maxChars));
-}
-
 } // namespace
 
 void CPageDestWeb::CreateControls()
@@ -805,7 +792,6 @@ void CPageDestWeb::DoDataExchange(CDataExchange& dx)
     CAppPropertyPage::DoDataExchange(dx);
     DDX_Check(dx, destination::kHtml, m_values.m_bHtml);
     DDX_Check(dx, destination::kSingleExe, m_values.m_bSingleExe);
-    LimitTyping(dx, destination::kFolder, m_values.m_strFolder, destination::kMaxFolderChars);
     DDX_Text(dx, destination::kFolder, m_values.m_strFolder);
     if (dx.m_bSaveAndValidate)
         DDV_MaxChars(dx, m_values.m_strFolder, destination::kMaxFolderChars, destination::kFolder);
@@ -869,7 +855,6 @@ void CPageDestEmail::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, destination::kAddress, m_values.m_strRecipient);
     DDX_Text(dx, destination::kSecondEdit, m_values.m_strSender);
     dx.PrepareCtrl(destination::kSmtpCombo);
-    LimitTyping(dx, destination::kSmtpCombo, m_values.m_strSmtpServer, destination::kMaxSmtpChars);
     DDX_CBString(dx, destination::kSmtpCombo, m_values.m_strSmtpServer);
     if (dx.m_bSaveAndValidate)
         DDV_MaxChars(dx, m_values.m_strSmtpServer, destination::kMaxSmtpChars, destination::kSmtpCombo);
