@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,7 +19,11 @@
 #include "export/ExportFixturePage.h"
 #include "export/ExportedPageCheck.h"
 #include "objects/image/ImageTestSupport.h"
+#include "objects/media/FlashWindow.h"
+#include "objects/media/WebBrowserWindow.h"
 #include "platform/TestFolder.h"
+#include "platform/TextEncoding.h"
+#include "storage/ContainerTestSupport.h"
 
 #if defined(CORVANTA_COURSETOOL) && defined(CORVANTA_SAMPLE_COURSE)
 
@@ -79,7 +85,142 @@ std::set<std::string> ParseXmlFiles(const std::string& folder, std::vector<std::
     return parsed;
 }
 
+bool IsUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// Unpacks the archive into the folder under each entry's name exactly as stored, as an archive
+// tool that honours the names' UTF-8 flag does; a name that is not UTF-8, or that is UTF-8
+// without the flag saying so, is a finding.
+void UnpackAsStored(const std::string& archive, const std::string& folder, std::vector<std::string>& findings)
+{
+    unzFile zip = unzOpen64(archive.c_str());
+    ASSERT_NE(zip, nullptr) << archive;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[1024] = {};
+        unz_file_info64 info{};
+        ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0), UNZ_OK);
+        const std::string entry = name;
+        const bool plain = std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!IsUtf8(entry))
+            findings.push_back(entry + ": the entry's name is not UTF-8");
+        else if (!plain && !(info.flag & 0x800))
+            findings.push_back(entry + ": the entry's UTF-8 name is not flagged as UTF-8");
+        std::vector<char> bytes(static_cast<size_t>(info.uncompressed_size));
+        ASSERT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
+        ASSERT_EQ(unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+        unzCloseCurrentFile(zip);
+        const std::filesystem::path path = std::filesystem::path(folder) / entry;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    unzClose(zip);
+}
+
+// The text of a page a frame of a UTF-8 page shows, as the browser reads it: in the charset the
+// page declares in its first 1,024 bytes, else in its frame's UTF-8. "" when its bytes are no
+// text in that charset.
+std::string FramedPageText(const std::string& bytes)
+{
+    std::string head = bytes.substr(0, 1024);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t charset = head.find("charset=");
+    std::string declared = charset == std::string::npos ? std::string() : head.substr(charset + 8, 12);
+    declared.erase(0, declared.find_first_not_of("\"' "));
+    if (declared.rfind("windows-1252", 0) == 0 || declared.rfind("iso-8859-1", 0) == 0)
+        return platform::Cp1252ToUtf8(bytes);
+    return IsUtf8(bytes) ? bytes : std::string();
+}
+
 } // namespace
+
+// Pages and their package name the same files, byte for byte and letter case for letter case:
+// a web page framed under a name with accents and "#", a Windows-1252 web page with an accented
+// picture, one picture named in two letter cases, and a Flash movie the course holds under the
+// author's path. Both the folder of pages and the SCORM archive, unpacked as stored, must
+// hold every file their pages name, the web page must read as its letters, and the archive's
+// names must be UTF-8 flagged as such.
+TEST(ExportedOutput, PagesAndPackagesNameTheSameFiles)
+{
+    TemporaryFolder folder;
+    CoursePlan plan;
+    PagePlan page;
+    page.caption = "Caf\xE9";
+    const auto browser = [](const std::string& url, int top) {
+        CWebBrowserWindow window;
+        window.url = url;
+        window.UpdateDataChunk(1);
+        CDataChunk chunk = *window.GetDataChunk();
+        chunk.SetName("EXPLORER");
+        export_fixture::SetRect(chunk, 10, top, 300, 100);
+        return chunk;
+    };
+    page.objects.push_back(browser("caf\xE9.html", 10));
+    page.objects.push_back(browser("w\xE9" "b #2.HTM", 120));
+    CFlashWindow flashWindow;
+    flashWindow.swfPath = "C:\\movies\\Intro.swf";
+    flashWindow.UpdateDataChunk(1);
+    CDataChunk flash = flashWindow.m_chunk;
+    flash.SetName("FLASH");
+    export_fixture::SetRect(flash, 10, 230, 300, 100);
+    page.objects.push_back(flash);
+    plan.books.push_back(BookPlan{"MAIN.NAV", 3, "Main", {page}});
+    const std::string web = "<html><head><title>caf\xE9</title></head><body><p>caf\xE9 cr\xE8me</p>"
+                            "<img src='caf\xE9.png'><img src='UPPER.PNG'><img src='upper.png'></body></html>";
+    const std::vector<uint8_t> movie = {'F', 'W', 'S', 6, 0x20, 0, 0, 0};
+    const auto png = [](uint8_t grey) {
+        corvanta::testing::PngSpec spec;
+        spec.width = 2;
+        spec.height = 2;
+        spec.rows.assign(12, grey);
+        return corvanta::testing::MakePng(spec);
+    };
+    plan.media = {{"caf\xE9.html", {web.begin(), web.end()}},
+                  {"caf\xE9.png", png(10)},
+                  {"UPPER.PNG", png(20)},
+                  {"upper.png", png(30)},
+                  {"w\xE9" "b #2.HTM", {'<', 'p', '>', '2'}},
+                  {"C:\\movies\\Intro.swf", movie}};
+    const std::string course = folder / "names.aqc";
+    ASSERT_TRUE(WriteCourseFile(course, plan));
+
+    const std::string tool = ShellWord(CORVANTA_COURSETOOL);
+    ASSERT_EQ(std::system((tool + " html " + ShellWord(course) + " " + ShellWord(folder / "html") + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((tool + " scorm " + ShellWord(course) + " " + ShellWord(folder / "sco.zip") + " >/dev/null").c_str()), 0);
+    std::vector<std::string> findings;
+    UnpackAsStored(folder / "sco.zip", folder / "scorm", findings);
+    for (const char* output : {"html", "scorm"}) {
+        SCOPED_TRACE(output);
+        const std::filesystem::path out = folder / output;
+        for (const std::string& finding : corvanta::testing::CheckExportedPages(out))
+            ADD_FAILURE() << finding;
+        for (const char* name : {"caf\xC3\xA9.png", "w\xC3\xA9" "b #2.HTM"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(out / name)) << name;
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "UPPER.PNG"), png(20));
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "upper.png"), png(30));
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "intro.swf"), movie);
+        const std::string text = FramedPageText(TemporaryFolder::Read(out / "caf\xC3\xA9.html"));
+        EXPECT_NE(text.find("<p>caf\xC3\xA9 cr\xC3\xA8me</p>"), std::string::npos) << text;
+        std::string shown;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            if (const std::string t = TemporaryFolder::Read(entry.path().string()); t.find("IFRAME") != std::string::npos)
+                shown += t;
+        EXPECT_NE(shown.find("SRC='w%C3%A9b%20%232.HTM'"), std::string::npos);
+    }
+    for (const std::string& finding : findings)
+        ADD_FAILURE() << finding;
+}
 
 TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
 {
