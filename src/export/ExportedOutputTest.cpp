@@ -16,11 +16,8 @@
 #include <vector>
 
 #include "app/CourseWriting.h"
-#include "export/ExportFixturePage.h"
+#include "export/ExportFixtureCourses.h"
 #include "export/ExportedPageCheck.h"
-#include "objects/image/ImageTestSupport.h"
-#include "objects/media/FlashWindow.h"
-#include "objects/media/WebBrowserWindow.h"
 #include "platform/TestFolder.h"
 #include "platform/TextEncoding.h"
 #include "storage/ContainerTestSupport.h"
@@ -31,28 +28,10 @@ namespace {
 
 using corvanta::testing::TemporaryFolder;
 
-std::vector<uint8_t> FixturePicture()
+// A course of the fixtures written into the folder; "" when it could not be.
+std::string WriteFixtureCourse(const TemporaryFolder& folder, const std::string& name, const CoursePlan& plan)
 {
-    const std::vector<uint8_t> bits(16, 90);
-    return corvanta::testing::MakeBmpFile(corvanta::testing::MakePackedDib(40, 2, 2, 24, platform::BI_RGB, {}, bits),
-                                          40);
-}
-
-// A course of one page holding every page object of the fixtures, with the files they name
-// stored as the authoring copies them in: under their names without folders.
-std::string WriteFixtureCourse(const TemporaryFolder& folder)
-{
-    PagePlan page;
-    page.caption = "Fixtures " + kHostileText;
-    for (const ExportFixtureEntry& entry : FixturePage())
-        page.objects.push_back(entry.chunk);
-    CoursePlan plan;
-    plan.books.push_back(BookPlan{"MAIN.NAV", 3, "Main " + kHostileText, {page}});
-    for (const char* name : {"map.bmp", "face.bmp"})
-        plan.media.push_back({name, FixturePicture()});
-    for (const char* name : {"intro.wav", "intro.swf", "tour.MOV"})
-        plan.media.push_back({name, {'R', 'I', 'F', 'F'}});
-    const std::string course = folder / "fixtures.aqc";
+    const std::string course = folder / name;
     return WriteCourseFile(course, plan) ? course : std::string();
 }
 
@@ -145,55 +124,15 @@ std::string FramedPageText(const std::string& bytes)
 
 } // namespace
 
-// Pages and their package name the same files, byte for byte and letter case for letter case:
-// a web page framed under a name with accents and "#", a Windows-1252 web page with an accented
-// picture, one picture named in two letter cases, and a Flash movie the course holds under the
-// author's path. Both the folder of pages and the SCORM archive, unpacked as stored, must
+// Pages and their package name the same files, byte for byte and letter case for letter case
+// (the file names course of the fixtures). Both the folder of pages and the SCORM archive, unpacked as stored, must
 // hold every file their pages name, the web page must read as its letters, and the archive's
 // names must be UTF-8 flagged as such.
 TEST(ExportedOutput, PagesAndPackagesNameTheSameFiles)
 {
     TemporaryFolder folder;
-    CoursePlan plan;
-    PagePlan page;
-    page.caption = "Caf\xE9";
-    const auto browser = [](const std::string& url, int top) {
-        CWebBrowserWindow window;
-        window.url = url;
-        window.UpdateDataChunk(1);
-        CDataChunk chunk = *window.GetDataChunk();
-        chunk.SetName("EXPLORER");
-        export_fixture::SetRect(chunk, 10, top, 300, 100);
-        return chunk;
-    };
-    page.objects.push_back(browser("caf\xE9.html", 10));
-    page.objects.push_back(browser("w\xE9" "b #2.HTM", 120));
-    CFlashWindow flashWindow;
-    flashWindow.swfPath = "C:\\movies\\Intro.swf";
-    flashWindow.UpdateDataChunk(1);
-    CDataChunk flash = flashWindow.m_chunk;
-    flash.SetName("FLASH");
-    export_fixture::SetRect(flash, 10, 230, 300, 100);
-    page.objects.push_back(flash);
-    plan.books.push_back(BookPlan{"MAIN.NAV", 3, "Main", {page}});
-    const std::string web = "<html><head><title>caf\xE9</title></head><body><p>caf\xE9 cr\xE8me</p>"
-                            "<img src='caf\xE9.png'><img src='UPPER.PNG'><img src='upper.png'></body></html>";
-    const std::vector<uint8_t> movie = {'F', 'W', 'S', 6, 0x20, 0, 0, 0};
-    const auto png = [](uint8_t grey) {
-        corvanta::testing::PngSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.rows.assign(12, grey);
-        return corvanta::testing::MakePng(spec);
-    };
-    plan.media = {{"caf\xE9.html", {web.begin(), web.end()}},
-                  {"caf\xE9.png", png(10)},
-                  {"UPPER.PNG", png(20)},
-                  {"upper.png", png(30)},
-                  {"w\xE9" "b #2.HTM", {'<', 'p', '>', '2'}},
-                  {"C:\\movies\\Intro.swf", movie}};
-    const std::string course = folder / "names.aqc";
-    ASSERT_TRUE(WriteCourseFile(course, plan));
+    const std::string course = WriteFixtureCourse(folder, "names.aqc", export_fixture::FileNamesCourse());
+    ASSERT_FALSE(course.empty());
 
     const std::string tool = ShellWord(CORVANTA_COURSETOOL);
     ASSERT_EQ(std::system((tool + " html " + ShellWord(course) + " " + ShellWord(folder / "html") + " >/dev/null").c_str()), 0);
@@ -207,15 +146,16 @@ TEST(ExportedOutput, PagesAndPackagesNameTheSameFiles)
             ADD_FAILURE() << finding;
         for (const char* name : {"caf\xC3\xA9.png", "w\xC3\xA9" "b #2.HTM"})
             EXPECT_TRUE(std::filesystem::is_regular_file(out / name)) << name;
-        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "UPPER.PNG"), png(20));
-        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "upper.png"), png(30));
-        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "intro.swf"), movie);
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "UPPER.PNG"), export_fixture::GreyPng(20));
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "upper.png"), export_fixture::GreyPng(30));
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "sub/inner/bg.png"), export_fixture::GreyPng(50));
+        EXPECT_EQ(corvanta::testing::ReadWholeFile(out / "intro.swf"), export_fixture::kNamesMovie);
         const std::string text = FramedPageText(TemporaryFolder::Read(out / "caf\xC3\xA9.html"));
         EXPECT_NE(text.find("<p>caf\xC3\xA9 cr\xC3\xA8me</p>"), std::string::npos) << text;
         std::string shown;
         for (const auto& entry : std::filesystem::directory_iterator(out))
-            if (const std::string t = TemporaryFolder::Read(entry.path().string()); t.find("IFRAME") != std::string::npos)
-                shown += t;
+            if (entry.is_regular_file() && entry.path().extension() == ".htm")
+                shown += TemporaryFolder::Read(entry.path().string());
         EXPECT_NE(shown.find("SRC='w%C3%A9b%20%232.HTM'"), std::string::npos);
     }
     for (const std::string& finding : findings)
@@ -225,7 +165,7 @@ TEST(ExportedOutput, PagesAndPackagesNameTheSameFiles)
 TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
 {
     TemporaryFolder folder;
-    const std::string fixtures = WriteFixtureCourse(folder);
+    const std::string fixtures = WriteFixtureCourse(folder, "fixtures.aqc", export_fixture::FixtureObjectsCourse());
     ASSERT_FALSE(fixtures.empty());
     // Each exporter's words (@C the course, @O its output) and whether the output is an archive.
     const struct {
@@ -277,3 +217,16 @@ TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
 }
 
 #endif
+
+// The courses of the export fixtures, for the check of exports into folders that hold other files.
+TEST(ExportedOutput, WritesTheFixtureCourses)
+{
+    const char* folder = std::getenv("CORVANTA_WRITE_FIXTURE_COURSES");
+    if (!folder)
+        GTEST_SKIP() << "CORVANTA_WRITE_FIXTURE_COURSES not set";
+    std::filesystem::create_directories(folder);
+    const std::string base = std::string(folder) + "/";
+    EXPECT_TRUE(WriteCourseFile(base + "fixtures.aqc", export_fixture::FixtureObjectsCourse()));
+    EXPECT_TRUE(WriteCourseFile(base + "names.aqc", export_fixture::FileNamesCourse()));
+    EXPECT_TRUE(WriteCourseFile(base + "hostile.aqc", export_fixture::HostileCourse()));
+}

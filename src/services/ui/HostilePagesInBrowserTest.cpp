@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/CourseWriting.h"
-#include "export/ExportFixturePage.h"
+#include "export/ExportFixtureCourses.h"
 #include "platform/TestFolder.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/WxTestEnvironment.h"
@@ -35,152 +35,8 @@ using corvanta::testing::TemporaryFolder;
 
 namespace {
 
-// The hard values. A markup value that escapes its place either runs its script, which sets the
-// global "pwned" of its frame, or adds an element marked data-pwn.
-struct HardValue {
-    const char* what;
-    std::string text;
-};
-
-const std::vector<HardValue>& HardValues()
-{
-    static const std::vector<HardValue> values = {
-        {"attribute breaker", "\"><svg data-pwn=1 onload=pwned=1>"},
-        {"quote breaker", "'><img data-pwn=2 src=x onerror=pwned=2>"},
-        {"script end", "</script><script data-pwn=3>pwned=3</script>"},
-        {"script string breaker", "';pwned=4;//\\';pwned=5;//"},
-        {"raw text end", "</title></style></textarea><svg data-pwn=7 onload=pwned=7>"},
-        {"cdata and comment", "]]><!--<b data-pwn=6>x</b>"},
-        {"control bytes", "C0\x01\x02\x1b\x7f end"},
-        {"c1 and cp1252 letters", "C1\x80\x85\x8a\x9c\x9f \xe9\xf6\xff"},
-        {"utf-8 cyrillic", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 caf\xc3\xa9"},
-        {"blanks and signs", "  A & B %20 %41 # c / d\\e  "},
-        {"colliding name", "a/b"},
-        {"colliding name", "a\\b"},
-        {"colliding name", "A_B"},
-        {"score library words", "ScorePoints Randomizer iAnswerType"},
-    };
-    return values;
-}
-
-// A 2 by 2 picture of 24 bits per pixel.
-std::vector<uint8_t> SmallBitmap()
-{
-    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0,
-                                0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0};
-    bmp.resize(54, 0);
-    for (int row = 0; row < 2; ++row)
-        bmp.insert(bmp.end(), {0, 0, 255, 0, 255, 0, 0, 0});
-    return bmp;
-}
-
-// The media name of the value's picture, as a course stores it.
-std::string PictureName(size_t n, const std::string& value)
-{
-    return "pictures\\" + value + (n % 2 ? ".BMP" : ".bmp");
-}
-
-std::string FontText(const std::string& face)
-{
-    CFontSpec font;
-    font.lfHeight = -16;
-    font.lfFaceName = face;
-    return font.ToString();
-}
-
-// The page of one value: a text box with the value as its text and its link's address,
-// a picture, a button, a multiple choice question and a score display in the value's font, and a
-// web browser object at the value as its address; each named, addressed and answered with it.
-// (A streaming media object would load a player per page, too dear for a check of every change.)
-std::vector<CDataChunk> PageObjects(size_t n, const std::string& value)
-{
-    using namespace export_fixture;
-    std::vector<CDataChunk> objects;
-    const int32_t seed = static_cast<int32_t>(0x1000 + 0x100 * n);
-
-    CDataChunk text;
-    text.SetName("TERTEXT");
-    SetRect(text, 20, 30, 400, 80);
-    const auto bytes = KitBytes("Text " + value + "\r\n");
-    text.SetCharArray(1401, static_cast<uint32_t>(bytes.size()), bytes.data());
-    text.SetInt(15006, 1);
-    CDataChunk link = ActionChunk("ACTHYPERTXT", 21, "", value, seed);
-    text.SetDataChunk(15500, &link);
-    objects.push_back(std::move(text));
-
-    CDataChunk image;
-    image.SetName("IMAGE");
-    SetRect(image, 450, 30, 40, 40);
-    image.SetString(25, PictureName(n, value));
-    objects.push_back(std::move(image));
-
-    CDataChunk button;
-    button.SetName("FCNBT");
-    SetRect(button, 600, 400, 90, 30);
-    button.SetString(116, "Go " + value);
-    button.SetString(26, PictureName(n, value));
-    button.SetInt(121, 0x10041);
-    button.SetInt(122, 2);
-    SetAction(button, 21, "", value, seed + 0x10);
-    objects.push_back(std::move(button));
-
-    CDataChunk question;
-    question.SetName("MC");
-    SetRect(question, 40, 120, 400, 180);
-    question.SetString(13008, value);
-    question.SetInt(13013, 2);
-    question.SetInt(13028, 10);
-    question.SetString(13026, value);
-    SetGuid(question, {13022, 13023, 13024, 13025}, seed + 0x20);
-    CFontSpec questionFont;
-    questionFont.FromString(FontText(value));
-    const auto fontBytes = questionFont.ToBytes();
-    question.SetCharArray(13016, 60, fontBytes.data());
-    question.SetInt(13014, 1);
-    question.SetInt(12004, 0);
-    question.SetInt(12003, 2);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 0, value, 10, 1, value);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 1, "Other " + value, 0, 0, "");
-    objects.push_back(std::move(question));
-
-    CDataChunk score;
-    score.SetName("SCORE");
-    SetRect(score, 500, 10, 120, 60);
-    score.SetInt(202003, 1);
-    score.SetInt(202013, 1);
-    score.SetString(202019, FontText(value));
-    objects.push_back(std::move(score));
-
-    CWebBrowserWindow browserWindow;
-    browserWindow.url = value;
-    browserWindow.UpdateDataChunk(1);
-    CDataChunk browser = *browserWindow.GetDataChunk();
-    browser.SetName("EXPLORER");
-    SetRect(browser, 450, 300, 160, 80);
-    objects.push_back(std::move(browser));
-
-    return objects;
-}
-
-CoursePlan HostilePlan()
-{
-    CoursePlan plan;
-    const auto& values = HardValues();
-    for (size_t n = 0; n < values.size(); ++n) {
-        const std::string& value = values[n].text;
-        plan.title += value;
-        BookPlan book{"B" + std::to_string(n) + ".NAV", static_cast<int>(n + 1), value, {}};
-        PagePlan page;
-        page.caption = value;
-        page.chapter = value;
-        page.chapterStart = 1;
-        page.objects = PageObjects(n, value);
-        book.pages.push_back(std::move(page));
-        plan.books.push_back(std::move(book));
-        plan.media.push_back({PictureName(n, value), SmallBitmap()});
-    }
-    return plan;
-}
+using export_fixture::HardValue;
+using export_fixture::HardValues;
 
 // The text as a script's string literal, whatever bytes it holds.
 std::string ScriptString(const std::string& text)
@@ -268,7 +124,7 @@ TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
     LogToStandardError log;
     TemporaryFolder folder;
     const std::string course = folder / "hostile.aqc";
-    ASSERT_TRUE(WriteCourseFile(course, HostilePlan()));
+    ASSERT_TRUE(WriteCourseFile(course, export_fixture::HostileCourse()));
     const std::string tool = CORVANTA_COURSETOOL;
     struct Export {
         const char* name;
