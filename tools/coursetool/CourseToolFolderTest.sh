@@ -75,7 +75,6 @@ words() { # the case's words for folder $1
 
 user=()      # the user's files of a run, relative to its folder
 outside=""   # where the run's links lead
-links=0
 
 put() { # a user file $2 (relative) in folder $1 holding $3
   [[ $2 != */* ]] || mkdir -p "$1/${2%/*}"
@@ -108,11 +107,11 @@ user_files() {
   done
 }
 
-link_file() { # a link of kind $3 at file $2 of folder $1, to a file outside
-  links=$((links + 1))
-  printf 'outside %s' "$2" > "$outside/file$links"
+link_file() { # a link of kind $3 at file $2 of folder $1, to a file outside named after it
+  local to="$outside/${2//\//_}"
+  printf 'outside %s' "$2" > "$to"
   [[ $2 != */* ]] || mkdir -p "$1/${2%/*}"
-  if [ "$3" = hard ]; then ln "$outside/file$links" "$1/$2"; else ln -s "$outside/file$links" "$1/$2"; fi
+  if [ "$3" = hard ]; then ln "$to" "$1/$2"; else ln -s "$to" "$1/$2"; fi
 }
 
 # The state of the user's files and of everything outside.
@@ -163,13 +162,13 @@ for row in "${cases[@]}"; do
       d=$(awk -F/ '{ print NF }' <<<"$folder")
       if [ "$kind" = "folders$d" ]; then
         # A link out of the folder, to a folder holding files under the names written below.
-        links=$((links + 1))
-        mkdir -p "$outside/folder$links" "$(dirname "$dir/$folder")"
-        ln -s "$outside/folder$links" "$dir/$folder"
+        to="$outside/${folder//\//_}"
+        mkdir -p "$to" "$(dirname "$dir/$folder")"
+        ln -s "$to" "$dir/$folder"
         for name in "${written[@]}"; do
           [[ $name == "$folder"/* ]] || continue
-          mkdir -p "$(dirname "$outside/folder$links/${name#"$folder"/}")"
-          printf 'outside %s' "$name" > "$outside/folder$links/${name#"$folder"/}"
+          mkdir -p "$(dirname "$to/${name#"$folder"/}")"
+          printf 'outside %s' "$name" > "$to/${name#"$folder"/}"
         done
         linked+=("$folder")
       fi
