@@ -104,7 +104,8 @@ inline CoursePlan FileNamesCourse()
 }
 
 // The hard values of the hostile course. A markup value that escapes its place either runs its
-// script, which sets the global "pwned" of its frame, or adds an element marked data-pwn.
+// script, which sets the global "pwned" of its frame, or adds an element marked data-pwn; a
+// "javascript:" value given as an address runs when followed.
 struct HardValue {
     const char* what;
     std::string text;
@@ -127,6 +128,28 @@ inline const std::vector<HardValue>& HardValues()
         {"colliding name", "a\\b"},
         {"colliding name", "A_B"},
         {"score library words", "ScorePoints Randomizer iAnswerType"},
+        {"javascript address", "javascript:pwned=20"},
+        {"javascript address in other letters and blanks", " \tJaVa\nScRiPt:pwned=21"},
+    };
+    return values;
+}
+
+// Values for the fields a course stores in 31 bytes and in a font's text form (a face, which
+// that form ends at a ";"): markup and script breakers that fit whole.
+inline const std::vector<std::string>& ShortHardValues()
+{
+    static const std::vector<std::string> values = {
+        "'><b data-pwn=31>x</b>",
+        "\"><b data-pwn=32>x</b>",
+        "'><svg/onload=pwned=33>",
+        "\"><svg/onload=pwned=34>",
+        "'-(pwned=35)-'",
+        "\"-(pwned=36)-\"",
+        "</style><b data-pwn=37>",
+        "</script><b data-pwn=38>",
+        "\\'-(pwned=39)-'",
+        "}</style><svg/onload=pwned=40>",
+        "C1\x80\x9f \xe9\xf6 a&b<c",
     };
     return values;
 }
@@ -145,12 +168,55 @@ inline std::string FontTextOf(const std::string& face)
     return font.ToString();
 }
 
-// The page of one value: a text box with the value as its text and its link's address,
-// a picture, a button, a multiple choice question and a score display in the value's font, and a
-// web browser object at the value as its address; each named, addressed and answered with it.
-// (A streaming media object would load a player per page, too dear for a check of every change.)
-inline std::vector<CDataChunk> HostilePageObjects(size_t n, const std::string& value)
+// Where the objects of a hostile page hold the value, so that a check finds what each shows.
+struct HostilePage {
+    std::string value;     // the page's hard value
+    std::string face;      // the font face of its questions and score display
+    const char* choiceTag; // the multiple-choice family's kind on the page
+    bool choiceHidden;
+    bool radioOk;          // the radio question shows its OK button
+};
+
+inline HostilePage HostilePageOf(size_t n)
 {
+    static const char* const kChoiceTags[] = {"MC", "TF", "ORDER", "MMC"};
+    return HostilePage{HardValues()[n].text, ShortHardValues()[n % ShortHardValues().size()], kChoiceTags[n % 4],
+                       n % 8 == 7, n % 2 == 0};
+}
+
+// A question of the value: named, answered (the first answer right) and retried with it, in the
+// page's font.
+inline CDataChunk HostileQuestion(const char* tag, int type, const HostilePage& page, const std::string& retry,
+                                  int32_t seed)
+{
+    CDataChunk question;
+    question.SetName(tag);
+    question.SetString(13008, page.value);
+    question.SetInt(13013, 2);
+    question.SetInt(13028, 10);
+    question.SetString(13026, retry);
+    SetGuid(question, {13022, 13023, 13024, 13025}, seed);
+    CFontSpec font;
+    font.FromString(FontTextOf(page.face));
+    const auto fontBytes = font.ToBytes();
+    question.SetCharArray(13016, 60, fontBytes.data());
+    question.SetInt(13014, 1);
+    question.SetInt(12004, type);
+    question.SetInt(12003, 2);
+    return question;
+}
+
+// The page of one value: a text box with the value as its text and its link's address, a picture
+// whose hotspot goes to the value as an address, a button captioned with it and going to it, a
+// question of the multiple-choice family (its kind and layout changing from page to page), a
+// radio question (with and without its OK button), a matching question, a fill-in or essay
+// question, a score display in the page's short font, and a web browser object at the value as
+// its address. (A streaming media object would load a player per page, too dear for a check of
+// every change.)
+inline std::vector<CDataChunk> HostilePageObjects(size_t n)
+{
+    const HostilePage page = HostilePageOf(n);
+    const std::string& value = page.value;
     std::vector<CDataChunk> objects;
     const int32_t seed = static_cast<int32_t>(0x1000 + 0x100 * n);
 
@@ -168,6 +234,15 @@ inline std::vector<CDataChunk> HostilePageObjects(size_t n, const std::string& v
     image.SetName("IMAGE");
     SetRect(image, 450, 30, 40, 40);
     image.SetString(25, HostilePictureName(n, value));
+    CPointArray hotspot;
+    for (const POINT point : {POINT{0, 0}, POINT{2, 0}, POINT{1, 2}})
+        hotspot.Add(point);
+    hotspot.m_nId = 1;
+    hotspot.m_action.m_nCode = 21;
+    hotspot.m_action.m_strExeName = value;
+    hotspot.m_action.m_guid.SetParts(seed + 0x40, 1, 2, 3);
+    const auto block = HotspotBlock({hotspot.WriteFlat()}, 1);
+    image.SetCharArray(10100, static_cast<uint32_t>(block.size()), block.data());
     objects.push_back(std::move(image));
 
     CDataChunk button;
@@ -180,31 +255,53 @@ inline std::vector<CDataChunk> HostilePageObjects(size_t n, const std::string& v
     SetAction(button, 21, "", value, seed + 0x10);
     objects.push_back(std::move(button));
 
-    CDataChunk question;
-    question.SetName("MC");
-    SetRect(question, 40, 120, 400, 180);
-    question.SetString(13008, value);
-    question.SetInt(13013, 2);
-    question.SetInt(13028, 10);
-    question.SetString(13026, value);
-    SetGuid(question, {13022, 13023, 13024, 13025}, seed + 0x20);
-    CFontSpec questionFont;
-    questionFont.FromString(FontTextOf(value));
-    const auto fontBytes = questionFont.ToBytes();
-    question.SetCharArray(13016, 60, fontBytes.data());
-    question.SetInt(13014, 1);
-    question.SetInt(12004, 0);
-    question.SetInt(12003, 2);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 0, value, 10, 1, value);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 1, "Other " + value, 0, 0, "");
-    objects.push_back(std::move(question));
+    const int choiceType = static_cast<int>(n % 4);
+    CDataChunk choice = HostileQuestion(page.choiceTag, choiceType, page, "Retry choice " + value, seed + 0x20);
+    SetRect(choice, 40, 120, 400, 180);
+    choice.SetInt(12005, static_cast<int>(n / 4 % 2));
+    choice.SetInt(13018, page.choiceHidden ? 1 : 0);
+    SetAnswer(choice, 12200, 12100, 12300, 12700, 12800, 12600, 0, value, 10, 1, value);
+    SetAnswer(choice, 12200, 12100, 12300, 12700, 12800, 12600, 1, "Other " + value, 0, 0, "");
+    if (n % 3 == 0)
+        SetFinalAction(choice, 0, 50.0);
+    objects.push_back(std::move(choice));
+
+    CDataChunk radio = HostileQuestion("RADIO", 0, page, "Retry radio " + value, seed + 0x30);
+    SetRect(radio, 40, 310, 400, 120);
+    radio.SetInt(12005, n % 3 == 1 ? 1 : 0);
+    radio.SetInt(12007, page.radioOk ? 0 : 1);
+    SetAnswer(radio, 12200, 12100, 12300, 12700, 12800, 12600, 0, value, 10, 1, value);
+    SetAnswer(radio, 12200, 12100, 12300, 12700, 12800, 12600, 1, "Other " + value, 0, 0, "");
+    objects.push_back(std::move(radio));
+
+    CDataChunk matching = HostileQuestion("MATCH", 0, page, "Retry matching " + value, seed + 0x50);
+    SetRect(matching, 450, 120, 300, 150);
+    matching.SetInt(203001, 1);
+    matching.SetInt(203002, 2);
+    for (int i = 0; i < 2; ++i) {
+        matching.SetString(203200 + i, i ? "Left " + value : value);
+        matching.SetString(203300 + i, i ? "Right " + value : value);
+        matching.SetInt(204200 + i, 5);
+        matching.SetInt(204000 + i, 0x69400100 + i);
+        matching.SetInt(204100 + i, 2000 + i);
+    }
+    objects.push_back(std::move(matching));
+
+    const bool essay = n % 2 == 1;
+    CDataChunk typed = HostileQuestion(essay ? "ESSAY" : "FIB", 0, page, "Retry typed " + value, seed + 0x60);
+    SetRect(typed, 450, 280, 300, 100);
+    typed.SetInt(9601, 1);
+    if (essay)
+        typed.SetInt(9603, 200);
+    SetAnswer(typed, 9100, 9200, 9700, 9800, 9900, 9500, 0, value, 5, 1, value);
+    objects.push_back(std::move(typed));
 
     CDataChunk score;
     score.SetName("SCORE");
     SetRect(score, 500, 10, 120, 60);
     score.SetInt(202003, 1);
     score.SetInt(202013, 1);
-    score.SetString(202019, FontTextOf(value));
+    score.SetString(202019, FontTextOf(page.face));
     objects.push_back(std::move(score));
 
     CWebBrowserWindow browserWindow;
@@ -212,7 +309,7 @@ inline std::vector<CDataChunk> HostilePageObjects(size_t n, const std::string& v
     browserWindow.UpdateDataChunk(1);
     CDataChunk browser = *browserWindow.GetDataChunk();
     browser.SetName("EXPLORER");
-    SetRect(browser, 450, 300, 160, 80);
+    SetRect(browser, 450, 400, 160, 80);
     objects.push_back(std::move(browser));
 
     return objects;
@@ -231,7 +328,7 @@ inline CoursePlan HostileCourse()
         page.caption = value;
         page.chapter = value;
         page.chapterStart = 1;
-        page.objects = HostilePageObjects(n, value);
+        page.objects = HostilePageObjects(n);
         book.pages.push_back(std::move(page));
         plan.books.push_back(std::move(book));
         plan.media.push_back({HostilePictureName(n, value), GreyBmp()});

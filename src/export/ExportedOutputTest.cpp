@@ -1,15 +1,18 @@
 // Every exporter of coursetool over the sample course and over a course of the export fixtures'
 // page, read back as their readers do: every page names only files the export wrote, every
-// picture decodes, and every XML file is well formed.
+// picture decodes, every XML file is well formed, and the content package's lists and files
+// agree both ways; the hostile course's texts read back from the documents that carry them.
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/TestFolder.h"
 #include "platform/TextEncoding.h"
 #include "storage/ContainerTestSupport.h"
+#include "storage/FontSpec.h"
 
 #if defined(CORVANTA_COURSETOOL) && defined(CORVANTA_SAMPLE_COURSE)
 
@@ -122,6 +126,111 @@ std::string FramedPageText(const std::string& bytes)
     return IsUtf8(bytes) ? bytes : std::string();
 }
 
+// The text of each element named name below node, in document order.
+void ElementTexts(xmlNode* node, const char* name, std::vector<std::string>& texts)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0) {
+            xmlChar* text = xmlNodeGetContent(node);
+            texts.push_back(text ? reinterpret_cast<const char*>(text) : "");
+            xmlFree(text);
+        }
+        ElementTexts(node->children, name, texts);
+    }
+}
+
+// The texts of the elements named name, record by record: each element named record.
+std::vector<std::map<std::string, std::string>> Records(xmlDocPtr doc, const char* record,
+                                                        const std::vector<const char*>& names)
+{
+    std::vector<std::map<std::string, std::string>> records;
+    std::vector<xmlNode*> pending = {xmlDocGetRootElement(doc)};
+    while (!pending.empty()) {
+        xmlNode* node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE)
+                continue;
+            if (xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(record)) == 0) {
+                std::map<std::string, std::string> fields;
+                for (const char* name : names) {
+                    std::vector<std::string> texts;
+                    ElementTexts(node->children, name, texts);
+                    if (!texts.empty())
+                        fields[name] = texts.front();
+                }
+                records.push_back(fields);
+            } else {
+                pending.push_back(node->children);
+            }
+        }
+    }
+    return records;
+}
+
+// A content package unpacked into folder: every file its manifest, media.xml and
+// externalcontent.xml list is in the archive, every file of the archive is listed, and every
+// media content.xml names is one media.xml describes. One line per disagreement.
+std::vector<std::string> CheckContentPackage(const std::string& folder)
+{
+    std::vector<std::string> findings;
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(entry.path().lexically_relative(folder).string());
+    const auto read = [&](const char* name) {
+        xmlDocPtr doc = xmlReadFile((std::filesystem::path(folder) / name).c_str(), nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (!doc)
+            findings.push_back(std::string(name) + " is not read");
+        return doc;
+    };
+    const auto compare = [&](const std::string& list, const std::set<std::string>& listed,
+                             const std::function<bool(const std::string&)>& kind) {
+        for (const std::string& name : listed)
+            if (!files.count(name))
+                findings.push_back(list + " lists " + name + ", which the package lacks");
+        for (const std::string& name : files)
+            if (kind(name) && !listed.count(name))
+                findings.push_back("the package holds " + name + ", which " + list + " does not list");
+    };
+    std::set<std::string> mediaIds;
+    if (xmlDocPtr manifest = read("manifest.mf")) {
+        std::vector<std::string> names;
+        ElementTexts(xmlDocGetRootElement(manifest), "name", names);
+        compare("manifest.mf", {names.begin(), names.end()}, [](const std::string& name) { return name != "manifest.mf"; });
+        xmlFreeDoc(manifest);
+    }
+    if (xmlDocPtr media = read("media.xml")) {
+        std::set<std::string> listed;
+        for (auto& item : Records(media, "media_data_item", {"media_type_id", "media_id", "media_filename"})) {
+            listed.insert("{" + item["media_type_id"] + "}{" + item["media_id"] + "}" + item["media_filename"]);
+            mediaIds.insert(item["media_id"]);
+        }
+        compare("media.xml", listed, [](const std::string& name) { return name.rfind("{", 0) == 0; });
+        xmlFreeDoc(media);
+    }
+    if (xmlDocPtr external = read("externalcontent.xml")) {
+        std::set<std::string> listed;
+        for (auto& element : Records(external, "container_element", {"container_id", "element_number"}))
+            listed.insert("ce{" + element["container_id"] + "}{" + element["element_number"] + "}.bin");
+        compare("externalcontent.xml", listed, [](const std::string& name) { return name.rfind("ce{", 0) == 0; });
+        xmlFreeDoc(external);
+    }
+    if (xmlDocPtr content = read("content.xml")) {
+        for (const char* reference : {"image", "url", "mediaid"}) {
+            std::vector<std::string> ids;
+            ElementTexts(xmlDocGetRootElement(content), reference, ids);
+            for (const std::string& id : ids)
+                if (id.size() == 32 && id.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
+                    id.compare(20, 4, "0108") == 0 && !mediaIds.count(id))
+                    findings.push_back("content.xml names the media " + id + ", which media.xml does not describe");
+        }
+        xmlFreeDoc(content);
+    }
+    return findings;
+}
+
 } // namespace
 
 // Pages and their package name the same files, byte for byte and letter case for letter case
@@ -199,14 +308,17 @@ TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
             // Neither course gives an exporter anything to report: a message is something left out.
             const std::string messages = out + ".err";
             ASSERT_EQ(std::system((command + " >/dev/null 2>" + ShellWord(messages)).c_str()), 0) << label;
-            if (exporter.archive) {
-                ASSERT_EQ(std::system(("unzip -q " + ShellWord(out + ".zip") + " -d " + ShellWord(out)).c_str()), 0)
-                    << label;
-            }
-            std::vector<std::string> findings = corvanta::testing::CheckExportedPages(out);
+            std::vector<std::string> findings;
+            if (exporter.archive)
+                UnpackAsStored(out + ".zip", out, findings);
+            for (const std::string& finding : corvanta::testing::CheckExportedPages(out))
+                findings.push_back(finding);
             if (const std::string said = TemporaryFolder::Read(messages); !said.empty())
                 findings.push_back("said " + said);
             const std::set<std::string> parsed = ParseXmlFiles(out, findings);
+            if (exporter.words == std::string("export @C @O.zip"))
+                for (const std::string& finding : CheckContentPackage(out))
+                    findings.push_back(finding);
             for (const std::string& name : exporter.xml)
                 if (!parsed.count(name))
                     findings.push_back(name + " is not written");
@@ -214,6 +326,70 @@ TEST(ExportedOutput, EveryExporterWritesPagesAndXmlTheirReadersRead)
                 ADD_FAILURE() << label << ": " << finding;
         }
     }
+}
+
+// The hostile course's content package holds what its lists name and names only what it holds,
+// and its cv document carries each font face as the course stores it (the score displays' faces
+// reach no page: nothing writes a score display into an exported page).
+TEST(ExportedOutput, TheHostileCourseReadsBackFromThePackageAndTheCvDocument)
+{
+    TemporaryFolder folder;
+    const std::string course = WriteFixtureCourse(folder, "hostile.aqc", export_fixture::HostileCourse());
+    ASSERT_FALSE(course.empty());
+    const std::string tool = ShellWord(CORVANTA_COURSETOOL);
+    ASSERT_EQ(std::system((tool + " export " + ShellWord(course) + " " + ShellWord(folder / "package.zip") + " >/dev/null")
+                              .c_str()),
+              0);
+    std::vector<std::string> findings;
+    UnpackAsStored(folder / "package.zip", folder / "package", findings);
+    for (const std::string& finding : CheckContentPackage(folder / "package"))
+        findings.push_back(finding);
+    for (const std::string& finding : findings)
+        ADD_FAILURE() << finding;
+
+    ASSERT_EQ(std::system((tool + " cv " + ShellWord(course) + " " + ShellWord(folder / "cv.xml") + " >/dev/null").c_str()),
+              0);
+    xmlDocPtr cv = xmlReadFile((folder / "cv.xml").c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ASSERT_NE(cv, nullptr);
+    std::vector<xmlNode*> pageNodes;
+    std::vector<xmlNode*> pending = {xmlDocGetRootElement(cv)};
+    while (!pending.empty()) {
+        xmlNode* node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>("cvPage")) == 0)
+                pageNodes.push_back(node);
+            else if (node->type == XML_ELEMENT_NODE)
+                pending.push_back(node->children);
+        }
+    }
+    ASSERT_EQ(pageNodes.size(), export_fixture::HardValues().size());
+    std::sort(pageNodes.begin(), pageNodes.end(), [](xmlNode* a, xmlNode* b) { return xmlGetLineNo(a) < xmlGetLineNo(b); });
+    for (size_t n = 0; n < pageNodes.size(); ++n) {
+        std::vector<std::string> fonts;
+        ElementTexts(pageNodes[n]->children, "font", fonts);
+        // The score display and the four questions each carry the page's face.
+        EXPECT_EQ(fonts.size(), 5u) << n;
+        for (const std::string& text : fonts) {
+            // The document's texts carry each byte above 0x7F as the characters "&#N;", which its
+            // readers turn back into the byte.
+            std::string bytes;
+            for (size_t i = 0; i < text.size(); ++i) {
+                const size_t end = text.find(';', i);
+                if (text.compare(i, 2, "&#") == 0 && end != std::string::npos && end > i + 2 && end - i <= 6 &&
+                    text.find_first_not_of("0123456789", i + 2) == end) {
+                    bytes += static_cast<char>(std::stoi(text.substr(i + 2, end - i - 2)));
+                    i = end;
+                } else {
+                    bytes += text[i];
+                }
+            }
+            CFontSpec font;
+            font.FromString(bytes);
+            EXPECT_EQ(font.lfFaceName, export_fixture::HostilePageOf(n).face) << n;
+        }
+    }
+    xmlFreeDoc(cv);
 }
 
 #endif
