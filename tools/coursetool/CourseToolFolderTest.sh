@@ -8,20 +8,19 @@
 # nothing outside the folder changes through a link, every name the command writes is its own
 # file or folder, and no work file is left; a command that refuses the folder says why.
 #
-#   CourseToolFolderTest.sh TOOL all COURSE          every command, over the course
-#   CourseToolFolderTest.sh TOOL html NAME TESTS     the commands that write the course's own
-#                                                    files into the folder (html, html --aicc),
-#                                                    over the course NAME.aqc of the export
+#   CourseToolFolderTest.sh TOOL SET COURSE.aqc
+#   CourseToolFolderTest.sh TOOL SET NAME TESTS      over the course NAME.aqc of the export
 #                                                    fixtures, which the export test program
-#                                                    TESTS writes; the other commands write one
-#                                                    file the user names, whatever the course
+#                                                    TESTS writes
+# SET is html, the commands that write the course's own files into the folder (html, html
+# --aicc), or files, the commands that write the one file the user names (whatever the course).
 set -euo pipefail
 tool=$1
 set_of_commands=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CORVANTA_REGISTRY="$work/registry.reg"
-if [ "$set_of_commands" = html ]; then
+if [[ $3 != *.aqc ]]; then
   CORVANTA_WRITE_FIXTURE_COURSES="$work/courses" "$4" --gtest_filter=ExportedOutput.WritesTheFixtureCourses \
     > /dev/null
   course="$work/courses/$3.aqc"
@@ -42,11 +41,13 @@ chunk=$("$tool" list "$course" | awk 'NR == 1 { print $1 }')
 # program to bundle, @K a copy of the course in the folder, written in place) and the name it
 # writes that the user gave ("" for a folder of names of its own). A target the user names as
 # a link is replaced where it points, as the user asked.
-cases=(
-  "html|html @C @D|"
-  "html --aicc|html --aicc @C @D|"
-)
-if [ "$set_of_commands" = all ]; then
+cases=()
+if [ "$set_of_commands" = html ]; then
+  cases+=(
+    "html|html @C @D|"
+    "html --aicc|html --aicc @C @D|"
+  )
+else
   cases+=(
     "scorm|scorm @C @D/out.zip|out.zip"
     "export|export @C @D/out.zip|out.zip"
