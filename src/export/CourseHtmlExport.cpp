@@ -103,26 +103,48 @@ bool HasTemplate(const std::string& folder)
     return !folder.empty() && fs::is_regular_file(fs::path(folder) / "Resources.htm", error);
 }
 
-// The values of the src, href and background attributes of markup, as written (quoted or not),
-// wherever they stand: inside a script that writes markup too.
+// The addresses markup names files by, as written (quoted or not), wherever they stand (inside a
+// script that writes markup too): the src, href, background and data attributes, the values of
+// PARAM elements (a movie's) and the addresses of style sheets' url().
 std::vector<std::string> ReferencedValues(const std::string& markup)
 {
-    static const char* const kAttributes[] = {"src", "href", "background"};
+    static const char* const kAttributes[] = {"src", "href", "background", "data", "value"};
     std::vector<std::string> values;
     const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
     const auto isNameChar = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':';
     };
+    const auto startsHere = [&](size_t at, const char* word) {
+        const size_t length = std::strlen(word);
+        return at + length <= markup.size() &&
+               std::equal(word, word + length, markup.begin() + static_cast<std::ptrdiff_t>(at),
+                          [&](char a, char b) { return a == lower(b); });
+    };
+    // A value is a file's address only on the element whose value names its movie or source.
+    bool inParam = false;
     for (size_t at = 0; at < markup.size(); ++at) {
+        if (markup[at] == '<')
+            inParam = startsHere(at + 1, "param") && (at + 6 >= markup.size() || !isNameChar(markup[at + 6]));
         if (at > 0 && isNameChar(markup[at - 1]))
             continue;
-        for (const char* attribute : kAttributes) {
-            const size_t length = std::strlen(attribute);
-            if (at + length > markup.size() ||
-                !std::equal(attribute, attribute + length, markup.begin() + static_cast<std::ptrdiff_t>(at),
-                            [&](char a, char b) { return a == lower(b); }))
+        if (startsHere(at, "url(")) {
+            size_t i = at + 4;
+            while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
+                ++i;
+            const bool quoted = i < markup.size() && (markup[i] == '\'' || markup[i] == '"');
+            const size_t end = quoted ? markup.find(markup[i], i + 1) : markup.find_first_of(") \t\r\n", i);
+            if (end == std::string::npos)
                 continue;
-            size_t i = at + length;
+            if (quoted)
+                ++i;
+            values.push_back(markup.substr(i, end - i));
+            at = end;
+            continue;
+        }
+        for (const char* attribute : kAttributes) {
+            if (!startsHere(at, attribute) || (attribute == std::string("value") && !inParam))
+                continue;
+            size_t i = at + std::strlen(attribute);
             while (i < markup.size() && (markup[i] == ' ' || markup[i] == '\t'))
                 ++i;
             if (i >= markup.size() || markup[i] != '=')
@@ -149,6 +171,64 @@ std::vector<std::string> ReferencedValues(const std::string& markup)
         }
     }
     return values;
+}
+
+// How a browser reads the bytes of a web page the course holds: in the charset its first bytes
+// declare (a byte-order mark, or a charset in its first 1,024 bytes, where browsers look);
+// Undeclared leaves it to the browser, which reads it as Windows-1252 on its own and as its
+// frame's UTF-8 inside an exported page.
+enum class PageCharset { Undeclared, Utf8, Cp1252, Other };
+
+PageCharset DeclaredCharset(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return PageCharset::Utf8;
+    if (bytes.size() >= 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+        return PageCharset::Other;
+    std::string head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 1024)));
+    for (char& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t at = head.find("charset"); at != std::string::npos; at = head.find("charset", at + 7)) {
+        size_t i = at + 7;
+        while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i])))
+            ++i;
+        if (i >= head.size() || head[i] != '=')
+            continue;
+        ++i;
+        while (i < head.size() && (std::isspace(static_cast<unsigned char>(head[i])) || head[i] == '"' || head[i] == '\''))
+            ++i;
+        const size_t end = head.find_first_of(" \t\r\n\"';/>", i);
+        const std::string name = head.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (name == "utf-8" || name == "utf8")
+            return PageCharset::Utf8;
+        for (const char* label : {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "latin1", "l1",
+                                  "us-ascii", "ascii"})
+            if (name == label)
+                return PageCharset::Cp1252;
+        return PageCharset::Other;
+    }
+    return PageCharset::Undeclared;
+}
+
+// A page of the course's text that says nothing of its charset says Windows-1252, as the
+// player's browser reads it: framed in an exported page, which is UTF-8, it would be read in its
+// frame's charset and lose its letters. The declaration goes after a document type, which must
+// come first. A page of ASCII alone reads the same in both and stays as it is.
+void DeclareCp1252(std::vector<uint8_t>& bytes)
+{
+    if (DeclaredCharset(bytes) != PageCharset::Undeclared ||
+        std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; }))
+        return;
+    static const std::string kDeclaration =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">";
+    size_t at = 0;
+    std::string head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 1024)));
+    for (char& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const size_t doctype = head.find("<!doctype"); doctype != std::string::npos)
+        if (const size_t end = head.find('>', doctype); end != std::string::npos)
+            at = end + 1;
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), kDeclaration.begin(), kDeclaration.end());
 }
 
 // An attribute value as the browser reads it: the character references our writers and
@@ -330,8 +410,21 @@ private:
     std::string ExportPicture(const std::string& name, int width, int height);
     bool WritePage(size_t n);
     // The course's own files a page's markup names by a plain name (a web page a browser
-    // object shows, a movie) are copied out beside the page.
-    void CopyReferencedFiles(const std::string& markup);
+    // object shows, a movie) are copied out beside the page; markup is text in charset.
+    void CopyReferencedFiles(const std::string& markup, PageCharset charset);
+    // The addresses of the markup that name files below the folder, as UTF-8, joined to it.
+    static void AddReferences(const std::string& markup, PageCharset charset, const std::string& folder,
+                              std::vector<std::string>& pending);
+    // Copies the course files the addresses name, and those the copied pages name in turn.
+    void CopyFiles(std::vector<std::string> pending);
+    // Writes the course file internal under diskName, once; a copied page or style sheet adds
+    // the addresses it holds to pending.
+    void CopyCourseFile(const std::string& internal, const std::string& diskName, std::vector<std::string>& pending);
+    // A media file an object names by its stored path, which the page gives by pageName: the
+    // course holds it under that path, or under its file name alone.
+    void CopyMediaFile(const std::string& stored, const std::string& pageName);
+    // A streaming media object's play list, and the media file it names, beside the page.
+    void WritePlayList(const CStreamingMediaWindow& media);
     void WritePageBody(CPage& page, CFile* file, size_t n, std::string& script);
     // The script function a button or hotspot named id runs: a jump to an exported page or a
     // web address; empty for every other action.
@@ -360,6 +453,9 @@ private:
     // Every name this export wrote (folded), with the course file it holds ("" for the export's
     // own files).
     std::map<std::string, std::string> m_takenNames;
+    // The same names as written: names that differ in letter case alone are other files to a
+    // web server and are kept apart.
+    std::map<std::string, std::string> m_writtenNames;
     // Set when something the pages name could not be written: the export fails.
     bool m_bIncomplete = false;
     // The private folder where the text boxes are converted; never the user's.
@@ -378,6 +474,7 @@ bool CourseHtmlWriter::WriteFile(const std::string& name, const std::string& tex
     }
     m_result.files.push_back(path);
     m_takenNames[FoldedName(name)];
+    m_writtenNames[name];
     return true;
 }
 
@@ -398,6 +495,7 @@ bool CourseHtmlWriter::WriteNamedFile(const std::string& diskName, const std::st
     }
     m_result.files.push_back(path);
     m_takenNames[FoldedName(diskName)] = source;
+    m_writtenNames[diskName] = source;
     return true;
 }
 
@@ -583,12 +681,19 @@ void CourseHtmlWriter::WritePageBody(CPage& page, CFile* file, size_t n, std::st
         const int height = host->m_rect[3];
         if (auto* question = dynamic_cast<CQuestionPropertyPage*>(object))
             question->WriteHtml(file, prefix, left, top, 300 + z++);
-        else if (auto* flash = dynamic_cast<CFlashWindow*>(object))
+        else if (auto* flash = dynamic_cast<CFlashWindow*>(object)) {
             flash->WriteHtml(file, prefix, left, top, width, height);
-        else if (auto* media = dynamic_cast<CStreamingMediaWindow*>(object))
+            if (!flash->useAltPath)
+                CopyMediaFile(flash->swfPath, flash->GetHtmlMovieName());
+        } else if (auto* media = dynamic_cast<CStreamingMediaWindow*>(object)) {
             media->WriteHtml(file, prefix, left, top, width, height);
-        else if (auto* browser = dynamic_cast<CWebBrowserWindow*>(object))
-            browser->WriteHtml(file, left, top, width, height, 300 + z++);
+            if (!media->m_bUseAltPath)
+                WritePlayList(*media);
+        } else if (auto* browser = dynamic_cast<CWebBrowserWindow*>(object)) {
+            browser->WriteHtml(file, left, top, width, height, 300 + z++, [this](const std::string& name) {
+                return CAppFile::ExistsInContainer(m_pContainer, name) != FALSE;
+            });
+        }
         else if (host->m_nType == PAGE_OBJECT_WEB_WIDGET)
             object->WriteBodyHtml(*file, prefix, left, top, width, height, 300 + z++);
     }
@@ -656,48 +761,108 @@ void CourseHtmlWriter::WriteHotspotMap(CFile* file, CImage& image, const CHotspo
             script += ActionFunction(FormatText("%sH%u", id.c_str(), static_cast<unsigned>(i)), &hotspot->m_action, n);
 }
 
-void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup)
+void CourseHtmlWriter::AddReferences(const std::string& markup, PageCharset charset, const std::string& folder,
+                                     std::vector<std::string>& pending)
+{
+    for (const std::string& value : ReferencedValues(markup)) {
+        // A browser reads the letters of an address in the page's charset and asks for the
+        // file by their UTF-8 bytes, as the export names files; escapes in it are those bytes.
+        const std::string address = charset == PageCharset::Utf8    ? value
+                                    : charset == PageCharset::Other ? platform::DiskNameToUtf8(value)
+                                                                    : platform::Cp1252ToUtf8(value);
+        if (!RelativeFilePath(DecodeAttribute(address)).empty())
+            pending.push_back(folder + address);
+    }
+}
+
+void CourseHtmlWriter::CopyReferencedFiles(const std::string& markup, PageCharset charset)
+{
+    std::vector<std::string> pending;
+    AddReferences(markup, charset, std::string(), pending);
+    CopyFiles(std::move(pending));
+}
+
+void CourseHtmlWriter::CopyFiles(std::vector<std::string> pending)
 {
     // The course's web pages name pictures and pages of the course in their turn: each file is
     // copied once, and the walk ends when no copied page names a new one.
-    std::vector<std::string> pending = ReferencedValues(markup);
     while (!pending.empty()) {
-        const std::string address = DecodeAttribute(pending.back());
+        const std::string path = RelativeFilePath(DecodeAttribute(pending.back()));
         pending.pop_back();
-        // The address's bytes are UTF-8 as the page spells them; a name that is no UTF-8 is the
-        // course's own bytes.
-        const std::string path = RelativeFilePath(address);
         if (path.empty())
             continue;
-        const std::string internal = platform::Utf8ToCp1252(path);
+        // Escaped bytes that are no UTF-8 are taken as the course's own letters.
         const std::string diskName = platform::DiskNameToUtf8(path);
-        const auto taken = m_takenNames.find(FoldedName(diskName));
-        if (taken != m_takenNames.end() && FoldedName(taken->second) == FoldedName(internal))
+        const std::string internal = platform::Utf8ToCp1252(diskName);
+        if (const auto written = m_writtenNames.find(diskName);
+            written != m_writtenNames.end() && written->second == internal)
             continue;
         if (!CAppFile::ExistsInContainer(m_pContainer, internal))
             continue;
-        if (taken != m_takenNames.end()) {
-            Missing(FormatText("Cannot copy %s: the export writes another file of that name.", internal.c_str()));
-            continue;
-        }
-        std::vector<uint8_t> bytes;
-        if (ReadInternalFile(m_pContainer, internal, 0, bytes) != InternalFileRead::Ok) {
-            Missing(FormatText("Unable to read file in AQC: %s", internal.c_str()));
-            continue;
-        }
-        if (!WriteNamedFile(diskName, internal, bytes)) {
-            m_bIncomplete = true;
-            continue;
-        }
-        if (IsHtmlName(diskName)) {
-            // Addresses in a page below a folder are relative to that folder.
-            const size_t slash = diskName.rfind('/');
-            const std::string folder = slash == std::string::npos ? std::string() : diskName.substr(0, slash + 1);
-            for (const std::string& value : ReferencedValues(std::string(bytes.begin(), bytes.end())))
-                if (!RelativeFilePath(DecodeAttribute(value)).empty())
-                    pending.push_back(folder + value);
-        }
+        CopyCourseFile(internal, diskName, pending);
     }
+}
+
+void CourseHtmlWriter::CopyCourseFile(const std::string& internal, const std::string& diskName,
+                                      std::vector<std::string>& pending)
+{
+    const auto written = m_writtenNames.find(diskName);
+    if (written != m_writtenNames.end() && written->second == internal)
+        return;
+    // The export's own files keep their names, on a file system blind to letter case too.
+    const auto taken = m_takenNames.find(FoldedName(diskName));
+    if (written != m_writtenNames.end() || (taken != m_takenNames.end() && taken->second.empty())) {
+        Missing(FormatText("Cannot copy %s: the export writes another file of that name.", internal.c_str()));
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (ReadInternalFile(m_pContainer, internal, 0, bytes) != InternalFileRead::Ok) {
+        Missing(FormatText("Unable to read file in AQC: %s", internal.c_str()));
+        return;
+    }
+    const bool page = IsHtmlName(diskName);
+    const PageCharset charset = page ? DeclaredCharset(bytes) : PageCharset::Other;
+    std::vector<uint8_t> text = bytes;
+    if (page)
+        DeclareCp1252(text);
+    if (!WriteNamedFile(diskName, internal, text)) {
+        m_bIncomplete = true;
+        return;
+    }
+    if (page || LowerExtension(diskName) == "css") {
+        // Addresses in a page below a folder are relative to that folder.
+        const size_t slash = diskName.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : diskName.substr(0, slash + 1);
+        AddReferences(std::string(bytes.begin(), bytes.end()), charset, folder, pending);
+    }
+}
+
+void CourseHtmlWriter::CopyMediaFile(const std::string& stored, const std::string& pageName)
+{
+    std::string nameAlone = stored;
+    StripDirectory(nameAlone);
+    const std::string diskName = platform::Cp1252ToUtf8(pageName);
+    for (const std::string& internal : {stored, nameAlone}) {
+        if (internal.empty() || !CAppFile::ExistsInContainer(m_pContainer, internal))
+            continue;
+        std::vector<std::string> pending;
+        CopyCourseFile(internal, diskName, pending);
+        CopyFiles(std::move(pending));
+        return;
+    }
+}
+
+void CourseHtmlWriter::WritePlayList(const CStreamingMediaWindow& media)
+{
+    const std::string diskName = platform::Cp1252ToUtf8(media.GetAsxName());
+    if (diskName.empty() || m_writtenNames.count(diskName))
+        return;
+    const std::string list = media.AsxPlayList();
+    if (!WriteNamedFile(diskName, std::string(), std::vector<uint8_t>(list.begin(), list.end()))) {
+        m_bIncomplete = true;
+        return;
+    }
+    CopyMediaFile(media.m_strMediaPath, media.GetAsxReference());
 }
 
 bool CourseHtmlWriter::WritePage(size_t n)
@@ -734,7 +899,8 @@ bool CourseHtmlWriter::WritePage(size_t n)
     CMemFile body;
     std::string script;
     WritePageBody(page, &body, n, script);
-    CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()));
+    // The page's markup is the course's text until the page is written out as UTF-8.
+    CopyReferencedFiles(std::string(body.Bytes().begin(), body.Bytes().end()), PageCharset::Cp1252);
     if (m_bIncomplete || CourseDamaged())
         return false;
 

@@ -1,6 +1,7 @@
 #include "export/ExportZip.h"
 
 #include "export/ExportHelpers.h"
+#include "platform/TextEncoding.h"
 
 #include <zip.h>
 
@@ -12,6 +13,11 @@
 #include <algorithm>
 
 namespace {
+
+// General purpose bit 11: the entry's name is UTF-8.
+constexpr uLong kUtf8NameFlag = 0x800;
+// What the archive library writes by default: made by MS-DOS, version 0.
+constexpr uLong kVersionMadeBy = 0;
 
 int g_failAfterEntries = -1;
 int g_entriesOpened = 0;
@@ -69,8 +75,14 @@ std::string CExportZip::OpenEntry(const std::string& name)
     if (!m_zip) return failed;
     if (g_failAfterEntries >= 0 && g_entriesOpened++ >= g_failAfterEntries) return failed;
     const zip_fileinfo info = NowInfo();
-    if (zipOpenNewFileInZip64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
+    // Names are UTF-8, as the pages that name the files spell them; without the flag that says
+    // so, an unpacker reads a name's letters in a DOS code page and the pages find no file.
+    const std::string stored = platform::DiskNameToUtf8(name);
+    const bool plain = std::all_of(stored.begin(), stored.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (zipOpenNewFileInZip4_64(m_zip, stored.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                kVersionMadeBy, plain ? 0 : kUtf8NameFlag, 1) != ZIP_OK)
         return failed;
     m_entryOpen = true;
     return "";

@@ -312,6 +312,9 @@ int TextConvert(const std::string& in, const std::string& out)
     TerOptions options;
     options.linkLoader = MakeCourseLinkLoader(nullptr, in);
     const BOOL read = TerReadFile(doc, in, options);
+    // The output is the file the user named: a file beside it whose name differs in letter case
+    // alone is another of the user's files.
+    options.exactPath = true;
     if (!TerSaveFile(doc, SAVE_TER, out, options)) {
         std::fprintf(stderr, "coursetool: cannot write %s\n", out.c_str());
         return 1;

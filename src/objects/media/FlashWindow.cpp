@@ -112,7 +112,8 @@ void CFlashWindow::WriteHtml(CFile* file, const std::string& name, int left, int
     CTextLine line;
     line.SetText(FormatHtmlDiv(1, left, top, width, height, 1, std::string(), FALSE, std::string(), FALSE)).Write(file);
     // An embedded object opens its address as a frame does: only where the browser would go.
-    const std::string movie = ExportedPageAddress(GetHtmlMovieName());
+    // The movie's file is written beside the page under the whole of its name.
+    const std::string movie = ExportedPageAddress(GetHtmlMovieName(), [this](const std::string&) { return !useAltPath; });
     if (!movie.empty())
         WriteHtmlFlashObject(file, movie, width, height, bkgColor, FALSE);
     line.SetText("</DIV>").WriteLine(file);

@@ -164,6 +164,14 @@ void CStreamingMediaWindow::WriteAsxFile(const std::string& folder)
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite))
         return;
+    const std::string list = AsxPlayList();
+    file.Write(list.data(), static_cast<UINT>(list.size()));
+    file.Close();
+}
+
+std::string CStreamingMediaWindow::AsxPlayList() const
+{
+    CMemFile file;
     CTextLine line;
     line.SetText("<ASX version = \"3.0\">").WriteLine(&file);
     line.SetText("    <Entry>").WriteLine(&file);
@@ -171,7 +179,7 @@ void CStreamingMediaWindow::WriteAsxFile(const std::string& folder)
     line.SetText("    </Entry>").WriteLine(&file);
     line.SetText("</ASX>").WriteLine(&file);
     line.SetText("").WriteLine(&file);
-    file.Close();
+    return std::string(file.Bytes().begin(), file.Bytes().end());
 }
 
 void CStreamingMediaWindow::WritePluginScript(CFile* file)

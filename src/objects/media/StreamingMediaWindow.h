@@ -47,6 +47,8 @@ public:
     void Configure();
     void WriteHtml(CFile* file, const std::string& name, int x, int y, int width, int height);
     void WriteAsxFile(const std::string& folder);
+    // The text of the play list WriteAsxFile writes.
+    std::string AsxPlayList() const;
     void WritePluginScript(CFile* file);
     // The exported page's media source: the server address, or the play list beside the page.
     std::string GetHtmlSource() const;

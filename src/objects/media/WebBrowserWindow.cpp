@@ -131,7 +131,7 @@ std::string ResolveBrowserUrl(const std::string& url, const std::string& host)
     return IsBrowserSchemeAllowed(url) ? url : std::string();
 }
 
-std::string ExportedPageAddress(const std::string& url)
+std::string ExportedPageAddress(const std::string& url, const std::function<bool(const std::string&)>& isWholeName)
 {
     const std::string address = ResolveBrowserUrl(url);
     std::string host;
@@ -142,7 +142,7 @@ std::string ExportedPageAddress(const std::string& url)
     // drops blanks in front of an address and tabs and line breaks inside it).
     // The name is the course's own text; the page that holds the address is UTF-8, so the
     // address names the file by its UTF-8 bytes, as the file is written beside the page.
-    const size_t end = std::min(path.find_first_of("?#"), path.size());
+    const size_t end = isWholeName && isWholeName(path) ? path.size() : std::min(path.find_first_of("?#"), path.size());
     return EscapeUrlPath(platform::Cp1252ToUtf8(path.substr(0, end))) + path.substr(end);
 }
 
@@ -312,11 +312,13 @@ void CWebBrowserWindow::Configure()
         m_bDeleted = 1;
 }
 
-void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex)
+void CWebBrowserWindow::WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex,
+                                  const std::function<bool(const std::string&)>& isCourseFile)
 {
     const std::string extra = showBorder == 0 ? "FRAMEBORDER=0" : "";
-    // The frame goes where the player's browser would go, and nowhere else.
-    const std::string address = ExportedPageAddress(url);
+    // The frame goes where the player's browser would go, and nowhere else; a file of the
+    // course is named whole, whatever letters its name holds.
+    const std::string address = ExportedPageAddress(url, isCourseFile);
     const std::string source = EscapeHtmlText(address.empty() ? std::string(kDefaultBrowserUrl) : address);
     CTextLine line;
     line.SetText(FormatHtmlDiv(1, left, top, width, height, zIndex, std::string(), FALSE, std::string(), FALSE))

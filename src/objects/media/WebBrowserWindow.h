@@ -97,8 +97,11 @@ std::string ResolveBrowserUrl(const std::string& url, const std::string& host = 
 bool IsBrowserSchemeAllowed(const std::string& url);
 // The address an exported page gives a frame or an embedded object for a stored URL, by the
 // browser's own rule: http, https and about:blank as they are, a file of the course by its name
-// beside the exported pages; "" for anything else.
-std::string ExportedPageAddress(const std::string& url);
+// beside the exported pages; "" for anything else. A "?" or "#" in a file's name starts its
+// query or fragment, unless isWholeName says the name with them is the file's own: then they
+// are escaped as letters of the name.
+std::string ExportedPageAddress(const std::string& url,
+                                const std::function<bool(const std::string&)>& isWholeName = {});
 
 class CWebBrowserWindow : public platform::NativeControlSlot, public CHostedObject {
 public:
@@ -124,7 +127,10 @@ public:
     BOOL OnBeforeNavigate(const std::string& target, bool mainFrame);
     void Navigate();
     void Configure();
-    void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex);
+    // isCourseFile says whether the course holds a file of the name given (see
+    // ExportedPageAddress).
+    void WriteHtml(CFile* file, int left, int top, int width, int height, int zIndex,
+                   const std::function<bool(const std::string&)>& isCourseFile = {});
     // Makes the control window "AQ-Browser" in a parent with its browser (the host's way, and the
     // way of windows that are no page object).
     BOOL CreateInside(platform::Window* parent, const RECT& rect);

@@ -50,6 +50,9 @@ struct TerOptions {
     TerLinkLoader linkLoader; // none: no linked picture can be shown
     bool omitObjects = false; // the writer leaves embedded objects out
     bool deleteOldFile = false; // file mode: the existing file is deleted instead of kept as .BU
+    // file mode: the path is the system's own, as a user typed it, and names no other file that
+    // differs from it in letter case alone (a name from a course is found as Windows finds it)
+    bool exactPath = false;
 };
 
 // Reads a document from bytes, replacing the document's contents. TRUE when nothing was

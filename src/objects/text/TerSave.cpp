@@ -640,7 +640,7 @@ BOOL TerSaveFile(const CTerDocument& doc, int selector, const std::string& path,
     TerReporter reporter(options.suppressMessages, messages);
     if (path.empty())
         return FALSE;
-    const std::string target = platform::ResolveDiskPath(path);
+    const std::string target = options.exactPath ? path : platform::ResolveDiskPath(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A file without write permission counts as read-only even for a user whose rights would

@@ -1,10 +1,16 @@
-// A course whose every stored text is one of a table of hard values (markup and script breakers,
-// control bytes, letters above 0x80, names that meet once the export names its files, words the
-// score library renames), exported as html, as html for AICC and as a SCORM package, and every
-// page of each loaded in turn in one web view as a browser loads it. Each markup value sets a
-// canary global or marks the element it would add: a page fails when a script error is raised,
-// a canary is set, a marked element or handler appears, or a course text shown as text does not
-// read back as the course holds it. Without a web view backend the test skips.
+// The hostile course of the export fixtures (every stored text one of a table of hard values:
+// markup and script breakers, control bytes, letters above 0x80, names that meet once the export
+// names its files, words the score library renames, "javascript:" addresses; font faces from a
+// table of short values that fit the 31 bytes a face is stored in), exported as html, as html for
+// AICC and as a SCORM package, and every page loaded in one web view as a browser loads it. Each
+// page is read twice: as written (its source, parsed as the browser parses it, before any of its
+// scripts ran) and after its scripts ran and the learner pressed every answer, button, picture
+// hotspot and script link. A page fails when a script error is raised, a canary is set, an
+// element or handler a value carried appears, a press leaves the page, or a value does not read
+// back from the element that shows it: the page's title, each answer's button or radio label and
+// the face it is shown in, the function button's caption, the text box, each question's retry
+// message. Every address each page holds must name a file of the export (ExportedPageCheck).
+// Without a web view backend the test skips.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -13,20 +19,27 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/CourseWriting.h"
-#include "export/ExportFixturePage.h"
+#include "export/ExportFixtureCourses.h"
+#include "export/ExportedPageCheck.h"
 #include "platform/TestFolder.h"
 #include "platform/TextEncoding.h"
 #include "platform/ui/WxTestEnvironment.h"
 #include "platform/ui/WxText.h"
+#include "objects/text/TerRead.h"
+#include "objects/text/TerSave.h"
 #include "scoring/NetworkTestSupport.h"
+#include "storage/AppFile.h"
+#include "storage/PmtFile.h"
 
 static ::testing::Environment* const g_wxHostilePages =
     ::testing::AddGlobalTestEnvironment(new corvanta::testing::WxTestEnvironment);
@@ -35,153 +48,6 @@ using corvanta::testing::RunEventsUntil;
 using corvanta::testing::TemporaryFolder;
 
 namespace {
-
-// The hard values. A markup value that escapes its place either runs its script, which sets the
-// global "pwned" of its frame, or adds an element marked data-pwn.
-struct HardValue {
-    const char* what;
-    std::string text;
-};
-
-const std::vector<HardValue>& HardValues()
-{
-    static const std::vector<HardValue> values = {
-        {"attribute breaker", "\"><svg data-pwn=1 onload=pwned=1>"},
-        {"quote breaker", "'><img data-pwn=2 src=x onerror=pwned=2>"},
-        {"script end", "</script><script data-pwn=3>pwned=3</script>"},
-        {"script string breaker", "';pwned=4;//\\';pwned=5;//"},
-        {"raw text end", "</title></style></textarea><svg data-pwn=7 onload=pwned=7>"},
-        {"cdata and comment", "]]><!--<b data-pwn=6>x</b>"},
-        {"control bytes", "C0\x01\x02\x1b\x7f end"},
-        {"c1 and cp1252 letters", "C1\x80\x85\x8a\x9c\x9f \xe9\xf6\xff"},
-        {"utf-8 cyrillic", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 caf\xc3\xa9"},
-        {"blanks and signs", "  A & B %20 %41 # c / d\\e  "},
-        {"colliding name", "a/b"},
-        {"colliding name", "a\\b"},
-        {"colliding name", "A_B"},
-        {"score library words", "ScorePoints Randomizer iAnswerType"},
-    };
-    return values;
-}
-
-// A 2 by 2 picture of 24 bits per pixel.
-std::vector<uint8_t> SmallBitmap()
-{
-    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0,
-                                0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0};
-    bmp.resize(54, 0);
-    for (int row = 0; row < 2; ++row)
-        bmp.insert(bmp.end(), {0, 0, 255, 0, 255, 0, 0, 0});
-    return bmp;
-}
-
-// The media name of the value's picture, as a course stores it.
-std::string PictureName(size_t n, const std::string& value)
-{
-    return "pictures\\" + value + (n % 2 ? ".BMP" : ".bmp");
-}
-
-std::string FontText(const std::string& face)
-{
-    CFontSpec font;
-    font.lfHeight = -16;
-    font.lfFaceName = face;
-    return font.ToString();
-}
-
-// The page of one value: a text box with the value as its text and its link's address,
-// a picture, a button, a multiple choice question and a score display in the value's font, and a
-// web browser object at the value as its address; each named, addressed and answered with it.
-// (A streaming media object would load a player per page, too dear for a check of every change.)
-std::vector<CDataChunk> PageObjects(size_t n, const std::string& value)
-{
-    using namespace export_fixture;
-    std::vector<CDataChunk> objects;
-    const int32_t seed = static_cast<int32_t>(0x1000 + 0x100 * n);
-
-    CDataChunk text;
-    text.SetName("TERTEXT");
-    SetRect(text, 20, 30, 400, 80);
-    const auto bytes = KitBytes("Text " + value + "\r\n");
-    text.SetCharArray(1401, static_cast<uint32_t>(bytes.size()), bytes.data());
-    text.SetInt(15006, 1);
-    CDataChunk link = ActionChunk("ACTHYPERTXT", 21, "", value, seed);
-    text.SetDataChunk(15500, &link);
-    objects.push_back(std::move(text));
-
-    CDataChunk image;
-    image.SetName("IMAGE");
-    SetRect(image, 450, 30, 40, 40);
-    image.SetString(25, PictureName(n, value));
-    objects.push_back(std::move(image));
-
-    CDataChunk button;
-    button.SetName("FCNBT");
-    SetRect(button, 600, 400, 90, 30);
-    button.SetString(116, "Go " + value);
-    button.SetString(26, PictureName(n, value));
-    button.SetInt(121, 0x10041);
-    button.SetInt(122, 2);
-    SetAction(button, 21, "", value, seed + 0x10);
-    objects.push_back(std::move(button));
-
-    CDataChunk question;
-    question.SetName("MC");
-    SetRect(question, 40, 120, 400, 180);
-    question.SetString(13008, value);
-    question.SetInt(13013, 2);
-    question.SetInt(13028, 10);
-    question.SetString(13026, value);
-    SetGuid(question, {13022, 13023, 13024, 13025}, seed + 0x20);
-    CFontSpec questionFont;
-    questionFont.FromString(FontText(value));
-    const auto fontBytes = questionFont.ToBytes();
-    question.SetCharArray(13016, 60, fontBytes.data());
-    question.SetInt(13014, 1);
-    question.SetInt(12004, 0);
-    question.SetInt(12003, 2);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 0, value, 10, 1, value);
-    SetAnswer(question, 12200, 12100, 12300, 12700, 12800, 12600, 1, "Other " + value, 0, 0, "");
-    objects.push_back(std::move(question));
-
-    CDataChunk score;
-    score.SetName("SCORE");
-    SetRect(score, 500, 10, 120, 60);
-    score.SetInt(202003, 1);
-    score.SetInt(202013, 1);
-    score.SetString(202019, FontText(value));
-    objects.push_back(std::move(score));
-
-    CWebBrowserWindow browserWindow;
-    browserWindow.url = value;
-    browserWindow.UpdateDataChunk(1);
-    CDataChunk browser = *browserWindow.GetDataChunk();
-    browser.SetName("EXPLORER");
-    SetRect(browser, 450, 300, 160, 80);
-    objects.push_back(std::move(browser));
-
-    return objects;
-}
-
-CoursePlan HostilePlan()
-{
-    CoursePlan plan;
-    const auto& values = HardValues();
-    for (size_t n = 0; n < values.size(); ++n) {
-        const std::string& value = values[n].text;
-        plan.title += value;
-        BookPlan book{"B" + std::to_string(n) + ".NAV", static_cast<int>(n + 1), value, {}};
-        PagePlan page;
-        page.caption = value;
-        page.chapter = value;
-        page.chapterStart = 1;
-        page.objects = PageObjects(n, value);
-        book.pages.push_back(std::move(page));
-        plan.books.push_back(std::move(book));
-        plan.media.push_back({PictureName(n, value), SmallBitmap()});
-    }
-    return plan;
-}
 
 // The text as a script's string literal, whatever bytes it holds.
 std::string ScriptString(const std::string& text)
@@ -200,6 +66,12 @@ std::string ScriptString(const std::string& text)
         }
     }
     return out + "\"";
+}
+
+// A course text as the page shows it: in UTF-8, as a script's string.
+std::string Shown(const std::string& courseText)
+{
+    return ScriptString(platform::Cp1252ToUtf8(courseText));
 }
 
 struct LogToStandardError {
@@ -224,70 +96,239 @@ const char kWatchPage[] =
     "window.confirm = function() { return false; };"
     "window.open = function() { return null; };";
 
-// The page and its frames, once all have loaded: what went wrong in any of them, and the texts
-// each shows, whitespace folded as the browser shows it.
-const char kReadPage[] = R"((function() {
-  var out = [], shown = [];
+// What a value that escaped its place left in a document: an element it marked, or a handler
+// of its own.
+const char kMarks[] = R"(function(d) {
+  var out = [];
+  Array.prototype.forEach.call(d.querySelectorAll('[data-pwn], [onload*=pwned], [onerror*=pwned]'), function(e) {
+    out.push('element ' + e.outerHTML.slice(0, 60)); });
+  return out;
+})";
+
+// The page and its frames, once all have loaded: what went wrong in any of them, the texts each
+// shows (whitespace folded as the browser shows it) and the messages it gave.
+const char kReadPage[] = R"((function(marks) {
+  var out = [], shown = [], alerts = [];
   var fold = function(s) { return String(s).replace(/[ \t\n\r\f]+/g, ' ').trim(); };
   var walk = function(w, path) {
     var d = w.document;
     if (d.readyState != 'complete' || w.oldPage) { out.push('loading'); return; }
     if (w.pwned) out.push(path + ': canary ' + w.pwned);
     (w.scriptErrors || []).forEach(function(m) { out.push(path + ': script error ' + m); });
-    Array.prototype.forEach.call(d.querySelectorAll('[data-pwn]'), function(e) {
-      out.push(path + ': element ' + e.outerHTML.slice(0, 60)); });
+    marks(d).forEach(function(m) { out.push(path + ': ' + m); });
     shown.push(fold(d.title));
-    (w.alerts || []).forEach(function(m) { shown.push(fold(m)); });
+    (w.alerts || []).forEach(function(m) { shown.push(fold(m)); alerts.push(fold(m)); });
     if (d.body) shown.push(fold(d.body.innerText));
     Array.prototype.forEach.call(d.querySelectorAll('input[type=button], input[type=submit], button'), function(e) {
       shown.push(fold(e.value || e.textContent)); });
     for (var i = 0; i < w.frames.length; ++i) walk(w.frames[i], path + '/' + i);
   };
   walk(window, 'top');
-  return JSON.stringify({faults: out, shown: shown.join('\n')});
-})())";
+  return JSON.stringify({faults: out, shown: shown.join('\n'), alerts: alerts});
+}))";
 
-// The learner presses every answer and button of the page, each as a task of its own as a click
-// is: the retry messages, feedback and addresses they use run. The wrong answers, which come
-// last, go first: a right one would close the question.
-const char kPressAll[] = R"((function() {
-  var names = [];
-  for (var name in window)
-    if (/^(Q[0-9]+A[0-9]+|BTN[0-9]+)$/.test(name) && typeof window[name] == 'function') names.push(name);
-  names.sort().reverse().forEach(function(name) {
-    setTimeout(function() { window[name](); window.pressed = (window.pressed || 0) + 1; }, 0); });
-  window.pressing = names.length;
-  return names.length;
-})())";
+// The learner presses every answer and button of the page and of its frames, each as a task of
+// its own as a click is: the retry messages, feedback and addresses they use run. The wrong
+// answers, which come later, go first: a right one would close the question. A radio answer
+// is chosen and then its form's OK pressed. A matching question's scoring (its applet's) is
+// called with no points. With links, every picture hotspot and every link that runs a script
+// or stays on its page is clicked too (a link to a file would leave the page, and is the address
+// check's).
+const char kPressAll[] = R"((function(links) {
+  var presses = [];
+  var downById = function(a, b) { return a.id < b.id ? 1 : a.id > b.id ? -1 : 0; };
+  var walk = function(w) {
+    var d = w.document;
+    Array.prototype.slice.call(d.querySelectorAll('button')).filter(function(b) {
+      return /^(Q[0-9]+A[0-9]+B|BTN[0-9]+B)$/.test(b.id); }).sort(downById).forEach(function(b) {
+      presses.push(function() { b.click(); }); });
+    Array.prototype.forEach.call(d.forms, function(form) {
+      var submit = form.querySelector('input[type=submit]');
+      Array.prototype.slice.call(form.querySelectorAll('input[type=radio]')).sort(downById).forEach(function(r) {
+        presses.push(function() { r.click(); if (submit) submit.click(); }); });
+    });
+    for (var name in w)
+      if (/^Q[0-9]+$/.test(name) && typeof w[name] == 'function' && w[name].length == 1)
+        (function(f) { presses.push(function() { f(0); }); })(w[name]);
+    if (links)
+      Array.prototype.forEach.call(d.querySelectorAll('area, a[href]'), function(e) {
+        var href = (e.getAttribute('href') || '').replace(/[\t\n\r]/g, '').trim().toLowerCase();
+        if (e.tagName == 'AREA' || href.indexOf('javascript:') == 0 || href == '#') presses.push(function() { e.click(); });
+      });
+    for (var i = 0; i < w.frames.length; ++i) walk(w.frames[i]);
+  };
+  walk(window);
+  presses.forEach(function(press) {
+    setTimeout(function() { press(); window.pressed = (window.pressed || 0) + 1; }, 0); });
+  window.pressing = presses.length;
+  return presses.length;
+}))";
+
+// One thing a page must show: in the page as written ("source") or after its scripts ran
+// ("dom"), the text or an attribute of the element a selector finds, or a text among the
+// messages the page gave ("alerts", no selector) or in its body ("body").
+struct ReadBack {
+    const char* phase;
+    std::string selector;
+    std::string what; // "text", "attr:NAME"
+    std::string expected;
+};
+
+// The text a text box shows of a plain text: what the text kit stores of it, but for the
+// control characters (a tab aside), which a page does not show.
+std::string ShownText(const std::string& plain)
+{
+    CTerDocument doc;
+    TerOptions options;
+    options.suppressMessages = true;
+    const std::vector<uint8_t> bytes = export_fixture::KitBytes(plain);
+    TerRead(doc, bytes, options);
+    std::string text = TerToPlainText(doc);
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }),
+               text.end());
+    return text;
+}
+
+// What the page of hard value n must show, as the course stores it.
+std::vector<ReadBack> ReadBacks(size_t n)
+{
+    const export_fixture::HostilePage page = export_fixture::HostilePageOf(n);
+    const std::string& value = page.value;
+    // The objects' prefixes follow the page's host objects: the text box (0), the choice
+    // question (Q1), the radio question (Q2), the matching question (Q3).
+    std::vector<ReadBack> checks = {
+        {"dom", "title", "text", value},
+        {"body", "", "", ShownText("Text " + value + "\r\n")},
+        {"dom", "#BTN0B", "text", "Go " + value},
+        {"source", "#Q2A0D font[class=Q2A0T5B]", "attr:face", page.face},
+        {"dom", "#Q2A0D font[class=Q2A0T5B]", "attr:face", page.face},
+        {"dom", "#Q2A0D", "text", value},
+        {"dom", "#Q2A1D", "text", "Other " + value},
+        {"alerts", "", "", "Retry radio " + value},
+        {"alerts", "", "", "Retry matching " + value},
+    };
+    if (!page.choiceHidden) {
+        checks.push_back({"source", "#Q1A0D param[name=TEXT]", "attr:value", value});
+        checks.push_back({"source", "#Q1A1D param[name=TEXT]", "attr:value", "Other " + value});
+        checks.push_back({"source", "#Q1A0D param[name=FACE]", "attr:value", page.face});
+        checks.push_back({"source", "#Q1A1D param[name=FACE]", "attr:value", page.face});
+        checks.push_back({"dom", "#Q1A0B", "text", value});
+        checks.push_back({"dom", "#Q1A1B", "text", "Other " + value});
+        checks.push_back({"alerts", "", "", "Retry choice " + value});
+    }
+    return checks;
+}
+
+// The read-backs that fail, given the page as written, the page's read and the checks.
+const char kReadBack[] = R"((function(source, read, checks, marks) {
+  var bad = [];
+  var fold = function(s) { return String(s).replace(/[ \t\n\r\f]+/g, ' ').trim(); };
+  var written = new DOMParser().parseFromString(source, 'text/html');
+  marks(written).forEach(function(m) { bad.push('as written: ' + m); });
+  checks.forEach(function(c) {
+    var phase = c[0], selector = c[1], what = c[2], expected = fold(c[3]), got;
+    if (phase == 'alerts') {
+      if (read.alerts.indexOf(expected) < 0) bad.push('no message ' + JSON.stringify(expected) + ' among ' + JSON.stringify(read.alerts));
+      return;
+    }
+    if (phase == 'body') {
+      if (fold(document.body.innerText).indexOf(expected) < 0) bad.push('the page does not show ' + JSON.stringify(expected));
+      return;
+    }
+    var d = phase == 'source' ? written : document;
+    if (selector == 'title') { got = d.title; }
+    else {
+      var e = d.querySelector(selector);
+      if (!e) { bad.push(phase + ': no ' + selector); return; }
+      got = what == 'text' ? (phase == 'dom' ? e.innerText : e.textContent) : e.getAttribute(what.slice(5));
+    }
+    if (fold(got) != expected) bad.push(phase + ': ' + selector + ' ' + what + ' reads ' + JSON.stringify(fold(got)) + ' for ' + JSON.stringify(expected));
+  });
+  return bad.join(' | ') || 'none';
+}))";
+
+std::string ShellWord(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The address of a file below the site's folder.
+std::string AddressOf(const std::string& path)
+{
+    std::string url;
+    for (const unsigned char c : path) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
+        url += std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' ? std::string(1, char(c)) : escaped;
+    }
+    return url;
+}
+
+// Whitespace folded as the browser folds a title.
+std::string Fold(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
 
 } // namespace
 
-TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
+TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBackWhereItIsShown)
 {
     if (!wxWebView::IsBackendAvailable(wxASCII_STR(wxWebViewBackendDefault)))
         GTEST_SKIP() << "no web view backend";
     LogToStandardError log;
     TemporaryFolder folder;
     const std::string course = folder / "hostile.aqc";
-    ASSERT_TRUE(WriteCourseFile(course, HostilePlan()));
-    const std::string tool = CORVANTA_COURSETOOL;
+    ASSERT_TRUE(WriteCourseFile(course, export_fixture::HostileCourse()));
+    const std::string tool = ShellWord(CORVANTA_COURSETOOL);
     struct Export {
         const char* name;
         std::string command;
     };
     const Export exports[] = {
-        {"html", "'" + tool + "' html '" + course + "' '" + (folder / "html") + "'"},
-        {"aicc", "'" + tool + "' html --aicc '" + course + "' '" + (folder / "aicc") + "'"},
-        {"scorm", "'" + tool + "' scorm '" + course + "' '" + (folder / "sco.zip") + "' && unzip -q '" +
-                      (folder / "sco.zip") + "' -d '" + (folder / "scorm") + "'"},
+        {"html", tool + " html " + ShellWord(course) + " " + ShellWord(folder / "html")},
+        {"aicc", tool + " html --aicc " + ShellWord(course) + " " + ShellWord(folder / "aicc")},
+        {"scorm", tool + " scorm " + ShellWord(course) + " " + ShellWord(folder / "sco.zip") + " && unzip -q " +
+                      ShellWord(folder / "sco.zip") + " -d " + ShellWord(folder / "scorm")},
     };
-    for (const Export& e : exports)
-        EXPECT_EQ(std::system((e.command + " >/dev/null").c_str()), 0) << e.name;
+    // Every address names a file the export wrote, but a frame's file the course does not hold:
+    // the player shows nothing there either.
+    CPmtFile container;
+    ASSERT_TRUE(container.Open(course, FALSE) && container.LoadTables());
+    const auto notHeld = [&](const std::string& element, const std::string& path) {
+        return (element == "iframe" || element == "layer") &&
+               !CAppFile::ExistsInContainer(&container, platform::Utf8ToCp1252(path));
+    };
+    for (const Export& e : exports) {
+        ASSERT_EQ(std::system((e.command + " >/dev/null").c_str()), 0) << e.name;
+        for (const std::string& finding : corvanta::testing::CheckExportedPages(folder / e.name, notHeld))
+            ADD_FAILURE() << e.name << ": " << finding;
+    }
+    container.Close();
 
-    // The course's texts as a page that shows them is to show them.
+    // The course's texts as a page that shows them is to show them, and the hard value of each
+    // page by its title.
     std::string everywhere = "[";
-    for (const HardValue& value : HardValues())
-        everywhere += ScriptString(platform::Cp1252ToUtf8(value.text)) + ",";
+    std::map<std::string, size_t> pageOfTitle;
+    for (size_t n = 0; n < export_fixture::HardValues().size(); ++n) {
+        const std::string& text = export_fixture::HardValues()[n].text;
+        everywhere += Shown(text) + ",";
+        pageOfTitle[Fold(platform::Cp1252ToUtf8(text))] = n;
+    }
     everywhere.back() = ']';
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Pages", wxPoint(0, 0), wxSize(840, 660));
@@ -299,60 +340,52 @@ TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
     ASSERT_NE(site.Port(), 0);
     const std::string address = "http://" + site.Address() + "/";
 
-    // Every page's title, whitespace folded as the browser folds it.
-    const auto fold = [](const std::string& text) {
-        std::string out;
-        for (const char c : text) {
-            const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-            if (!blank)
-                out += c;
-            else if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        }
-        if (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        return out;
-    };
+    // The exports write the same course pages and support pages: each page is loaded once.
+    std::set<std::string> loaded;
     for (const Export& e : exports) {
-        std::set<std::string> titles;
+        std::set<size_t> pagesSeen;
         std::vector<std::string> pages;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / e.name))
             if (entry.path().extension() == ".htm" || entry.path().extension() == ".html")
                 pages.push_back(std::filesystem::relative(entry.path(), folder.Path()).string());
         std::sort(pages.begin(), pages.end());
-        EXPECT_GT(pages.size(), HardValues().size()) << e.name;
         for (const std::string& page : pages) {
             SCOPED_TRACE(page);
-            std::string url;
-            for (const unsigned char c : page) {
-                char escaped[4];
-                std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
-                url += std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' ? std::string(1, char(c)) : escaped;
-            }
+            const std::string source = TemporaryFolder::Read(folder / page);
+            if (!loaded.insert(source).second)
+                continue;
+            const std::string url = AddressOf(page);
             // The page before is marked, so that it is not read for the new one.
             view->RunScript(L"window.oldPage = 1;");
             view->LoadURL(platform::WxFromUtf8(address + url));
             std::string read;
-            const auto loaded = [&] {
-                read = ScriptValue(view, kReadPage);
+            const std::string readPage = std::string(kReadPage) + "(" + kMarks + ")";
+            const auto hasLoaded = [&] {
+                read = ScriptValue(view, readPage);
                 return !read.empty() && read.find("\"loading\"") == std::string::npos;
             };
-            ASSERT_TRUE(RunEventsUntil(loaded, 10000));
+            ASSERT_TRUE(RunEventsUntil(hasLoaded, 10000));
             // Handlers that run late (a picture that fails, a timer) have had their turn.
             RunEventsUntil(nullptr, 50);
-            ASSERT_TRUE(RunEventsUntil(loaded, 10000));
-            // Each press ends (or raises its error) before the page is read again.
-            const std::string presses = ScriptValue(view, kPressAll);
+            ASSERT_TRUE(RunEventsUntil(hasLoaded, 10000));
+            // Each press ends (or raises its error) before the page is read again. Links are
+            // followed on the course's pages and in the frameset of its table of contents, whose
+            // links go to its frames.
+            const std::string title = ScriptValue(view, "document.title");
+            const auto hostile = pageOfTitle.find(title);
+            const bool links = hostile != pageOfTitle.end() || std::filesystem::path(page).filename() == "Indexp.htm";
+            const std::string presses = ScriptValue(view, std::string(kPressAll) + (links ? "(true)" : "(false)"));
             ASSERT_FALSE(presses.empty());
             if (presses != "0") {
                 RunEventsUntil([&] { return ScriptValue(view, "window.pressed >= window.pressing") == "true"; }, 2000);
                 RunEventsUntil(nullptr, 50);
+                ASSERT_TRUE(RunEventsUntil(hasLoaded, 10000));
             }
             if (view->GetCurrentURL().utf8_string().find(url) == std::string::npos)
                 ADD_FAILURE() << "a press left the page for " << view->GetCurrentURL().utf8_string();
-            read = ScriptValue(view, kReadPage);
-            titles.insert(ScriptValue(view, "document.title"));
-            EXPECT_EQ(ScriptValue(view, "JSON.parse(" + ScriptString(read) + ").faults.join(' | ') || 'none'"), "none");
+            read = ScriptValue(view, readPage);
+            const std::string parsed = "JSON.parse(" + ScriptString(read) + ")";
+            EXPECT_EQ(ScriptValue(view, parsed + ".faults.join(' | ') || 'none'"), "none");
             // A page that names a value in its text shows the whole of it: a value cut short or
             // shown as its markup's escapes is the course's text changed.
             const std::string partial =
@@ -360,17 +393,27 @@ TEST(HostilePagesInBrowser, NoCourseTextRunsOrAddsMarkupAndEachReadsBack)
                                   " ' ').trim(); }; var bad = []; values.forEach(function(v) { var f = fold(v);"
                                   " var head = f.slice(0, 6); if (head.length < 4 || shown.indexOf(head) < 0) return;"
                                   " if (shown.indexOf(f) < 0) bad.push(JSON.stringify(f)); }); return bad.join(' ') ||"
-                                  " 'none'; })(JSON.parse(" + ScriptString(read) + ").shown, " + everywhere + ")");
+                                  " 'none'; })(" + parsed + ".shown, " + everywhere + ")");
             EXPECT_EQ(partial, "none");
+            // Each value of a course page, read from the element that shows it.
+            std::string checks = "[";
+            if (hostile != pageOfTitle.end()) {
+                pagesSeen.insert(hostile->second);
+                for (const ReadBack& c : ReadBacks(hostile->second))
+                    checks += std::string("[\"") + c.phase + "\"," + ScriptString(c.selector) + "," + ScriptString(c.what) +
+                              "," + Shown(c.expected) + "],";
+            }
+            if (checks.back() == ',')
+                checks.pop_back();
+            checks += "]";
+            EXPECT_EQ(ScriptValue(view, std::string(kReadBack) + "(" + ScriptString(source) + ", " + parsed + ", " + checks +
+                                            ", " + kMarks + ")"),
+                      "none");
         }
-        // Each page's caption is its page's title.
-        for (const HardValue& value : HardValues())
-            EXPECT_EQ(titles.count(fold(platform::Cp1252ToUtf8(value.text))), 1u) << e.name << ": " << value.what << " among " << [&] {
-                std::string all;
-                for (const std::string& title : titles)
-                    all += "[" + title + "] ";
-                return all;
-            }();
+        // Every page of the course was a page of this export (its first loading read it).
+        if (e.name == std::string("html")) {
+            EXPECT_EQ(pagesSeen.size(), export_fixture::HardValues().size());
+        }
     }
     frame->Destroy();
     RunEventsUntil(nullptr, 100);
