@@ -53,7 +53,7 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-    if (uint64_t{width} * height * 4 > platform::kMaxDibBytes)
+    if (!platform::PictureFitsCanvas(width, height))
         png_error(png, "Picture too large");
 
     png_set_bgr(png);
@@ -82,7 +82,7 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
         png_error(png, "Unsupported pixel format");
     const uint64_t stride = (uint64_t{width} * bitCount + 31) / 32 * 4;
-    if (png_get_rowbytes(png, info) > stride || uint64_t{width} * height * 4 > platform::kMaxDibBytes)
+    if (png_get_rowbytes(png, info) > stride)
         png_error(png, "Picture too large");
     const uint64_t size = stride * height + 40 + 1024 + 1;
     state->dib = platform::GlobalBlock::Allocate(size);

@@ -135,7 +135,7 @@ BOOL CTiff::ReadFile(const std::string& path)
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     const uint64_t size = uint64_t{width} * height * 4 + 40;
-    if (width > 0 && height > 0 && size <= platform::kMaxDibBytes && (m_hDib = platform::GlobalBlock::Allocate(size))) {
+    if (platform::PictureFitsCanvas(width, height) && (m_hDib = platform::GlobalBlock::Allocate(size))) {
         uint8_t* dib = m_hDib->Data();
         m_dwDibSize = static_cast<DWORD>(size);
         platform::BITMAPINFOHEADER h;
