@@ -160,6 +160,8 @@ struct PngSpec {
     bool background = false;
     png_color_16 backgroundColor{};
     bool interlace = false;
+    bool transparent = false; // a tRNS chunk naming one grey or colour value
+    png_color_16 transparentColor{};
 };
 
 inline std::vector<uint8_t> MakePng(const PngSpec& s)
@@ -180,6 +182,10 @@ inline std::vector<uint8_t> MakePng(const PngSpec& s)
     if (s.background) {
         png_color_16 bg = s.backgroundColor;
         png_set_bKGD(png, info, &bg);
+    }
+    if (s.transparent) {
+        png_color_16 clear = s.transparentColor;
+        png_set_tRNS(png, info, nullptr, 0, &clear);
     }
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);

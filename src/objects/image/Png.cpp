@@ -70,6 +70,14 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     const bool grey = !(colorType & PNG_COLOR_MASK_COLOR) && colorType != PNG_COLOR_TYPE_PALETTE;
     if (grey && depth < 8)
         png_set_expand_gray_1_2_4_to_8(png);
+    // A see-through grey picture without a background of its own is flattened against the sky
+    // blue a colour picture gets, which its grey table cannot hold: it is read as colour. (The
+    // background above is given in the file's format, whose grey channel would be black.)
+    const bool seeThrough = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (grey && seeThrough && !fileBackground) {
+        png_set_tRNS_to_alpha(png);
+        png_set_gray_to_rgb(png);
+    }
     if (colorType == PNG_COLOR_TYPE_PALETTE && depth == 2)
         png_set_packing(png);
     png_set_interlace_handling(png);
