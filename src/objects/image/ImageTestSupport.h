@@ -3,6 +3,7 @@
 // one case.
 #pragma once
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -342,9 +343,9 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// A TIFF file of RGB rows (top first).
+// A TIFF file of RGB rows (top first), in strips or, with a tile size, in square tiles.
 inline bool MakeTiff(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     int rowsPerStrip = 1, int compression = COMPRESSION_NONE)
+                     int rowsPerStrip = 1, int compression = COMPRESSION_NONE, int tile = 0)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
@@ -355,10 +356,26 @@ inline bool MakeTiff(const std::string& path, int width, int height, const std::
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-    for (int y = 0; y < height; ++y)
-        TIFFWriteScanline(tif, const_cast<uint8_t*>(rgb.data() + static_cast<size_t>(y) * width * 3), y, 0);
+    if (tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+        std::vector<uint8_t> buffer(static_cast<size_t>(tile) * tile * 3);
+        for (int top = 0; top < height; top += tile)
+            for (int left = 0; left < width; left += tile) {
+                std::fill(buffer.begin(), buffer.end(), 0);
+                for (int y = top; y < std::min(top + tile, height); ++y)
+                    for (int x = left; x < std::min(left + tile, width); ++x)
+                        for (int c = 0; c < 3; ++c)
+                            buffer[(static_cast<size_t>(y - top) * tile + (x - left)) * 3 + c] =
+                                rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+                TIFFWriteTile(tif, buffer.data(), static_cast<uint32_t>(left), static_cast<uint32_t>(top), 0, 0);
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+        for (int y = 0; y < height; ++y)
+            TIFFWriteScanline(tif, const_cast<uint8_t*>(rgb.data() + static_cast<size_t>(y) * width * 3), y, 0);
+    }
     TIFFClose(tif);
     return true;
 }
