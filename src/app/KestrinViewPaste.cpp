@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/ClipboardBlock.h"
 #include "app/KestrinApp.h"
@@ -475,7 +476,9 @@ void CKestrinView::PasteObject(int global, int kind)
         OnGoFirst();
     }
     // A refusal met on every page of a global paste is said once.
-    CMessageBatch batch;
+    std::optional<CMessageBatch> batch;
+    if (global)
+        batch.emplace();
     // A walk that kept answering "go on" could never end: no course has more pages than this.
     int pagesLeft = CountPages(m_books) + 1;
     while (pagesLeft-- > 0) {

@@ -367,6 +367,16 @@ TEST_F(ViewPasteTest, ABlockOfMoreObjectsThanThePageCanTakeIsRefusedWhole)
     Run(ID_EDIT_PASTE);
     EXPECT_TRUE(m_imagesOn.empty());
     EXPECT_EQ(m_messages.Count(), 2u);
+
+    // A global paste meets the refusal on every page and says it once.
+    chunks.push_back(&image);
+    m_clipboard.Offer(g_cfKestrinMultipleObjects, MakeObjectsBlock(elsewhere, chunks));
+    Run(ID_PASTE_GLOBALLY);
+    EXPECT_TRUE(m_imagesOn.empty());
+    size_t refusals = 0;
+    for (const platform::MessageBoxRequest& request : m_messages.Requests())
+        refusals += request.text.rfind("The clipboard holds 2,001 objects", 0) == 0;
+    EXPECT_EQ(refusals, 2u) << "one before, one for the five pages";
 }
 
 TEST_F(ViewPasteTest, ALockedClipboardPastesAndCopiesNothing)
