@@ -109,7 +109,7 @@ TEST(WxClipboard, APictureTooLargeToShowIsNotDecoded)
     const std::vector<uint8_t> png = DeclaringPng(40000, 1000);
     if (!wxTheClipboard->Open())
         GTEST_SKIP() << "no clipboard on this display";
-    auto* data = new wxCustomDataObject(wxDataFormat("image/png"));
+    auto* data = new wxCustomDataObject(wxDataFormat(wxString::FromAscii("image/png")));
     data->SetData(png.size(), png.data());
     wxTheClipboard->SetData(data);
     wxTheClipboard->Close();
