@@ -102,12 +102,17 @@ BOOL ReadObjectBlock(std::span<const uint8_t> block, CGuid* pageGuid, CDataChunk
     return TRUE;
 }
 
+uint32_t ObjectsBlockCount(std::span<const uint8_t> block)
+{
+    return block.size() < kClipboardBlockHead ? 0 : platform::ReadLittleEndian32(block.data() + 16);
+}
+
 BOOL ReadObjectsBlock(std::span<const uint8_t> block, CGuid* pageGuid,
                       std::vector<std::unique_ptr<CDataChunk>>* chunks)
 {
     if (block.size() < kClipboardBlockHead)
         return FALSE;
-    const uint32_t count = platform::ReadLittleEndian32(block.data() + 16);
+    const uint32_t count = ObjectsBlockCount(block);
     if (count > (block.size() - kClipboardBlockHead) / kSmallestClipboardObject)
         return FALSE;
     std::vector<std::unique_ptr<CDataChunk>> read;

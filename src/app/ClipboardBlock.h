@@ -26,6 +26,9 @@ std::vector<uint8_t> MakeObjectsBlock(const CGuid& pageGuid, const std::vector<c
 // TRUE with the page GUID and a copy of the chunk; FALSE, with nothing changed, for a block
 // that is short, whose size word disagrees with the block, or whose chunk is not sound.
 BOOL ReadObjectBlock(std::span<const uint8_t> block, CGuid* pageGuid, CDataChunk* chunk);
+// The object count a multiple-objects block declares, read before any of its objects; 0 for a
+// block too short to hold one.
+uint32_t ObjectsBlockCount(std::span<const uint8_t> block);
 // TRUE with the page GUID and the chunks (none for a count of 0); FALSE with none when any part
 // of the block is bad.
 BOOL ReadObjectsBlock(std::span<const uint8_t> block, CGuid* pageGuid,

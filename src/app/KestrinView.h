@@ -447,7 +447,9 @@ public:
     void OnEditPaste() override;
     void OnPasteGlobally() override;
     BOOL ReadClipboardObject(UINT format, CGuid* pageGuid, CDataChunk* chunk);
-    BOOL ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks);
+    // The multiple-objects block, refused with a message when it holds more objects than `room`
+    // (what the page may still take), before any of them is read.
+    BOOL ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks, int room);
     BOOL ReadClipboardBitmap();
     BOOL GetPasteText(std::string* text);
     void PasteObject(int global, int kind);

@@ -4,7 +4,9 @@
 // a paste still works after another program took the clipboard.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/ClipboardBlock.h"
 #include "app/KestrinApp.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr UINT kPasteNoBookMessage = 73051;
 constexpr UINT kGlobalPasteMessage = 73091;
+constexpr UINT kPasteTooManyObjectsMessage = 73095;
 
 constexpr int kPasteImage = 0;
 constexpr int kPasteButton = 1;
@@ -184,22 +187,32 @@ BOOL CKestrinView::ReadClipboardObject(UINT format, CGuid* pageGuid, CDataChunk*
     return ReadObjectBlock(block, pageGuid, chunk);
 }
 
-BOOL CKestrinView::ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks)
+BOOL CKestrinView::ReadClipboardObjects(CGuid* pageGuid, std::vector<std::unique_ptr<CDataChunk>>* chunks, int room)
 {
     OpenClipboard clipboard;
     std::vector<uint8_t> block;
     if (!clipboard || !clipboard->IsFormatAvailable(g_cfKestrinMultipleObjects) ||
         !clipboard->GetData(g_cfKestrinMultipleObjects, block))
         return FALSE;
+    // Counted before anything is read or made: a block of a few megabytes may hold tens of
+    // thousands of objects, each of which the page would make and place.
+    const uint32_t count = ObjectsBlockCount(block);
+    if (count > static_cast<uint32_t>(std::max(room, 0))) {
+        MLMessageBoxF(kPasteTooManyObjectsMessage, MB_ICONERROR,
+                      "The clipboard holds %s objects, more than this page can take (a page shows at most %d "
+                      "objects): nothing is pasted.",
+                      FormatCount(count).c_str(), kMaxPageObjects);
+        return FALSE;
+    }
     return ReadObjectsBlock(block, pageGuid, chunks);
 }
 
 BOOL CKestrinView::ReadClipboardBitmap()
 {
+    // Only whether a picture is offered: the picture itself is read, and decoded, once, by the
+    // writing of the file the page inserts.
     OpenClipboard clipboard;
-    std::vector<uint8_t> dib;
-    return clipboard && clipboard->IsFormatAvailable(platform::CF_DIB) && clipboard->GetData(platform::CF_DIB, dib) &&
-           !dib.empty();
+    return clipboard && clipboard->IsFormatAvailable(platform::CF_DIB);
 }
 
 int CKestrinView::FirstClipboardKind()
@@ -414,7 +427,7 @@ void CKestrinView::PasteOnPage(CPage& page, int global, int kind)
     }
     case kPasteMultiple: {
         std::vector<std::unique_ptr<CDataChunk>> chunks;
-        if (ReadClipboardObjects(&source, &chunks) && applies(source))
+        if (ReadClipboardObjects(&source, &chunks, kMaxPageObjects - page.CountObjects()) && applies(source))
             for (const auto& each : chunks)
                 PasteChunkObject(*each, 1);
         break;
@@ -462,6 +475,10 @@ void CKestrinView::PasteObject(int global, int kind)
         m_books.m_pCurrentBook = first;
         OnGoFirst();
     }
+    // A refusal met on every page of a global paste is said once.
+    std::optional<CMessageBatch> batch;
+    if (global)
+        batch.emplace();
     // A walk that kept answering "go on" could never end: no course has more pages than this.
     int pagesLeft = CountPages(m_books) + 1;
     while (pagesLeft-- > 0) {

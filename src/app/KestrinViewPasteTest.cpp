@@ -206,16 +206,31 @@ TEST_F(ViewPasteTest, AWholeTextBoxCopiedThroughThePageViewReachesTheClipboard)
 
 TEST_F(ViewPasteTest, ABitmapIsInsertedFromAPrivateFileThatIsGoneAfter)
 {
+    // The picture another program offers may be large: it is read (and decoded) once, by the
+    // writing of the file, as the program's writer reads it.
+    struct CountingClipboard : platform::ScopedMemoryClipboard {
+        bool GetData(UINT format, std::vector<uint8_t>& data) override
+        {
+            pictureReads += format == platform::CF_DIB;
+            return MemoryClipboard::GetData(format, data);
+        }
+        int pictureReads = 0;
+    } clipboard;
     std::string written;
     ViewServices services;
     services.saveClipboardBitmap = [&](const std::string& path) {
+        std::vector<uint8_t> dib;
+        if (!clipboard.Open() || !clipboard.GetDib(dib))
+            return FALSE;
+        clipboard.Close();
         written = path;
         std::ofstream(path, std::ios::binary) << "BM";
         return TRUE;
     };
     SetViewServices(services);
-    m_clipboard.Offer(platform::CF_DIB, std::vector<uint8_t>(40, 0));
+    clipboard.Offer(platform::CF_DIB, std::vector<uint8_t>(40, 0));
     Run(ID_EDIT_PASTE);
+    EXPECT_EQ(clipboard.pictureReads, 1);
 
     ASSERT_EQ(m_imagesOn, std::vector<std::string>{"A1"});
     CPage* page = View().GetCurrentPage();
@@ -325,6 +340,43 @@ TEST_F(ViewPasteTest, MultipleObjectsPasteInOrderAndEmptyOrDamagedBlocksPasteNot
     m_clipboard.Offer(g_cfKestrinImage, MakeObjectBlock(elsewhere, button));
     Run(ID_EDIT_PASTE);
     EXPECT_TRUE(m_imagesOn.empty());
+}
+
+// A page shows at most kMaxPageObjects objects: a block of more than the page can still take is
+// refused, with a message, before any of its objects is read or made.
+TEST_F(ViewPasteTest, ABlockOfMoreObjectsThanThePageCanTakeIsRefusedWhole)
+{
+    const CDataChunk image = ImageChunk();
+    CGuid elsewhere(TRUE);
+    ASSERT_EQ(View().GetCurrentPage()->m_images.size(), 0u);
+    std::vector<const CDataChunk*> chunks(kMaxPageObjects + 1, &image);
+    m_clipboard.Offer(g_cfKestrinMultipleObjects, MakeObjectsBlock(elsewhere, chunks));
+    Run(ID_EDIT_PASTE);
+    EXPECT_TRUE(m_imagesOn.empty());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, "The clipboard holds 2,001 objects, more than this page can take (a page "
+                                      "shows at most 2000 objects): nothing is pasted.");
+
+    // As many as the page can take are pasted; then the page is full.
+    chunks.pop_back();
+    m_clipboard.Offer(g_cfKestrinMultipleObjects, MakeObjectsBlock(elsewhere, chunks));
+    Run(ID_EDIT_PASTE);
+    EXPECT_EQ(m_imagesOn.size(), size_t{kMaxPageObjects});
+    m_imagesOn.clear();
+    m_clipboard.Offer(g_cfKestrinMultipleObjects, MakeObjectsBlock(elsewhere, {&image}));
+    Run(ID_EDIT_PASTE);
+    EXPECT_TRUE(m_imagesOn.empty());
+    EXPECT_EQ(m_messages.Count(), 2u);
+
+    // A global paste meets the refusal on every page and says it once.
+    chunks.push_back(&image);
+    m_clipboard.Offer(g_cfKestrinMultipleObjects, MakeObjectsBlock(elsewhere, chunks));
+    Run(ID_PASTE_GLOBALLY);
+    EXPECT_TRUE(m_imagesOn.empty());
+    size_t refusals = 0;
+    for (const platform::MessageBoxRequest& request : m_messages.Requests())
+        refusals += request.text.rfind("The clipboard holds 2,001 objects", 0) == 0;
+    EXPECT_EQ(refusals, 2u) << "one before, one for the five pages";
 }
 
 TEST_F(ViewPasteTest, ALockedClipboardPastesAndCopiesNothing)

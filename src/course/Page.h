@@ -193,6 +193,8 @@ public:
     // Makes an object for a file dropped on the page at (x, y), by the file's extension; 1
     // when an object was made.
     int DropMediaFile(int x, int y, const std::string& fileName);
+    // The objects the page shows now, its background and gradient among them.
+    int CountObjects() const;
     // Lists the page's questions in its book's question list (the given chunks, or the page's
     // own file when none); the number of question chunks found.
     int CollectQuestionRecords(CDataChunkArray* chunks);

@@ -1,6 +1,8 @@
 // What the page answers about its file (the media it uses) and the small commands it carries
 // out for the view and the course builder.
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <memory>
 
 #include "course/Action.h"
@@ -150,6 +152,13 @@ bool ExtensionIn(const std::string& fileName, const char* list)
 }
 
 } // namespace
+
+int CPage::CountObjects() const
+{
+    const size_t count = m_hosts.size() + m_images.size() + m_videos.size() + m_audioWindows.size() +
+                         m_buttons.size() + m_editors.size() + (m_pBackground ? 1 : 0) + (m_pGradient ? 1 : 0);
+    return static_cast<int>(std::min<size_t>(count, INT_MAX));
+}
 
 int CPage::DropMediaFile(int x, int y, const std::string& fileName)
 {

@@ -24,8 +24,10 @@ public:
     // A picture offered as a DIB (a packed DIB, or a .BMP file whose packed DIB follows its
     // 14-byte file header): the packed DIB's bytes exactly as offered.
     virtual bool GetDib(std::vector<uint8_t>& dib) = 0;
-    // Any other picture, as opaque pixels.
-    virtual bool GetPicture(PixelImage& picture) = 0;
+    // Any other picture, as opaque pixels. It is decoded only when PictureFitsCanvas (Dib.h)
+    // takes the size its header declares; `size` is that size whenever one was read, so that a
+    // caller can tell a picture refused for its size from no picture.
+    virtual bool GetPicture(PixelImage& picture, SIZE& size) = 0;
 };
 
 ClipboardPictureSource* GetClipboardPictureSource();
@@ -73,7 +75,11 @@ public:
     bool GetData(UINT format, std::vector<uint8_t>& data) override;
     bool IsFormatAvailable(UINT format) override { return m_data.count(format) != 0; }
     bool GetDib(std::vector<uint8_t>& dib) override { return GetData(CF_DIB, dib); }
-    bool GetPicture(PixelImage& picture) override { return false; }
+    bool GetPicture(PixelImage&, SIZE& size) override
+    {
+        size = SIZE{};
+        return false;
+    }
 
     bool m_bLocked = false;
     bool IsOpen() const { return m_bOpen; }

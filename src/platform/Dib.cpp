@@ -97,6 +97,12 @@ bool GlobalBlock::Resize(uint64_t size)
     return true;
 }
 
+bool PictureFitsCanvas(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= Canvas::kMaxSide && height <= Canvas::kMaxSide &&
+           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kMaxDibBytes;
+}
+
 int MaskLowestBit(DWORD mask) { return mask ? std::countr_zero(mask) : -1; }
 
 int MaskBitCount(DWORD mask) { return std::popcount(mask); }

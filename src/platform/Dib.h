@@ -32,6 +32,12 @@ constexpr WORD BMP_FILE_TYPE = 0x4D42; // "BM"
 // program allocate gigabytes. Sizes are computed in 64 bits and checked against it first.
 constexpr uint64_t kMaxDibBytes = 256ull << 20;
 
+// Whether a picture of the size can be shown: each side within what a canvas holds (cairo's
+// limit, Canvas::kMaxSide) and its 32-bit form, the form every picture is drawn through, within
+// kMaxDibBytes. Every picture decoder and the paste of another program's picture ask before they
+// allocate anything for it, so that a picture is either refused at once or drawn.
+bool PictureFitsCanvas(int64_t width, int64_t height);
+
 struct BITMAPFILEHEADER {
     static constexpr size_t kSize = 14;
     WORD bfType = 0;

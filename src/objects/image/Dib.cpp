@@ -283,9 +283,12 @@ BOOL CDib::ReadFile(const std::string& path)
     // picture beyond the limit is refused before anything is allocated for it.
     uint64_t blockSize = std::max<uint64_t>(toRead, BITMAPINFOHEADER::kSize);
     {
-        const uint64_t width = static_cast<uint64_t>(std::abs(static_cast<int64_t>(m_infoHeader.biWidth)));
-        const uint64_t height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(m_infoHeader.biHeight)));
-        if (width * height * 4 > platform::kMaxDibBytes) {
+        // A header of a size that says nothing of the picture is left to the check below, which
+        // names it.
+        const DWORD headerSize = ReadLittleEndian32(header);
+        const int64_t width = std::abs(static_cast<int64_t>(m_infoHeader.biWidth));
+        const int64_t height = std::abs(static_cast<int64_t>(m_infoHeader.biHeight));
+        if ((headerSize == 12 || headerSize >= 16) && !platform::PictureFitsCanvas(width, height)) {
             m_file.Close();
             return 0;
         }
@@ -333,6 +336,12 @@ BOOL CDib::ReadFile(const std::string& path)
                 WriteLittleEndian32(block + 8, static_cast<uint32_t>(layout.height));
             }
         }
+    }
+    // A bitmap is taken only in a form the canvas draws (its header size, depth and compression).
+    platform::DibLayout drawn;
+    if (!platform::ReadDibLayout(block, m_nDibBytes, drawn)) {
+        Free();
+        return 0;
     }
     return m_pDib != nullptr;
 }

@@ -261,19 +261,16 @@ std::vector<uint8_t> EncodeRLE8(const uint8_t* indices, int width, int height, s
     return out;
 }
 
-HGLOBAL ConvertDibTo8Bit(std::span<const uint8_t> dib)
+namespace {
+
+// The 8-bit RLE8 DIB of a bitmap: each pixel takes the nearest colour of the palette.
+HGLOBAL ReduceBitmapTo8Bit(const PixelImage& bitmap, const LogicalPalette& palette)
 {
-    HPALETTE palette = CreatePaletteFromDib(dib);
-    if (!palette)
-        palette = CreateFixedPalette();
-    std::unique_ptr<PixelImage> bitmap = CreateBitmapFromDib(dib, palette.get());
-    if (!bitmap)
-        return nullptr;
-    const int width = bitmap->Width(), height = bitmap->Height();
+    const int width = bitmap.Width(), height = bitmap.Height();
     std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
-    NearestColor nearest(palette->entries);
+    NearestColor nearest(palette.entries);
     for (int y = 0; y < height; ++y) {
-        const uint32_t* src = bitmap->Row(height - 1 - y);
+        const uint32_t* src = bitmap.Row(height - 1 - y);
         uint8_t* dst = indices.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x)
             dst[x] = nearest(src[x]);
@@ -288,29 +285,91 @@ HGLOBAL ConvertDibTo8Bit(std::span<const uint8_t> dib)
     header.biBitCount = 8;
     header.biCompression = platform::BI_RLE8;
     header.biSizeImage = static_cast<DWORD>(rle.size());
-    HGLOBAL block = GetDibFromBitmap(header, *bitmap, palette.get());
+    HGLOBAL block = GetDibFromBitmap(header, bitmap, &palette);
     if (!block)
         return nullptr;
     std::memcpy(block->Data() + DibBitsPointer(block->Data()), rle.data(), rle.size());
     return block;
 }
 
-HGLOBAL GetClipboardDib()
+} // namespace
+
+HGLOBAL ConvertDibTo8Bit(std::span<const uint8_t> dib)
+{
+    HPALETTE palette = CreatePaletteFromDib(dib);
+    if (!palette)
+        palette = CreateFixedPalette();
+    std::unique_ptr<PixelImage> bitmap = CreateBitmapFromDib(dib, palette.get());
+    if (!bitmap)
+        return nullptr;
+    return ReduceBitmapTo8Bit(*bitmap, *palette);
+}
+
+namespace {
+
+// Said when the clipboard's picture is larger than any canvas shows.
+constexpr UINT kClipboardPictureTooLargeMessage = 73096;
+
+void SayTooLargeToPaste(int64_t width, int64_t height)
+{
+    MLMessageBoxF(kClipboardPictureTooLargeMessage, MB_ICONERROR,
+                  "The picture on the clipboard is too large to show (%lld x %lld pixels): it is not pasted.",
+                  static_cast<long long>(width), static_cast<long long>(height));
+}
+
+// The size a DIB's header declares (a top-down picture's height made positive); false when the
+// block does not hold its header.
+bool DeclaredDibSize(std::span<const uint8_t> dib, int64_t& width, int64_t& height)
+{
+    if (!HoldsDibHeader(dib))
+        return false;
+    if (DibHeaderSize(dib.data()) == BITMAPCOREHEADER::kSize) {
+        width = platform::ReadLittleEndian16(dib.data() + 4);
+        height = platform::ReadLittleEndian16(dib.data() + 6);
+    } else {
+        width = static_cast<int32_t>(ReadLittleEndian32(dib.data() + 4));
+        height = std::abs(int64_t{static_cast<int32_t>(ReadLittleEndian32(dib.data() + 8))});
+    }
+    return true;
+}
+
+// The clipboard's picture, read once: a DIB offer as it is, or any other picture's pixels. A
+// picture no canvas could show is refused, after saying so, before anything is made of it.
+bool ReadClipboardPicture(std::vector<uint8_t>& dib, PixelImage& pixels)
 {
     platform::ClipboardPictureSource* clipboard = platform::GetClipboardPictureSource();
     if (!clipboard || !clipboard->Open())
-        return nullptr;
-    HGLOBAL result;
-    std::vector<uint8_t> bytes;
-    PixelImage picture;
-    if (clipboard->GetDib(bytes)) {
-        result = GlobalBlock::Allocate(bytes.size());
-        if (result && !bytes.empty())
-            std::memcpy(result->Data(), bytes.data(), bytes.size());
-    } else if (clipboard->GetPicture(picture)) {
-        result = BitmapToDib(&picture, nullptr);
-    }
+        return false;
+    SIZE declared{};
+    bool read = clipboard->GetDib(dib);
+    if (!read)
+        read = clipboard->GetPicture(pixels, declared);
     clipboard->Close();
+    int64_t width = declared.cx, height = declared.cy;
+    if (read && !dib.empty() && !DeclaredDibSize(dib, width, height))
+        return true; // the conversion names a header it cannot read
+    if (width > 0 && height > 0 && !platform::PictureFitsCanvas(width, height)) {
+        SayTooLargeToPaste(width, height);
+        dib.clear();
+        pixels = PixelImage();
+        return false;
+    }
+    return read;
+}
+
+} // namespace
+
+HGLOBAL GetClipboardDib()
+{
+    std::vector<uint8_t> offered;
+    PixelImage pixels;
+    if (!ReadClipboardPicture(offered, pixels))
+        return nullptr;
+    if (offered.empty())
+        return BitmapToDib(&pixels, nullptr);
+    HGLOBAL result = GlobalBlock::Allocate(offered.size());
+    if (result)
+        std::memcpy(result->Data(), offered.data(), offered.size());
     return result;
 }
 
@@ -352,10 +411,23 @@ BOOL SaveDibToBmpFile(const std::string& path, std::span<const uint8_t> dib)
 
 BOOL SaveClipboardDibToFile(const std::string& path, int, int, int, int, BOOL reduce)
 {
-    HGLOBAL dib = GetClipboardDib();
-    if (dib && reduce) {
-        HGLOBAL reduced = ConvertDibTo8Bit({dib->Data(), dib->Size()});
-        dib = std::move(reduced);
+    std::vector<uint8_t> offered;
+    PixelImage pixels;
+    if (!ReadClipboardPicture(offered, pixels))
+        return 0;
+    HGLOBAL dib;
+    if (!offered.empty()) {
+        if (reduce) {
+            dib = ConvertDibTo8Bit(offered);
+        } else if ((dib = GlobalBlock::Allocate(offered.size()))) {
+            std::memcpy(dib->Data(), offered.data(), offered.size());
+        }
+    } else if (reduce) {
+        // A picture's pixels are reduced as they are: a true-colour copy of them would only be
+        // expanded again.
+        dib = ReduceBitmapTo8Bit(pixels, *CreateFixedPalette());
+    } else {
+        dib = BitmapToDib(&pixels, nullptr);
     }
     if (!dib)
         return 0;

@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
 #include "storage/ContainerTestSupport.h"
 
 using namespace corvanta::testing;
@@ -35,8 +36,9 @@ public:
         out = dib;
         return true;
     }
-    bool GetPicture(platform::PixelImage& out) override
+    bool GetPicture(platform::PixelImage& out, SIZE& size) override
     {
+        size = declared;
         if (picture.Width() == 0)
             return false;
         out = picture;
@@ -46,6 +48,7 @@ public:
     int opened = 0, closed = 0;
     std::vector<uint8_t> dib;
     platform::PixelImage picture;
+    SIZE declared{}; // what another picture's header says, decoded or not
 
 private:
     platform::ClipboardPictureSource* m_previous;
@@ -117,6 +120,45 @@ TEST(Clipboard, BlocksEndingInsideTheirHeaderAreRefusedWithoutAReadPastThem)
         for (const BOOL reduce : {TRUE, FALSE})
             EXPECT_FALSE(SaveClipboardDibToFile(folder / "paste.bmp", 0, 0, 0, 0, reduce)) << size;
         EXPECT_FALSE(std::filesystem::exists(folder / "paste.bmp")) << size;
+    }
+}
+
+// A picture no canvas shows is refused, with a message, before anything is made of it: not
+// converted, not reduced, no file written.
+TEST(Clipboard, APictureTooLargeToShowIsRefusedBeforeItIsConverted)
+{
+    platform::ScopedMessageRecorder messages;
+    TemporaryFolder folder;
+    const int wide = platform::Canvas::kMaxSide + 1;
+    const std::vector<uint8_t> wideDib = MakePackedDib(40, wide, 100, 1, platform::BI_RGB, {0, 0xFFFFFF},
+                                                       std::vector<uint8_t>(size_t((wide + 31) / 32 * 4) * 100, 0x55));
+    // A header that declares four gigabytes of pixels, offered without them.
+    const std::vector<uint8_t> hugeHeader = MakePackedDib(40, 32768, 32768, 8, platform::BI_RGB, {}, {});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> dib;
+        SIZE declared;
+        const char* size;
+    } cases[] = {
+        {"a wide DIB", wideDib, {}, "32768 x 100"},
+        {"a DIB declaring gigabytes", hugeHeader, {}, "32768 x 32768"},
+        {"another picture", {}, {40000, 10}, "40000 x 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClipboard clipboard;
+        clipboard.dib = c.dib;
+        clipboard.declared = c.declared;
+        const size_t said = messages.Count();
+        PeakGrowth();
+        EXPECT_FALSE(SaveClipboardDibToFile(folder / "paste.bmp", 0, 0, 0, 0, TRUE));
+        EXPECT_LT(PeakGrowth(), c.dib.size() + (1u << 20));
+        EXPECT_FALSE(std::filesystem::exists(folder / "paste.bmp"));
+        ASSERT_EQ(messages.Count(), said + 1);
+        EXPECT_EQ(messages.Last().text, std::string("The picture on the clipboard is too large to show (") + c.size +
+                                            " pixels): it is not pasted.");
+        EXPECT_FALSE(GetClipboardDib());
+        EXPECT_EQ(clipboard.closed, 2);
     }
 }
 

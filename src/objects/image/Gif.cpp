@@ -511,6 +511,9 @@ int CGif::ReadImage(bool& done)
         MLMessageBox(40008, "Invalid GIF image.\nGif Header has inaccurate data.", MB_OK);
         return 2;
     }
+    // A screen the canvas cannot draw is not read (the image window says the picture did not load).
+    if (!platform::PictureFitsCanvas(m_nScreenWidth, m_nScreenHeight))
+        return 2;
     // The screen starts as the background once per pass; later frames of the pass are composed
     // over what is there, once the area of a frame disposed to the background is restored.
     const bool fillScreen = (m_nBackground != kNone && m_nFrameCounter == 0 && m_nTargetFrame == 0 && m_bFreshScreen) ||

@@ -35,6 +35,13 @@ void CImagePicture::CountHeldBytes()
     m_held.Set(bytes);
 }
 
+bool CImagePicture::PictureFileIsThere(const std::string& path) const
+{
+    CAppFile file;
+    file.m_nMode = CAppFile::modeInternalOrDisk;
+    return file.OpenInContainer(m_pContainer, path, CFile::modeRead | CFile::shareDenyWrite);
+}
+
 template <typename Decoder>
 BOOL CImagePicture::LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path)
 {
@@ -43,6 +50,11 @@ BOOL CImagePicture::LoadWith(std::unique_ptr<Decoder>& decoder, const std::strin
     decoder = std::make_unique<Decoder>(m_pContainer);
     if (!decoder->ReadFile(path)) {
         decoder.reset();
+        // A picture that is there but refused (for its size, its form or damage) is said, as a
+        // GIF's is, where it would otherwise leave only the empty face; a missing one stays the
+        // page's missing picture.
+        if (PictureFileIsThere(path))
+            MLMessageBoxF(kLoadFailureMessage, MB_ICONERROR, "Cannot Load %s", QuoteDiskName(path).c_str());
         return FALSE;
     }
     CountHeldBytes();
@@ -113,7 +125,7 @@ BOOL CImagePicture::LoadFile(const std::string& path, BOOL reset)
         m_pGif.reset();
     CountHeldBytes();
     if (!read) {
-        MLMessageBoxF(41004, MB_ICONERROR, "Cannot Load %s", QuoteDiskName(path).c_str());
+        MLMessageBoxF(kLoadFailureMessage, MB_ICONERROR, "Cannot Load %s", QuoteDiskName(path).c_str());
         return FALSE;
     }
     if (m_bReset) {

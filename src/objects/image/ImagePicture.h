@@ -25,6 +25,8 @@ class Canvas;
 // Said for a picture that is not read because the pictures held for showing have reached their
 // bound (platform/PictureMemory.h): its DIB, metafile or plot text counts among them.
 constexpr UINT kPictureMemoryMessage = 41006;
+// Said for a raster picture that does not load: "Cannot Load %s".
+constexpr UINT kLoadFailureMessage = 41004;
 
 class CImagePicture {
 public:
@@ -98,6 +100,8 @@ public:
 private:
     template <typename Decoder>
     BOOL LoadWith(std::unique_ptr<Decoder>& decoder, const std::string& path);
+    // Whether the file opens where the decoders look for it: in the course, else on disk.
+    bool PictureFileIsThere(const std::string& path) const;
 
     CPmtFile* m_pContainer = nullptr;
     UINT m_nFrameDelay = 0;

@@ -3,6 +3,7 @@
 // one case.
 #pragma once
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,8 @@ struct PngSpec {
     bool background = false;
     png_color_16 backgroundColor{};
     bool interlace = false;
+    bool transparent = false; // a tRNS chunk naming one grey or colour value
+    png_color_16 transparentColor{};
 };
 
 inline std::vector<uint8_t> MakePng(const PngSpec& s)
@@ -180,6 +183,10 @@ inline std::vector<uint8_t> MakePng(const PngSpec& s)
     if (s.background) {
         png_color_16 bg = s.backgroundColor;
         png_set_bKGD(png, info, &bg);
+    }
+    if (s.transparent) {
+        png_color_16 clear = s.transparentColor;
+        png_set_tRNS(png, info, nullptr, 0, &clear);
     }
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
@@ -336,9 +343,9 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// A TIFF file of RGB rows (top first).
+// A TIFF file of RGB rows (top first), in strips or, with a tile size, in square tiles.
 inline bool MakeTiff(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                     int rowsPerStrip = 1, int compression = COMPRESSION_NONE)
+                     int rowsPerStrip = 1, int compression = COMPRESSION_NONE, int tile = 0)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
@@ -349,10 +356,26 @@ inline bool MakeTiff(const std::string& path, int width, int height, const std::
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-    for (int y = 0; y < height; ++y)
-        TIFFWriteScanline(tif, const_cast<uint8_t*>(rgb.data() + static_cast<size_t>(y) * width * 3), y, 0);
+    if (tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+        std::vector<uint8_t> buffer(static_cast<size_t>(tile) * tile * 3);
+        for (int top = 0; top < height; top += tile)
+            for (int left = 0; left < width; left += tile) {
+                std::fill(buffer.begin(), buffer.end(), 0);
+                for (int y = top; y < std::min(top + tile, height); ++y)
+                    for (int x = left; x < std::min(left + tile, width); ++x)
+                        for (int c = 0; c < 3; ++c)
+                            buffer[(static_cast<size_t>(y - top) * tile + (x - left)) * 3 + c] =
+                                rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+                TIFFWriteTile(tif, buffer.data(), static_cast<uint32_t>(left), static_cast<uint32_t>(top), 0, 0);
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+        for (int y = 0; y < height; ++y)
+            TIFFWriteScanline(tif, const_cast<uint8_t*>(rgb.data() + static_cast<size_t>(y) * width * 3), y, 0);
+    }
     TIFFClose(tif);
     return true;
 }

@@ -175,7 +175,8 @@ int Decode(CJpeg* decoder, CAppFile* file, DecodeResult* result)
     const uint64_t stride24 = (width * 24 + 31) / 32 * 4;
     const uint64_t size = cmyk ? 40 + stride24 * height : 40 + 1024 + width * height + 4 * height;
     // Refused before the library buffers the picture for its two passes.
-    if (size > platform::kMaxDibBytes || width * height * 4 > platform::kMaxDibBytes ||
+    if (size > platform::kMaxDibBytes ||
+        !platform::PictureFitsCanvas(static_cast<int64_t>(width), static_cast<int64_t>(height)) ||
         !(result->dib = platform::GlobalBlock::Allocate(size))) {
         jpeg_destroy_decompress(&cinfo);
         return -1;

@@ -102,8 +102,9 @@ BOOL CPcx::ReadFile(const std::string& path)
         return 0;
     }
     const int bitCount = planar ? 4 : bitsPerPixel;
-    // A scan line of each plane must hold a row of the picture.
-    if (width <= 0 || height <= 0 || int64_t{bytesPerLine} * 8 < int64_t{width} * bitsPerPixel) {
+    // A scan line of each plane must hold a row of the picture, and the picture must be one the
+    // canvas can draw (its 8-bit or 1-bit form may fit where its drawn form does not).
+    if (!platform::PictureFitsCanvas(width, height) || int64_t{bytesPerLine} * 8 < int64_t{width} * bitsPerPixel) {
         file.Close();
         return 0;
     }

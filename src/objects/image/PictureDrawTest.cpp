@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "objects/image/ImageTestSupport.h"
+#include "objects/image/MetafileTestWriter.h"
 #include "platform/MessageSink.h"
 #include "platform/TestFolder.h"
+#include "platform/TestMemory.h"
 #include "storage/ContainerTestSupport.h"
 
 using namespace corvanta::testing;
@@ -118,4 +122,60 @@ TEST(PictureDrawing, LoadingFollowsTheExtensionRule)
     EXPECT_TRUE(picture.LoadFile(folder / "b.jpg", TRUE));
     EXPECT_FALSE(picture.LoadFile(folder / "c.pcx", TRUE));
     EXPECT_FALSE(picture.LoadFile("", TRUE));
+}
+
+// Each decoder takes a picture only in a size the canvas draws: both sides within its widest
+// canvas and the picture's 32-bit form within the picture limit. A picture of a small stored form
+// (one bit a pixel, or one plane of eight) that is past either is refused with the load-failure
+// message before the decoder allocates anything for it.
+TEST(PictureDrawing, APictureIsTakenOnlyWhenTheCanvasCanDrawIt)
+{
+    TemporaryFolder folder;
+    const int wide = platform::Canvas::kMaxSide + 1;
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>()> bytes; // none: written by the case itself
+        std::function<void(const std::string&)> write = {};
+    };
+    PngSpec widePng;
+    widePng.width = wide;
+    widePng.colorType = PNG_COLOR_TYPE_GRAY;
+    const Case cases[] = {
+        // 128 MB at one bit a pixel, 4 GB drawn.
+        {"mono.pcx", [] { return MakePcx(PcxHeader{5, 1, 32000, 32000, 1, 4000}, {0}); }},
+        // 128 MB at eight bits, 512 MB drawn.
+        {"pal8.pcx", [] { return MakePcx(PcxHeader{5, 8, 16384, 8192, 1, 16384}, {0}); }},
+        {"planes.pcx", [&] { return MakePcx(PcxHeader{5, 1, wide, 2, 4, wide / 8 + 1}, {0}); }},
+        {"wide.bmp",
+         [&] { return MakeBmpFile(MakePackedDib(40, wide, 2, 1, platform::BI_RGB, {0, 0xFFFFFF}, {}), 48); }},
+        {"mono.bmp",
+         [] { return MakeBmpFile(MakePackedDib(40, 32000, 32000, 1, platform::BI_RGB, {0, 0xFFFFFF}, {}), 48); }},
+        // A form the canvas does not draw at all.
+        {"png-in.bmp", [] { return MakeBmpFile(MakePackedDib(40, 2, 2, 8, platform::BI_PNG, {}, {0, 0, 0, 0}), 40); }},
+        {"wide.gif", [&] { return RawGif(wide, 1, 2).Frame(0, 0, 1, 1, 0, 0, {1}).Bytes(); }},
+        {"wide.png", [&] { return MakePng(widePng); }},
+        {"wide.jpg", [&] { return MakeJpeg(wide, 8, 1, std::vector<uint8_t>(size_t(wide) * 8, 99)); }},
+        {"wide.tif", nullptr,
+         [&](const std::string& path) {
+             ASSERT_TRUE(MakeTiff(path, wide, 1, std::vector<uint8_t>(size_t(wide) * 3, 9)));
+         }},
+    };
+    platform::ScopedMessageRecorder messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        if (c.bytes)
+            WriteWholeFile(path, c.bytes());
+        else
+            c.write(path);
+        CImagePicture picture;
+        const size_t said = messages.Count();
+        PeakGrowth();
+        EXPECT_FALSE(picture.LoadFile(path, TRUE));
+        EXPECT_LT(PeakGrowth(), 16u << 20);
+        EXPECT_FALSE(picture.HasPicture());
+        ASSERT_GT(messages.Count(), said);
+        EXPECT_EQ(messages.Last().text, "Cannot Load " + path);
+        EXPECT_EQ(messages.Last().id, kLoadFailureMessage);
+    }
 }

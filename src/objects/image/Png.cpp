@@ -53,7 +53,7 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-    if (uint64_t{width} * height * 4 > platform::kMaxDibBytes)
+    if (!platform::PictureFitsCanvas(width, height))
         png_error(png, "Picture too large");
 
     png_set_bgr(png);
@@ -70,6 +70,14 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     const bool grey = !(colorType & PNG_COLOR_MASK_COLOR) && colorType != PNG_COLOR_TYPE_PALETTE;
     if (grey && depth < 8)
         png_set_expand_gray_1_2_4_to_8(png);
+    // A see-through grey picture without a background of its own is flattened against the sky
+    // blue a colour picture gets, which its grey table cannot hold: it is read as colour. (The
+    // background above is given in the file's format, whose grey channel would be black.)
+    const bool seeThrough = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (grey && seeThrough && !fileBackground) {
+        png_set_tRNS_to_alpha(png);
+        png_set_gray_to_rgb(png);
+    }
     if (colorType == PNG_COLOR_TYPE_PALETTE && depth == 2)
         png_set_packing(png);
     png_set_interlace_handling(png);
@@ -82,7 +90,7 @@ int Decode(png_structp png, png_infop info, Decoding* state)
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
         png_error(png, "Unsupported pixel format");
     const uint64_t stride = (uint64_t{width} * bitCount + 31) / 32 * 4;
-    if (png_get_rowbytes(png, info) > stride || uint64_t{width} * height * 4 > platform::kMaxDibBytes)
+    if (png_get_rowbytes(png, info) > stride)
         png_error(png, "Picture too large");
     const uint64_t size = stride * height + 40 + 1024 + 1;
     state->dib = platform::GlobalBlock::Allocate(size);

@@ -70,6 +70,44 @@ TEST_F(PngFixture, AlphaIsFlattenedAgainstTheBackground)
     EXPECT_EQ(Pixel(own, 0, 0), RGB(10, 20, 30));
 }
 
+// A grey picture that is partly see-through is flattened as a colour one is: against the file's
+// background when it names one, else against sky blue, never against black.
+TEST_F(PngFixture, SeeThroughGreyIsFlattenedAsColourIs)
+{
+    const COLORREF sky = RGB(31, 127, 255);
+    auto grey = [](int type, int depth, std::vector<uint8_t> rows) {
+        PngSpec s;
+        s.width = 2;
+        s.colorType = type;
+        s.depth = depth;
+        s.rows = std::move(rows);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        COLORREF clear, solid; // the first pixel is see-through, the second not
+    } cases[] = {
+        {"grey and alpha", grey(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0, 0x40, 255}), sky, RGB(0x40, 0x40, 0x40)},
+        {"16-bit grey and alpha", grey(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x40, 0, 0, 0, 0x40, 0, 0xFF, 0xFF}), sky,
+         RGB(0x40, 0x40, 0x40)},
+        {"grey with a clear value", grey(PNG_COLOR_TYPE_GRAY, 8, {0x40, 0x80}), sky, RGB(0x80, 0x80, 0x80)},
+        {"2-bit grey with a clear value", grey(PNG_COLOR_TYPE_GRAY, 2, {0x60}), sky, RGB(0xAA, 0xAA, 0xAA)},
+        {"grey and alpha over its own background", grey(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0, 0x40, 255}),
+         RGB(200, 200, 200), RGB(0x40, 0x40, 0x40)},
+    };
+    cases[2].spec.transparent = true, cases[2].spec.transparentColor.gray = 0x40;
+    cases[3].spec.transparent = true, cases[3].spec.transparentColor.gray = 1;
+    cases[4].spec.background = true, cases[4].spec.backgroundColor.gray = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPng png;
+        ASSERT_TRUE(png.ReadFile(Write(c.spec)));
+        EXPECT_EQ(Pixel(png, 0, 0), c.clear);
+        EXPECT_EQ(Pixel(png, 1, 0), c.solid);
+    }
+}
+
 TEST_F(PngFixture, DepthsBecomeDrawableDibs)
 {
     // 1-bit palette, width 33: 8-byte rows.

@@ -54,7 +54,16 @@ int CloseProc(thandle_t handle)
 
 toff_t SizeProc(thandle_t handle) { return static_cast<MemorySource*>(handle)->size; }
 
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
+// The file is in memory already, and given to libtiff as a mapped file: read through the read
+// procedure, libtiff refuses every uncompressed tile of fewer than 1,024 bytes, and a tiled
+// picture showed black.
+int MapProc(thandle_t handle, void** base, toff_t* size)
+{
+    auto* s = static_cast<MemorySource*>(handle);
+    *base = const_cast<uint8_t*>(s->base);
+    *size = s->size;
+    return 1;
+}
 
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -135,7 +144,7 @@ BOOL CTiff::ReadFile(const std::string& path)
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     const uint64_t size = uint64_t{width} * height * 4 + 40;
-    if (width > 0 && height > 0 && size <= platform::kMaxDibBytes && (m_hDib = platform::GlobalBlock::Allocate(size))) {
+    if (platform::PictureFitsCanvas(width, height) && (m_hDib = platform::GlobalBlock::Allocate(size))) {
         uint8_t* dib = m_hDib->Data();
         m_dwDibSize = static_cast<DWORD>(size);
         platform::BITMAPINFOHEADER h;

@@ -66,3 +66,28 @@ TEST(CTiff, DamagedStripKeepsTheRestAndLoads)
     EXPECT_TRUE(tiff.ReadFile(folder / "cut.tif"));
     EXPECT_EQ(tiff.GetDibSize(), 8u * 8 * 4 + 40);
 }
+
+// Tiles of any size are read, the small uncompressed ones (fewer than 1,024 bytes) among them.
+TEST(CTiff, PicturesInTilesAreRead)
+{
+    TemporaryFolder folder;
+    const int width = 20, height = 18;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 12), static_cast<uint8_t>(y * 14), 200});
+    for (const int compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
+        SCOPED_TRACE(compression);
+        ASSERT_TRUE(MakeTiff(folder / "tiles.tif", width, height, rgb, 1, compression, 16));
+        CTiff tiff;
+        ASSERT_TRUE(tiff.ReadFile(folder / "tiles.tif"));
+        ASSERT_EQ(tiff.GetDibSize(), uint64_t{width} * height * 4 + 40);
+        // Pixels of each tile, rows stored bottom first: blue, green, red.
+        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{17, 2}, std::pair{3, 17}, std::pair{19, 16}}) {
+            const uint8_t* pixel = tiff.GetDib() + 40 + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+            EXPECT_EQ(pixel[2], x * 12) << x << "," << y;
+            EXPECT_EQ(pixel[1], y * 14) << x << "," << y;
+            EXPECT_EQ(pixel[0], 200) << x << "," << y;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/ui/WxClipboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/bitmap.h>
@@ -7,9 +8,12 @@
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
+#include "platform/Dib.h"
 #include "platform/ModalDialogs.h"
 #include "platform/ui/WxText.h"
 
@@ -51,16 +55,28 @@ public:
         dib.assign(bytes, bytes + size);
         return true;
     }
-    bool GetPicture(PixelImage& picture) override
+    bool GetPicture(PixelImage& picture, SIZE& size) override
     {
+        size = SIZE{};
         ModalDialogScope waiting;
-        if (!wxTheClipboard->IsSupported(wxDF_BITMAP))
+        // Other programs' pictures come as PNG, the toolkit's bitmap format on this desktop. Its
+        // bytes are taken as they are and the size its header declares is checked before any
+        // decoding: a file of a few hundred kilobytes may declare gigabytes of pixels.
+        const wxDataFormat format(wxDF_BITMAP);
+        if (!wxTheClipboard->IsSupported(format))
             return false;
-        wxBitmapDataObject data;
-        if (!wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk())
+        wxCustomDataObject data(format);
+        if (!wxTheClipboard->GetData(data))
             return false;
-        wxImage image = data.GetBitmap().ConvertToImage();
-        if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        const auto* bytes = static_cast<const uint8_t*>(data.GetData());
+        const size_t length = data.GetSize();
+        if (!ReadPngSize(bytes, length, size) || !PictureFitsCanvas(size.cx, size.cy))
+            return false;
+        wxLogNull quiet; // a damaged picture is no picture, not a log window
+        wxMemoryInputStream stream(bytes, length);
+        wxImage image;
+        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk() || image.GetWidth() != size.cx ||
+            image.GetHeight() != size.cy)
             return false;
         picture = PixelImage(image.GetWidth(), image.GetHeight());
         const unsigned char* rgb = image.GetData();
@@ -71,32 +87,30 @@ public:
         }
         return true;
     }
+
+private:
+    // The width and height of a PNG file's header chunk, which follows its 8-byte signature.
+    static bool ReadPngSize(const uint8_t* bytes, size_t length, SIZE& size)
+    {
+        static const uint8_t head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        if (length < sizeof head + 8 || std::memcmp(bytes, head, sizeof head) != 0)
+            return false;
+        // PNG's integers are big-endian.
+        auto word = [bytes](size_t at) {
+            return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+                   bytes[at + 3];
+        };
+        const uint32_t width = word(16), height = word(20);
+        size = SIZE{static_cast<LONG>(std::min<uint32_t>(width, 0x7FFFFFFF)),
+                    static_cast<LONG>(std::min<uint32_t>(height, 0x7FFFFFFF))};
+        return true;
+    }
 };
 
 WxClipboardPictures& Pictures()
 {
     static WxClipboardPictures source;
     return source;
-}
-
-// A packed DIB of 32 bits per pixel, top row first, of the picture.
-std::vector<uint8_t> PackedDib(const PixelImage& picture)
-{
-    std::vector<uint8_t> dib(40 + static_cast<size_t>(picture.Width()) * picture.Height() * 4);
-    auto put = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put(0, 40);
-    put(4, static_cast<uint32_t>(picture.Width()));
-    put(8, static_cast<uint32_t>(-picture.Height()));
-    dib[12] = 1;
-    dib[14] = 32;
-    size_t at = 40;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x, at += 4)
-            put(at, picture.Row(y)[x] | 0xFF000000u);
-    return dib;
 }
 
 // Page objects under their formats' names, so that every copy of the program on this desktop
@@ -138,15 +152,6 @@ public:
     {
         if (!wxTheClipboard->IsOpened())
             return false;
-        if (format == CF_DIB) {
-            if (Pictures().GetDib(data))
-                return true;
-            PixelImage picture;
-            if (!Pictures().GetPicture(picture))
-                return false;
-            data = PackedDib(picture);
-            return true;
-        }
         const std::string name = GetClipboardFormatName(format);
         if (name.empty())
             return false;
